@@ -82,12 +82,12 @@ function(vemo_tests dir)
     vemo_target_flags(${stem})
     # A file with the line "// test-label: threads" also runs under ThreadSanitizer.
     file(STRINGS ${t} threaded REGEX "^// test-label: threads")
-    set(labels unit)
+    set(label unit)
     if(threaded)
-      list(APPEND labels threads)
+      set(label threads)
     endif()
     gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS "${labels}")
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS ${label})
   endforeach()
 endfunction()
 
