@@ -1,0 +1,289 @@
+#include "platform/window/null_backend.h"
+
+#include <algorithm>
+#include <condition_variable>  // std::chrono clocks
+
+#include "platform/msg/message_core.h"
+#include "platform/time/clock.h"
+
+namespace plat {
+namespace {
+
+// Longest single wait while scripted input waits for its tick, so a FakeClock moved by the
+// test is noticed.
+constexpr uint32_t kTickWaitSlice = 20;
+
+RECT Clip(const RECT& r, int width, int height) {
+  RECT c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
+         std::min(r.bottom, height)};
+  if (c.right < c.left) c.right = c.left;
+  if (c.bottom < c.top) c.bottom = c.top;
+  return c;
+}
+
+}  // namespace
+
+NullWindowBackend::~NullWindowBackend() { Close(); }
+
+bool NullWindowBackend::Open(HWND hwnd, const WindowOptions& options) {
+  if (IsOpen() || !IsWindow(hwnd) || options.width <= 0 || options.height <= 0) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    hwnd_ = hwnd;
+    title_ = options.title;
+    width_ = options.width;
+    height_ = options.height;
+    minimised_ = false;
+    focus_ = true;
+    ResizeFrameLocked(width_, height_);
+    attached_ = true;
+  }
+  SetThreadInputSource(this);
+  return true;
+}
+
+void NullWindowBackend::Close() {
+  bool detach = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!open_) return;
+    open_ = false;
+    detach = attached_;
+    attached_ = false;
+    script_.clear();
+    capture_ = false;
+    text_input_ = false;
+  }
+  if (detach) SetThreadInputSource(nullptr);
+}
+
+bool NullWindowBackend::IsOpen() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return open_;
+}
+
+HWND NullWindowBackend::GetWindow() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return hwnd_;
+}
+
+void NullWindowBackend::SetTitle(std::string_view gbk_title) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  title_ = std::string(gbk_title);
+}
+
+void NullWindowBackend::GetClientSize(int* width, int* height) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *width = minimised_ ? 0 : width_;
+  *height = minimised_ ? 0 : height_;
+}
+
+void NullWindowBackend::Present(const FrameView& frame, const RECT* dirty, size_t dirty_count) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_ || !frame.pixels) return;
+  const int w = std::min(frame.width, frame_.width);
+  const int h = std::min(frame.height, frame_.height);
+  const RECT whole{0, 0, w, h};
+  last_dirty_.clear();
+  for (size_t i = 0; i < std::max<size_t>(dirty_count, 1); ++i) {
+    const RECT area = Clip(dirty_count ? dirty[i] : whole, w, h);
+    last_dirty_.push_back(area);
+    for (int y = area.top; y < area.bottom; ++y) {
+      const uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.stride;
+      for (int x = area.left; x < area.right; ++x) {
+        const uint8_t* p = src + static_cast<size_t>(x) * 4;
+        frame_.pixels[static_cast<size_t>(y) * frame_.width + x] =
+            static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+      }
+    }
+  }
+  ++present_count_;
+}
+
+bool NullWindowBackend::IsMinimised() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return minimised_;
+}
+
+bool NullWindowBackend::HasFocus() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return focus_;
+}
+
+bool NullWindowBackend::GetCursorPos(int* x, int* y) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!cursor_known_) return false;
+  *x = cursor_x_;
+  *y = cursor_y_;
+  return true;
+}
+
+void NullWindowBackend::SetMouseCapture(bool capture) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  capture_ = capture;
+}
+
+void NullWindowBackend::SetCursorShape(CursorShape shape) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  cursor_ = shape;
+}
+
+void NullWindowBackend::StartTextInput(const RECT& caret) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  text_input_ = true;
+  caret_ = caret;
+}
+
+void NullWindowBackend::StopTextInput() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  text_input_ = false;
+}
+
+bool NullWindowBackend::HeadDueLocked(uint32_t now) const {
+  return !script_.empty() &&
+         (script_.front().at_tick == 0 ||
+          static_cast<int32_t>(now - script_.front().at_tick) >= 0);
+}
+
+bool NullWindowBackend::PollInput(MSG* out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_ || !HeadDueLocked(GetTickCount())) return false;
+  *out = std::move(script_.front().msg);
+  script_.pop_front();
+  if (out->message >= WM_MOUSEMOVE && out->message <= WM_MBUTTONUP) {
+    cursor_known_ = true;
+    cursor_x_ = GetXLParam(out->lParam);
+    cursor_y_ = GetYLParam(out->lParam);
+  }
+  return true;
+}
+
+void NullWindowBackend::WaitInput(uint32_t timeout_ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!script_.empty() && !HeadDueLocked(GetTickCount())) {
+    timeout_ms = std::min(timeout_ms, kTickWaitSlice);
+  }
+  auto ready = [&] { return woken_ || HeadDueLocked(GetTickCount()); };
+  if (timeout_ms == kWaitForever) {
+    cv_.wait(lock, ready);
+  } else {
+    cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
+  }
+  woken_ = false;
+}
+
+void NullWindowBackend::Wake() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  woken_ = true;
+  cv_.notify_all();
+}
+
+void NullWindowBackend::QueueLocked(UINT message, WPARAM wParam, LPARAM lParam,
+                                    uint32_t at_tick) {
+  ScriptedInput input;
+  input.msg.hwnd = hwnd_;
+  input.msg.message = message;
+  input.msg.wParam = wParam;
+  input.msg.lParam = lParam;
+  input.at_tick = at_tick;
+  script_.push_back(std::move(input));
+  cv_.notify_all();
+}
+
+void NullWindowBackend::QueueInput(UINT message, WPARAM wParam, LPARAM lParam, uint32_t at_tick) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  QueueLocked(message, wParam, lParam, at_tick);
+}
+
+void NullWindowBackend::QueueMouse(UINT message, int x, int y, WPARAM keys, uint32_t at_tick) {
+  QueueInput(message, keys, MakeLParam(x, y), at_tick);
+}
+
+void NullWindowBackend::SetMinimised(bool minimised) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (minimised_ == minimised) return;
+  minimised_ = minimised;
+  if (minimised) {
+    QueueLocked(WM_SIZE, SIZE_MINIMIZED, MakeLParam(0, 0), 0);
+  } else {
+    QueueLocked(WM_SIZE, SIZE_RESTORED, MakeLParam(width_, height_), 0);
+  }
+}
+
+void NullWindowBackend::SetFocus(bool focus) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (focus_ == focus) return;
+  focus_ = focus;
+  QueueLocked(focus ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0);
+}
+
+void NullWindowBackend::Resize(int width, int height) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (width <= 0 || height <= 0) return;
+  width_ = width;
+  height_ = height;
+  ResizeFrameLocked(width, height);
+  QueueLocked(WM_SIZE, SIZE_RESTORED, MakeLParam(width, height), 0);
+}
+
+void NullWindowBackend::ResizeFrameLocked(int width, int height) {
+  Frame resized;
+  resized.width = width;
+  resized.height = height;
+  resized.pixels.assign(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < std::min(height, frame_.height); ++y) {
+    for (int x = 0; x < std::min(width, frame_.width); ++x) {
+      resized.pixels[static_cast<size_t>(y) * width + x] = frame_.At(x, y);
+    }
+  }
+  frame_ = std::move(resized);
+}
+
+size_t NullWindowBackend::PendingInput() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return script_.size();
+}
+
+NullWindowBackend::Frame NullWindowBackend::GetFrame() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return frame_;
+}
+
+int NullWindowBackend::GetPresentCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return present_count_;
+}
+
+std::vector<RECT> NullWindowBackend::GetLastDirty() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return last_dirty_;
+}
+
+std::string NullWindowBackend::GetTitle() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return title_;
+}
+
+bool NullWindowBackend::HasMouseCapture() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return capture_;
+}
+
+CursorShape NullWindowBackend::GetCursorShape() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cursor_;
+}
+
+bool NullWindowBackend::IsTextInputActive() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return text_input_;
+}
+
+RECT NullWindowBackend::GetTextInputCaret() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return caret_;
+}
+
+}  // namespace plat

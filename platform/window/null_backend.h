@@ -1,0 +1,105 @@
+// A window backend without a screen, for tests: input is scripted, presented frames are
+// composed into a pixel image that the test reads back, and minimise and focus changes are
+// set by the test (each with the messages a real window would get). Scripted input can wait
+// for a tick, so it follows a FakeClock.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/window/window_backend.h"
+
+namespace plat {
+
+class NullWindowBackend final : public WindowBackend {
+ public:
+  // The composed content of the window: pixels as 0xAARRGGBB values, rows top first.
+  struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  };
+
+  NullWindowBackend() = default;
+  ~NullWindowBackend() override;
+
+  // WindowBackend
+  bool Open(HWND hwnd, const WindowOptions& options) override;
+  void Close() override;
+  bool IsOpen() const override;
+  HWND GetWindow() const override;
+  void SetTitle(std::string_view gbk_title) override;
+  void GetClientSize(int* width, int* height) const override;
+  void Present(const FrameView& frame, const RECT* dirty, size_t dirty_count) override;
+  bool IsMinimised() const override;
+  bool HasFocus() const override;
+  bool GetCursorPos(int* x, int* y) const override;
+  void SetMouseCapture(bool capture) override;
+  void SetCursorShape(CursorShape shape) override;
+  void StartTextInput(const RECT& caret) override;
+  void StopTextInput() override;
+
+  // InputSource
+  bool PollInput(MSG* out) override;
+  void WaitInput(uint32_t timeout_ms) override;
+  void Wake() override;
+
+  // Scripting; any thread. Input is delivered in the order queued, each message once
+  // GetTickCount() has reached its tick (0: at once).
+  void QueueInput(UINT message, WPARAM wParam, LPARAM lParam, uint32_t at_tick = 0);
+  // A mouse message at (x, y); the pointer position follows it when it is delivered.
+  void QueueMouse(UINT message, int x, int y, WPARAM keys = 0, uint32_t at_tick = 0);
+  // WM_SIZE SIZE_MINIMIZED with 0 x 0, or SIZE_RESTORED with the client size.
+  void SetMinimised(bool minimised);
+  // WM_SETFOCUS or WM_KILLFOCUS.
+  void SetFocus(bool focus);
+  // New client size (the composed image keeps its overlap) and WM_SIZE SIZE_RESTORED.
+  void Resize(int width, int height);
+  size_t PendingInput() const;
+
+  Frame GetFrame() const;
+  int GetPresentCount() const;
+  std::vector<RECT> GetLastDirty() const;  // clipped to the window
+  std::string GetTitle() const;
+  bool HasMouseCapture() const;
+  CursorShape GetCursorShape() const;
+  bool IsTextInputActive() const;
+  RECT GetTextInputCaret() const;
+
+ private:
+  struct ScriptedInput {
+    MSG msg;
+    uint32_t at_tick = 0;
+  };
+  void QueueLocked(UINT message, WPARAM wParam, LPARAM lParam, uint32_t at_tick);
+  bool HeadDueLocked(uint32_t now) const;
+  void ResizeFrameLocked(int width, int height);
+
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
+  bool attached_ = false;
+  HWND hwnd_ = kNoWindow;
+  std::string title_;
+  int width_ = 0;
+  int height_ = 0;
+  bool minimised_ = false;
+  bool focus_ = true;
+  bool capture_ = false;
+  bool woken_ = false;
+  bool cursor_known_ = false;
+  int cursor_x_ = 0;
+  int cursor_y_ = 0;
+  CursorShape cursor_ = CursorShape::kArrow;
+  bool text_input_ = false;
+  RECT caret_;
+  std::deque<ScriptedInput> script_;
+  Frame frame_;
+  int present_count_ = 0;
+  std::vector<RECT> last_dirty_;
+};
+
+}  // namespace plat

@@ -1,0 +1,185 @@
+// test-label: threads
+// The null window backend: scripted input as window messages, composed frames, window state.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "platform/msg/message_core.h"
+#include "platform/time/clock.h"
+#include "platform/window/null_backend.h"
+
+namespace plat {
+namespace {
+
+class NullBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hwnd_ = CreateWindow([this](MSG& msg) {
+      seen_.push_back(Seen{msg.hwnd, msg.message, msg.wParam, msg.lParam, msg.time});
+      return LRESULT{0};
+    });
+    WindowOptions options;
+    options.title = "测试";
+    options.width = 8;
+    options.height = 6;
+    ASSERT_TRUE(backend_.Open(hwnd_, options));
+  }
+  void TearDown() override {
+    backend_.Close();
+    DestroyWindow(hwnd_);
+  }
+
+  std::vector<UINT> Pump() {
+    std::vector<UINT> order;
+    MSG msg;
+    while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
+      order.push_back(msg.message);
+      DispatchMessage(msg);
+    }
+    return order;
+  }
+
+  // A frame of one colour (0xAARRGGBB) as the engine would hand it over.
+  static std::vector<uint8_t> Solid(int w, int h, uint32_t argb) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+      px[i] = argb & 0xFF;
+      px[i + 1] = (argb >> 8) & 0xFF;
+      px[i + 2] = (argb >> 16) & 0xFF;
+      px[i + 3] = argb >> 24;
+    }
+    return px;
+  }
+
+  struct Seen {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    uint32_t time;
+  };
+
+  HWND hwnd_ = kNoWindow;
+  NullWindowBackend backend_;
+  std::vector<Seen> seen_;
+};
+
+TEST_F(NullBackendTest, ScriptedInputArrivesAfterPostsAndFollowsTheClock) {
+  FakeClock clock(100);
+  backend_.QueueMouse(WM_LBUTTONDOWN, 3, 4, MK_LBUTTON);
+  backend_.QueueInput(WM_KEYDOWN, 0x41, 1, 150);
+  backend_.QueueMouse(WM_MOUSEMOVE, -2, 5, 0, 120);  // behind the key: order is kept
+  PostMessage(hwnd_, WM_USER, 0, 0);
+  EXPECT_EQ(Pump(), (std::vector<UINT>{WM_USER, WM_LBUTTONDOWN}));
+  ASSERT_EQ(seen_.size(), 2u);
+  EXPECT_EQ(seen_[1].hwnd, hwnd_);
+  EXPECT_EQ(seen_[1].wParam, MK_LBUTTON);
+  EXPECT_EQ(GetXLParam(seen_[1].lParam), 3);
+  EXPECT_EQ(GetYLParam(seen_[1].lParam), 4);
+  EXPECT_EQ(seen_[1].time, 100u);
+  int x = 0, y = 0;
+  ASSERT_TRUE(backend_.GetCursorPos(&x, &y));
+  EXPECT_EQ(x, 3);
+
+  clock.Advance(30);
+  EXPECT_TRUE(Pump().empty()) << "the key waits for tick 150";
+  clock.Advance(20);
+  EXPECT_EQ(Pump(), (std::vector<UINT>{WM_KEYDOWN, WM_MOUSEMOVE}));
+  ASSERT_TRUE(backend_.GetCursorPos(&x, &y));
+  EXPECT_EQ(x, -2) << "negative client coordinates survive the packing";
+  EXPECT_EQ(backend_.PendingInput(), 0u);
+}
+
+TEST_F(NullBackendTest, PresentCopiesOnlyTheDirtyRectangles) {
+  const std::vector<uint8_t> red = Solid(8, 6, 0xFFFF0000);
+  const std::vector<uint8_t> blue = Solid(10, 10, 0x800000FF);
+  backend_.Present(FrameView{red.data(), 8, 6, 8 * 4}, nullptr, 0);
+  const RECT dirty[] = {{2, 1, 4, 3}, {6, 4, 50, 50}};
+  backend_.Present(FrameView{blue.data(), 10, 10, 10 * 4}, dirty, 2);
+  EXPECT_EQ(backend_.GetPresentCount(), 2);
+
+  const NullWindowBackend::Frame frame = backend_.GetFrame();
+  ASSERT_EQ(frame.width, 8);
+  ASSERT_EQ(frame.height, 6);
+  struct Probe {
+    int x, y;
+    uint32_t expected;
+  };
+  for (const Probe& p : std::vector<Probe>{{0, 0, 0xFFFF0000},
+                                           {2, 1, 0x800000FF},
+                                           {3, 2, 0x800000FF},
+                                           {4, 2, 0xFFFF0000},
+                                           {7, 5, 0x800000FF},
+                                           {5, 5, 0xFFFF0000}}) {
+    EXPECT_EQ(frame.At(p.x, p.y), p.expected) << p.x << "," << p.y;
+  }
+  const std::vector<RECT> last = backend_.GetLastDirty();
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[1].right, 8) << "clipped to the window";
+  EXPECT_EQ(last[1].bottom, 6);
+}
+
+TEST_F(NullBackendTest, WindowStateChangesComeWithTheirMessages) {
+  EXPECT_TRUE(backend_.HasFocus());
+  EXPECT_FALSE(backend_.IsMinimised());
+  EXPECT_EQ(backend_.GetTitle(), "测试");
+
+  backend_.SetMinimised(true);
+  int w = -1, h = -1;
+  backend_.GetClientSize(&w, &h);
+  EXPECT_EQ(w, 0);
+  backend_.SetMinimised(true);  // no change, no message
+  backend_.SetFocus(false);
+  backend_.SetMinimised(false);
+  backend_.Resize(12, 9);
+  EXPECT_EQ(Pump(), (std::vector<UINT>{WM_SIZE, WM_KILLFOCUS, WM_SIZE, WM_SIZE}));
+  ASSERT_EQ(seen_.size(), 4u);
+  EXPECT_EQ(seen_[0].wParam, SIZE_MINIMIZED);
+  EXPECT_EQ(seen_[0].lParam, 0);
+  EXPECT_EQ(seen_[2].wParam, SIZE_RESTORED);
+  EXPECT_EQ(seen_[2].lParam, MakeLParam(8, 6));
+  EXPECT_EQ(seen_[3].lParam, MakeLParam(12, 9));
+  backend_.GetClientSize(&w, &h);
+  EXPECT_EQ(w, 12);
+  EXPECT_EQ(h, 9);
+  EXPECT_EQ(backend_.GetFrame().pixels.size(), 12u * 9u);
+  EXPECT_FALSE(backend_.HasFocus());
+
+  backend_.SetMouseCapture(true);
+  backend_.SetCursorShape(CursorShape::kIBeam);
+  backend_.StartTextInput(RECT{1, 2, 3, 4});
+  EXPECT_TRUE(backend_.HasMouseCapture());
+  EXPECT_EQ(backend_.GetCursorShape(), CursorShape::kIBeam);
+  EXPECT_TRUE(backend_.IsTextInputActive());
+  EXPECT_EQ(backend_.GetTextInputCaret().bottom, 4);
+}
+
+TEST_F(NullBackendTest, OpensOnceForALiveWindowAndDetachesOnClose) {
+  NullWindowBackend other;
+  EXPECT_FALSE(other.Open(0xDEAD0000u, WindowOptions{}));
+  EXPECT_FALSE(backend_.Open(hwnd_, WindowOptions{})) << "already open";
+  backend_.QueueInput(WM_CHAR, 'a', 1);
+  backend_.Close();
+  EXPECT_FALSE(backend_.IsOpen());
+  EXPECT_TRUE(Pump().empty()) << "a closed backend delivers nothing";
+  backend_.Close();  // harmless twice
+}
+
+TEST_F(NullBackendTest, APostFromAnotherThreadWakesTheWaitingLoop) {
+  std::thread poster([hwnd = hwnd_] { PostMessage(hwnd, WM_USER + 5, 0, 0); });
+  MSG msg;
+  ASSERT_EQ(GetMessage(&msg, kNoWindow, 0, 0), 1);  // waits in the backend, woken by the post
+  EXPECT_EQ(msg.message, WM_USER + 5);
+  poster.join();
+
+  std::thread typist([this] { backend_.QueueInput(WM_CHAR, 0xB2, 1); });
+  ASSERT_EQ(GetMessage(&msg, kNoWindow, 0, 0), 1);
+  EXPECT_EQ(msg.message, WM_CHAR);
+  EXPECT_EQ(msg.wParam, 0xB2u);
+  typist.join();
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,64 @@
+// The host window's connection to the screen: a real window (SDL) or the null backend of the
+// tests. A backend turns the platform's events into window messages for its window's thread
+// (it is that thread's input source) and shows the frames the engine composes. Every call but
+// Wake is made on the UI thread that opened it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/msg/input_source.h"
+#include "platform/msg/message.h"
+
+namespace plat {
+
+enum class CursorShape { kArrow, kHand, kIBeam, kWait, kSizeAll, kHidden };
+
+// A composed frame: 32-bit pixels as bytes blue, green, red, alpha, rows top first.
+struct FrameView {
+  const uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  size_t stride = 0;  // bytes per row
+};
+
+struct WindowOptions {
+  std::string title;  // GBK
+  int width = 800;
+  int height = 600;
+  bool resizable = true;
+};
+
+class WindowBackend : public InputSource {
+ public:
+  ~WindowBackend() override = default;
+
+  // Opens the window whose input arrives as messages for hwnd, and attaches the backend as
+  // the calling thread's input source. False when no window could be made.
+  virtual bool Open(HWND hwnd, const WindowOptions& options) = 0;
+  // Detaches from the thread and closes the window; harmless when not open.
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  virtual HWND GetWindow() const = 0;
+
+  virtual void SetTitle(std::string_view gbk_title) = 0;
+  virtual void GetClientSize(int* width, int* height) const = 0;
+  // Shows the frame at the window's origin. Only the dirty rectangles are copied (all of the
+  // frame when dirty_count is 0); the rest of the window keeps what it showed.
+  virtual void Present(const FrameView& frame, const RECT* dirty, size_t dirty_count) = 0;
+
+  virtual bool IsMinimised() const = 0;
+  virtual bool HasFocus() const = 0;
+  // The pointer position in client coordinates; false when unknown.
+  virtual bool GetCursorPos(int* x, int* y) const = 0;
+  virtual void SetMouseCapture(bool capture) = 0;
+  virtual void SetCursorShape(CursorShape shape) = 0;
+  // Typed text (input method) on, with the caret rectangle for its composition window; the
+  // text then arrives as WM_CHAR messages, one per GBK byte.
+  virtual void StartTextInput(const RECT& caret) = 0;
+  virtual void StopTextInput() = 0;
+};
+
+}  // namespace plat
