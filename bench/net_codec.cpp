@@ -1,0 +1,139 @@
+// A request's way to the wire and back (codec layers, chunks, fragments with CRC-32, cutting,
+// reassembly, decoding), against the two costs it cannot avoid: OpenSSL AES-128-ECB alone and
+// zlib's crc32 alone over the same bytes. Compare Encode/N with CipherAndCrc/N and
+// Decode/N with DecipherAndCrc/N.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <vector>
+
+#include "net/base/ksl_buffer.h"
+#include "net/proto/ksl_codec_flags.h"
+#include "net/proto/ksl_framer.h"
+#include "net/proto/ksl_message_pack.h"
+#include "net/proto/ksl_packet_codec.h"
+
+namespace {
+
+const uint8_t kKey[16] = {0x3c, 0x11, 0x9a, 0x42, 0x07, 0xe5, 0x6d, 0xb8,
+                          0x21, 0xf0, 0x5e, 0x93, 0xc4, 0x0b, 0x77, 0xaa};
+
+std::vector<uint8_t> Data(size_t n) {
+  std::vector<uint8_t> out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 131 + 7);
+  return out;
+}
+
+// The bytes the cipher sees for a message of n data bytes: body and compression header.
+size_t CipherInput(size_t n) { return n + 28 + 20; }
+
+void RunEvp(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cipher, int encrypt, const uint8_t* in,
+            size_t n, uint8_t* out) {
+  int len = 0;
+  EVP_CipherInit_ex2(ctx, cipher, kKey, nullptr, encrypt, nullptr);
+  EVP_CIPHER_CTX_set_padding(ctx, 0);
+  EVP_CipherUpdate(ctx, out, &len, in, static_cast<int>(n));
+}
+
+void Baseline(benchmark::State& state, int encrypt) {
+  const size_t n = CipherInput(static_cast<size_t>(state.range(0)));
+  const size_t blocks = n - n % 16 + 16;
+  std::vector<uint8_t> in = Data(blocks), out(blocks);
+  EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  for (auto _ : state) {
+    RunEvp(ctx, cipher, encrypt, in.data(), blocks, out.data());
+    benchmark::DoNotOptimize(crc32_z(0, out.data(), out.size()));
+    benchmark::ClobberMemory();
+  }
+  EVP_CIPHER_CTX_free(ctx);
+  EVP_CIPHER_free(cipher);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_CipherAndCrc(benchmark::State& state) { Baseline(state, 1); }
+void BM_DecipherAndCrc(benchmark::State& state) { Baseline(state, 0); }
+
+// Packs the message, then builds its fragments one at a time into one reused buffer, as the
+// connection does before each send; `sent` collects what would go out.
+bool Encode(const std::vector<uint8_t>& data, CPeerFraming& peer, CKslBuffer& fragment,
+            CKslBuffer* sent) {
+  MessageHead head{};
+  head.code = 222001;
+  CPacketCodec codec(kKey, 128, KSL_CODEC_AES, 0);
+  CKslBuffer chunks;
+  if (!KslPackMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec,
+                      KSL_MAX_FRAGMENT, chunks)) {
+    return false;
+  }
+  return peer.SendChunks(chunks, false, [&](const uint8_t* chunk, uint32_t n,
+                                            const FragmentHeader& header) {
+    fragment.Clear();
+    if (!KslBuildFragment(chunk, n, header, true, fragment)) return false;
+    benchmark::DoNotOptimize(fragment.GetAt(0));
+    return sent == nullptr || sent->Append(fragment.GetAt(0), fragment.GetSize());
+  });
+}
+
+void BM_Encode(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
+  CPeerFraming peer;
+  CKslBuffer fragment;
+  for (auto _ : state) {
+    if (!Encode(data, peer, fragment, nullptr)) state.SkipWithError("encode failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// Reassembles, decodes and copies out the data, as the connection hands it to its owner.
+class Receiver : public CMessageSink, public CFragmentHandler {
+ public:
+  void OnRequestComplete(const uint8_t* message, size_t len) override {
+    CPacketCodec codec(kKey, 128, KSL_CODEC_AES, 0);
+    MessageEnvelope envelope;
+    MessageHead head;
+    CKslBuffer body;
+    const uint8_t* data = nullptr;
+    uint32_t data_len = 0;
+    if (KslUnpackMessage(message, len, codec, KSL_MAX_FRAGMENT, &envelope, &head, body, &data,
+                         &data_len)) {
+      received.assign(data, data + data_len);
+    }
+  }
+  void OnResponseComplete(const uint8_t*, size_t) override {}
+  bool VerifyFragment(const uint8_t* fragment, uint32_t length) override {
+    return KslVerifyFragment(fragment, length, KSL_MAX_FRAGMENT);
+  }
+  bool ProcessFragment(const uint8_t* fragment, uint32_t length) override {
+    return peer.ProcessFragment(fragment, length, {3, 1}, *this);
+  }
+
+  CPeerFraming peer;
+  std::vector<uint8_t> received;
+};
+
+void BM_Decode(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
+  CPeerFraming sender;
+  CKslBuffer fragment, wire;
+  Encode(data, sender, fragment, &wire);
+  Receiver receiver;
+  CKslBuffer received;
+  for (auto _ : state) {
+    received.Append(wire.GetAt(0), wire.GetSize());
+    KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
+    benchmark::DoNotOptimize(receiver.received.data());
+  }
+  if (receiver.received != data) state.SkipWithError("decoded data differs");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_CipherAndCrc)->Arg(8192)->Arg(102400);
+BENCHMARK(BM_Encode)->Arg(8192)->Arg(102400);
+BENCHMARK(BM_DecipherAndCrc)->Arg(8192)->Arg(102400);
+BENCHMARK(BM_Decode)->Arg(8192)->Arg(102400);
+BENCHMARK_MAIN();

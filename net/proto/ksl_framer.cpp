@@ -1,0 +1,251 @@
+#include "net/proto/ksl_framer.h"
+
+#include <cstring>
+
+#include "net/proto/ksl_crc32.h"
+#include "net/proto/ksl_message.h"
+
+namespace {
+
+constexpr size_t kCrcFlagOffset = KSL_FRAG_HEADER_OFFSET + offsetof(FragmentHeader, crc_flag);
+constexpr size_t kCrcEnd = KSL_FRAG_HEADER_OFFSET + offsetof(FragmentHeader, crc) + 4;
+constexpr uint32_t kShortFragmentLength = 24;  // passes the length test, holds no whole header
+
+uint32_t ReadWord(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+uint32_t NextNonZero(std::atomic<uint32_t>& counter) {
+  uint32_t v = counter.fetch_add(1) + 1;
+  return v != 0 ? v : counter.fetch_add(1) + 1;
+}
+
+// CRC-32 of a received fragment taken with its CRC flag and field as 0.
+uint32_t FragmentCrc(const uint8_t* fragment, size_t total) {
+  uint8_t front[kCrcEnd];
+  std::memcpy(front, fragment, kCrcFlagOffset);
+  std::memset(front + kCrcFlagOffset, 0, kCrcEnd - kCrcFlagOffset);
+  CCrc32 crc;
+  crc.Update(front, sizeof(front));
+  crc.Update(fragment + kCrcEnd, total - kCrcEnd);
+  return crc.Value();
+}
+
+// Grows a buffer that is filled piece by piece geometrically, so that a long message is not
+// copied again for every fragment.
+bool GrowFor(CKslBuffer& buffer, size_t needed) {
+  if (needed <= buffer.GetCapacity()) return true;
+  const size_t doubled = buffer.GetCapacity() * 2;
+  return buffer.Reserve(doubled > needed ? doubled : needed);
+}
+
+}  // namespace
+
+// ---- Building ----------------------------------------------------------------------------
+
+bool KslBuildRaw(const void* data, uint32_t len, CKslBuffer& out) {
+  if (data == nullptr && len > 0) return false;
+  return out.Reserve(out.GetSize() + 4 + len) && out.Append(&len, 4) && out.Append(data, len);
+}
+
+bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& header, bool crc,
+                      CKslBuffer& out) {
+  if (chunk == nullptr || n == 0 || n > KSL_MAX_FRAGMENT) return false;
+  const size_t start = out.GetSize();
+  const uint32_t length = n + KSL_FRAG_LENGTH_BASE;
+  FragmentHeader h = header;
+  if (crc) h.crc_flag = h.crc = 0;
+  if (!GrowFor(out, start + length + 4) || !out.Append(&length, 4) || !out.Append(&h, sizeof(h)) ||
+      !out.Append(&n, 4) || !out.Append(chunk, n)) {
+    return false;
+  }
+  if (crc) {
+    uint8_t* fragment = out.GetAt(start);
+    h.crc = CCrc32::Compute(fragment, size_t{length} + 4);  // its CRC fields are still 0
+    h.crc_flag = 1;
+    std::memcpy(fragment + KSL_FRAG_HEADER_OFFSET, &h, sizeof(h));
+  }
+  return true;
+}
+
+// ---- Checking and cutting ----------------------------------------------------------------
+
+bool KslIsFragmentLength(uint32_t length, uint32_t maximum) {
+  return length == kShortFragmentLength ||
+         (length > KSL_FRAG_LENGTH_BASE && length <= uint64_t{maximum} + KSL_FRAG_LENGTH_BASE);
+}
+
+bool KslVerifyFragment(const uint8_t* fragment, uint32_t length, uint32_t maximum) {
+  if (!KslIsFragmentLength(length, maximum)) return false;
+  if (ReadWord(fragment + kCrcFlagOffset) == 0) return true;
+  return FragmentCrc(fragment, size_t{length} + 4) == ReadWord(fragment + kCrcEnd - 4);
+}
+
+bool KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler) {
+  const size_t size = received.GetSize();
+  size_t offset = 0;
+  bool ok = true;
+  while (size - offset > 4) {
+    const uint8_t* fragment = received.GetAt(offset);
+    const uint32_t length = ReadWord(fragment);
+    if (!KslIsFragmentLength(length, maximum)) {
+      received.Clear();  // out of step: nothing after this can be framed
+      return false;
+    }
+    if (size - offset < size_t{length} + 4) break;
+    ok = handler.VerifyFragment(fragment, length) && handler.ProcessFragment(fragment, length);
+    offset += size_t{length} + 4;
+    if (!ok) break;
+  }
+  received.Discard(offset);
+  return ok;
+}
+
+// ---- Per-peer state ----------------------------------------------------------------------
+
+uint32_t CPeerFraming::NextMessageId() { return NextNonZero(message_counter_); }
+uint32_t CPeerFraming::NextSequence() { return NextNonZero(sequence_counter_); }
+
+bool CPeerFraming::SendMessage(const CKslBuffer& chunks, FragmentHeader header,
+                               const FragmentSendFn& send) {
+  const size_t size = chunks.GetSize();
+  size_t offset = 0;
+  if (size <= 4) return false;  // no entries: nothing to send
+  while (size - offset > 4) {
+    const uint32_t n = ReadWord(chunks.GetAt(offset));
+    if (n > size - offset - 4) return false;
+    const uint8_t* chunk = chunks.GetAt(offset + 4);
+    offset += size_t{n} + 4;
+    header.sequence = NextSequence();
+    header.fragment_index += 1;
+    header.last_fragment = size - offset <= 4 ? 1 : 0;
+    if (!send(chunk, n, header)) return false;
+  }
+  return true;
+}
+
+bool CPeerFraming::SendChunks(const CKslBuffer& chunks, bool response_expected,
+                              const FragmentSendFn& send, uint32_t* message_id) {
+  FragmentHeader header{};
+  header.type = KSL_FRAG_REQUEST;
+  header.response_expected = response_expected ? 1 : 0;
+  header.message_id = NextMessageId();
+  if (message_id != nullptr) *message_id = header.message_id;
+  // Before any fragment leaves, so that a fast response finds its expectation.
+  if (response_expected) ExpectResponse(header.message_id);
+  return SendMessage(chunks, header, send);
+}
+
+bool CPeerFraming::SendResponseChunks(const CKslBuffer& chunks, uint32_t message_id,
+                                      const FragmentSendFn& send) {
+  FragmentHeader header{};
+  header.type = KSL_FRAG_RESPONSE;
+  header.message_id = message_id;
+  return message_id != 0 && SendMessage(chunks, header, send);
+}
+
+bool CPeerFraming::EncodeChunks(const CKslBuffer& chunks, bool response_expected, bool crc,
+                                CKslBuffer& wire, uint32_t* message_id) {
+  return SendChunks(
+      chunks, response_expected,
+      [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
+        return KslBuildFragment(chunk, n, header, crc, wire);
+      },
+      message_id);
+}
+
+void CPeerFraming::ExpectResponse(uint32_t message_id) {
+  CKslAutoLock lock(response_lock_);
+  response_buffer_.Clear();
+  expected_id_ = message_id;
+  response_last_ = 0;
+}
+
+void CPeerFraming::GetExpectedResponse(uint32_t* message_id, uint32_t* last_index) {
+  CKslAutoLock lock(response_lock_);
+  *message_id = expected_id_;
+  *last_index = response_last_;
+}
+
+bool CPeerFraming::AppendFragment(CKslBuffer& buffer, const uint8_t* fragment,
+                                  const FragmentHeader& header, const EnvelopeSource& source) {
+  const uint32_t n = ReadWord(fragment + KSL_FRAG_CHUNK_LENGTH_OFFSET);
+  const size_t kept = header.fragment_index == 1 ? 0 : buffer.GetSize();
+  const size_t head = header.fragment_index == 1 ? sizeof(MessageEnvelope) : 0;
+  const size_t needed = kept + head + 4 + n;
+  if (needed > KSL_MAX_MESSAGE_SIZE) return false;
+  if (header.fragment_index == 1) {
+    const MessageEnvelope envelope{source.socket, header.message_id, header.response_expected,
+                                   source.token, {0, 0}};
+    buffer.Clear();
+    if (!GrowFor(buffer, needed) || !buffer.Append(&envelope, sizeof(envelope))) return false;
+  } else if (!GrowFor(buffer, needed)) {
+    return false;
+  }
+  return buffer.Append(fragment + KSL_FRAG_CHUNK_LENGTH_OFFSET, size_t{n} + 4);
+}
+
+void CPeerFraming::ResetRequest() {
+  request_id_ = 0;
+  request_last_ = 0;
+  request_buffer_.Clear();
+}
+
+bool CPeerFraming::ProcessFragment(const uint8_t* fragment, uint32_t length,
+                                   const EnvelopeSource& source, CMessageSink& sink) {
+  if (length <= KSL_FRAG_LENGTH_BASE) return false;  // no whole header and chunk
+  if (ReadWord(fragment + KSL_FRAG_CHUNK_LENGTH_OFFSET) != length - KSL_FRAG_LENGTH_BASE) {
+    return false;
+  }
+  FragmentHeader header;
+  std::memcpy(&header, fragment + KSL_FRAG_HEADER_OFFSET, sizeof(header));
+  if (header.message_id == 0 || header.fragment_index == 0) return false;
+  switch (header.type) {
+    case KSL_FRAG_REQUEST: return ProcessRequest(fragment, header, source, sink);
+    case KSL_FRAG_RESPONSE: return ProcessResponse(fragment, header, source, sink);
+    default: return false;
+  }
+}
+
+bool CPeerFraming::ProcessRequest(const uint8_t* fragment, const FragmentHeader& header,
+                                  const EnvelopeSource& source, CMessageSink& sink) {
+  if (request_id_ == 0) {
+    if (header.fragment_index != 1) return true;  // joined mid-message: dropped
+  } else if (header.message_id != request_id_ || header.fragment_index != request_last_ + 1) {
+    ResetRequest();  // broken sequence: the partial message and this fragment are dropped
+    return true;
+  }
+  if (!AppendFragment(request_buffer_, fragment, header, source)) {
+    ResetRequest();
+    return false;
+  }
+  request_id_ = header.message_id;
+  request_last_ = header.fragment_index;
+  if (header.last_fragment) {
+    sink.OnRequestComplete(request_buffer_.GetAt(0), request_buffer_.GetSize());
+    ResetRequest();
+  }
+  return true;
+}
+
+bool CPeerFraming::ProcessResponse(const uint8_t* fragment, const FragmentHeader& header,
+                                   const EnvelopeSource& source, CMessageSink& sink) {
+  CKslAutoLock lock(response_lock_);
+  if (expected_id_ == 0) return false;                          // no request waits
+  if (header.message_id < expected_id_) return true;            // late answer to an earlier one
+  if (header.message_id == expected_id_ && header.fragment_index <= response_last_) {
+    return true;                                                // a repeat
+  }
+  if (header.message_id > expected_id_ || header.fragment_index > response_last_ + 1 ||
+      !AppendFragment(response_buffer_, fragment, header, source)) {
+    ExpectResponse(0);
+    return false;
+  }
+  response_last_ = header.fragment_index;
+  if (header.last_fragment) {
+    sink.OnResponseComplete(response_buffer_.GetAt(0), response_buffer_.GetSize());
+  }
+  return true;
+}

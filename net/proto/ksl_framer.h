@@ -1,0 +1,134 @@
+// The fragment protocol as bytes in and bytes out: building fragments from a chunk list,
+// checking and cutting the received stream, and reassembling requests and responses per peer.
+// The connection owns the socket; it sends what is built here and feeds what it reads.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "net/base/ksl_buffer.h"
+#include "net/base/ksl_lock.h"
+#include "net/proto/ksl_fragment.h"
+
+// ---- Building ----------------------------------------------------------------------------
+
+// Appends [u32 len][data], the form the greeting travels in.
+bool KslBuildRaw(const void* data, uint32_t len, CKslBuffer& out);
+
+// Appends one fragment [u32 L = n + 56][header][u32 n][chunk]. With crc the header's CRC flag
+// and field are zeroed, the CRC-32 of the whole fragment is stored and the flag set. Refuses
+// an empty chunk and one above KSL_MAX_FRAGMENT.
+bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& header, bool crc,
+                      CKslBuffer& out);
+
+// ---- Checking and cutting ----------------------------------------------------------------
+
+// Lengths a receiver accepts: L = 24, or 57 <= L <= maximum + 56.
+bool KslIsFragmentLength(uint32_t length, uint32_t maximum);
+
+// fragment points at the length word L, with L + 4 bytes present. Accepts a length of
+// KslIsFragmentLength and, when the CRC flag is set, only a CRC-32 over the L + 4 bytes (taken
+// with the flag and field as 0) equal to the CRC field. The bytes are not changed.
+bool KslVerifyFragment(const uint8_t* fragment, uint32_t length, uint32_t maximum);
+
+// What the cutting loop calls for each whole fragment, in order.
+class CFragmentHandler {
+ public:
+  virtual ~CFragmentHandler() = default;
+  virtual bool VerifyFragment(const uint8_t* fragment, uint32_t length) = 0;
+  virtual bool ProcessFragment(const uint8_t* fragment, uint32_t length) = 0;
+};
+
+// Cuts whole fragments off the front of the received bytes and hands each to the handler
+// (verify, then process); an incomplete fragment stays for the next read. Returns false on the
+// first protocol error: that fragment is dropped, the bytes after it stay. A length word that
+// KslIsFragmentLength refuses means the stream is out of step: everything buffered is dropped.
+bool KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler);
+
+// ---- Per-peer state ----------------------------------------------------------------------
+
+// The connection's values written into the envelope of each reassembled message.
+struct EnvelopeSource {
+  int32_t socket;
+  uint32_t token;
+};
+
+// Where complete messages go: [MessageEnvelope][chunk entries], valid during the call.
+class CMessageSink {
+ public:
+  virtual ~CMessageSink() = default;
+  virtual void OnRequestComplete(const uint8_t* message, size_t len) = 0;
+  // Runs under the peer's response lock, which is re-entrant: the sink clears the expectation
+  // (ExpectResponse(0)) once it has read the message.
+  virtual void OnResponseComplete(const uint8_t* message, size_t len) = 0;
+};
+
+class CPeerFraming {
+ public:
+  // Takes one fragment's chunk (n bytes) and its header, ready to be built and sent.
+  using FragmentSendFn =
+      std::function<bool(const uint8_t* chunk, uint32_t n, const FragmentHeader& header)>;
+
+  CPeerFraming() = default;
+  CPeerFraming(const CPeerFraming&) = delete;
+  CPeerFraming& operator=(const CPeerFraming&) = delete;
+
+  // Send counters; the first values are 1 (0 is skipped when they wrap).
+  uint32_t NextMessageId();
+  uint32_t NextSequence();
+
+  // Numbers the fragments of one request or notification (type 1, a new message id, sequence
+  // numbers, indexes from 1, the last-fragment flag on the final one) and hands each to send in
+  // order. With response_expected the expectation is set before the first fragment leaves.
+  // false for a list without entries, an entry claiming more bytes than follow, or a failed
+  // send. *message_id (when given) receives the id used.
+  bool SendChunks(const CKslBuffer& chunks, bool response_expected, const FragmentSendFn& send,
+                  uint32_t* message_id = nullptr);
+  // The same for a response (type 2) to the peer's request message_id.
+  bool SendResponseChunks(const CKslBuffer& chunks, uint32_t message_id,
+                          const FragmentSendFn& send);
+  // SendChunks into wire bytes: each fragment is built with KslBuildFragment and appended.
+  bool EncodeChunks(const CKslBuffer& chunks, bool response_expected, bool crc, CKslBuffer& wire,
+                    uint32_t* message_id = nullptr);
+
+  // Under the response lock: empties the response reassembly and expects message_id (0 = none).
+  void ExpectResponse(uint32_t message_id);
+  void GetExpectedResponse(uint32_t* message_id, uint32_t* last_index);
+
+  // One fragment that passed KslVerifyFragment. false on a protocol error: a fragment without a
+  // whole header, a chunk length other than L - 56, a type other than 1 or 2, id or index 0,
+  // a response when none is expected or one newer or further on than expected, or a message
+  // passing KSL_MAX_MESSAGE_SIZE. Broken request sequences are dropped silently.
+  bool ProcessFragment(const uint8_t* fragment, uint32_t length, const EnvelopeSource& source,
+                       CMessageSink& sink);
+
+  // Appends the fragment's [u32 n][n bytes] to a reassembly buffer; index 1 first empties it
+  // and writes the envelope. false when the message would pass KSL_MAX_MESSAGE_SIZE (the
+  // buffer is then left as it was) or storage runs out.
+  static bool AppendFragment(CKslBuffer& buffer, const uint8_t* fragment,
+                             const FragmentHeader& header, const EnvelopeSource& source);
+
+ private:
+  bool SendMessage(const CKslBuffer& chunks, FragmentHeader header, const FragmentSendFn& send);
+  bool ProcessRequest(const uint8_t* fragment, const FragmentHeader& header,
+                      const EnvelopeSource& source, CMessageSink& sink);
+  bool ProcessResponse(const uint8_t* fragment, const FragmentHeader& header,
+                       const EnvelopeSource& source, CMessageSink& sink);
+  void ResetRequest();
+
+  std::atomic<uint32_t> message_counter_{0};
+  std::atomic<uint32_t> sequence_counter_{0};
+
+  // Incoming requests and notifications: the receiving thread only.
+  CKslBuffer request_buffer_;
+  uint32_t request_id_ = 0;
+  uint32_t request_last_ = 0;
+
+  // Incoming responses: shared with the sending thread, under response_lock_.
+  CKslLock response_lock_;
+  CKslBuffer response_buffer_;
+  uint32_t expected_id_ = 0;
+  uint32_t response_last_ = 0;
+};

@@ -1,0 +1,119 @@
+#include "net/proto/ksl_packet_codec.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "net/base/ksl_buffer.h"
+#include "net/proto/ksl_codec_flags.h"
+#include "net/proto/ksl_message.h"
+
+namespace {
+
+bool MakeHeader(uint32_t flags, size_t plain, size_t payload, CodecLayerHeader* header) {
+  if (plain > UINT32_MAX || payload > UINT32_MAX) return false;
+  *header = {flags, static_cast<uint32_t>(plain), {0, 0}, static_cast<uint32_t>(payload)};
+  return true;
+}
+
+bool PrependHeader(CKslBuffer& buffer, uint32_t flags, size_t plain, size_t payload) {
+  CodecLayerHeader header;
+  return MakeHeader(flags, plain, payload, &header) && buffer.Prepend(&header, sizeof(header));
+}
+
+// Reads the header at the front; the payload follows it. false when there is none.
+bool PeekHeader(const CKslBuffer& buffer, CodecLayerHeader* header) {
+  if (buffer.GetSize() < sizeof(*header)) return false;
+  std::memcpy(header, buffer.GetAt(0), sizeof(*header));
+  return true;
+}
+
+size_t PayloadSize(const CKslBuffer& buffer) { return buffer.GetSize() - sizeof(CodecLayerHeader); }
+const uint8_t* Payload(const CKslBuffer& buffer) { return buffer.GetAt(sizeof(CodecLayerHeader)); }
+
+bool Replace(CKslBuffer& buffer, const CodecLayerHeader* header, const void* data, size_t len) {
+  buffer.Clear();
+  return (header == nullptr || buffer.Append(header, sizeof(*header))) && buffer.Append(data, len);
+}
+
+}  // namespace
+
+CPacketCodec::CPacketCodec(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
+                           uint32_t compress_flags)
+    : key_(key), key_bits_(key_bits), cipher_flags_(cipher_flags), compress_flags_(compress_flags) {}
+
+void CPacketCodec::SetParams(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
+                             uint32_t compress_flags) {
+  key_ = key;
+  key_bits_ = key_bits;
+  cipher_flags_ = cipher_flags;
+  compress_flags_ = compress_flags;
+}
+
+bool CPacketCodec::Process(CKslBuffer& buffer, uint32_t direction) {
+  if (direction == KSL_CODEC_ENCODE) {
+    return CompressLayer(buffer, direction) && CipherLayer(buffer, direction);
+  }
+  if (direction == KSL_CODEC_DECODE) {
+    return CipherLayer(buffer, direction) && CompressLayer(buffer, direction);
+  }
+  return false;
+}
+
+bool CPacketCodec::CompressLayer(CKslBuffer& buffer, uint32_t direction) {
+  if (direction == KSL_CODEC_ENCODE) {
+    const size_t n = buffer.GetSize();
+    if (compress_flags_ != 0) {
+      std::vector<uint8_t> packed;
+      CodecLayerHeader header;
+      if (compress_.Process(buffer.GetAt(0), n, packed, compress_flags_ | KSL_CODEC_ENCODE) &&
+          MakeHeader(compress_flags_, n, packed.size(), &header)) {
+        return Replace(buffer, &header, packed.data(), packed.size());
+      }
+    }
+    return PrependHeader(buffer, 0, n, n);
+  }
+  if (direction != KSL_CODEC_DECODE) return false;
+  CodecLayerHeader header;
+  if (!PeekHeader(buffer, &header)) return false;
+  if (header.flags == 0) return buffer.Discard(sizeof(header)) == sizeof(header);
+  if (PayloadSize(buffer) != header.payload_length || header.plain_length > KSL_MAX_MESSAGE_SIZE) {
+    return false;
+  }
+  std::vector<uint8_t> plain;
+  return compress_.Process(Payload(buffer), PayloadSize(buffer), plain,
+                           header.flags | KSL_CODEC_DECODE, header.plain_length) &&
+         Replace(buffer, nullptr, plain.data(), plain.size());
+}
+
+bool CPacketCodec::CipherLayer(CKslBuffer& buffer, uint32_t direction) {
+  if (direction == KSL_CODEC_ENCODE) {
+    const size_t n = buffer.GetSize();
+    if (cipher_flags_ == 0) return PrependHeader(buffer, 0, n, n);
+    const uint32_t flags = cipher_flags_ | KSL_CODEC_ENCODE;
+    size_t e = 0;
+    if (!cipher_.Process(key_, key_bits_, nullptr, n, nullptr, 0, &e, flags)) return false;
+    static constexpr uint8_t kFill[CAesCipher::kBlockSize] = {};
+    if (!PrependHeader(buffer, cipher_flags_, n, e) || !buffer.Append(kFill, e - n)) return false;
+    uint8_t* payload = buffer.GetAt(sizeof(CodecLayerHeader));
+    return cipher_.Process(key_, key_bits_, payload, n, payload, e, &e, flags);
+  }
+  if (direction != KSL_CODEC_DECODE) return false;
+  CodecLayerHeader header;
+  if (!PeekHeader(buffer, &header)) return false;
+  if (header.flags == 0) {
+    // Refused while this codec's cipher is on: the peer must not send in clear.
+    return cipher_flags_ == 0 && buffer.Discard(sizeof(header)) == sizeof(header);
+  }
+  const size_t e = PayloadSize(buffer);
+  if (e != header.payload_length || header.plain_length > e) return false;
+  const uint32_t flags = header.flags | KSL_CODEC_DECODE;
+  size_t out_len = 0;
+  if (!cipher_.Process(key_, key_bits_, nullptr, e, nullptr, 0, &out_len, flags)) return false;
+  std::unique_ptr<uint8_t[]> plain(new (std::nothrow) uint8_t[out_len]);
+  return plain != nullptr &&
+         cipher_.Process(key_, key_bits_, Payload(buffer), e, plain.get(), out_len, &out_len,
+                         flags) &&
+         Replace(buffer, nullptr, plain.get(), header.plain_length);
+}

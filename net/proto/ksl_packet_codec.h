@@ -1,0 +1,52 @@
+// The codec layers of a message: a compression layer, then a cipher layer, each with a 20-byte
+// header in front of its payload. Encoded: [cipher header][cipher payload], the payload being,
+// or enciphering, [compression header][compression payload] around the message body.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "net/proto/ksl_aes.h"
+#include "net/proto/ksl_compress.h"
+
+class CKslBuffer;
+
+struct CodecLayerHeader {
+  uint32_t flags;           // 0 = layer not applied, else the sender's flag word
+  uint32_t plain_length;    // length of the layer's input
+  uint32_t reserved[2];
+  uint32_t payload_length;  // bytes that follow the header
+};
+static_assert(sizeof(CodecLayerHeader) == 20);
+static_assert(offsetof(CodecLayerHeader, payload_length) == 16);
+
+class CPacketCodec {
+ public:
+  // The key is not copied: it must outlive the codec. Flag words of 0 leave a layer off (its
+  // header is still written).
+  CPacketCodec(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
+               uint32_t compress_flags);
+  virtual ~CPacketCodec() = default;
+
+  // KSL_CODEC_ENCODE: compression then cipher layer; KSL_CODEC_DECODE: the reverse. The buffer
+  // is transformed in place; false (buffer contents unspecified) on any layer failure.
+  virtual bool Process(CKslBuffer& buffer, uint32_t direction);
+  virtual void SetParams(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
+                         uint32_t compress_flags);
+  // Decoding refuses a payload whose length differs from the bytes present. A compressed
+  // payload inflates to at most its plain length (and KSL_MAX_MESSAGE_SIZE). A failed
+  // compression on encoding sends the payload as it is, with flags 0.
+  virtual bool CompressLayer(CKslBuffer& buffer, uint32_t direction);
+  // Decoding refuses a plain length above the payload, and, while this codec's cipher is on, a
+  // layer that says it is not enciphered.
+  virtual bool CipherLayer(CKslBuffer& buffer, uint32_t direction);
+
+ private:
+  std::span<const uint8_t> key_;
+  int key_bits_;
+  uint32_t cipher_flags_;
+  uint32_t compress_flags_;
+  CCompressFilter compress_;
+  CCipherFilter cipher_;
+};
