@@ -7,6 +7,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(VEMO_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=GBK)
 endif()
 
+# g++ 12 reports -Wrestrict falsely on inlined std::string concatenation at -O2 (GCC PR 105329).
+set(VEMO_WARN_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VEMO_WARN_FLAGS -Wno-restrict)
+endif()
+
 set(VEMO_SAN_FLAGS "")
 if(VEMO_SANITIZE STREQUAL "asan")
   set(VEMO_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -17,8 +23,7 @@ elseif(VEMO_SANITIZE STREQUAL "fuzz")
 endif()
 
 function(vemo_target_flags target)
-  target_compile_options(${target} PRIVATE ${VEMO_CHARSET_FLAGS} ${VEMO_SAN_FLAGS}
-    -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE ${VEMO_CHARSET_FLAGS} ${VEMO_SAN_FLAGS} ${VEMO_WARN_FLAGS})
   target_link_options(${target} PRIVATE ${VEMO_SAN_FLAGS})
   if(VEMO_SANITIZE STREQUAL "fuzz")
     target_compile_definitions(${target} PRIVATE VEMO_FUZZ_BUILD=1)
