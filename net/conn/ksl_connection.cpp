@@ -1,0 +1,514 @@
+// Lifecycle of a connection: open, worker thread, reading and the first data, close.
+#include "net/conn/ksl_connection.h"
+
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "net/base/ksl_log.h"
+#include "net/base/ksl_util.h"
+#include "net/conn/ksl_session.h"
+#include "net/conn/ksl_socket.h"
+#include "net/proto/ksl_framer.h"
+#include "platform/time/chrono.h"
+
+namespace {
+
+// Tokens run 1, 2, 3 ... over the whole process, one per open; 0 is never handed out.
+std::atomic<uint32_t> g_token_counter{0};
+
+uint32_t NextToken() {
+  uint32_t token = g_token_counter.fetch_add(1) + 1;
+  return token != 0 ? token : g_token_counter.fetch_add(1) + 1;
+}
+
+// The connection whose worker runs on this thread, if any.
+thread_local const CKslConnection* t_worker_of = nullptr;
+
+// Workers whose connection was destroyed by one of its hooks, still finishing.
+struct DetachedWorkers {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+};
+DetachedWorkers& TheDetachedWorkers() {
+  static DetachedWorkers* workers = new DetachedWorkers;  // outlives every worker
+  return *workers;
+}
+
+}  // namespace
+
+// ---- Session -----------------------------------------------------------------------------
+
+CKslConnection::Session::~Session() {
+  if (fd != -1) {
+    KslNoteClosed(fd);
+    ::close(fd);
+  }
+  if (stop_fd != -1) ::close(stop_fd);
+}
+
+void CKslConnection::Session::Stop() {
+  stopping.store(true);
+  KslSignalStop(stop_fd);
+  peers.MarkClosed();
+  std::lock_guard lock(first_data_mutex);
+  first_data_cv.notify_all();
+}
+
+void CKslConnection::Session::SetFirstData(FirstData state) {
+  std::lock_guard lock(first_data_mutex);
+  first_data = state;
+  first_data_cv.notify_all();
+}
+
+CKslSessionUse::CKslSessionUse(const CKslConnection& connection) {
+  // Taken under the session lock, so once Close has taken the session nobody new counts in.
+  std::lock_guard lock(connection.session_mutex_);
+  s_ = connection.session_;
+  if (!s_) return;
+  std::lock_guard count(s_->inflight_mutex);
+  ++s_->inflight;
+}
+
+CKslSessionUse::~CKslSessionUse() {
+  if (!s_) return;
+  std::lock_guard count(s_->inflight_mutex);
+  if (--s_->inflight == 0) s_->inflight_cv.notify_all();
+}
+
+// ---- Construction ------------------------------------------------------------------------
+
+CKslConnection::CKslConnection(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
+                               uint32_t compress_flags, int crc, uint32_t max_fragment)
+    : crc_(crc), max_fragment_(std::min(max_fragment, KSL_MAX_FRAGMENT)) {
+  if (!SetCodecParams(key, key_bits, cipher_flags, compress_flags)) {
+    KslLogPrintf("codec key refused: longer than %u bytes", static_cast<unsigned>(KSL_KEY_MAX));
+  }
+}
+
+CKslConnection::~CKslConnection() {
+  if (OnWorkerThread()) {
+    // Destroyed by its own hook: stop, and let the worker end on its own with its session.
+    std::shared_ptr<Session> s;
+    {
+      std::lock_guard lock(session_mutex_);
+      s = std::move(session_);
+    }
+    if (s) {
+      s->Stop();
+      s->detached = true;
+      DetachedWorkers& workers = TheDetachedWorkers();
+      std::lock_guard count(workers.mutex);
+      ++workers.running;
+      s->worker.detach();
+    }
+  } else {
+    std::lock_guard life(lifecycle_mutex_);
+    CloseLocked();
+  }
+  std::lock_guard lock(codec_mutex_);
+  WipeKey();
+}
+
+void CKslConnection::WipeKey() {
+  if (!key_.empty()) explicit_bzero(key_.data(), key_.size());
+  key_.clear();
+}
+
+int CKslConnection::SetCodecParams(std::span<const uint8_t> key, int key_bits,
+                                   uint32_t cipher_flags, uint32_t compress_flags) {
+  if (key.size() > KSL_KEY_MAX) return 0;
+  std::lock_guard lock(codec_mutex_);
+  WipeKey();
+  key_.assign(key.begin(), key.end());
+  key_bits_ = key_bits;
+  cipher_flags_ = cipher_flags;
+  compress_flags_ = compress_flags;
+  return 1;
+}
+
+CKslConnection::CodecParams::~CodecParams() { explicit_bzero(key, sizeof key); }
+
+void CKslConnection::GetCodecParams(uint32_t cipher_flags, uint32_t compress_flags,
+                                    CodecParams* out) const {
+  std::lock_guard lock(codec_mutex_);
+  out->key_len = key_.size();
+  std::copy(key_.begin(), key_.end(), out->key);
+  out->key_bits = key_bits_;
+  out->cipher_flags = cipher_flags != 0 ? cipher_flags : cipher_flags_;
+  out->compress_flags = compress_flags != 0 ? compress_flags : compress_flags_;
+}
+
+// ---- Open --------------------------------------------------------------------------------
+
+int CKslConnection::Connect(const char* host, uint16_t port, int connect_timeout_s,
+                            plat::HWND notify_window, plat::ThreadId notify_thread,
+                            int first_data, const void* greeting, uint32_t greeting_len,
+                            uint32_t first_data_wait_ms) {
+  ConnectParams p;
+  p.socket = -1;
+  p.notify_window = notify_window;
+  p.notify_thread = notify_thread;
+  p.first_data = first_data;
+  p.greeting = greeting;
+  p.greeting_len = greeting_len;
+  p.first_data_wait_ms = first_data_wait_ms;
+  p.host = host;
+  p.port = port;
+  p.connect_timeout_s = connect_timeout_s;
+  p.already_connected = false;
+  return Open(p);
+}
+
+int CKslConnection::Attach(int socket, plat::HWND notify_window, plat::ThreadId notify_thread,
+                           int first_data, const void* greeting, uint32_t greeting_len,
+                           uint32_t first_data_wait_ms, const char* host, uint16_t port,
+                           int connect_timeout_s) {
+  ConnectParams p;
+  p.socket = socket;
+  p.notify_window = notify_window;
+  p.notify_thread = notify_thread;
+  p.first_data = first_data;
+  p.greeting = greeting;
+  p.greeting_len = greeting_len;
+  p.first_data_wait_ms = first_data_wait_ms;
+  p.host = host;
+  p.port = port;
+  p.connect_timeout_s = connect_timeout_s;
+  p.already_connected = true;
+  return Open(p);
+}
+
+int CKslConnection::Attach(SocketHandle socket, plat::HWND notify_window,
+                           plat::ThreadId notify_thread, int first_data, const void* greeting,
+                           uint32_t greeting_len, uint32_t first_data_wait_ms, const char* host,
+                           uint16_t port, int connect_timeout_s) {
+  return Attach(socket.release(), notify_window, notify_thread, first_data, greeting,
+                greeting_len, first_data_wait_ms, host, port, connect_timeout_s);
+}
+
+int CKslConnection::Open(const ConnectParams& p) {
+  auto s = std::make_shared<Session>();
+  s->fd = p.socket;  // taken over: the session closes it whatever happens
+  if (OnWorkerThread()) return 0;
+  const uint64_t closes_seen = close_requests_.load();
+
+  std::lock_guard life(lifecycle_mutex_);
+  CloseLocked();
+  s->stop_fd = KslCreateStopFd();
+  if (s->stop_fd == -1) return 0;
+  {
+    // From here a Close on another thread stops this open in whatever step it waits.
+    std::lock_guard lock(session_mutex_);
+    opening_ = s;
+  }
+  const int opened = close_requests_.load() == closes_seen ? OpenSession(s, p) : 0;
+  {
+    std::lock_guard lock(session_mutex_);
+    opening_.reset();
+  }
+  if (!opened) CloseLocked();
+  return opened;
+}
+
+int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const ConnectParams& p) {
+  const bool expects_greeting = p.first_data == KSL_FIRST_DATA_EXPECT_GREETING;
+  if ((p.host && std::strlen(p.host) > KSL_PEER_HOST_MAX) || p.first_data < 0 ||
+      p.first_data > KSL_FIRST_DATA_EXPECT_GREETING || (!p.greeting && p.greeting_len > 0) ||
+      (expects_greeting && p.greeting_len == 0)) {
+    KslLogPrintf("connection open refused: bad parameters");
+    return 0;
+  }
+  if (s->fd == -1 && !p.already_connected) s->fd = KslCreateSocket();
+  if (s->fd == -1) return 0;
+
+  notify_window_.store(p.notify_window);
+  notify_thread_.store(p.notify_thread);
+  s->first_data_mode = p.first_data;
+  s->first_data_awaited = p.first_data == KSL_FIRST_DATA_WAIT ||
+                          (expects_greeting && p.first_data_wait_ms > 0);
+  if (expects_greeting) {
+    auto* text = static_cast<const uint8_t*>(p.greeting);
+    s->expected_greeting.resize(4);
+    std::memcpy(s->expected_greeting.data(), &p.greeting_len, 4);
+    s->expected_greeting.insert(s->expected_greeting.end(), text, text + p.greeting_len);
+  }
+  socket_.store(s->fd);
+  SetToken(NextToken());
+
+  if (!ConnectSocket(*s, p)) return 0;
+  KslNoteConnected(s->fd);
+  s->peers.Create(p.host, p.port);
+  if (p.first_data == KSL_FIRST_DATA_GREETING && !SendRaw(*s, p.greeting, p.greeting_len)) {
+    return 0;
+  }
+  {
+    std::lock_guard lock(session_mutex_);
+    session_ = s;  // senders may use it from now on
+  }
+  try {
+    s->worker = std::thread(&CKslConnection::ThreadMain, this, s);
+  } catch (const std::system_error&) {
+    return 0;
+  }
+  if (s->first_data_awaited && !WaitFirstData(*s, p.first_data_wait_ms)) return 0;
+  return s->stopping.load() ? 0 : 1;
+}
+
+bool CKslConnection::ConnectSocket(Session& s, const ConnectParams& p) {
+  if (p.already_connected) {
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    return KslPrepareSocket(s.fd) &&
+           ::getpeername(s.fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0;
+  }
+  sockaddr_in addr{};
+  if (!KslMakeSockAddr(p.host, p.port, &addr)) {
+    KslLogPrintf("connect to %s:%u failed: host does not resolve", p.host ? p.host : "",
+                 static_cast<unsigned>(p.port));
+    return false;
+  }
+  const int timeout_ms = std::clamp(p.connect_timeout_s, 0, 24 * 3600) * 1000;
+  const int error = KslConnectWithin(s.fd, addr, timeout_ms, s.stop_fd);
+  if (error != 0) {
+    KslLogPrintf("connect to %s:%u failed: %s", p.host ? p.host : "",
+                 static_cast<unsigned>(p.port), std::strerror(error));
+  }
+  return error == 0;
+}
+
+bool CKslConnection::SendRaw(Session& s, const void* data, uint32_t len) {
+  CKslBuffer raw;
+  if (!KslBuildRaw(data, len, raw) || !KslIsSocketConnected(s.fd)) return false;
+  return KslSendAll(s.fd, raw.GetAt(0), raw.GetSize(), s.stop_fd, stall_ms_.load()) ==
+         raw.GetSize();
+}
+
+bool CKslConnection::WaitFirstData(Session& s, uint32_t wait_ms) {
+  std::unique_lock lock(s.first_data_mutex);
+  s.first_data_cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] {
+    return s.first_data != Session::FirstData::kPending || s.stopping.load();
+  });
+  return s.first_data == Session::FirstData::kDone && !s.stopping.load();
+}
+
+// ---- Close -------------------------------------------------------------------------------
+
+void CKslConnection::Close() {
+  if (OnWorkerThread()) {
+    StopFromWorker();
+    return;
+  }
+  // Stopping first ends an open that is still connecting or waiting for the first data,
+  // instead of waiting behind it; an open that has not got that far sees the request.
+  close_requests_.fetch_add(1);
+  std::shared_ptr<Session> open, opening;
+  {
+    std::lock_guard lock(session_mutex_);
+    open = session_;
+    opening = opening_;
+  }
+  if (open) open->Stop();
+  if (opening) opening->Stop();
+  std::lock_guard life(lifecycle_mutex_);
+  CloseLocked();
+}
+
+void CKslConnection::CloseLocked() {
+  std::shared_ptr<Session> s;
+  {
+    std::lock_guard lock(session_mutex_);
+    s = std::move(session_);
+  }
+  if (s) {
+    s->Stop();
+    if (s->worker.joinable()) s->worker.join();
+    std::unique_lock count(s->inflight_mutex);
+    s->inflight_cv.wait(count, [&] { return s->inflight == 0; });
+  }
+  socket_.store(-1);
+  token_.store(0);
+  if (s) {
+    // Nobody uses the session now: close its descriptors here rather than when it goes.
+    KslNoteClosed(s->fd);
+    ::close(s->fd);
+    ::close(s->stop_fd);
+    s->fd = s->stop_fd = -1;
+    s->peers.Clear();
+  }
+}
+
+void CKslConnection::StopFromWorker() {
+  if (std::shared_ptr<Session> s = CurrentSession()) s->Stop();
+}
+
+bool CKslConnection::OnWorkerThread() const { return t_worker_of == this; }
+
+std::shared_ptr<CKslConnection::Session> CKslConnection::CurrentSession() const {
+  std::lock_guard lock(session_mutex_);
+  return session_;
+}
+
+int CKslConnection::IsConnected() const { return KslIsSocketConnected(GetSocket()) ? 1 : 0; }
+
+uint64_t CKslConnection::GetBytesReceived() const {
+  std::shared_ptr<Session> s = CurrentSession();
+  return s ? s->bytes_received.load() : 0;
+}
+
+uint64_t CKslConnection::GetReadEvents() const {
+  std::shared_ptr<Session> s = CurrentSession();
+  return s ? s->read_events.load() : 0;
+}
+
+// ---- Worker ------------------------------------------------------------------------------
+
+// Hands the framing layer's callbacks to the connection's hooks. Once the connection stops
+// (perhaps destroyed by a hook) it refuses everything, so no hook runs on a stopped one.
+class CKslConnection::Receiver final : public CFragmentHandler, public CMessageSink {
+ public:
+  Receiver(CKslConnection& connection, Session* session, PeerChannel& peer)
+      : connection_(connection), session_(session), peer_(peer) {}
+
+  bool VerifyFragment(const uint8_t* fragment, uint32_t length) override {
+    return !Stopped() && connection_.VerifyFragment(fragment, length, peer_) != 0;
+  }
+  bool ProcessFragment(const uint8_t* fragment, uint32_t length) override {
+    return !Stopped() && connection_.ProcessFragment(fragment, length, peer_) != 0;
+  }
+  void OnRequestComplete(const uint8_t* message, size_t len) override {
+    if (!Stopped()) connection_.OnRequestComplete(message, len, peer_);
+  }
+  void OnResponseComplete(const uint8_t* message, size_t len) override {
+    if (!Stopped()) connection_.OnResponseComplete(message, len, peer_);
+  }
+
+ private:
+  bool Stopped() const { return session_ && session_->stopping.load(); }
+
+  CKslConnection& connection_;
+  Session* session_;  // null when the framing is driven outside the worker's loop
+  PeerChannel& peer_;
+};
+
+void CKslConnection::ThreadMain(CKslConnection* self, std::shared_ptr<Session> s) {
+  t_worker_of = self;
+  std::vector<uint8_t> block(KSL_READ_SIZE);
+  bool reading = true;
+  while (!s->stopping.load()) {
+    pollfd fds[2] = {{s->stop_fd, POLLIN, 0}, {reading ? s->fd : -1, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      if (!s->stopping.load()) self->OnSocketError();
+      break;
+    }
+    if (fds[0].revents != 0) break;
+    // After a hook `self` may be gone; OnSocketRead touches it only while not stopping.
+    if (fds[1].revents != 0) reading = self->OnSocketRead(*s, block);
+  }
+  t_worker_of = nullptr;
+  const bool detached = s->detached;
+  s.reset();  // a detached worker is the last owner: the session goes here
+  if (detached) {
+    DetachedWorkers& workers = TheDetachedWorkers();
+    std::lock_guard count(workers.mutex);
+    if (--workers.running == 0) workers.ended.notify_all();
+  }
+}
+
+bool KslWaitDetachedWorkers(uint32_t timeout_ms) {
+  DetachedWorkers& workers = TheDetachedWorkers();
+  std::unique_lock count(workers.mutex);
+  return workers.ended.wait_for(count, std::chrono::milliseconds(timeout_ms),
+                                [&] { return workers.running == 0; });
+}
+
+bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
+  s.read_events.fetch_add(1);
+  std::shared_ptr<PeerChannel> peer = s.peers.First();
+  bool sign_of_life = false;  // in the wait mode all the first read event brings is dropped
+  for (;;) {
+    if (s.stopping.load()) return false;
+    const long n = KslReceive(s.fd, block.data(), block.size());
+    if (n == -1) return true;  // all read for now
+    if (s.broken.load()) {
+      OnSocketError();  // a send stalled inside a message; nothing more is read
+      return false;
+    }
+    if (n <= 0) {
+      const bool awaited = s.first_data_awaited && s.first_data == Session::FirstData::kPending;
+      if (awaited) {
+        s.SetFirstData(Session::FirstData::kFailed);  // the waiting open reports it
+      } else if (n == 0) {
+        OnSocketClose();
+      } else {
+        OnSocketError();
+      }
+      return false;
+    }
+    s.bytes_received.fetch_add(static_cast<uint64_t>(n));
+    if (s.first_data_mode == KSL_FIRST_DATA_WAIT && s.first_data == Session::FirstData::kPending) {
+      s.SetFirstData(Session::FirstData::kDone);
+      sign_of_life = true;
+    }
+    if (sign_of_life) continue;
+    if (!peer || FilterIncoming(*peer, block.data(), static_cast<size_t>(n)) != 0) continue;
+    peer->ReceiveBuffer().Append(block.data(), static_cast<size_t>(n));
+    if (!HandleReceived(s, *peer)) return false;
+  }
+}
+
+bool CKslConnection::HandleReceived(Session& s, PeerChannel& peer) {
+  if (s.first_data_mode == KSL_FIRST_DATA_EXPECT_GREETING &&
+      s.first_data == Session::FirstData::kPending) {
+    const int step = TakeFirstData(s, peer);
+    if (step < 0) return false;
+    if (step == 0) return true;
+  }
+  Receiver receiver(*this, &s, peer);
+  // Each round drops at least the offending fragment, so this ends.
+  while (!KslCutFragments(peer.ReceiveBuffer(), max_fragment_, receiver)) {
+    if (s.stopping.load()) return false;
+    OnSocketError();
+  }
+  return !s.stopping.load();
+}
+
+// The peer's greeting: 1 when it is taken (what follows goes to the framing), 0 while more
+// of it is needed, -1 when it is wrong.
+int CKslConnection::TakeFirstData(Session& s, PeerChannel& peer) {
+  CKslBuffer& received = peer.ReceiveBuffer();
+  const std::vector<uint8_t>& want = s.expected_greeting;
+  const size_t have = std::min(received.GetSize(), want.size());
+  if (std::memcmp(received.GetAt(0), want.data(), have) != 0) {
+    KslLogPrintf("connection greeting refused");
+    const bool awaited = s.first_data_awaited;
+    s.SetFirstData(Session::FirstData::kFailed);
+    received.Clear();
+    if (!awaited) OnSocketError();
+    return -1;
+  }
+  if (have < want.size()) return 0;
+  received.Discard(want.size());
+  s.SetFirstData(Session::FirstData::kDone);
+  return 1;
+}
+
+int CKslConnection::VerifyFragment(const uint8_t* fragment, uint32_t length, PeerChannel&) {
+  return KslVerifyFragment(fragment, length, max_fragment_) ? 1 : 0;
+}
+
+int CKslConnection::ProcessFragment(const uint8_t* fragment, uint32_t length, PeerChannel& peer) {
+  Receiver sink(*this, nullptr, peer);
+  const EnvelopeSource source{GetSocket(), GetToken()};
+  return peer.Framing().ProcessFragment(fragment, length, source, sink) ? 1 : 0;
+}
+
+int CKslConnection::FilterIncoming(PeerChannel&, const uint8_t*, size_t) { return 0; }

@@ -1,0 +1,161 @@
+// The connection's contract with its owner: requests and their responses, responses sent by a
+// server end, decoding of what arrives and its delivery as WM_KSL_MESSAGE.
+#include <sys/socket.h>
+
+#include "net/base/ksl_log.h"
+#include "net/base/ksl_util.h"
+#include "net/conn/ksl_connection.h"
+#include "net/conn/ksl_session.h"
+#include "net/conn/ksl_socket.h"
+#include "net/proto/ksl_message_pack.h"
+#include "net/proto/ksl_packet_codec.h"
+#include "platform/msg/message_core.h"
+
+// ---- Sending -----------------------------------------------------------------------------
+
+int CKslConnection::SendRequest(const MessageEnvelope& envelope, const MessageRecord& request,
+                                MessageRecord* response, int* timed_out, uint32_t timeout_ms,
+                                uint32_t cipher_flags, uint32_t compress_flags, int crc,
+                                const char* host, uint16_t port) {
+  CKslSessionUse use(*this);
+  Session* s = use.get();
+  if (!s || s->stopping.load()) return 0;
+  std::shared_ptr<PeerChannel> peer = s->peers.FindOrFirst(host, port);
+  if (!peer || peer->IsClosed()) return 0;
+  if (timed_out) *timed_out = 0;
+
+  const bool wants_response = envelope.response_expected != 0;
+  uint32_t message_id = 0;
+  if (!SendMessage(*s, *peer, request, SendKind::kRequest, wants_response, 0, cipher_flags,
+                   compress_flags, crc, &message_id)) {
+    if (wants_response && message_id != 0) peer->EndWait(message_id);
+    return 0;
+  }
+  if (!wants_response) return 1;
+
+  MessageRecord answer;
+  if (peer->WaitResponse(message_id, timeout_ms, &answer) != PeerChannel::WaitResult::kResponse) {
+    if (timed_out) *timed_out = 1;
+    return 0;
+  }
+  if (response) *response = std::move(answer);
+  return 1;
+}
+
+int CKslConnection::SendResponse(uint32_t request_id, const MessageRecord& response,
+                                 uint32_t cipher_flags, uint32_t compress_flags, int crc,
+                                 const char* host, uint16_t port) {
+  CKslSessionUse use(*this);
+  Session* s = use.get();
+  if (!s || s->stopping.load() || request_id == 0) return 0;
+  std::shared_ptr<PeerChannel> peer = s->peers.FindOrFirst(host, port);
+  if (!peer || peer->IsClosed()) return 0;
+  return SendMessage(*s, *peer, response, SendKind::kResponse, false, request_id, cipher_flags,
+                     compress_flags, crc, nullptr)
+             ? 1
+             : 0;
+}
+
+bool CKslConnection::SendMessage(Session& s, PeerChannel& peer, const MessageRecord& record,
+                                 SendKind kind, bool response_expected, uint32_t response_to,
+                                 uint32_t cipher_flags, uint32_t compress_flags, int crc,
+                                 uint32_t* message_id) {
+  if (record.length < 0 || (record.length > 0 && !record.data)) return false;
+  CKslBuffer chunks;
+  {
+    CodecParams params;
+    GetCodecParams(cipher_flags, compress_flags, &params);
+    CPacketCodec codec(params.Key(), params.key_bits, params.cipher_flags, params.compress_flags);
+    if (!KslPackMessage(record.head, record.data.get(), static_cast<uint32_t>(record.length),
+                        codec, max_fragment_, chunks)) {
+      return false;
+    }
+  }
+
+  std::lock_guard lock(s.send_mutex);
+  if (s.stopping.load() || s.broken.load() || !KslIsSocketConnected(s.fd)) return false;
+  // All fragments of the message are built into one buffer and leave in one send loop.
+  const bool with_crc = crc != 0 || crc_ != 0;
+  CKslBuffer& wire = s.send_buffer;
+  wire.Clear();
+  const size_t fragments = chunks.GetSize() / max_fragment_ + 1;
+  if (!wire.Reserve(chunks.GetSize() + fragments * KSL_FRAG_LENGTH_BASE)) return false;
+  auto build = [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
+    if (header.fragment_index == 1 && header.type == KSL_FRAG_REQUEST &&
+        header.response_expected != 0) {
+      peer.BeginWait(header.message_id);  // before a fast response can arrive
+    }
+    return KslBuildFragment(chunk, n, header, with_crc, wire);
+  };
+  const bool built = kind == SendKind::kResponse
+                         ? peer.Framing().SendResponseChunks(chunks, response_to, build)
+                         : peer.Framing().SendChunks(chunks, response_expected, build, message_id);
+  if (!built) return false;
+  const size_t sent = KslSendAll(s.fd, wire.GetAt(0), wire.GetSize(), s.stop_fd, stall_ms_.load());
+  // A message cut off on the wire leaves the peer's framing out of step for good.
+  if (sent > 0 && sent < wire.GetSize() && !s.stopping.load()) BreakConnection(s);
+  return sent == wire.GetSize();
+}
+
+void CKslConnection::BreakConnection(Session& s) {
+  if (s.broken.exchange(true)) return;
+  KslLogPrintf("send stalled inside a message: connection broken");
+  s.peers.MarkClosed();
+  // The worker wakes on the shut socket and reports the error, so every report comes from the
+  // worker and a hook that closes the connection never runs on a sender's thread.
+  ::shutdown(s.fd, SHUT_RDWR);
+}
+
+// ---- Receiving ---------------------------------------------------------------------------
+
+int CKslConnection::OnRequestComplete(const uint8_t* message, size_t len, PeerChannel&) {
+  CodecParams params;
+  GetCodecParams(0, 0, &params);
+  std::unique_ptr<KslMessage> decoded =
+      KslDecodeMessage(message, len, params.Key(), params.key_bits, params.cipher_flags,
+                       params.compress_flags, max_fragment_);
+  if (!decoded) return 0;
+  return DeliverMessage(std::move(decoded));
+}
+
+// The framing layer keeps the finished expectation until the next request replaces it; the
+// caller's wait, matched by id, is what ends here. Nothing re-enters the framing's lock.
+int CKslConnection::OnResponseComplete(const uint8_t* message, size_t len, PeerChannel& peer) {
+  CodecParams params;
+  GetCodecParams(0, 0, &params);
+  std::unique_ptr<KslMessage> decoded =
+      KslDecodeMessage(message, len, params.Key(), params.key_bits, params.cipher_flags,
+                       params.compress_flags, max_fragment_);
+  if (!decoded) return 0;
+  return peer.StoreResponse(decoded->envelope.message_id, std::move(decoded->record)) ? 1 : 0;
+}
+
+int CKslConnection::OnSocketError() {
+  PostLocalEvent(KSL_REQ_SOCKET_ERROR);
+  return 1;
+}
+
+int CKslConnection::OnSocketClose() {
+  PostLocalEvent(KSL_REQ_PEER_CLOSED);
+  return 1;
+}
+
+int CKslConnection::PostLocalEvent(uint32_t code) {
+  auto event = std::make_unique<KslMessage>();
+  event->envelope = MessageEnvelope{GetSocket(), 0, 0, GetToken(), {0, 0}};
+  event->record.head.code = code;
+  return DeliverMessage(std::move(event));
+}
+
+int CKslConnection::DeliverMessage(std::unique_ptr<KslMessage> message) {
+  if (!message) return 0;
+  const plat::WPARAM token = message->envelope.token;
+  const plat::LPARAM code = message->record.Code();
+  if (plat::HWND window = notify_window_.load(); window != plat::kNoWindow) {
+    return plat::PostMessage(window, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
+  }
+  if (plat::ThreadId thread = notify_thread_.load(); thread != 0) {
+    return plat::PostThreadMessage(thread, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
+  }
+  return 0;  // nobody to hand it to: freed here
+}

@@ -1,0 +1,109 @@
+#include "net/conn/ksl_peer.h"
+
+#include "platform/time/chrono.h"
+
+std::string KslMakePeerKey(const char* host, uint16_t port) {
+  return std::string(host ? host : "") + ":" + std::to_string(port);
+}
+
+// ---- PeerChannel -------------------------------------------------------------------------
+
+void PeerChannel::MarkClosed() {
+  closed_.fetch_add(1);
+  std::lock_guard lock(response_mutex_);  // so a caller between test and wait sees it
+  response_ready_.notify_all();
+}
+
+void PeerChannel::BeginWait(uint32_t message_id) {
+  std::lock_guard lock(response_mutex_);
+  waiting_id_ = message_id;
+  stored_ = false;
+  response_ = MessageRecord{};
+}
+
+bool PeerChannel::StoreResponse(uint32_t message_id, MessageRecord&& record) {
+  std::lock_guard lock(response_mutex_);
+  if (message_id == 0 || message_id != waiting_id_) return false;
+  response_ = std::move(record);
+  stored_ = true;
+  response_ready_.notify_all();
+  return true;
+}
+
+PeerChannel::WaitResult PeerChannel::WaitResponse(uint32_t message_id, uint32_t timeout_ms,
+                                                  MessageRecord* out) {
+  std::unique_lock lock(response_mutex_);
+  const bool done = response_ready_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+    return (stored_ && waiting_id_ == message_id) || IsClosed();
+  });
+  WaitResult result = WaitResult::kTimeout;
+  if (stored_ && waiting_id_ == message_id) {
+    result = WaitResult::kResponse;
+    if (out) *out = std::move(response_);
+  } else if (done) {
+    result = WaitResult::kClosed;
+  }
+  EndWaitLocked(message_id);
+  return result;
+}
+
+void PeerChannel::EndWait(uint32_t message_id) {
+  std::lock_guard lock(response_mutex_);
+  EndWaitLocked(message_id);
+}
+
+void PeerChannel::EndWaitLocked(uint32_t message_id) {
+  if (waiting_id_ != message_id) return;
+  waiting_id_ = 0;
+  stored_ = false;
+  response_ = MessageRecord{};
+}
+
+// ---- CKslPeerTable -----------------------------------------------------------------------
+
+std::shared_ptr<PeerChannel> CKslPeerTable::Create(const char* host, uint16_t port) {
+  std::string key = KslMakePeerKey(host, port);
+  auto peer = std::make_shared<PeerChannel>();
+  std::lock_guard lock(mutex_);
+  std::erase_if(peers_, [&](const auto& entry) { return entry.first == key; });
+  peers_.emplace_back(std::move(key), peer);
+  return peer;
+}
+
+std::shared_ptr<PeerChannel> CKslPeerTable::Find(const char* host, uint16_t port) const {
+  std::string key = KslMakePeerKey(host, port);
+  std::lock_guard lock(mutex_);
+  for (const auto& [k, peer] : peers_) {
+    if (k == key) return peer;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<PeerChannel> CKslPeerTable::First() const {
+  std::lock_guard lock(mutex_);
+  return peers_.empty() ? nullptr : peers_.front().second;
+}
+
+std::shared_ptr<PeerChannel> CKslPeerTable::FindOrFirst(const char* host, uint16_t port) const {
+  if (auto peer = Find(host, port)) return peer;
+  return First();
+}
+
+void CKslPeerTable::MarkClosed() {
+  std::vector<std::shared_ptr<PeerChannel>> peers;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : peers_) peers.push_back(entry.second);
+  }
+  for (const auto& peer : peers) peer->MarkClosed();
+}
+
+void CKslPeerTable::Clear() {
+  std::lock_guard lock(mutex_);
+  peers_.clear();
+}
+
+size_t CKslPeerTable::Size() const {
+  std::lock_guard lock(mutex_);
+  return peers_.size();
+}

@@ -1,0 +1,57 @@
+#include "net/conn/ksl_record.h"
+
+#include <cstring>
+
+#include "net/base/ksl_buffer.h"
+#include "net/proto/ksl_message_pack.h"
+#include "net/proto/ksl_packet_codec.h"
+
+namespace {
+
+void FillData(MessageRecord* record, const void* data, size_t len) {
+  record->length = static_cast<int32_t>(len);
+  record->data.reset();
+  if (len == 0) return;
+  record->data = std::make_unique<uint8_t[]>(len);
+  std::memcpy(record->data.get(), data, len);
+}
+
+}  // namespace
+
+MessageRecord KslMakeMessageRecord(uint32_t code, const void* data, size_t len) {
+  MessageRecord record;
+  record.head.code = code;
+  FillData(&record, data, data ? len : 0);
+  return record;
+}
+
+int32_t KslCopyMessageRecord(MessageRecord* dst, const MessageRecord& src) {
+  if (!dst) return 0;
+  if (dst == &src) return src.length;
+  dst->head = src.head;
+  std::span<const uint8_t> bytes = src.Bytes();
+  FillData(dst, bytes.data(), bytes.size());
+  return dst->length;
+}
+
+void KslFreeMessageData(MessageRecord* record) {
+  if (record) record->data.reset();
+}
+
+std::unique_ptr<KslMessage> KslDecodeMessage(const uint8_t* data, size_t len,
+                                             std::span<const uint8_t> key, int key_bits,
+                                             uint32_t cipher_flags, uint32_t compress_flags,
+                                             uint32_t max_fragment) {
+  CPacketCodec codec(key, key_bits, cipher_flags, compress_flags);
+  auto message = std::make_unique<KslMessage>();
+  CKslBuffer body;
+  const uint8_t* payload = nullptr;
+  uint32_t payload_len = 0;
+  if (!KslUnpackMessage(data, len, codec, max_fragment, &message->envelope, &message->record.head,
+                        body, &payload, &payload_len) ||
+      payload_len > INT32_MAX) {
+    return nullptr;
+  }
+  FillData(&message->record, payload, payload_len);
+  return message;
+}

@@ -1,0 +1,41 @@
+// Non-blocking IPv4 TCP sockets for the connection: creation, a connect bounded in time,
+// whole-buffer sends that never raise SIGPIPE, and waits that a stop descriptor ends early.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// What a bounded wait on a descriptor ended with.
+enum class KslWait { kReady, kStopped, kTimeout, kError };
+
+// A new IPv4 stream socket, non-blocking, close-on-exec, Nagle off; -1 on failure.
+int KslCreateSocket();
+
+// Makes an adopted socket non-blocking with Nagle off (a no-op for what KslCreateSocket made).
+bool KslPrepareSocket(int fd);
+
+// Waits until fd reports one of `events` (poll bits), stop_fd becomes readable, or timeout_ms
+// runs out (-1 = no limit). stop_fd may be -1.
+KslWait KslWaitFd(int fd, short events, int stop_fd, int timeout_ms);
+
+// Connects a non-blocking socket and waits up to timeout_ms for the outcome. Returns 0 when
+// connected, else the error: the socket's own (ECONNREFUSED at once for a closed port),
+// ETIMEDOUT, or ECANCELED when stop_fd fired.
+int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_fd);
+
+// Sends the whole buffer (MSG_NOSIGNAL). When the socket is full it waits up to stall_ms for
+// room; a wait that runs out, a stop, or a send error ends it. Returns the bytes that went out.
+size_t KslSendAll(int fd, const void* data, size_t len, int stop_fd, int stall_ms);
+
+// One receive without blocking: > 0 bytes read, 0 peer closed, -1 nothing now (EAGAIN),
+// -2 error (errno tells which).
+long KslReceive(int fd, void* buffer, size_t size);
+
+// Stop descriptor (an eventfd): Signal makes it readable for good; -1 on failure.
+int KslCreateStopFd();
+void KslSignalStop(int stop_fd);
+
+// The port a socket is bound to (host order), 0 on failure.
+uint16_t KslLocalPort(int fd);
