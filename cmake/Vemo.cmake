@@ -85,6 +85,10 @@ function(vemo_tests dir)
     target_link_libraries(${stem} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${stem} PRIVATE VEMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     vemo_target_flags(${stem})
+    # g++ 12 at -O2 warns falsely on vector::insert of small records (GCC PR 107852).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${stem} PRIVATE -Wno-array-bounds)
+    endif()
     # A file with the line "// test-label: threads" also runs under ThreadSanitizer.
     file(STRINGS ${t} threaded REGEX "^// test-label: threads")
     set(label unit)
