@@ -1,0 +1,132 @@
+// Follow checks and the hint search on 33-card hands, beside a plain scan of the 108 card
+// records of a deal as the baseline.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "rules/trick_rules.h"
+
+namespace {
+
+// Two decks: suit = id / 26, the two copies of a suit consecutive, jokers 104..107.
+int Suit(CardId c, int) { return c >= 0 && c < 104 ? c / 26 : (c >= 104 && c < 108 ? 4 : 0); }
+int Value(CardId c, int) {
+  if (c >= 0 && c < 104) return c % 13 + 1;
+  return c >= 104 && c < 108 ? (c - 104) % 2 + 1 : 0;
+}
+
+TrickRulesParams GameParams() {
+  TrickRulesParams p;
+  p.chairs = 4;
+  p.options = 0x10020;
+  p.cardCount = 108;
+  p.decks = 2;
+  p.maxHand = 33;
+  p.bottomCount = 8;
+  p.rowWidth = 14;
+  p.rankLength = 17;
+  p.minTractor = {0, 0, 2, 2};
+  p.leadTime = 25;
+  p.suitFn = Suit;
+  p.valueFn = Value;
+  return p;
+}
+
+struct Deal {
+  std::vector<std::vector<CardId>> hands;  // 4 hands of 33 cards (25 dealt + 8 bottom)
+  std::vector<DealCardRecord> records;
+};
+
+std::vector<CardId> Shuffled(uint64_t seed) {
+  SeededRandomSource source(seed);
+  std::vector<CardId> deck(108);
+  for (int i = 0; i < 108; ++i) deck[i] = i;
+  for (int i = 107; i > 0; --i) std::swap(deck[i], deck[DrawBelow(source, i + 1)]);
+  return deck;
+}
+
+// Each chair's hand is a banker's 33 cards of its own shuffle; the records hold one deal.
+Deal MakeDeal(uint64_t seed) {
+  Deal d;
+  for (int chair = 0; chair < 4; ++chair) {
+    const std::vector<CardId> deck = Shuffled(seed + chair);
+    d.hands.emplace_back(deck.begin(), deck.begin() + 33);
+  }
+  const std::vector<CardId> deck = Shuffled(seed);
+  for (int i = 0; i < 108; ++i) {
+    const CardId c = deck[i];
+    d.records.push_back(DealCardRecord{c, Suit(c, 0) * 14 + Value(c, 0), Suit(c, 0), Value(c, 0),
+                                       CARD_STATE_HAND, i % 4, 0, 0});
+  }
+  return d;
+}
+
+constexpr int kTrump = 3;
+constexpr int kLevel = 5;
+
+// The baseline: one pass over the deal's 108 card records, counting a chair's hand.
+void BM_ScanCardRecords(benchmark::State& state) {
+  const Deal deal = MakeDeal(7);
+  int chair = 0;
+  for (auto _ : state) {
+    int held = 0;
+    for (const DealCardRecord& r : deal.records) held += r.owner == chair && r.state == CARD_STATE_HAND;
+    benchmark::DoNotOptimize(held);
+    chair = (chair + 1) & 3;
+  }
+}
+
+// A pair of hearts led; each other chair's 33-card hand follows with its first two hearts.
+void BM_CheckFollow(benchmark::State& state) {
+  CTrickRules rules(GameParams());
+  const Deal deal = MakeDeal(7);
+  const CardId lead[] = {2 * 26 + 8, 2 * 26 + 13 + 8};
+  std::vector<std::vector<CardId>> plays;
+  for (const auto& hand : deal.hands) {
+    std::vector<CardId> play;
+    for (CardId c : hand) {
+      if (play.size() < 2 && rules.GetCardEffectiveSuit(c, kTrump, kLevel) == 2) play.push_back(c);
+    }
+    for (CardId c : hand) {
+      if (play.size() < 2 && std::find(play.begin(), play.end(), c) == play.end()) play.push_back(c);
+    }
+    plays.push_back(play);
+  }
+  int chair = 0;
+  for (auto _ : state) {
+    const auto& hand = deal.hands[chair];
+    benchmark::DoNotOptimize(rules.CheckFollow(hand.data(), 33, plays[chair].data(), 2, 2, 2, lead,
+                                               kTrump, kLevel));
+    chair = (chair + 1) & 3;
+  }
+}
+
+// The whole hand analysed as one selection, then the candidate that beats a table pair.
+void BM_HintSearch(benchmark::State& state) {
+  CTrickRules rules(GameParams());
+  const Deal deal = MakeDeal(7);
+  PlayGroup table{};
+  table.type = PLAY_PAIR;
+  table.value = 9;
+  int chair = 0;
+  for (auto _ : state) {
+    HintList list{};
+    const auto& hand = deal.hands[chair];
+    rules.CollectHints(0, hand.data(), 33, &list, HINT_MASK_ONE_PLAY | HINT_THROW);
+    benchmark::DoNotOptimize(rules.SelectBeatingHint(&table, &list));
+    // A two-card selection from the hand, as a click makes it.
+    HintList pair{};
+    rules.CollectHints(0, hand.data() + (chair * 2), 2, &pair, HINT_MASK_ONE_PLAY);
+    benchmark::DoNotOptimize(rules.SelectBestHint(&pair));
+    chair = (chair + 1) & 3;
+  }
+}
+
+BENCHMARK(BM_ScanCardRecords);
+BENCHMARK(BM_CheckFollow);
+BENCHMARK(BM_HintSearch);
+
+}  // namespace
+
+BENCHMARK_MAIN();

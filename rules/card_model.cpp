@@ -1,0 +1,250 @@
+#include "rules/card_model.h"
+
+#include <utility>
+
+CardFunctionTable g_CardFunctions;
+
+namespace {
+
+// The reference card of the default order function.
+constexpr CardId kOrderReferenceCard = 234;
+
+int ScoreOfValue(int value) {
+  if (value == VALUE_FIVE) return 5;
+  if (value == VALUE_TEN || value == VALUE_KING) return 10;
+  return 0;
+}
+
+// Suit offsets of rule 6 of the default order: kSuitOffset[T][suit], T = 3 also for any other.
+constexpr int kSuitOffset[4][4] = {
+    {39, 0, 13, 26},   // T = 0: suit 1 +0, suit 2 +13, suit 3 +26, suit 0 +39
+    {0, 39, 26, 13},   // T = 1: suit 0 +0, suit 3 +13, suit 2 +26, suit 1 +39
+    {13, 0, 39, 26},   // T = 2: suit 1 +0, suit 0 +13, suit 3 +26, suit 2 +39
+    {0, 13, 26, 39},   // T = 3
+};
+
+}  // namespace
+
+// ---- Defaults ---------------------------------------------------------------------------------
+
+int DefaultCardIndex(CardId card, int options) { return g_CardFunctions.Index(card, options); }
+int ReturnZero(CardId, int) { return 0; }
+int DefaultCardValue(CardId card, int) { return card + 1; }
+int DefaultCardScore(CardId card, int options) { return g_CardFunctions.Score(card, options); }
+int DefaultCardOrder(CardId card, int level, int options) {
+  return DefaultCardOrderIn(g_CardFunctions, card, level, options);
+}
+
+int DefaultCardRankCode(int x, int level, int) {
+  if (x == 15) return 22;
+  if (x == 14) return 21;
+  if (x == level) return 20;
+  return x;
+}
+
+int DefaultCardOrderIn(const CardFunctionTable& table, CardId card, int, int options) {
+  const int s = table.Suit(card, options);
+  const int v = table.Value(card, options);
+  const int t = table.Suit(kOrderReferenceCard, options);
+  const int l = table.Value(kOrderReferenceCard, options);
+  if (s == SUIT_JOKER && v == 2) return 108;
+  if (s == SUIT_JOKER && v == 1) return 107;
+  if (s == t && v == 2) return 106;
+  if ((s + t) % 2 == 0 && v == 2) return 105;
+  if (s == t && v == l) return 104;
+  if (s != t && v == l && s >= 0 && s < 4 && t >= 0 && t < 4) {
+    int rank = 101;  // the three other suits in ascending suit number
+    for (int other = 0; other < s; ++other) {
+      if (other != t) ++rank;
+    }
+    return rank;
+  }
+  if (s == SUIT_JOKER) return v + 52;
+  const int row = (t >= 0 && t < 3) ? t : 3;
+  if (s < 0 || s > 3) return v;
+  return v + kSuitOffset[row][s];
+}
+
+// ---- Tables -----------------------------------------------------------------------------------
+
+int CardFunctionTable::Index(CardId card, int options) const {
+  if (index == &DefaultCardIndex) return Suit(card, options) * kDefaultRowWidth + Value(card, options);
+  return index(card, options);
+}
+
+int CardFunctionTable::Score(CardId card, int options) const {
+  if (score == &DefaultCardScore) return ScoreOfValue(Value(card, options));
+  return score(card, options);
+}
+
+int CardFunctionTable::Order(CardId card, int level, int options) const {
+  if (order == &DefaultCardOrder) return DefaultCardOrderIn(*this, card, level, options);
+  return order(card, level, options);
+}
+
+void InstallCardFunctions(CardSuitFn suit, CardValueFn value, CardOrderFn order) {
+  g_CardFunctions.suit = suit;
+  g_CardFunctions.value = value;
+  g_CardFunctions.order = order;
+}
+
+void RestoreDefaultCardFunctions() { g_CardFunctions = CardFunctionTable{}; }
+
+int CardFnIndex(CardId card, int options) { return g_CardFunctions.Index(card, options); }
+int CardFnSuit(CardId card, int options) { return g_CardFunctions.Suit(card, options); }
+int CardFnValue(CardId card, int options) { return g_CardFunctions.Value(card, options); }
+int CardFnScore(CardId card, int options) { return g_CardFunctions.Score(card, options); }
+int CardFnOrder(CardId card, int level, int options) {
+  return g_CardFunctions.Order(card, level, options);
+}
+int CardFnRankCode(int x, int level, int options) {
+  return g_CardFunctions.RankCode(x, level, options);
+}
+
+// ---- Arrays -----------------------------------------------------------------------------------
+
+int FillMinusOne(int32_t* array, int n) {
+  for (int i = 0; i < n; ++i) array[i] = -1;
+  return -1;
+}
+
+int CountNonNegative(const int32_t* array, int n) {
+  int count = 0;
+  for (int i = 0; i < n; ++i) count += array[i] >= 0;
+  return count;
+}
+
+int FirstValid(const int32_t* array, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (array[i] != -1) return array[i];
+  }
+  return -1;
+}
+
+int FirstNonZeroIndex(const int32_t* array, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (array[i] != 0) return i;
+  }
+  return 0;
+}
+
+int SumArray(const int32_t* array, int n) {
+  int sum = 0;
+  for (int i = 0; i < n; ++i) sum += array[i];
+  return sum;
+}
+
+int IsValueInArray(const int32_t* array, int n, int value) {
+  if (value < 0) return 0;
+  for (int i = 0; i < n; ++i) {
+    if (array[i] != -1 && array[i] == value) return 1;
+  }
+  return 0;
+}
+
+int ContainsCounts(const int32_t* first, const int32_t* second, int n) {
+  for (int i = 1; i < n; ++i) {
+    if (second[i] != 0 && first[i] < second[i]) return 0;
+  }
+  return 1;
+}
+
+int SubtractCounts(int32_t* first, const int32_t* second, int n) {
+  for (int i = 1; i < n; ++i) {
+    if (second[i] == 0) continue;
+    if (first[i] < second[i]) return 0;
+    first[i] -= second[i];
+  }
+  return 1;
+}
+
+int AddCounts(int32_t* first, const int32_t* second, int n) {
+  for (int i = 1; i < n; ++i) first[i] += second[i];
+  return 1;
+}
+
+int MoveCounts(int32_t* first, int32_t* second, int maxEntries, int amount, int n) {
+  int moved = 0;
+  for (int i = 1; i < n && moved < maxEntries; ++i) {
+    if (first[i] == 0) continue;
+    second[i] += amount;
+    first[i] -= amount;
+    ++moved;
+  }
+  return moved;
+}
+
+int AllHaveBits(const int32_t* values, int n, int32_t bits) {
+  for (int i = 0; i < n; ++i) {
+    if ((values[i] & bits) != bits) return 0;
+  }
+  return 1;
+}
+
+int AnyHasBits(const int32_t* values, int n, int32_t bits) {
+  for (int i = 0; i < n; ++i) {
+    if ((values[i] & bits) == bits) return 1;
+  }
+  return 0;
+}
+
+int AllHaveBit2(const int32_t* values, int n) { return AllHaveBits(values, n, 0x2); }
+int AllHaveBit4(const int32_t* values, int n) { return AllHaveBits(values, n, 0x4); }
+int AllHaveBit4000(const int32_t* values, int n) { return AllHaveBits(values, n, 0x4000); }
+
+int CountCardsByIndex(const CardFunctionTable& table, const CardId* cards, int n, int32_t* counts,
+                      int countsLength, int options) {
+  int valid = 0;
+  for (int i = 0; i < n; ++i) {
+    if (cards[i] < 0) continue;
+    ++valid;
+    const int index = table.Index(cards[i], options);
+    if (index >= 0 && index < countsLength) counts[index] += 1;
+  }
+  return valid;
+}
+
+int CountCardsByIndex(const CardId* cards, int n, int32_t* counts, int countsLength, int options) {
+  return CountCardsByIndex(g_CardFunctions, cards, n, counts, countsLength, options);
+}
+
+void SortIntsAsc(int32_t* values, int n) {
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (values[j] < values[i]) std::swap(values[i], values[j]);
+    }
+  }
+}
+
+void SortByKeyAsc(int32_t* companion, int32_t* keys, int n) {
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (keys[j] < keys[i]) {
+        std::swap(keys[i], keys[j]);
+        std::swap(companion[i], companion[j]);
+      }
+    }
+  }
+}
+
+void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      if (keys[j] > keys[i]) {
+        std::swap(keys[i], keys[j]);
+        std::swap(companion[i], companion[j]);
+      }
+    }
+  }
+}
+
+int RemoveListedCards(int32_t* list, const int32_t* other, int n) {
+  int removed = 0;
+  for (int i = 0; i < n; ++i) {
+    if (list[i] != -1 && IsValueInArray(other, n, list[i])) {
+      list[i] = -1;
+      ++removed;
+    }
+  }
+  return removed;
+}

@@ -1,0 +1,158 @@
+// Trick layer: multi-combination throws, whether they stand, and the forced part of a failed
+// throw.
+#include <algorithm>
+#include <cstring>
+
+#include "rules/trick_rules.h"
+
+int CTrickRules::GetThrowType(const CardId* cards, int n, int trump, int level) {
+  const int type = GetPlayType(cards, n, trump, level);
+  if (type != PLAY_MIXED) return type;
+  CardCounts counts = {};
+  CountList(cards, n, counts);
+  return (m_options & RULE_OPT_THROW) && GetCountsSuit(counts, trump, level) != -1 ? PLAY_MIXED
+                                                                                   : 0;
+}
+
+int CTrickRules::ThrowPartsStand(const int32_t* throwCounts, const int32_t* pool, int suit,
+                                 int trump, int level, int32_t* forced) {
+  CardCounts rest;
+  CardCounts others;
+  std::memcpy(rest, throwCounts, sizeof rest);
+  std::memcpy(others, pool, sizeof others);
+  bool stands = true;
+  auto beaten = [&](const int32_t* part) {
+    stands = false;
+    if (forced) std::memcpy(forced, part, sizeof(CardCounts));
+    return forced == nullptr;  // without a forced list the first beaten part decides
+  };
+  for (int size = m_decks; size >= 2; --size) {
+    for (;;) {
+      CardCounts part = {};
+      int length = 0;
+      if (!FindTractorIn(m_minTractor[size], size, rest, suit, part, 1, &length, trump, level)) {
+        break;
+      }
+      CardCounts best = {};
+      int bestLength = 0;
+      if (FindTractorIn(m_minTractor[size], size, others, suit, best, 0, &bestLength, trump,
+                        level) &&
+          CompareTractors(part, best, trump, level) < 0 && beaten(part)) {
+        return 0;
+      }
+    }
+  }
+  for (int size = m_decks; size >= 1; --size) {
+    for (;;) {
+      CardCounts part = {};
+      if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
+      CardCounts best = {};
+      if (FindGroupIn(size, others, suit, best, 0, trump, level) &&
+          CompareGroups(part, best, trump, level) < 0 && beaten(part)) {
+        return 0;
+      }
+    }
+  }
+  return stands ? 1 : 0;
+}
+
+int CTrickRules::CheckThrow(const CardId* pool, int poolLength, const CardId* throwCards, int n,
+                            int trump, int level) {
+  const int type = GetThrowType(throwCards, n, trump, level);
+  if ((m_options & RULE_OPT_THROW_UNCHECKED) || type != PLAY_MIXED) return type;
+  CardCounts others = {};
+  CardCounts thrown = {};
+  CountList(pool, poolLength, others);
+  CountList(throwCards, n, thrown);
+  for (int i = 1; i < m_indexLength; ++i) others[i] -= std::min(others[i], thrown[i]);
+  const int suit = GetCountsSuit(thrown, trump, level);
+  return ThrowPartsStand(thrown, others, suit, trump, level, nullptr) ? PLAY_MIXED : 0;
+}
+
+int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const CardCounts* hands,
+                                 int force, CardId* out, int trump, int level) {
+  const int suit = GetCountsSuit(throwCounts, trump, level);
+  if (suit == -1) return 0;
+  CardCounts examined[kMaxChairs];
+  bool use[kMaxChairs] = {};
+  for (int c = 0; c < m_chairs; ++c) {
+    std::memcpy(examined[c], hands[c], sizeof examined[c]);
+    if (c == thrower) {
+      for (int i = 1; i < m_indexLength; ++i) {
+        examined[c][i] -= std::min(examined[c][i], throwCounts[i]);
+      }
+    }
+    use[c] = !(c == thrower && (m_options & RULE_OPT_THROW_UNCHECKED));
+  }
+
+  auto beatsIndex = [&](const int32_t* hand, int throwIndex) {
+    for (int i = 1; i < m_indexLength; ++i) {
+      if (hand[i] > 0 && GetIndexSuit(i, trump, level) == suit &&
+          CompareIndexes(throwIndex, i, 1, 0, trump, level) < 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+
+  if (!force) {
+    for (int c = 0; c < m_chairs; ++c) {
+      if (!use[c]) continue;
+      if (m_options & RULE_OPT_THROW_ANY_SINGLE) {
+        for (int t = 1; t < m_indexLength; ++t) {
+          if (throwCounts[t] > 0 && beatsIndex(examined[c], t)) return 0;
+        }
+      } else if (!ThrowPartsStand(throwCounts, examined[c], suit, trump, level, nullptr)) {
+        return 0;
+      }
+    }
+    return 1;
+  }
+
+  CardCounts forced = {};
+  if (m_options & RULE_OPT_FORCE_ONE_CARD) {
+    int chosen = -1;
+    for (int t = 1; t < m_indexLength; ++t) {
+      if (throwCounts[t] <= 0) continue;
+      bool beaten = false;
+      for (int c = 0; c < m_chairs && !beaten; ++c) beaten = use[c] && beatsIndex(examined[c], t);
+      if (!beaten) continue;
+      if (chosen < 0) {
+        chosen = t;
+      } else if (m_options & RULE_OPT_FORCE_LARGEST) {
+        if (throwCounts[t] > throwCounts[chosen] ||
+            (throwCounts[t] == throwCounts[chosen] &&
+             CompareIndexes(t, chosen, 0, 0, trump, level) > 0)) {
+          chosen = t;
+        }
+      } else if (m_options & RULE_OPT_FORCE_WEAKEST) {
+        if (CompareIndexes(t, chosen, 0, 0, trump, level) < 0) chosen = t;
+      } else {
+        chosen = t;
+      }
+    }
+    if (chosen > 0) forced[chosen] = 1;
+  } else {
+    bool any = false;
+    for (int c = 0; c < m_chairs; ++c) {
+      CardCounts part = {};
+      if (!ThrowPartsStand(throwCounts, examined[c], suit, trump, level, part)) {
+        std::memcpy(forced, part, sizeof forced);
+        any = true;
+      }
+    }
+    if (!any) {
+      const int weakest = GetLowestIndex(throwCounts, 0, trump, level);
+      if (weakest > 0) forced[weakest] = throwCounts[weakest];
+    }
+  }
+  TakeCardsByCounts(forced, out, thrower);
+  return 1;
+}
+
+int CTrickRules::CheckThrowList(const CardId* throwCards, int thrower, const CardCounts* hands,
+                                int force, CardId* out, int trump, int level) {
+  CardCounts counts = {};
+  CountList(throwCards, kPlayGroupCards, counts);
+  return CheckThrowParts(counts, thrower, hands, force, out, trump, level);
+}
