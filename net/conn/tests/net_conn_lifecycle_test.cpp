@@ -155,9 +155,9 @@ TEST_F(LifecycleTest, ServerReadsTheGreetingExactlyHoweverItIsSplit) {
   for (size_t split : {size_t{1}, size_t{3}, size_t{0}}) {
     SCOPED_TRACE(split);
     RawPeer client(ConnectRaw(loopback_.port()), key_);
-    std::vector<uint8_t> bytes(4);
+    std::vector<uint8_t> bytes(4 + KSL_GREETING_LENGTH);
     std::memcpy(bytes.data(), &KSL_GREETING_LENGTH, 4);
-    bytes.insert(bytes.end(), KSL_GREETING_TEXT, KSL_GREETING_TEXT + KSL_GREETING_LENGTH);
+    std::memcpy(bytes.data() + 4, KSL_GREETING_TEXT, KSL_GREETING_LENGTH);
     const std::vector<uint8_t> note = client.Encode(222001, std::vector<uint8_t>{1, 2, 3});
     bytes.insert(bytes.end(), note.begin(), note.end());
     std::thread writer([&] { EXPECT_TRUE(client.Write(bytes, split)); });

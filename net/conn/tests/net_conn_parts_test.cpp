@@ -1,6 +1,7 @@
 // test-label: threads
 // The building blocks under the connection: message records and decoding, the peer table and the
 // response hand-over, socket sends and the listener.
+#include <cstring>
 #include <future>
 
 #include "net/conn/tests/conn_test_support.h"
@@ -40,9 +41,9 @@ std::vector<uint8_t> Reassembled(std::span<const uint8_t> key, uint32_t cipher, 
   EXPECT_TRUE(KslPackMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec,
                              kMaxFragment, chunks));
   const MessageEnvelope envelope{7, 42, 1, 9, {0, 0}};
-  std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(&envelope),
-                           reinterpret_cast<const uint8_t*>(&envelope) + sizeof envelope);
-  out.insert(out.end(), chunks.GetAt(0), chunks.GetAt(0) + chunks.GetSize());
+  std::vector<uint8_t> out(sizeof envelope + chunks.GetSize());
+  std::memcpy(out.data(), &envelope, sizeof envelope);
+  std::memcpy(out.data() + sizeof envelope, chunks.GetAt(0), chunks.GetSize());
   return out;
 }
 
