@@ -133,13 +133,27 @@ void KslBytesToHex(const void* data, size_t length, std::string& text) {
   }
 }
 
+namespace {
+
+// Length of the longest prefix made of whole characters (a lead byte at the end is left out).
+size_t WholeCharacterLength(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t step = plat::IsDbcsLead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + step > text.size()) break;
+    i += step;
+  }
+  return i;
+}
+
+}  // namespace
+
 void KslCopyString(char* dst, size_t dst_size, const char* src, int length) {
   if (!dst || !src || dst_size == 0) return;
   size_t limit = dst_size - 1;
   if (length != -1) limit = length < 0 ? 0 : std::min(limit, static_cast<size_t>(length));
-  // One byte beyond the limit shows whether a two-byte character straddles it.
-  std::string_view text(src, ::strnlen(src, limit + 1));
-  size_t n = plat::DbcsFitLength(text, limit);
+  // The source is read no further than the limit: a fixed field may have no terminator.
+  const size_t n = WholeCharacterLength(std::string_view(src, ::strnlen(src, limit)));
   std::memmove(dst, src, n);
   dst[n] = '\0';
 }

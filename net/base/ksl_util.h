@@ -18,7 +18,8 @@ inline constexpr size_t KSL_HOST_MAX = 127;     // bytes of a host text
 // or 0 with errno = EINVAL when the host is too long or does not resolve.
 int KslMakeSockAddr(const char* host, uint16_t port, sockaddr_in* out);
 
-// The connection code notes when a socket connected and when it closed.
+// The connection code notes when a socket connected and when it closed (before closing the
+// descriptor, whose number may be handed out again at once).
 void KslNoteConnected(int fd);
 void KslNoteClosed(int fd);
 // Seconds since the socket connected (0 when connected but never noted); -1 for -1, for a
@@ -64,8 +65,8 @@ int KslMakeRandomId(char* text, size_t size);
 void KslBytesToHex(const void* data, size_t length, std::string& text);
 
 // Copies src into dst (dst_size bytes): the whole text for length -1, else at most length
-// bytes; always cut on a character boundary and zero-terminated. Nothing when dst or src is
-// absent or dst_size is 0.
+// bytes (src need not be terminated within them); always cut on a character boundary and
+// zero-terminated. Nothing when dst or src is absent or dst_size is 0.
 void KslCopyString(char* dst, size_t dst_size, const char* src, int length = -1);
 
 inline constexpr unsigned KSL_PATH_DRIVE = 1;

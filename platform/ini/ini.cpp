@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "platform/fs/path.h"
@@ -46,8 +47,16 @@ bool WriteAll(std::string_view file, const std::string& text) {
   return ok;
 }
 
+// One edit at a time in this process: a read-modify-write racing another would lose its keys
+// (and both would write the same temporary file).
+std::mutex& EditMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 template <typename Edit>
 bool EditFile(std::string_view file, Edit edit) {
+  std::lock_guard<std::mutex> lock(EditMutex());
   IniDocument doc = IniDocument::Parse(ReadAll(file).value_or(""));
   if (!edit(doc)) return true;
   return WriteAll(file, doc.Serialize());

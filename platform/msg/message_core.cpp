@@ -80,10 +80,12 @@ void ServeSent(SentItem& item) {
   }
   struct Completion {
     SentItem& item;
+    bool handled = false;
     LRESULT result = 0;
-    ~Completion() { CompleteSent(item, result); }
+    ~Completion() { CompleteSent(item, handled, result); }
   } completion{item};
   if (std::shared_ptr<WindowEntry> entry = FindOwnWindow(item.msg.hwnd)) {
+    completion.handled = true;  // also when the procedure throws: it did run
     completion.result = entry->proc(item.msg);
   }
 }
@@ -215,7 +217,7 @@ bool SendAcross(const std::shared_ptr<WindowEntry>& entry, MSG msg, UINT flags,
     }
   }
   *result = item->result;
-  return true;
+  return item->handled;
 }
 
 }  // namespace
@@ -360,6 +362,7 @@ int GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
   std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   if (!FilterWindowIsOwn(hwnd)) return -1;
   const Filter filter{hwnd, min, max};
+  msg->payload.reset();  // freed before the lock is taken: its destructor may use the core
   std::unique_lock<std::mutex> lock(queue->mutex);
   for (;;) {
     const uint64_t seen = queue->wake_seq;
@@ -371,6 +374,7 @@ int GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
 bool PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT flags) {
   std::shared_ptr<ThreadQueue> queue = CurrentQueue();
   if (!FilterWindowIsOwn(hwnd)) return false;
+  msg->payload.reset();  // freed before the lock is taken: its destructor may use the core
   std::unique_lock<std::mutex> lock(queue->mutex);
   return RetrieveOnce(*queue, lock, Filter{hwnd, min, max}, (flags & PM_REMOVE) != 0, msg);
 }

@@ -66,7 +66,7 @@ void PostQuitMessage(int exit_code);
 inline constexpr HWND kThreadMessagesOnly = 0xFFFFFFFFu;
 
 // Waits for the next message; answers 0 for WM_QUIT, -1 for a filter window that is not
-// the calling thread's, else 1.
+// the calling thread's, else 1. A payload still in msg is freed first (also by PeekMessage).
 int GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
 
 inline constexpr UINT PM_NOREMOVE = 0x0;

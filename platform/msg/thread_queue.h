@@ -25,6 +25,7 @@ struct SentItem {
   MSG msg;
   std::shared_ptr<ThreadQueue> sender;
   State state = State::kQueued;
+  bool handled = false;  // a window procedure ran it
   LRESULT result = 0;
 };
 
@@ -81,6 +82,6 @@ std::shared_ptr<WindowEntry> FindWindow(HWND hwnd);
 std::shared_ptr<WindowEntry> FindOwnWindow(HWND hwnd);
 
 // Marks an item done with its result and wakes its sender (unless it was abandoned).
-void CompleteSent(SentItem& item, LRESULT result);
+void CompleteSent(SentItem& item, bool handled, LRESULT result);
 
 }  // namespace plat::msg_detail

@@ -48,7 +48,7 @@ void EndQueue(const std::shared_ptr<ThreadQueue>& queue) {
     queue->paint.clear();
     queue->source = nullptr;
   }
-  for (const auto& item : sent) CompleteSent(*item, 0);
+  for (const auto& item : sent) CompleteSent(*item, false, 0);
 }
 
 struct ThreadState {
@@ -115,9 +115,10 @@ std::shared_ptr<WindowEntry> FindOwnWindow(HWND hwnd) {
   return entry;
 }
 
-void CompleteSent(SentItem& item, LRESULT result) {
+void CompleteSent(SentItem& item, bool handled, LRESULT result) {
   std::lock_guard<std::mutex> lock(item.sender->mutex);
   if (item.state == SentItem::State::kAbandoned) return;
+  item.handled = handled;
   item.result = result;
   item.state = SentItem::State::kDone;
   item.sender->WakeLocked();

@@ -18,7 +18,7 @@ size_t DbcsFitLength(std::string_view s, size_t max) {
 void CopyField(char* dst, size_t field_size, std::string_view src) {
   if (field_size == 0) return;
   size_t n = DbcsFitLength(src, field_size - 1);
-  std::memcpy(dst, src.data(), n);
+  if (n > 0) std::memcpy(dst, src.data(), n);  // an empty view may have no data at all
   std::memset(dst + n, 0, field_size - n);
 }
 

@@ -1,11 +1,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "net/base/ksl_util.h"
 #include "net/base/tests/netbase_test_dir.h"
@@ -179,6 +181,50 @@ TEST(KslText, CopyStringAlwaysTerminatesOnACharacterBoundary) {
   KslCopyString(untouched, sizeof untouched, nullptr);
   KslCopyString(nullptr, 4, "x");
   EXPECT_STREQ(untouched, "abc");
+}
+
+// Bytes placed at the very end of a readable page, with an unreadable page after them.
+class FieldAtPageEnd {
+ public:
+  explicit FieldAtPageEnd(std::string_view bytes) {
+    page_ = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    void* map = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    base_ = map == MAP_FAILED ? nullptr : static_cast<char*>(map);
+    if (!base_) return;
+    ::mprotect(base_ + page_, page_, PROT_NONE);
+    field_ = base_ + page_ - bytes.size();
+    std::memcpy(field_, bytes.data(), bytes.size());
+  }
+  ~FieldAtPageEnd() {
+    if (base_) ::munmap(base_, 2 * page_);
+  }
+  const char* get() const { return field_; }
+
+ private:
+  size_t page_ = 0;
+  char* base_ = nullptr;
+  char* field_ = nullptr;
+};
+
+TEST(KslText, CopyStringReadsNoFurtherThanTheGivenLength) {
+  // A full fixed field has no terminator: the copy must stop at its length.
+  struct Case {
+    std::string field;
+    int length;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"abcd", 4, "abcd"},
+      {"ab中", 4, "ab中"},
+      {"abc中", 4, "abc"},  // the field ends inside a two-byte character
+  };
+  for (const Case& c : cases) {
+    FieldAtPageEnd field(c.field.substr(0, static_cast<size_t>(c.length)));
+    ASSERT_NE(field.get(), nullptr);
+    char dst[16];
+    KslCopyString(dst, sizeof dst, field.get(), c.length);
+    EXPECT_STREQ(dst, c.expected) << c.field;
+  }
 }
 
 TEST(KslText, PathPartsSplitLikeDriveDirNameExt) {

@@ -251,6 +251,62 @@ TEST(MsgThreads, SendToAThreadThatEndsWithoutServingReturnsZero) {
   worker.join();
 }
 
+// A send that is queued but never reaches a window procedure has failed, whatever ended it.
+TEST(MsgThreads, ASendThatNoProcedureHandledFails) {
+  struct Case {
+    const char* what;
+    bool destroy_window;  // else the thread ends without pumping
+  };
+  for (const Case& c : {Case{"window destroyed first", true}, Case{"thread ended", false}}) {
+    std::promise<HWND> window;
+    std::atomic<bool> ran{false};
+    std::thread worker([&] {
+      const HWND hwnd = CreateWindow([&ran](MSG& msg) -> LRESULT {
+        if (msg.message == kAsk) ran = true;
+        return 5;
+      });
+      window.set_value(hwnd);
+      while (!(GetQueueStatus() & QS_SENDMESSAGE)) std::this_thread::yield();
+      if (c.destroy_window) {
+        DestroyWindow(hwnd);
+        MSG msg;
+        PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE);  // serves the send
+      }
+    });
+    const HWND hwnd = window.get_future().get();
+    LRESULT result = 99;
+    EXPECT_EQ(SendMessageTimeout(hwnd, kAsk, 0, 0, SMTO_NORMAL, 10000, &result), 0) << c.what;
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_FALSE(ran.load()) << c.what;
+    worker.join();
+  }
+}
+
+// A payload whose destructor uses the message core, as one holding the last reference to a
+// connection might.
+struct PostsWhenFreed {
+  ~PostsWhenFreed() { PostMessage(kNoWindow, kPing, 0, 0); }
+};
+
+TEST(MsgThreads, ReusingAMessageFreesItsOldPayloadOutsideTheQueueLock) {
+  auto got_ping = std::make_shared<std::promise<bool>>();
+  std::future<bool> ping = got_ping->get_future();
+  std::thread loop([got_ping] {
+    auto payload = std::make_unique<PostsWhenFreed>();
+    PostMessage(kNoWindow, kAsk, payload);
+    MSG msg;
+    GetMessage(&msg, kNoWindow, 0, 0);  // kAsk, holding the payload
+    GetMessage(&msg, kNoWindow, 0, 0);  // frees it first, so its post is the next message
+    got_ping->set_value(msg.message == kPing);
+  });
+  if (ping.wait_for(kBound) != std::future_status::ready) {
+    loop.detach();  // stuck on its own queue's lock
+    FAIL() << "freeing the payload deadlocked";
+  }
+  EXPECT_TRUE(ping.get());
+  loop.join();
+}
+
 TEST(MsgThreads, ManyPostersKeepEachPostersOrder) {
   constexpr int kPosters = 4;
   constexpr int kEach = 2000;

@@ -54,6 +54,9 @@ TEST(Dbcs, CopyFieldTerminatesAndZeroFills) {
   EXPECT_EQ(field[5], 0);
   plat::CopyField(field, 1, "abc");
   EXPECT_EQ(field[0], 0);
+  std::memset(field, 'x', sizeof field);
+  plat::CopyField(field, sizeof field, std::string_view{});  // an empty view has no data
+  EXPECT_EQ(std::string(field, sizeof field), std::string(sizeof field, '\0'));
   EXPECT_EQ(plat::FieldText("abc", 2), "ab");
 }
 
