@@ -13,6 +13,7 @@
 
 #include "engine/media/util/client_util.h"
 #include "net/base/tests/netbase_test_dir.h"
+#include "platform/msg/message_core.h"
 
 namespace {
 
@@ -223,6 +224,34 @@ TEST_F(FtpUploadTest, WithoutACallbackTheRequestIsFreed) {
   EXPECT_TRUE(worker.Joinable());
   worker.Join();  // leak checkers see a freed request
   EXPECT_FALSE(worker.Joinable());
+}
+
+}  // namespace
+
+namespace {
+
+// Without a callback the result reaches the window as a posted message that owns the request;
+// a window that is gone leaves the request to be freed by the worker.
+TEST_F(FtpUploadTest, WithoutACallbackTheResultIsPostedToTheWindow) {
+  uint16_t port = 0;
+  ::close(ListenOnLoopback(&port));
+  const plat::HWND window = plat::CreateWindow([](plat::MSG& m) { return plat::DefWindowProc(m); });
+  FtpUploadThread worker =
+      StartFtpUpload(Local(), "127.0.0.1", "", "x", "u", "p", window, 0x9105, nullptr, port);
+  worker.Join();
+  plat::MSG msg{};
+  ASSERT_TRUE(plat::PeekMessage(&msg, window, 0, 0, plat::PM_REMOVE));
+  EXPECT_EQ(msg.message, 0x9105u);
+  EXPECT_EQ(msg.lParam, 0);
+  std::unique_ptr<FtpUploadRequest> request = plat::TakePayload<FtpUploadRequest>(msg);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->done, 1u);
+  EXPECT_EQ(request->window, window);
+
+  plat::DestroyWindow(window);
+  FtpUploadThread orphan =
+      StartFtpUpload(Local(), "127.0.0.1", "", "x", "u", "p", window, 0x9105, nullptr, port);
+  orphan.Join();  // the post fails; leak checkers see the request freed
 }
 
 }  // namespace

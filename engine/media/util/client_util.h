@@ -26,7 +26,8 @@ struct FtpUploadRequest {
 inline constexpr uint16_t kFtpDefaultPort = 21;
 
 // Called on the worker thread when the upload is over; it owns the request from then on.
-// result is 1 when the file was stored on the server, else 0.
+// result is 1 when the file was stored on the server, else 0. Without a callback the result is
+// posted to the request's window (payload: the request, lParam: the result).
 using FtpUploadCallback = std::function<void(std::unique_ptr<FtpUploadRequest> request, int result)>;
 
 // The worker of one upload. Join() waits for it; dropping the handle lets it run on.

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "engine/media/util/client_util.h"
+
+#include "platform/msg/message_core.h"
 #include "platform/fs/path.h"
 #include "platform/text/dbcs.h"
 
@@ -124,9 +126,17 @@ struct UploadJob {
   bool fits = false;
   FtpUploadCallback on_done;
 
+  // The callback takes the result; without one, the result window gets the message with
+  // the request as its payload (lParam = result). With neither, the request is freed.
   void Finish(int result) {
     request->done = 1;
-    if (on_done) on_done(std::move(request), result);
+    if (on_done) {
+      on_done(std::move(request), result);
+    } else if (request->window != 0) {
+      const plat::HWND window = request->window;
+      const plat::UINT message = request->message;
+      plat::PostMessage(window, message, request, 0, result);
+    }
   }
   void Run() { Finish(fits ? FtpUploadFile(*request) : 0); }
 };
