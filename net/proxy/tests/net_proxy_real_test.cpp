@@ -19,72 +19,8 @@ using namespace proxytest;
 
 constexpr int kTimeoutMs = 10000;
 
-class RealProxyTest : public ::testing::Test {
+class RealProxyTest : public ::testing::Test, protected RealProxyServer {
  protected:
-  // Starts the program (skips the test when it is not installed) on a free port; the
-  // arguments are made for that port. A port taken meanwhile by someone else is retried.
-  void StartServer(const std::string& program,
-                   const std::function<std::vector<std::string>(const std::string&, uint16_t)>& args) {
-    const std::string path = FindProgram(program);
-    if (path.empty()) GTEST_SKIP() << program << " is not installed (Debian package for it missing)";
-    ASSERT_FALSE(dir_.path().empty());
-    log_ = dir_.path() + "/" + program + ".log";
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      port_ = FreeLoopbackPort();
-      ASSERT_TRUE(server_.Start(args(path, port_), log_)) << "cannot start " << path;
-      if (server_.WaitListening(port_)) return;
-      server_.Stop();
-    }
-    FAIL() << program << " did not come up; its log:\n" << ReadFile(log_);
-  }
-
-  void StartDante() {
-    StartServer("danted", [&](const std::string& path, uint16_t port) {
-      std::string conf = "logoutput: stderr\n"
-                         "internal: 127.0.0.1 port = " + std::to_string(port) + "\n"
-                         "external: 127.0.0.1\n"
-                         "socksmethod: none\n"
-                         "clientmethod: none\n";
-      if (geteuid() == 0) conf += "user.privileged: root\nuser.unprivileged: nobody\n";
-      conf += "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-              "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: bind connect bindreply }\n";
-      return std::vector<std::string>{path, "-f", dir_.Write("danted.conf", conf), "-p",
-                                      dir_.path() + "/danted.pid", "-N", "1"};
-    });
-  }
-
-  void StartMicrosocks(const std::string& user, const std::string& password) {
-    StartServer("microsocks", [&](const std::string& path, uint16_t port) {
-      return std::vector<std::string>{path, "-i", "127.0.0.1", "-p", std::to_string(port),
-                                      "-u", user, "-P", password};
-    });
-  }
-
-  void StartTinyproxy(const std::string& basic_auth) {
-    StartServer("tinyproxy", [&](const std::string& path, uint16_t port) {
-      std::string conf = "Port " + std::to_string(port) + "\n"
-                         "Listen 127.0.0.1\n"
-                         "Timeout 10\n"
-                         "MaxClients 8\n"
-                         "Allow 127.0.0.1\n"
-                         "LogLevel Info\n";
-      if (!basic_auth.empty()) conf += "BasicAuth " + basic_auth + "\n";
-      return std::vector<std::string>{path, "-d", "-c", dir_.Write("tinyproxy.conf", conf)};
-    });
-  }
-
-  ProxySettings Proxy(int type, std::optional<std::string> user = std::nullopt,
-                      std::string password = "") const {
-    ProxySettings s;
-    s.need = true;
-    s.sock = type;
-    s.host = "127.0.0.1";
-    s.port = port_;
-    s.user = std::move(user);
-    s.password = std::move(password);
-    return s;
-  }
-
   // A request and its reply through the tunnel.
   void ExpectEcho(const SocketHandle& tunnel, const std::string& request) {
     ASSERT_TRUE(tunnel);
@@ -98,7 +34,7 @@ class RealProxyTest : public ::testing::Test {
     if (resolver) socket.SetResolver(resolver);
     ASSERT_TRUE(socket.ConnectAndWait(target, echo_.port(), proxy, kTimeoutMs))
         << "error " << socket.GetProxyError() << ", errno " << socket.GetSystemError()
-        << "; proxy log:\n" << ReadFile(log_);
+        << "; proxy log:\n" << ProxyLog();
     ExpectEcho(socket.Detach(), "request through " + target);
   }
 
@@ -117,7 +53,7 @@ class RealProxyTest : public ::testing::Test {
     CBlockingProxySocket socket;
     sockaddr_in listening{};
     ASSERT_TRUE(socket.ListenAndWait(Loopback(0), Proxy(type), kTimeoutMs, &listening))
-        << "error " << socket.GetProxyError() << "; proxy log:\n" << ReadFile(log_);
+        << "error " << socket.GetProxyError() << "; proxy log:\n" << ProxyLog();
     ASSERT_EQ(ntohl(listening.sin_addr.s_addr), INADDR_LOOPBACK);
     ASSERT_NE(listening.sin_port, 0);
     const int peer = ConnectLoopback(ntohs(listening.sin_port));
@@ -137,10 +73,6 @@ class RealProxyTest : public ::testing::Test {
   }
 
   EchoServer echo_;
-  TempDir dir_;
-  ServerProcess server_;
-  std::string log_;
-  uint16_t port_ = 0;
 };
 
 TEST_F(RealProxyTest, DanteSocks4) {

@@ -2,6 +2,8 @@
 // server, temporary folders and proxy server processes started from their own config.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -21,9 +23,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "net/proxy/proxy_types.h"
 
 extern char** environ;
 
@@ -296,5 +302,86 @@ inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// A real proxy server from Debian's packages, started on a free loopback port with its own
+// configuration in a temporary folder and stopped when this goes. A Start call skips the
+// test when the program is not installed and fails it when the server does not come up;
+// callers check IsSkipped() and HasFatalFailure() after it.
+class RealProxyServer {
+ public:
+  void StartDante() {
+    StartServer("danted", [&](const std::string& path, uint16_t port) {
+      std::string conf = "logoutput: stderr\n"
+                         "internal: 127.0.0.1 port = " + std::to_string(port) + "\n"
+                         "external: 127.0.0.1\n"
+                         "socksmethod: none\n"
+                         "clientmethod: none\n";
+      if (geteuid() == 0) conf += "user.privileged: root\nuser.unprivileged: nobody\n";
+      conf += "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
+              "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: bind connect bindreply }\n";
+      return std::vector<std::string>{path, "-f", dir_.Write("danted.conf", conf), "-p",
+                                      dir_.path() + "/danted.pid", "-N", "1"};
+    });
+  }
+
+  void StartMicrosocks(const std::string& user, const std::string& password) {
+    StartServer("microsocks", [&](const std::string& path, uint16_t port) {
+      return std::vector<std::string>{path, "-i", "127.0.0.1", "-p", std::to_string(port),
+                                      "-u", user, "-P", password};
+    });
+  }
+
+  // basic_auth: "user password", or "" for none.
+  void StartTinyproxy(const std::string& basic_auth) {
+    StartServer("tinyproxy", [&](const std::string& path, uint16_t port) {
+      std::string conf = "Port " + std::to_string(port) + "\n"
+                         "Listen 127.0.0.1\n"
+                         "Timeout 10\n"
+                         "MaxClients 8\n"
+                         "Allow 127.0.0.1\n"
+                         "LogLevel Info\n";
+      if (!basic_auth.empty()) conf += "BasicAuth " + basic_auth + "\n";
+      return std::vector<std::string>{path, "-d", "-c", dir_.Write("tinyproxy.conf", conf)};
+    });
+  }
+
+  // Settings that lead through the running server.
+  ProxySettings Proxy(int type, std::optional<std::string> user = std::nullopt,
+                      std::string password = "") const {
+    ProxySettings s;
+    s.need = true;
+    s.sock = type;
+    s.host = "127.0.0.1";
+    s.port = port_;
+    s.user = std::move(user);
+    s.password = std::move(password);
+    return s;
+  }
+
+  std::string ProxyLog() const { return ReadFile(log_); }
+
+ private:
+  // Starts the program on a free port; the arguments are made for that port. A port taken
+  // meanwhile by someone else is retried.
+  void StartServer(const std::string& program,
+                   const std::function<std::vector<std::string>(const std::string&, uint16_t)>& args) {
+    const std::string path = FindProgram(program);
+    if (path.empty()) GTEST_SKIP() << program << " is not installed (Debian package for it missing)";
+    ASSERT_FALSE(dir_.path().empty());
+    log_ = dir_.path() + "/" + program + ".log";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      port_ = FreeLoopbackPort();
+      ASSERT_TRUE(server_.Start(args(path, port_), log_)) << "cannot start " << path;
+      if (server_.WaitListening(port_)) return;
+      server_.Stop();
+    }
+    FAIL() << program << " did not come up; its log:\n" << ProxyLog();
+  }
+
+  TempDir dir_;
+  ServerProcess server_;
+  std::string log_;
+  uint16_t port_ = 0;
+};
 
 }  // namespace proxytest
