@@ -260,12 +260,21 @@ void CEntity::SetParent(CEntity* parent) {
 }
 
 void CEntity::Broadcast(const ObjectMessage& msg) {
+  // Every receiver frees the payload it gets, so each child gets a copy of its own and the
+  // broadcast one is freed once all have had theirs.
+  const ObjectPayload* payload = PeekPayload(msg);
+  const auto deliver = [&](CEntity* child) {
+    ObjectMessage own = msg;
+    if (payload != nullptr) own.p1 = MakePayload(payload->bytes);
+    child->OnMessage(own);
+  };
   if (module_ != nullptr) {
     CObjectModule::DispatchScope scope(*module_);
-    ForChildren(LINK_BROADCAST, [&](CEntity* child) { child->OnMessage(msg); });
+    ForChildren(LINK_BROADCAST, deliver);
   } else {
-    ForChildren(LINK_BROADCAST, [&](CEntity* child) { child->OnMessage(msg); });
+    ForChildren(LINK_BROADCAST, deliver);
   }
+  ReleasePayload(msg);
 }
 
 void CEntity::SetName(const char* text) {

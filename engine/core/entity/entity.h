@@ -81,7 +81,8 @@ class CEntity {
   virtual void RemoveAllChildren();
   virtual void ClearParent();  // forgets the parent without telling it
   virtual void SetParent(CEntity* parent);  // leaves the current parent first
-  // OnMessage of every LINK_BROADCAST child, at once.
+  // OnMessage of every LINK_BROADCAST child, at once. A payload message gives each child a
+  // payload of its own; the one passed in is freed.
   virtual void Broadcast(const ObjectMessage& msg);
 
   virtual void SetName(const char* text);  // null or empty changes nothing

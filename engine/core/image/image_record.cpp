@@ -6,6 +6,12 @@ namespace {
 
 bool IsGrid(const ImageRecord& r) { return r.columns > 1; }
 
+// a * b, or UINT64_MAX when the product does not fit: no size may wrap to a small one.
+uint64_t MulOrMax(uint64_t a, uint64_t b) {
+  uint64_t product;
+  return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
 template <typename T>
 std::unique_ptr<T[]> CopyArray(const T* source, size_t count) {
   if (source == nullptr || count == 0) return nullptr;
@@ -23,10 +29,10 @@ uint32_t ImageBytesPerPixel(const ImageRecord& r) {
 
 uint64_t ImageBytesNeeded(const ImageRecord& r) {
   const uint64_t frame_pixels = uint64_t{r.frame_width} * r.frame_height;
-  if (!IsGrid(r)) return frame_pixels * r.frame_count * ImageBytesPerPixel(r);
+  if (!IsGrid(r)) return frame_pixels * r.frame_count * ImageBytesPerPixel(r);  // below 2^50
   const uint64_t columns = static_cast<uint64_t>(r.columns);
   const uint64_t rows = (uint64_t{r.frame_count} + columns - 1) / columns;
-  return frame_pixels * columns * rows * 4;
+  return MulOrMax(MulOrMax(MulOrMax(frame_pixels, columns), rows), 4);
 }
 
 uint64_t ImagePixelOffset(const ImageRecord& r, uint32_t frame, uint32_t x, uint32_t y) {

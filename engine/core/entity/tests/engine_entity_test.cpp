@@ -419,6 +419,39 @@ TEST(EntityMessages, DefaultHandler) {
   EXPECT_EQ(e.OnMessage({1, OBJMSG_DATA_PAYLOAD, 0, 0}), 1);
 }
 
+// Reads the payload it gets, then leaves it to the default handler, which frees it.
+class PayloadReader : public CEntity {
+ public:
+  int OnMessage(const ObjectMessage& msg) override {
+    if (const ObjectPayload* payload = PeekPayload(msg)) {
+      texts.push_back(payload->bytes);
+      envelopes.push_back(msg.p1);
+    }
+    return CEntity::OnMessage(msg);
+  }
+  std::vector<std::string> texts;
+  std::vector<intptr_t> envelopes;
+};
+
+TEST(EntityMessages, BroadcastGivesEachChildAPayloadOfItsOwn) {
+  CEntity parent;
+  PayloadReader first, second, bystander;
+  parent.AddChild(&first, LINK_BROADCAST);
+  parent.AddChild(&second, LINK_BROADCAST);
+  parent.AddChild(&bystander, LINK_STANDARD & ~LINK_BROADCAST);
+  const intptr_t sent = MakePayload("\xC4\xE3\xBA\xC3");
+  parent.Broadcast({9, OBJMSG_TEXT_PAYLOAD, sent, 0});
+  for (const PayloadReader* child : {&first, &second}) {
+    EXPECT_EQ(child->texts, std::vector<std::string>{"\xC4\xE3\xBA\xC3"});
+    ASSERT_EQ(child->envelopes.size(), 1u);
+    EXPECT_NE(child->envelopes[0], sent);  // the first handler must not free the second's
+  }
+  EXPECT_TRUE(bystander.texts.empty());
+  // With no one to take it the payload is freed all the same (the leak checker watches).
+  CEntity alone;
+  alone.Broadcast({9, OBJMSG_DATA_PAYLOAD, MakePayload(std::string(40, 'x')), 0});
+}
+
 TEST(EntityMessages, UnregisteredObjectsSendNothing) {
   CEntity e;
   EXPECT_FALSE(e.IsAttached());

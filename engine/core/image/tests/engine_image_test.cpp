@@ -228,6 +228,21 @@ TEST(ImageRecordOps, SizesAreCheckedIn64Bits) {
   EXPECT_EQ(ImageBytesNeeded(grid), 3u * 2 * 4 * 2 * 4);
   EXPECT_TRUE(IsImageRecordConsistent(grid));
 
+  // A grid this wide needs 4 * (2^62 + 40) bytes, which wraps to 160 in 64 bits: a
+  // 160-byte block must not pass for it.
+  ImageRecord wide;
+  wide.frame_width = 44797;
+  wide.frame_height = 65384;
+  wide.frame_count = 1;
+  wide.columns = 1574487853;
+  wide.pixel_bytes = 160;
+  wide.pixels = std::make_unique<uint8_t[]>(160);
+  EXPECT_EQ(ImageBytesNeeded(wide), UINT64_MAX);
+  ASSERT_FALSE(IsImageRecordConsistent(wide));
+  ImageRecord cut;
+  EXPECT_FALSE(CutImageFrame(&cut, wide, 0));
+  EXPECT_EQ(cut.pixels, nullptr);
+
   ImageRecord palette_missing = MakeRecord(1, 1, 1);
   palette_missing.flags |= IMGREC_PALETTE;
   EXPECT_FALSE(IsImageRecordConsistent(palette_missing));
