@@ -93,9 +93,15 @@ int CTableRules::AddVisitor(std::unique_ptr<PlayerRecord>& record) {
 int CTableRules::RemovePlayer(int32_t userId, std::unique_ptr<PlayerRecord>* keep) {
   auto it = m_users.find(userId);
   if (it == m_users.end()) return -1;
-  const int chair = it->second->chair;
-  const bool seatedHere = ValidChair(chair) && m_chairPlayer[chair] == it->second.get();
-  if (seatedHere) m_chairPlayer[chair] = nullptr;
+  // The seat is found by the record itself: its chair word may have changed since it sat down.
+  int chair = it->second->chair;
+  bool seatedHere = false;
+  for (int c = 0; c < kMaxChairs; ++c) {
+    if (m_chairPlayer[c] != it->second.get()) continue;
+    m_chairPlayer[c] = nullptr;
+    chair = c;
+    seatedHere = true;
+  }
   std::unique_ptr<PlayerRecord> record = std::move(it->second);
   m_users.erase(it);
   if (keep) *keep = std::move(record);

@@ -319,7 +319,8 @@ class CTableRules {
   void SetAgreement(int asker, int other, int agreed);
   void SetOwnerFlag(int index, int32_t value);  // index 0..3
   void SetGameWord(int index, int32_t value);   // index 0..4
-  // The stored result that ApplyStoredResult completes (size >= sizeof(TableResult)).
+  // The stored result that ApplyStoredResult completes (size >= sizeof(TableResult); kept
+  // zero-padded to GetResultSize() bytes).
   void SetStoredResult(const void* result, size_t size, int chair);
   bool HasStoredResult() const { return !m_storedResult.empty(); }
   const TableResult* GetStoredResult() const;

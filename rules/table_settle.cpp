@@ -171,8 +171,8 @@ int CTableRules::ChargeFees(int32_t* changes, int32_t* fees) {
     int64_t shortfall = 0;
     for (int c = 0; c < m_chairs; ++c) {
       fees[c] = 0;
+      if (!IsSeated(c)) continue;  // a chair sitting this game out owes no fee
       const PlayerRecord* p = ValuesOf(c);
-      if (!p) continue;
       const int held = changes[c] + p->deposit;
       fees[c] = std::clamp(held, 0, std::max(m_args.fixedFee, 0));
       shortfall += m_args.fixedFee - fees[c];

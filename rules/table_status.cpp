@@ -482,6 +482,10 @@ void CTableRules::SetStoredResult(const void* result, size_t size, int chair) {
   if (!result || size < sizeof(TableResult)) return;
   const auto* bytes = static_cast<const uint8_t*>(result);
   m_storedResult.assign(bytes, bytes + size);
+  // The result flags of derived layers read words past the base record: a shorter block is
+  // zero-filled to this object's result size.
+  const size_t full = static_cast<size_t>(std::max(GetResultSize(), 0));
+  if (m_storedResult.size() < full) m_storedResult.resize(full, 0);
   m_storedResultChair = chair;
 }
 

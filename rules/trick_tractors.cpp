@@ -95,15 +95,18 @@ int CTrickRules::FindTractorIn(int minGroups, int size, int32_t* counts, int sui
   const int two = suit * m_rowWidth + m_lowestLevel;
   const bool levelAllows =
       (level != m_lowestLevel && level != m_highestLevel) || (m_options & RULE_OPT_LEVEL_PLAIN);
+  // The aces and twos must be cards of the searched suit, not level cards counted as trumps.
   const bool aceBelowTwo = (m_options & RULE_OPT_ACE_LOW_LINK) && suit >= 0 && suit < SUIT_JOKER &&
                            ace < m_indexLength && counts[ace] >= size && counts[two] >= size &&
-                           levelAllows;
-  if (aceBelowTwo) {
+                           levelAllows && GetIndexSuit(ace, trump, level) == suit &&
+                           GetIndexSuit(two, trump, level) == suit;
+  const int requested = length ? *length : 0;
+  // A requested length counts the aces' group too, so one group alone cannot hold them.
+  if (aceBelowTwo && requested != 1) {
     CardCounts copy;
     std::memcpy(copy, counts, sizeof copy);
     copy[ace] -= size;
-    const int requested = length ? *length : 0;
-    int runLength = requested;
+    int runLength = requested > 0 ? requested - 1 : 0;
     // The aces join only a run that holds the two; otherwise the plain search stands.
     if (FindTractorInEx(minGroups - 1, size, copy, suit, out, take, &runLength, trump, level) &&
         out[two] != 0) {

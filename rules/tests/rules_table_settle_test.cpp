@@ -14,7 +14,8 @@ namespace {
 // A table whose units and scaling the test sets, with deposit play switched on directly.
 class SettleTable : public CTableRules {
  public:
-  explicit SettleTable(int options = 0) : CTableRules(7, 8, 1, 4, options, 0) {}
+  explicit SettleTable(int options = 0, int tableId = 8)
+      : CTableRules(7, tableId, 1, 4, options, 0) {}
 
   int32_t units[kMaxChairs] = {};
   int ComputeScores(TableResult*, int, int, int32_t* out) override {
@@ -47,6 +48,7 @@ class SettleTable : public CTableRules {
     m_baseScore = 1;
     m_args.depositMode = mode;
   }
+  using CTableRules::m_allChairsBit2;
   using CTableRules::m_args;
 };
 
@@ -155,6 +157,72 @@ TEST(RulesLossLimits, NoLoserGoesBelowZero) {
   EXPECT_EQ(changes[0], 0);  // holds nothing, pays nothing
   EXPECT_EQ(changes[1], -200);
   EXPECT_EQ(changes[2] + changes[3], 200);
+}
+
+TEST(RulesMultiplier, StakeTimesBaseCappedByDepositMode) {
+  // Smallest deposit 500 -> 4; table id 25 -> x 3 (x 1 when every word A has bit 0x2).
+  struct Case {
+    int mode, cap, allBit2, multiplier;
+  } const cases[] = {
+      {DEPOSIT_MODE_CAP, 0, 0, 36},
+      {DEPOSIT_MODE_CAP, 20, 0, 20},
+      {DEPOSIT_MODE_CAP, 50, 0, 36},
+      {DEPOSIT_MODE_FIXED_FEE_WINNERS, 20, 0, 20},
+      {DEPOSIT_MODE_FEE_PER_100, 20, 0, 36},         // no cap in this mode
+      {DEPOSIT_MODE_FIXED_FEE_ALL, 20, 0, 20},       // every deposit reaches the cap
+      {DEPOSIT_MODE_FEE_PER_10000_MIN, 600, 0, 36},  // the smallest deposit does not
+      {DEPOSIT_MODE_CAP, 0, 1, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 1000 + c.cap);
+    SettleTable t(0, 25);
+    t.SeatWithDeposits({500, 900, 2500, 4000});
+    t.m_args.depositMode = c.mode;
+    t.m_args.multiplierCap = c.cap;
+    t.m_allChairsBit2 = c.allBit2;
+    EXPECT_EQ(t.GetDepositMultiplier(3), c.multiplier);
+  }
+}
+
+TEST(RulesLossLimits, ClampByDepositThenLossCapWithTheLossFee) {
+  struct Case {
+    int units, lossCap, change, fee;
+  } const cases[] = {
+      {-50, 0, -300, 15},   // the whole deposit, 5 percent of it
+      {-50, 200, -200, 10}, // the loss cap below the deposit
+      {-10, 200, -100, 5},  // within both
+      {7, 200, 70, 0},      // a win pays no loss fee
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units * 1000 + c.lossCap);
+    SettleTable t;
+    t.SeatWithDeposits({300, 300, 300, 300});
+    t.DepositPlay(10, DEPOSIT_MODE_CAP);
+    t.m_args.lossCap = c.lossCap;
+    t.m_args.lossFeePercent = 5;
+    int fee = -7;
+    EXPECT_EQ(t.ClampDeposit(1, c.units, &fee), c.change);
+    EXPECT_EQ(fee, c.fee);
+  }
+  SettleTable empty;
+  int fee = -7;
+  EXPECT_EQ(empty.ClampDeposit(1, -5, &fee), -1);
+  EXPECT_EQ(fee, 0);
+}
+
+TEST(RulesSettlement, DepositChangeLimitNeedsTheOptionAndALimit) {
+  TableResult r{};
+  r.depositChanges[1] = 100;
+  SettleTable limited(RULE_OPT_DEPOSIT_LIMIT);
+  limited.m_args.depositChangeLimit = 100;
+  EXPECT_EQ(limited.AnyValueAbove(&r), 1);
+  limited.m_args.depositChangeLimit = 101;
+  EXPECT_EQ(limited.AnyValueAbove(&r), 0);
+  limited.m_args.depositChangeLimit = 0;
+  EXPECT_EQ(limited.AnyValueAbove(&r), 0);
+  SettleTable plain;
+  plain.m_args.depositChangeLimit = 100;
+  EXPECT_EQ(plain.AnyValueAbove(&r), 0);
 }
 
 TEST(RulesSettlement, MoneyCreatingSettlementIsVoided) {
