@@ -1,0 +1,81 @@
+// Whole deals played by four automatic players through the rules objects alone: the start, the
+// calls and the trump, returned cards, tribute and return tribute, the bury, the tricks, the
+// result and the next deal. The steps that a game server decides itself are done the simplest
+// way that agrees with what the clients read:
+// - returned cards: the latest caller gives each earlier caller as many plain cards as its
+//   call showed (of the call's suit and of the trump suit, as CheckReturnCardsChoice asks; the
+//   lowest-ranked such cards, or the return-tribute picker's cards when no such choice exists)
+//   and takes the cards that caller showed;
+// - tribute: each giver of the plan, chair banker+3 first, gives PickTributeCards to its
+//   partner; then each receiver gives PickReturnCards back, never a card it has just received;
+//   the plan rows get the cards each chair handed over, the exchanged list every card moved;
+// - a deal without trump: the 8 bottom cards are dealt out, one to each chair from chair 0;
+// - the joker auction is not held (these rules never enter it);
+// - the bury: the banker buries its 8 lowest-ranked cards of hand and bottom.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "rules/vemo/vemo_rules.h"
+
+struct DealSummary {
+  int gameNumber = 0;
+  int banker = -1;
+  int trump = kNoTrump;
+  int level = 0;  // the deal's level, 1 = two .. 13 = ace
+  int tricks = 0;
+  int tractorLeads = 0;      // tractor leads that stood
+  int fiveTenKingLeads = 0;  // 5-10-K leads that stood
+  int throwsAccepted = 0;   // multi-combination leads that stood (tractors and 5-10-K included)
+  int throwsFailed = 0;     // failed throws, their forced part played instead
+  int ruffedThrows = 0;     // throws won by a ruff
+  int returnedCalls = 0;    // earlier calls answered with returned cards
+  int tributeCards = 0;     // cards given as tribute
+  int trickPoints = 0;      // points taken in tricks, the last trick's included
+  int bottomPoints = 0;     // points of the 8 bottom cards at the end
+  ResultBlock result{};
+  std::string text;  // GBK
+};
+
+class CVemoDealDriver {
+ public:
+  // options: the rules objects' option word (the game server's by default).
+  explicit CVemoDealDriver(uint64_t seed, int32_t options = kServerRuleOptions);
+
+  // Plays the next deal. False when the rules refused a move the players chose (never for a
+  // sound rules object); error() says which.
+  bool PlayDeal(DealSummary* summary);
+
+  CVemoRules& Rules() { return m_rules; }
+  const std::string& error() const { return m_error; }
+
+  // Called after every move that changes the deal, with a short name of the move.
+  using MoveObserver = std::function<void(CVemoRules&, const char* move)>;
+  void SetMoveObserver(MoveObserver observer) { m_observer = std::move(observer); }
+
+ private:
+  bool Fail(const std::string& what);
+  void Moved(const char* move);
+  bool PlayCalls();
+  bool ReturnCards();
+  bool ExchangeTribute(DealSummary& summary);
+  bool Bury();
+  bool PlayTricks(DealSummary& summary);
+  bool ChooseCall(int chair, CallRecord& call);
+  void ChooseReturn(int giver, const CallRecord& call, ReturnCardsRecord& out);
+  enum class LeadKind { kTractor, k510K, kThrow, kPair, kSingle };
+  int ChooseLead(int chair, int trick, CardId* out, LeadKind* kind);
+  void GiveCards(int from, int to, const CardId* cards, int n);
+  void EnterBuryPhase();
+
+  CVemoRules m_rules;
+  ResultBlock m_lastResult{};
+  bool m_started = false;
+  MoveObserver m_observer;
+  std::string m_error;
+};
+
+// One readable line (GBK) for a played deal.
+std::string FormatDealSummary(const DealSummary& summary);

@@ -1,0 +1,236 @@
+// The rules object: per-room settings, the start of a deal, the phase order and the waits.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fs/path.h"
+#include "platform/time/clock.h"
+#include "rules/vemo/tests/vemo_test_support.h"
+#include "rules/vemo/vemo_rules.h"
+
+using namespace vemotest;
+
+namespace {
+
+class VemoStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("vemo_start_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    plat::SetProgramDirForTesting(dir_.string() + "/");
+    ClearVemoRoomSettingsCache();
+  }
+  void TearDown() override {
+    ClearVemoRoomSettingsCache();
+    std::filesystem::remove_all(dir_);
+  }
+  void WriteIni(const std::string& text) {
+    std::ofstream(dir_ / "VeMoSvr.ini") << text;
+    ClearVemoRoomSettingsCache();
+  }
+  static void Seat(CVemoRules& rules) {
+    for (int chair = 0; chair < 4; ++chair) {
+      auto player = std::make_unique<PlayerRecord>();
+      player->userId = 700 + chair;
+      player->chair = chair;
+      rules.AddPlayer(player);
+    }
+  }
+  static void Start(CVemoRules& rules) {
+    int failed = -1;
+    ASSERT_EQ(rules.StartGame(&failed, StartGameArgs{}), START_OK);
+  }
+
+  plat::FakeClock clock_{5000};
+  std::filesystem::path dir_;
+};
+
+TEST_F(VemoStart, DefaultsWithoutASettingsFile) {
+  CVemoRules rules;
+  Seat(rules);
+  Start(rules);
+  const StartBlock& head = rules.GetTableState()->head;
+  EXPECT_EQ(head.firstThrowTime, 25);
+  EXPECT_EQ(head.auctionWait, 10);
+  EXPECT_EQ(head.returnWait, 20);
+  EXPECT_EQ(head.tributeWait, 15);
+  EXPECT_EQ(head.callWait, 20);
+  EXPECT_EQ(head.bottomWait, 30);
+  EXPECT_EQ(rules.GetLaterLeadTime(), 25);
+  for (int chair = 0; chair < 4; ++chair) {
+    EXPECT_EQ(rules.GetChairState(chair)->operateTime, 25);
+    EXPECT_EQ(rules.GetChairState(chair)->ten, 10);
+  }
+  EXPECT_EQ(rules.GetIniPath(), dir_.string() + "/VeMoSvr.ini");
+}
+
+TEST_F(VemoStart, RoomSettingsAreReadOnceAndChecked) {
+  WriteIni(
+      "[FirstThrowTime]\n7=12\n[OtherThrowTime]\n7=14\n[OperateTime]\n7=0\n"
+      "[AuctionJokerWait]\n7=-5\n[ReturnWait]\n7=33\n[JinHuanWait]\n7=abc\n[CallWait]\n7=18\n"
+      "[BottomWait]\n7=40\n[nMinBount]\n7=-3\n[bLeaveNoGong]\n7=9\n[basescore]\n7=50\n"
+      "[gameset]\nrank=14\n");
+  const VemoRoomSettings s = LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7);
+  EXPECT_EQ(s.firstThrowTime, 12);
+  EXPECT_EQ(s.otherThrowTime, 14);
+  EXPECT_EQ(s.operateTime, 25);  // 0 falls back
+  EXPECT_EQ(s.auctionWait, 10);  // below 0 falls back
+  EXPECT_EQ(s.returnWait, 33);
+  EXPECT_EQ(s.tributeWait, 15);  // no number
+  EXPECT_EQ(s.callWait, 18);
+  EXPECT_EQ(s.bottomWait, 40);
+  EXPECT_EQ(s.minBount, 0);
+  EXPECT_EQ(s.leaveNoGong, 1);
+  EXPECT_EQ(s.baseScore, 50);
+  EXPECT_EQ(s.rank, 1);  // past the ace
+
+  CVemoRules rules(kClientRuleOptions, 7);
+  Seat(rules);
+  Start(rules);
+  EXPECT_EQ(rules.GetTableState()->head.firstThrowTime, 12);
+  EXPECT_EQ(rules.GetTableState()->head.bottomWait, 40);
+  // Another room has the defaults.
+  EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 8).firstThrowTime, 25);
+
+  // The file is read once; a rewrite shows after the cache is cleared.
+  std::ofstream(dir_ / "VeMoSvr.ini") << "[FirstThrowTime]\n7=9\n";
+  EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7).firstThrowTime, 12);
+  ClearVemoRoomSettingsCache();
+  EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7).firstThrowTime, 9);
+}
+
+TEST_F(VemoStart, StartingLevelFromTheSettings) {
+  const struct {
+    const char* rank;
+    int level;
+  } cases[] = {{"5", 5}, {"13", 13}, {"10", 1}, {"0", 1}, {"-2", 1}, {"x", 1}};
+  for (const auto& c : cases) {
+    WriteIni(std::string("[gameset]\nrank=") + c.rank + "\n");
+    CVemoRules rules;
+    EXPECT_EQ(rules.GetCurrentLevel(), c.level) << c.rank;
+    EXPECT_EQ(rules.GetLevel(), c.level) << c.rank;
+  }
+}
+
+TEST_F(VemoStart, ASeededDealIsReproducibleAndDealsTwentyFiveEachAndEight) {
+  std::vector<CardId> decks[3];
+  const uint64_t seeds[3] = {42, 42, 43};
+  for (int d = 0; d < 3; ++d) {
+    CVemoRules rules;
+    rules.SetShuffleSeed(seeds[d]);
+    Seat(rules);
+    Start(rules);
+    const DealState& deal = *rules.GetDealState();
+    for (const DealCardRecord& rec : deal.cards) decks[d].push_back(rec.cardId);
+    EXPECT_EQ(rules.CheckDeck(), 1);
+    EXPECT_EQ(deal.dealtCount, 100);
+    for (int chair = 0; chair < 4; ++chair) {
+      EXPECT_EQ(rules.GetHandCount(chair), 25);
+      CardId hand[kVemoMaxHand];
+      EXPECT_EQ(rules.GetHandCards(chair, hand), 25);
+      for (int k = 0; k < 33; ++k) EXPECT_EQ(rules.GetInitialHands()[chair * 33 + k], hand[k]);
+    }
+    for (int j = 0; j < kVemoCardCount; ++j) {
+      EXPECT_EQ(deal.cards[j].state, j >= 100 ? CARD_STATE_BOTTOM : CARD_STATE_HAND);
+      EXPECT_EQ(deal.cards[j].owner, j >= 100 ? -1 : j % 4);
+      EXPECT_EQ(deal.cards[j].cardIndex, VemoIndexOf(deal.cards[j].cardId));
+    }
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(rules.GetBottomCards()[k], deal.cards[100 + k].cardId);
+    // The banker opens with the auction wait + 2 s.
+    EXPECT_EQ(rules.GetCurrentChair(), rules.GetBanker());
+    EXPECT_EQ(rules.GetTurnLimit(), 13000u);
+    EXPECT_EQ(rules.GetStatus(), TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP);
+  }
+  EXPECT_EQ(decks[0], decks[1]);
+  EXPECT_NE(decks[0], decks[2]);
+  EXPECT_EQ(std::set<CardId>(decks[0].begin(), decks[0].end()).size(), 108u);
+}
+
+TEST_F(VemoStart, TheFirstDealIsOpenAndHasNoTribute) {
+  std::set<int> bankers;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    CVemoRules rules;
+    rules.SetShuffleSeed(seed);
+    Seat(rules);
+    rules.SetTributeCount(3);  // left over: an open deal ignores it
+    Start(rules);
+    EXPECT_EQ(rules.IsOpenDeal(), 1);
+    EXPECT_EQ(rules.IsTributePending(), 0);
+    const int b = rules.GetBanker();
+    ASSERT_GE(b, 0);
+    ASSERT_LT(b, 4);
+    bankers.insert(b);
+    EXPECT_EQ(rules.GetTributePlan()[(b + 1) % 4].gives, 1) << "the plan is written";
+  }
+  EXPECT_EQ(bankers.size(), 4u) << "the first banker is drawn";
+}
+
+TEST_F(VemoStart, CheckDeckWantsEveryIdOnce) {
+  CVemoRules rules;
+  Seat(rules);
+  Start(rules);
+  DealState& deal = *rules.GetDealState();
+  EXPECT_EQ(rules.CheckDeck(), 1);
+  const CardId first = deal.cards[0].cardId;
+  deal.cards[0].cardId = deal.cards[1].cardId;
+  EXPECT_EQ(rules.CheckDeck(), 0) << "a duplicate";
+  deal.cards[0].cardId = -1;
+  EXPECT_EQ(rules.CheckDeck(), 0) << "a missing card";
+  deal.cards[0].cardId = 108;
+  EXPECT_EQ(rules.CheckDeck(), 0) << "outside the deck";
+  deal.cards[0].cardId = first;
+  EXPECT_EQ(rules.CheckDeck(), 1);
+}
+
+TEST_F(VemoStart, PhaseOrderAndWaits) {
+  CVemoRules rules;
+  const struct {
+    int32_t status;
+    int wait;
+  } waits[] = {{0x10 | 0x40, 10}, {0x20, 20}, {0x40, 30}, {0x100, 25}, {0, 25}, {0x2000, 25}};
+  for (const auto& w : waits) EXPECT_EQ(rules.GetPhaseWait(w.status), w.wait) << w.status;
+
+  for (int code : {19840324, 19840332, 19840335, 19840341, 19840343, 19840351}) {
+    EXPECT_TRUE(rules.IsInputEventCode(code)) << code;
+  }
+  for (int code : {19840323, 19840333, 19840334, 19840342, 19840352}) {
+    EXPECT_FALSE(rules.IsInputEventCode(code)) << code;
+  }
+}
+
+TEST_F(VemoStart, TimedOutChairAndAgreement) {
+  CVemoRules rules;
+  Seat(rules);
+  // Idle: the chair itself until 30001 ms passed, then the first chair that is not ready.
+  rules.SetStatus(0);
+  rules.SetChairFlags(0, CHAIR_FLAG_READY);
+  EXPECT_EQ(rules.GetTimedOutChair(2, 5), 2);
+  clock_.Advance(30001);
+  EXPECT_EQ(rules.GetTimedOutChair(2, 5), 1);
+  for (int c = 0; c < 4; ++c) rules.SetChairFlags(c, CHAIR_FLAG_READY);
+  EXPECT_EQ(rules.GetTimedOutChair(2, 5), 0);
+  // Running: the current chair once its turn ran out.
+  Start(rules);
+  const int current = rules.GetCurrentChair();
+  const int other = (current + 1) % 4;
+  EXPECT_EQ(rules.GetTimedOutChair(other, 5), other);
+  clock_.Advance(5001);
+  EXPECT_EQ(rules.GetTimedOutChair(other, 5), current);
+  EXPECT_EQ(rules.GetTimedOutChair(current, 5), current);
+
+  // While no deal runs the agreement words stand for the departed flags.
+  rules.SetStatus(0);
+  EXPECT_EQ(rules.AllOthersAgreed(0), 0);
+  for (int c = 1; c < 4; ++c) rules.SetAgreementWord(c, 1);
+  EXPECT_EQ(rules.AllOthersAgreed(0), 1);
+  EXPECT_EQ(rules.CanStartGame(), 0) << "not free to leave yet";
+  EXPECT_EQ(rules.IsGameOver(0, 0), 1) << "a game was played and leaving is not free";
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// Before and after the tricks: trump calls and their settling, level steps, result units, the
+// result block and the free-to-leave rule.
+#include <algorithm>
+#include <cstring>
+
+#include "net/base/ksl_log.h"
+#include "rules/vemo/vemo_rules.h"
+
+namespace {
+
+constexpr int kCallsPerDeal = 5;
+
+// The joker that goes with a suit's level cards in a call: big for suits 0 and 2, small for 1
+// and 3.
+int CallJokerValue(int suit) { return suit % 2 == 0 ? VALUE_BIG_JOKER : VALUE_SMALL_JOKER; }
+
+}  // namespace
+
+// ---- Calls ------------------------------------------------------------------------------------
+
+int CVemoRules::GetCallSuit(const CardId* cards, int count) {
+  int suit = -1;
+  for (int i = 0; i < count; ++i) {
+    if (IsVemoCard(cards[i]) && VemoSuitOf(cards[i]) != SUIT_JOKER) suit = VemoSuitOf(cards[i]);
+  }
+  return suit;
+}
+
+int CVemoRules::CheckCallRecord(const CallRecord* call) {
+  if (!call || !(m_status & TABLE_STATUS_CALL_TRUMP) || call->chair != m_currentChair ||
+      !ValidChair(call->chair) || m_callCount >= kCallsPerDeal) {
+    return 0;
+  }
+  const int chair = call->chair;
+  const int count = call->cardCount;
+  TrumpCallRequest request{};
+  request.chair = chair;
+  if (count == 0) return CheckCall(&request);
+  if (count < 0 || count > 4) return 0;
+
+  // Cards of the chair's hand, or shown by it in its own earlier call.
+  bool seen[kVemoCardCount] = {};
+  int jokers = 0, levelCards = 0, callJokers = 0;
+  const int suit = GetCallSuit(call->cards, count);
+  for (int i = 0; i < count; ++i) {
+    const CardId card = call->cards[i];
+    if (!IsVemoCard(card) || seen[card]) return 0;
+    seen[card] = true;
+    const DealCardRecord* rec = FindRecord(card);
+    if (!rec || rec->owner != chair ||
+        (rec->state != CARD_STATE_HAND && rec->state != CARD_STATE_PLAYED)) {
+      return 0;
+    }
+    const int s = VemoSuitOf(card), v = VemoValueOf(card);
+    if (s == SUIT_JOKER) {
+      ++jokers;
+      callJokers += suit >= 0 && v == CallJokerValue(suit);
+    } else if (s == suit && v == m_level) {
+      ++levelCards;
+    }
+  }
+
+  const DealState& deal = m_table->deal;
+  if (suit == -1) {
+    // Jokers alone: a call without trump, stronger than the call that stands.
+    const int latest = deal.latestCaller;
+    const int standing = ValidChair(latest) ? deal.calls[latest].cardCount : 0;
+    return count >= 3 && count > standing && chair != latest;
+  }
+  // One joker of the suit's colour and level cards of the suit.
+  if (jokers != 1 || callJokers != 1 || levelCards != count - 1 || levelCards < 1) return 0;
+  request.suit = suit;
+  request.shown = count;
+  return CheckCall(&request);
+}
+
+int CVemoRules::ApplyCall(CallRecord* call, int* ended) {
+  if (!call) return 0;
+  int over = 0;
+  if (m_callCount < 0 || m_callCount >= kCallsPerDeal) m_callCount = 0;
+  ++m_callCount;
+  const bool fifth = m_callCount == kCallsPerDeal;
+  if (fifth) over = 1;
+
+  DealState& deal = m_table->deal;
+  const int chair = call->chair;
+  const int count = std::clamp<int>(call->cardCount, 0, 4);
+  const int latest = deal.latestCaller;
+  const bool shows = count > 0 && ValidChair(chair);
+  // A call weaker than the one that stands changes neither the trump nor the latest caller.
+  const bool stands = shows && (!ValidChair(latest) || count >= deal.calls[latest].cardCount);
+  if (stands) {
+    m_trump = GetCallSuit(call->cards, count);
+    if (m_trump == -1) over = 1;
+    call->kind = !ValidChair(latest) || latest == chair ? 1 : 2;
+    deal.latestCaller = chair;
+  }
+  if (!over) SetCurrentChairTimed(GetNextChair(m_currentChair), m_table->head.callWait);
+  call->trumpSuit = m_trump;
+  call->nextChair = m_currentChair;
+  call->callingOver = over;
+
+  if (ValidChair(chair) && (!fifth || shows)) {
+    if (fifth) {
+      const CallRecord& earlier = deal.calls[chair];
+      for (int i = 0; i < std::clamp<int>(earlier.cardCount, 0, 4); ++i) {
+        const DealCardRecord* rec = FindRecord(earlier.cards[i]);
+        if (rec && rec->owner == chair && rec->state == CARD_STATE_PLAYED) {
+          SetCardState(earlier.cards[i], chair, CARD_STATE_HAND);
+        }
+      }
+    }
+    deal.calls[chair] = *call;
+    for (int i = 0; i < count && call->cards[i] != -1; ++i) {
+      DealCardRecord* rec = FindCardRecord(call->cards[i]);
+      if (!rec) continue;
+      rec->state = CARD_STATE_PLAYED;
+      rec->owner = chair;
+      rec->position = i;
+      rec->size = count;
+    }
+  }
+  if (ended) *ended = over;
+  return 1;
+}
+
+void CVemoRules::ReturnShownCards(int chair) {
+  for (DealCardRecord& rec : m_table->deal.cards) {
+    if (rec.state == CARD_STATE_PLAYED && (chair < 0 || rec.owner == chair)) {
+      rec.state = CARD_STATE_HAND;
+    }
+  }
+}
+
+int CVemoRules::SettleTrump() {
+  DealState& deal = m_table->deal;
+  m_returnPending = 0;
+  if (m_trump == kNoTrump) {
+    m_tributePending = 0;
+    m_buryPending = 0;
+    ReturnShownCards(-1);
+    std::memset(deal.calls, 0, sizeof deal.calls);
+  } else {
+    for (const CallRecord& call : deal.calls) m_returnPending |= call.kind == 2;
+    if (deal.latestCaller < 0) m_tributePending = 0;
+    if (!m_returnPending && !m_tributePending) m_buryPending = 1;
+    if (ValidChair(deal.latestCaller)) {
+      ReturnShownCards(deal.latestCaller);
+      std::memset(&deal.calls[deal.latestCaller], 0, sizeof(CallRecord));
+    }
+  }
+  if (m_openDeal && ValidChair(deal.latestCaller)) m_banker = deal.latestCaller;
+  SetTrump(m_trump, m_level);
+  StartPhaseTimer();
+  EndCalling();
+  AssignTeams();
+  return 1;
+}
+
+// ---- Levels and units -------------------------------------------------------------------------
+
+int CVemoRules::GetLevelSteps(const TableResult* result, int, int* catchersWon) {
+  const int points = std::max(reinterpret_cast<const ResultBlock*>(result)->catchersPoints, 0);
+  const bool withTrump = m_trump >= SUIT_DIAMONDS && m_trump < SUIT_JOKER;
+  const int threshold = withTrump ? m_catchScore : 100;
+  const int band = threshold / 4;  // 20 with a trump, 25 without
+  if (points < threshold) {
+    if (points == 0) {
+      m_tributeCount = 6;
+    } else {
+      m_tributeCount = std::max(3 - (points - 1) / band, 0);
+    }
+    return 1;
+  }
+  if (catchersWon) *catchersWon = 1;
+  m_tributeCount = std::min((points - threshold) / band, 6);
+  return 0;
+}
+
+int CVemoRules::RaiseLevel(int chair, int steps, int* wraps) {
+  if (!ValidChair(chair)) return 0;
+  for (int s = 0; s < steps; ++s) {
+    int level = m_levels[chair] + 1;
+    if (level == VALUE_JACK) level = VALUE_JACK + 1;
+    if (level > m_highestLevel) {
+      level = m_lowestLevel;
+      if (wraps) *wraps = 1;
+    }
+    m_levels[chair] = level;
+  }
+  return m_levels[chair];
+}
+
+int CVemoRules::AdvanceLevels(TableResult* result, int extra, int* catchersWon, int* wraps) {
+  int won = 0, wrapped = 0;
+  const int steps = GetLevelSteps(result, extra, &won);
+  for (int chair = 0; chair < m_chairs; ++chair) {
+    if (IsBankerTeam(chair) != (won != 0)) RaiseLevel(chair, steps, &wrapped);
+  }
+  if (wrapped) std::fill(std::begin(m_levels), std::end(m_levels), m_lowestLevel);
+  if (catchersWon) *catchersWon = won;
+  if (wraps) *wraps = wrapped;
+  return wrapped;
+}
+
+int CVemoRules::ComputeScores(TableResult* result, int, int, int32_t* units) {
+  int won = 0;
+  GetLevelSteps(result, 0, &won);
+  const int u = m_tributeCount + 1;
+  for (int chair = 0; chair < m_chairs; ++chair) {
+    const bool winner = IsBankerTeam(chair) != (won != 0);
+    units[chair] = winner ? u : -u;
+    if (m_openDeal) units[chair] += 3;
+  }
+  return 1;
+}
+
+int CVemoRules::ScaleResultScores(TableResult* result, int, int32_t* scoreChanges,
+                                  int32_t* depositChanges) {
+  for (int chair = 0; chair < m_chairs; ++chair) {
+    scoreChanges[chair] = result->units[chair] * m_baseScore;
+    if (m_multiplier != 0) depositChanges[chair] = result->units[chair] * m_multiplier;
+  }
+  return 0;
+}
+
+int CVemoRules::SetResultBaseScore(TableResult* result, int a, int b) {
+  CTrickRules::SetResultBaseScore(result, a, b);
+  auto* block = reinterpret_cast<ResultBlock*>(result);
+  block->baseScore = m_settings.baseScore > 0 ? m_settings.baseScore : m_baseScore;
+  return 1;
+}
+
+int CVemoRules::ApplyResultToPlayers(const TableResult* result, int a) {
+  CTrickRules::ApplyResultToPlayers(result, a);
+  if (m_gameNumber > 0) {
+    const int entry = (m_gameNumber - 1) % kScoreHistoryGames;
+    for (int chair = 0; chair < kVemoChairs; ++chair) {
+      const int change =
+          m_multiplier != 0 ? result->depositChanges[chair] : result->scoreChanges[chair];
+      m_scoreHistory[chair][entry] = change;
+      m_scoreTotals[chair] += change;
+    }
+  }
+  return 1;
+}
+
+// ---- The result -------------------------------------------------------------------------------
+
+int CVemoRules::BuildResult(void* out, size_t size, int a, int b) {
+  if (!out || size < kResultBlockSize) return 0;
+  auto* block = static_cast<ResultBlock*>(out);
+  std::memset(block, 0, size);
+  const DealState& deal = m_table->deal;
+  for (int chair = 0; chair < kVemoChairs; ++chair) {
+    block->points[chair] = m_table->chairs[chair].points;
+  }
+
+  int catchers = GetCatchersPoints();
+  CardId last[kMaxPlayCards];
+  const int lastCards = GetLastWinnerCards(last);
+  block->lastTrickWinner = m_lastTrickWinner;
+  if (ValidChair(m_lastTrickWinner) && !IsBankerTeam(m_lastTrickWinner)) {
+    block->bottomCaught = 1;
+    block->bottomMultiplier = 2 * lastCards;
+    for (int k = 0; k < kVemoBottomCards; ++k) block->bottomPoints += VemoCardPoints(m_bottom[k]);
+    block->lastTrickPoints = deal.trickPoints;
+    catchers += (block->bottomPoints + block->lastTrickPoints) * block->bottomMultiplier;
+  }
+  block->catchersPoints = catchers;
+
+  for (int k = 0; k < kVemoBottomCards; ++k) block->bottomCards[k] = m_bottom[k];
+  block->const5 = 5;
+  if (m_initialHands) {
+    std::memcpy(block->initialHands, m_initialHands.get(), sizeof block->initialHands);
+  }
+
+  int catchersWon = 0, wraps = 0;
+  const int wrap = AdvanceLevels(&block->table, a, &catchersWon, &wraps);
+  m_openDeal = wrap;
+  block->wrap = wrap;
+  for (int chair = 0; chair < kMaxChairs; ++chair) block->levels[chair] = m_levels[chair];
+  block->nextBanker = ChooseNextBankerChair(&block->table, 0, catchersWon);
+  if (wrap) {
+    block->wrapped = 1;
+  } else {
+    block->tributeCount = m_tributeCount;
+  }
+
+  const int minBount = m_settings.minBount;
+  const int leaveNoGong = m_settings.leaveNoGong;
+  if (minBount == 0 && leaveNoGong == 0) {
+    m_freeToLeave = 1;
+  } else {
+    m_freeToLeave = (minBount >= 1 && m_gameNumber >= minBount) ||
+                    (leaveNoGong && block->tributeCount < 1);
+  }
+  block->freeToLeave = m_freeToLeave;
+
+  CTableRules::BuildResult(out, size, a, b);
+  if (WasSettlementVoided()) {
+    KslLogPrintf(" 结算作废：输赢与台费之和大于零，本局不结算。 game %d", m_gameNumber);
+    return -1;
+  }
+  return 1;
+}

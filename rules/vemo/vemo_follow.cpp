@@ -1,0 +1,594 @@
+// Whether a play is allowed: leads, follows, throws (with 5-10-K sets) and the ruff tests that
+// decide a trick against a throw.
+#include <algorithm>
+#include <cstring>
+
+#include "rules/vemo/vemo_rules.h"
+
+namespace {
+
+// Subtracts what b holds from a, never below zero.
+void SubtractHeld(int32_t* a, const int32_t* b) {
+  for (int i = 1; i < kVemoIndexCount; ++i) a[i] -= std::min(a[i], b[i]);
+}
+
+bool IsEmpty(const int32_t* counts) {
+  for (int i = 1; i < kVemoIndexCount; ++i) {
+    if (counts[i] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Checking a play --------------------------------------------------------------------------
+
+bool CVemoRules::IsValidCardList(int chair, const PlayGroup& play) const {
+  const int count = play.cardCount;
+  if (!ValidChair(chair) || count < 1 || count > kMaxPlayCards) return false;
+  bool seen[kVemoCardCount] = {};
+  for (int i = 0; i < kMaxPlayCards; ++i) {
+    const CardId card = play.cards[i];
+    if (i >= count) {
+      if (card != -1) return false;  // a card after the count, or after a gap
+      continue;
+    }
+    if (!IsVemoCard(card) || seen[card]) return false;
+    seen[card] = true;
+    const DealCardRecord* rec = FindRecord(card);
+    if (!rec || rec->state != CARD_STATE_HAND || rec->owner != chair) return false;
+  }
+  return true;
+}
+
+int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
+  if (!request || !out) return 0;
+  FillMinusOne(out, kMaxPlayCards);
+  const int chair = request->chair;
+  if ((m_status & (TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY)) !=
+      (TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY)) {
+    return 0;
+  }
+  if (chair != m_currentChair || !IsValidCardList(chair, request->play)) return 0;
+  const PlayGroup& play = request->play;
+  const DealState& deal = m_table->deal;
+
+  if (deal.trickPlayCount > 0) {
+    CardId hand[kVemoMaxHand];
+    GetHandCards(chair, hand);
+    const PlayGroup& lead = deal.plays[0];
+    if (!CheckFollow(hand, kVemoMaxHand, play.cards, play.cardCount, deal.ledSuit, lead.cardCount,
+                     lead.cards, m_trump, m_level)) {
+      return 0;
+    }
+  } else if (GetPlayType(play.cards, kMaxPlayCards, m_trump, m_level) == PLAY_MIXED) {
+    if (!(m_options & RULE_OPT_THROW)) return 0;
+    CardCounts thrown = {};
+    TallyVemoCards(play.cards, kMaxPlayCards, thrown);
+    // A lead across suits is no throw at all.
+    if (GetCountsSuit(thrown, m_trump, m_level) == -1) return 0;
+    CardId forced[kMaxPlayCards];
+    FillMinusOne(forced, kMaxPlayCards);
+    if (!CheckThrowList(play.cards, chair, m_hands, 0, forced, m_trump, m_level)) {
+      FillMinusOne(forced, kMaxPlayCards);
+      CheckThrowList(play.cards, chair, m_hands, 1, forced, m_trump, m_level);
+      if (CountNonNegative(forced, kMaxPlayCards) == 0) return 0;
+      std::copy(forced, forced + kMaxPlayCards, out);
+      return -1;
+    }
+  }
+  std::copy(play.cards, play.cards + kMaxPlayCards, out);
+  return 1;
+}
+
+// ---- Follow choosers --------------------------------------------------------------------------
+
+int CVemoRules::ChooseHighestForTrump510K(const CardId* hand, int handLength, CardId* out,
+                                          int ledSuit, int needed, const CardId* leadCards,
+                                          int trump, int level) {
+  if (!(m_options & RULE_OPT_TRUMP_510K_TOP_FOLLOW) || ledSuit != trump || trump < 0) return 0;
+  CardCounts lead = {};
+  TallyVemoCards(leadCards, kMaxPlayCards, lead);
+  if (Largest510K(lead, trump, trump, level) == 0 || CountValidCards(hand, handLength) < needed) {
+    return 0;
+  }
+  int32_t ids[kMaxPlayCards], keys[kMaxPlayCards];
+  int n = 0;
+  for (int i = 0; i < handLength && n < kMaxPlayCards; ++i) {
+    if (!IsVemoCard(hand[i])) continue;
+    ids[n] = hand[i];
+    keys[n] = GetCardRank(hand[i]);
+    ++n;
+  }
+  SortByKeyDesc(ids, keys, n);
+  FillMinusOne(out, handLength);
+  for (int i = 0; i < needed && i < n; ++i) out[i] = ids[i];
+  return 1;
+}
+
+int CVemoRules::SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit,
+                                  int needed, const CardId* leadCards, int trump, int level) {
+  if (ChooseHighestForTrump510K(hand, handLength, out, ledSuit, needed, leadCards, trump, level)) {
+    return 1;
+  }
+  return CTrickRules::SelectFollowCards(hand, handLength, out, ledSuit, needed, leadCards, trump,
+                                        level);
+}
+
+int CVemoRules::SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit,
+                                    int needed, const CardId* leadCards, int trump, int level,
+                                    int preferPattern) {
+  if (ChooseHighestForTrump510K(hand, handLength, out, ledSuit, needed, leadCards, trump, level)) {
+    return 1;
+  }
+  return CTrickRules::SelectFollowCardsEx(hand, handLength, out, ledSuit, needed, leadCards, trump,
+                                          level, preferPattern);
+}
+
+int CVemoRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
+                                   const int32_t* handCounts, int32_t* playCounts, int fill,
+                                   int trump, int level) {
+  CardCounts lead = {};
+  TallyVemoCards(leadCards, n, lead);
+  for (int i = 1; i < kVemoIndexCount; ++i) {
+    if (lead[i] >= 2 && GetIndexSuit(i, trump, level) == ledSuit) {
+      return CTrickRules::CheckFollowPattern(leadCards, n, ledSuit, handCounts, playCounts, fill,
+                                             trump, level);
+    }
+  }
+  return 1;
+}
+
+int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take,
+                            int trump, int level) {
+  if (trump != m_infoTrump || level != m_infoLevel) {
+    return CTrickRules::FindGroupIn(size, counts, suit, out, take, trump, level);
+  }
+  if (size <= 0 || suit < 0 || suit > SUIT_JOKER) return 0;
+  // The strongest qualifying index, the first (lowest) of equal ones. One effective suit holds
+  // only trumps or only cards of one side suit, which their keys order.
+  int best = -1;
+  for (int k = 0; k < m_suitIndexCount[suit]; ++k) {
+    const int i = m_suitIndexes[suit][k];
+    if (counts[i] >= size && (best < 0 || m_indexInfo[i].key > m_indexInfo[best].key)) best = i;
+  }
+  if (best < 0) return 0;
+  out[best] = size;
+  if (take) counts[best] -= size;
+  return 1;
+}
+
+int CVemoRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out,
+                                int suit, int trump, int level) {
+  const int groups = std::max(fromIndex, 1);
+  for (int list = std::max(fromIndex, 0); list < kGroupListCount; ++list) {
+    for (int pos = 0; pos < lists.Length(list); ++pos) {
+      if (lists.GroupSize(list, pos) != size) continue;
+      CardCounts rest;
+      std::memcpy(rest, lists.Entry(list, pos), sizeof rest);
+      lists.Remove(list, pos);
+      // The entry's groups, weakest first.
+      int sorted[kVemoIndexCount];
+      int n = 0;
+      for (int i = 1; i < kVemoIndexCount; ++i) {
+        if (rest[i] <= 0) continue;
+        int at = n++;
+        while (at > 0 && CompareIndexes(i, sorted[at - 1], 0, 1, trump, level) < 0) {
+          sorted[at] = sorted[at - 1];
+          --at;
+        }
+        sorted[at] = i;
+      }
+      for (int k = 0; k < groups && k < n; ++k) {
+        const int moved = std::min(size, rest[sorted[k]]);
+        out[sorted[k]] += moved;
+        rest[sorted[k]] -= moved;
+      }
+      DecomposeHand(rest, suit, lists, trump, level);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// ---- Throws -----------------------------------------------------------------------------------
+
+int CVemoRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const CardCounts* hands,
+                                int force, CardId* out, int trump, int level) {
+  const int suit = GetCountsSuit(throwCounts, trump, level);
+  if (suit == -1) return 0;
+  if ((m_options & RULE_OPT_510K) && Largest510K(throwCounts, suit, trump, level) > 0) {
+    return CheckMixedThrow(throwCounts, suit, thrower, hands, force, out, trump, level);
+  }
+  if (!(force && (m_options & RULE_OPT_FORCE_LOWEST_PART))) {
+    return CTrickRules::CheckThrowParts(throwCounts, thrower, hands, force, out, trump, level);
+  }
+
+  // The forced part is the one holding the throw's lowest card.
+  const int lowest = GetLowestIndex(throwCounts, 0, trump, level);
+  CardCounts forced = {};
+  CardCounts rest;
+  std::memcpy(rest, throwCounts, sizeof rest);
+  for (int size = m_decks; size >= 2 && IsEmpty(forced); --size) {
+    for (;;) {
+      CardCounts part;
+      int length = 0;
+      if (!FindTractorIn(m_minTractor[size], size, rest, suit, part, 1, &length, trump, level)) {
+        break;
+      }
+      if (part[lowest] > 0) {
+        std::memcpy(forced, part, sizeof forced);
+        break;
+      }
+    }
+  }
+  if (IsEmpty(forced)) forced[lowest] = throwCounts[lowest] >= 2 ? throwCounts[lowest] : 1;
+  TakeCardsByCounts(forced, out, thrower);
+  return 1;
+}
+
+int CVemoRules::CheckMixedThrow(const int32_t* throwCounts, int suit, int thrower,
+                                const CardCounts* hands, int force, CardId* out, int trump,
+                                int level) {
+  CardCounts examined[kMaxChairs];
+  bool use[kMaxChairs] = {};
+  for (int c = 0; c < m_chairs; ++c) {
+    std::memcpy(examined[c], hands[c], sizeof examined[c]);
+    if (c == thrower) SubtractHeld(examined[c], throwCounts);
+    use[c] = !(c == thrower && (m_options & RULE_OPT_THROW_UNCHECKED));
+  }
+  CardCounts rest;
+  std::memcpy(rest, throwCounts, sizeof rest);
+  CardCounts set510K = {};
+  const int k = Largest510K(rest, suit, trump, level);
+  if (k > 0) Find510K(rest, suit, k, set510K, 1, trump, level);
+
+  const bool tested = !(m_options & RULE_OPT_THROW_ANY_SINGLE);
+  CardCounts forced = {};
+  bool beaten = false;
+  auto beat = [&](const int32_t* part) {
+    beaten = true;
+    std::memcpy(forced, part, sizeof forced);
+    return !force;  // without force the first beaten part decides
+  };
+
+  if (tested && k > 0) {
+    for (int c = 0; c < m_chairs; ++c) {
+      if (use[c] && CountGroupsOfSuit(examined[c], 3, suit, trump, level) >= k) {
+        beaten = true;
+        if (!force) return 0;
+      }
+    }
+  }
+  for (int size = m_decks; size >= 2; --size) {
+    for (;;) {
+      CardCounts part;
+      int length = 0;
+      if (!FindTractorIn(m_minTractor[size], size, rest, suit, part, 1, &length, trump, level)) {
+        break;
+      }
+      if (!tested) continue;
+      for (int c = 0; c < m_chairs; ++c) {
+        CardCounts best;
+        int bestLength = length;
+        if (use[c] &&
+            FindTractorIn(m_minTractor[size], size, examined[c], suit, best, 0, &bestLength,
+                          trump, level) &&
+            CompareTractors(part, best, trump, level) < 0 && beat(part)) {
+          return 0;
+        }
+      }
+    }
+  }
+  for (int size = m_decks; size >= 1; --size) {
+    for (;;) {
+      CardCounts part = {};
+      if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
+      if (!tested) continue;
+      for (int c = 0; c < m_chairs; ++c) {
+        CardCounts best = {};
+        if (use[c] && FindGroupIn(size, examined[c], suit, best, 0, trump, level) &&
+            CompareGroups(part, best, trump, level) < 0 && beat(part)) {
+          return 0;
+        }
+      }
+    }
+  }
+
+  if (force && beaten) {
+    CardId cards[kMaxPlayCards];
+    const int n = TakeCardsByCounts(forced, cards, thrower);
+    const int type = GetPlayType(cards, kMaxPlayCards, trump, level);
+    CardCounts forcedCounts = {};
+    TallyVemoCards(cards, kMaxPlayCards, forcedCounts);
+    const bool pairTractor = IsTractorExact(forcedCounts, 2, 2, trump, level) != 0;
+    const bool tripleLike = type == PLAY_TRIPLE || IsTractorExact(forcedCounts, 2, 3, trump, level);
+    if (n > 0 && (type == PLAY_SINGLE || type == PLAY_PAIR || pairTractor ||
+                  (tripleLike && n < 3 * k))) {
+      std::copy(cards, cards + kMaxPlayCards, out);
+      return 1;
+    }
+    if (k > 0) {
+      return TakeCardsByCounts(set510K, out, thrower) > 0;
+    }
+  }
+  if (!IsEmpty(rest)) {
+    return CTrickRules::CheckThrowParts(rest, thrower, hands, force, out, trump, level);
+  }
+  return 1;
+}
+
+// ---- Ruffs against a throw --------------------------------------------------------------------
+
+int CVemoRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* playCards,
+                          int playCount, int32_t* outCounts, int* outType, int trump, int level) {
+  std::memset(outCounts, 0, sizeof(CardCounts));
+  if (trump < SUIT_DIAMONDS || trump >= SUIT_JOKER) return 1;
+  CardCounts lead = {}, play = {};
+  TallyVemoCards(leadCards, n, lead);
+  TallyVemoCards(playCards, playCount > 0 ? playCount : n, play);
+  const int ledSuit = GetCountsSuit(lead, trump, level);
+  if (ledSuit == trump || GetCountsSuit(play, trump, level) != trump) return 1;
+
+  const int k = Largest510K(lead, ledSuit, trump, level);
+  const int kPlay = std::min(Largest510K(play, trump, trump, level), k);
+  CardCounts marks;
+  if (k > 0) Find510K(lead, ledSuit, k, marks, 1, trump, level);
+  if (kPlay > 0) Find510K(play, trump, kPlay, marks, 1, trump, level);
+  const int leadTriples = CountGroupsOfSuit(lead, 3, -1, trump, level);
+  const int playTriples = CountGroupsOfSuit(play, 3, -1, trump, level);
+  if (playTriples < leadTriples || kPlay + playTriples < k + leadTriples) return 1;
+
+  int type = 0;
+  for (int size = m_decks; size >= 2; --size) {
+    for (;;) {
+      CardCounts part;
+      int length = 0;
+      if (!FindTractorIn(m_minTractor[size], size, lead, ledSuit, part, 1, &length, trump, level)) {
+        break;
+      }
+      CardCounts answer;
+      int answerLength = length;
+      if (!FindTractorIn(m_minTractor[size], size, play, trump, answer, 1, &answerLength, trump,
+                         level)) {
+        return 1;
+      }
+      if (type == 0) {
+        type = GetTractorType(size);
+        std::memcpy(outCounts, answer, sizeof answer);
+      }
+    }
+  }
+  for (int size = m_decks; size >= 2; --size) {
+    for (;;) {
+      CardCounts part = {};
+      if (!FindGroupIn(size, lead, ledSuit, part, 1, trump, level)) break;
+      CardCounts answer = {};
+      if (!FindGroupIn(size, play, trump, answer, 1, trump, level)) return 1;
+      if (type == 0) {
+        type = GetGroupType(size);
+        std::memcpy(outCounts, answer, sizeof answer);
+      }
+    }
+  }
+  if (type == 0) {
+    type = PLAY_SINGLE;
+    const int top = GetTopIndex(play, 0, trump, level);
+    if (top > 0) outCounts[top] = 1;
+  }
+  if (outType) *outType = type;
+  return -1;
+}
+
+int CVemoRules::MatchRuff510K(int n, const CardId* leadCards, int, const CardId* playCards,
+                              int playCount, int32_t* outCounts, int* outType, int trump,
+                              int level) {
+  std::memset(outCounts, 0, sizeof(CardCounts));
+  CardCounts lead = {}, play = {};
+  const int leadTotal = TallyVemoCards(leadCards, n, lead);
+  TallyVemoCards(playCards, playCount > 0 ? playCount : n, play);
+  const int ledSuit = GetCountsSuit(lead, trump, level);
+  const int playSuit = GetCountsSuit(play, trump, level);
+  if (playSuit == -1 || (playSuit != trump && playSuit != ledSuit)) return 1;
+
+  auto onlyTriples = [&](const int32_t* counts) {
+    for (int i = 1; i < kVemoIndexCount; ++i) {
+      if (counts[i] != 0 && counts[i] != 3) return false;
+    }
+    return true;
+  };
+  CardCounts triple = {};
+  if (playSuit == ledSuit && playSuit != trump) {
+    if (IsEmpty(play) || !onlyTriples(play)) return 1;
+    if (!FindGroupIn(3, play, playSuit, triple, 0, trump, level)) return 1;
+    std::memcpy(outCounts, triple, sizeof triple);
+    if (outType) *outType = PLAY_TRIPLE_TRACTOR;
+    return -1;
+  }
+
+  if (CountCards(play) != leadTotal) return 1;
+  CardCounts rest;
+  std::memcpy(rest, play, sizeof rest);
+  bool any510K = false;
+  for (;;) {
+    const int m = Largest510K(rest, trump, trump, level);
+    CardCounts marks;
+    if (m == 0 || !Find510K(rest, trump, m, marks, 1, trump, level)) break;
+    any510K = true;
+  }
+  if (!onlyTriples(rest)) return 1;
+  if (FindGroupIn(3, rest, trump, triple, 0, trump, level)) {
+    std::memcpy(outCounts, triple, sizeof triple);
+    if (outType) *outType = PLAY_TRIPLE_TRACTOR;
+    return -1;
+  }
+  if (!any510K) return 1;
+  outCounts[trump * kVemoRowWidth + VALUE_FIVE] = 1;
+  outCounts[trump * kVemoRowWidth + VALUE_TEN] = 1;
+  outCounts[trump * kVemoRowWidth + VALUE_KING] = 1;
+  if (outType) *outType = PLAY_510K;
+  return -1;
+}
+
+// ---- Following a trump 5-10-K -----------------------------------------------------------------
+
+int CVemoRules::CollectTrumpCards(const CardId* list, int count, CardId* out, int trump,
+                                  int level) {
+  FillMinusOne(out, count);
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const CardId card = list[i];
+    if (IsVemoCard(card) && IsTrump(VemoSuitOf(card), VemoValueOf(card), trump, level)) {
+      out[n++] = card;
+    }
+  }
+  return n;
+}
+
+int CVemoRules::CollectSuitCards(const CardId* list, int count, CardId* out, int n, int suit,
+                                 int trump, int level) {
+  FillMinusOne(out, count);
+  int taken = 0;
+  for (int i = 0; i < count && taken < n; ++i) {
+    const CardId card = list[i];
+    if (!IsVemoCard(card)) continue;
+    const bool isTrump = IsTrump(VemoSuitOf(card), VemoValueOf(card), trump, level);
+    const bool match = suit == trump ? isTrump : (!isTrump && VemoSuitOf(card) == suit);
+    if (match) out[taken++] = card;
+  }
+  return taken;
+}
+
+int CVemoRules::CheckTrumpCover(const CardId* held, int heldCount, const CardId* played,
+                                int playedCount, int trump, int level) {
+  const int suit = GetPlaySuit(played, playedCount, trump, level);
+  CardId rest[kMaxPlayCards];
+  const int n = std::min(heldCount, kMaxPlayCards);
+  CollectSuitCards(held, n, rest, n, suit, trump, level);
+  RemoveListedCards(rest, played, playedCount);
+  const CardId top = [&] {
+    CardId best = -1;
+    for (int i = 0; i < n; ++i) {
+      if (rest[i] < 0) continue;
+      if (best < 0 || CompareCardIds(rest[i], best, 0, 0, trump, level) > 0) best = rest[i];
+    }
+    return best;
+  }();
+  if (top < 0) return 1;
+  for (int i = 0; i < playedCount; ++i) {
+    if (IsVemoCard(played[i]) && CompareCardIds(played[i], top, 1, 0, trump, level) < 0) return 0;
+  }
+  return 1;
+}
+
+int CVemoRules::SelectTrumpFollowFor510K(const CardId* lead, int ledSuit, int n, int trump,
+                                         int level, const CardId* hand, CardId* out,
+                                         int* outCount) {
+  FillMinusOne(out, kVemoMaxHand);
+  if (outCount) *outCount = 0;
+  if (ledSuit != trump || trump < SUIT_DIAMONDS || trump >= SUIT_JOKER) return 0;
+  CardCounts leadCounts = {};
+  TallyVemoCards(lead, kMaxPlayCards, leadCounts);
+  int sets = 0;
+  int take = n;
+  if (Is510K(leadCounts)) {
+    sets = 1;
+  } else {
+    const int m = Largest510K(leadCounts, trump, trump, level);
+    if (m == 0) return 0;
+    sets = 1;
+    take = 3 * m;
+  }
+
+  CardId trumps[kVemoMaxHand];
+  const int held = CollectTrumpCards(hand, kVemoMaxHand, trumps, trump, level);
+  int chosen = 0;
+  if (held <= n) {
+    for (int i = 0; i < held; ++i) out[chosen++] = trumps[i];
+  } else {
+    CardCounts counts = {};
+    TallyVemoCards(trumps, kVemoMaxHand, counts);
+    const int tripleIndexes = CountGroupsOfSuit(counts, 3, trump, trump, level);
+    const int top = GetTopIndex(counts, 0, trump, level);
+    const bool topTriple = top > 0 && counts[top] >= 3;
+    CardCounts triple = {};
+    const bool hasTriple = FindGroupIn(3, counts, trump, triple, 0, trump, level) != 0;
+    const bool covers = tripleIndexes >= sets && !(sets == 1 && topTriple);
+    if (Largest510K(counts, trump, trump, level) > 0 || hasTriple || covers) return 0;
+    while (chosen < take) {
+      const int index = GetTopIndex(counts, 0, trump, level);
+      if (index <= 0) break;
+      --counts[index];
+      for (int i = 0; i < kVemoMaxHand; ++i) {
+        if (IsVemoCard(trumps[i]) && VemoIndexOf(trumps[i]) == index) {
+          out[chosen++] = trumps[i];
+          trumps[i] = -1;
+          break;
+        }
+      }
+    }
+  }
+  if (outCount) *outCount = chosen;
+  return chosen;
+}
+
+int CVemoRules::CheckFollow510K(const CardId* lead, int leadCount, int ledSuit, const CardId* hand,
+                                int handCount, const CardId* play, int playCount, int trump,
+                                int level) {
+  if (ledSuit != trump || trump < SUIT_DIAMONDS || trump >= SUIT_JOKER) return 0;
+  CardCounts leadCounts = {}, handCounts = {}, playCounts = {};
+  TallyVemoCards(lead, leadCount, leadCounts);
+  TallyVemoCards(hand, handCount, handCounts);
+  TallyVemoCards(play, playCount, playCounts);
+
+  // The play's trump 5-10-K sets (and, against a single set, its triples).
+  const bool singleSet = Is510K(leadCounts) != 0;
+  CardCounts taken = {};
+  int takenCards = 0;
+  for (;;) {
+    const int m = Largest510K(playCounts, trump, trump, level);
+    CardCounts marks;
+    if (m == 0 || !Find510K(playCounts, trump, m, marks, 1, trump, level)) break;
+    AddCounts(taken, marks, kVemoIndexCount);
+    takenCards += 3 * m;
+  }
+  if (singleSet) {
+    for (;;) {
+      CardCounts triple = {};
+      if (!FindGroupIn(3, playCounts, trump, triple, 1, trump, level)) break;
+      AddCounts(taken, triple, kVemoIndexCount);
+      takenCards += 3;
+    }
+    if (takenCards == leadCount) return 1;
+  } else if (takenCards == 3 * Largest510K(leadCounts, trump, trump, level) && takenCards > 0) {
+    return 1;
+  }
+
+  SubtractHeld(handCounts, taken);
+  CardId restHand[kVemoMaxHand], restPlay[kMaxPlayCards];
+  FillMinusOne(restHand, kVemoMaxHand);
+  FillMinusOne(restPlay, kMaxPlayCards);
+  CardCounts handLeft, playLeft;
+  std::memcpy(handLeft, handCounts, sizeof handLeft);
+  std::memcpy(playLeft, playCounts, sizeof playLeft);
+  int h = 0, p = 0;
+  for (int i = 0; i < handCount && h < kVemoMaxHand; ++i) {
+    if (IsVemoCard(hand[i]) && handLeft[VemoIndexOf(hand[i])]-- > 0) restHand[h++] = hand[i];
+  }
+  for (int i = 0; i < playCount && p < kMaxPlayCards; ++i) {
+    if (IsVemoCard(play[i]) && playLeft[VemoIndexOf(play[i])]-- > 0) restPlay[p++] = play[i];
+  }
+  CardId trumps[kVemoMaxHand];
+  const int heldTrumps = CollectTrumpCards(restHand, kVemoMaxHand, trumps, trump, level);
+  const int needed = leadCount - takenCards;
+  if (heldTrumps <= needed) {
+    for (int i = 0; i < heldTrumps; ++i) {
+      if (!IsValueInArray(restPlay, p, trumps[i])) return 0;
+    }
+    return 1;
+  }
+  if (!CheckTrumpCover(trumps, heldTrumps, restPlay, p, trump, level)) return 0;
+  return singleSet ? 1
+                   : CTrickRules::CheckFollow(hand, handCount, play, playCount, ledSuit, leadCount,
+                                              lead, trump, level);
+}

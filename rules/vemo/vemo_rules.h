@@ -1,0 +1,337 @@
+// This game's rules object: the third layer over the trick-taking layer. It fixes the game's
+// parameters (four chairs, two packs, 25 cards each, 8 bottom cards, levels two to ace with the
+// jack skipped), deals, keeps the live deal in its own table-state block, times each phase and
+// overrides the trick layer wherever this game differs: card encoding, trump order with jacks
+// and level cards as fixed trumps, the 5-10-K set, following and throws, tricks, bottom
+// scoring, level steps, tribute and the result block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "rules/rules_support.h"
+#include "rules/trick_rules.h"
+#include "rules/vemo/vemo_blocks.h"
+#include "rules/vemo/vemo_cards.h"
+#include "rules/vemo/vemo_settings.h"
+
+// Rule-option bits that this layer reads with its own meaning.
+inline constexpr int32_t RULE_OPT_TRUMP_510K_TOP_FOLLOW = 0x100000;  // follow a trump 5-10-K high
+inline constexpr int32_t RULE_OPT_HEART_510K = 0x200000;             // the heart 5-10-K counts
+inline constexpr int32_t RULE_OPT_FORCE_LOWEST_PART = 0x800000;      // failed throw: lowest part
+
+// The client's rules objects: follow the lead's pattern, random banker after a wrap.
+inline constexpr int32_t kClientRuleOptions = RULE_OPT_FOLLOW_PATTERN | RULE_OPT_RANDOM_BANKER;
+// The game server decides throws, with 5-10-K sets taken into account.
+inline constexpr int32_t kServerRuleOptions = kClientRuleOptions | RULE_OPT_THROW | RULE_OPT_510K;
+
+// The 31 construction parameters of this game's rules objects.
+TrickRulesParams VemoRulesParams(int32_t options = kClientRuleOptions);
+
+class CVemoRules : public CTrickRules {
+ public:
+  explicit CVemoRules(int32_t options = kClientRuleOptions, int roomId = -1, int tableId = -1);
+  ~CVemoRules() override;
+
+  // ---- Object (reset, settings, start of a deal, phases) ----
+  void Reset(int full) override;
+  int ResetGame() override;
+  std::string GetIniPath() override;
+  int StartDeal() override;
+  void CreateTableState() override;
+  int SetStartStatus() override;
+  void EndCalling() override;
+  int UpdatePlayStatus() override;
+  int GetPhaseWait(int status) override;
+  // Sets the turn for the phase that follows the calls.
+  void StartPhaseTimer();
+  int ChooseBanker() override;
+  int ChooseNextBanker(const TableResult* result, int extra) override;
+  // The trick layer's choice; the random chair after a wrap comes from Random().
+  int ChooseNextBankerChair(const TableResult* result, int ignored, int catchersWon) override;
+  int InitLevels() override;
+  int GetInitialTrump() override { return kNoTrump; }
+  int GetTrumpFor(const TableResult* result, int extra) override { return kNoTrump; }
+  int CanStartGame() override;
+  int IsGameOver(int ignored, int games) override;
+  int GetTimedOutChair(int chair, int seconds) override;
+  int AllOthersAgreed(int chair) override;
+  int CheckDeck() override;
+  int IsInputEventCode(int code) override;
+
+  TableStateBlock* GetTableState();
+  DealState* GetDealState();
+  ChairState* GetChairState(int chair);  // none for a chair outside 0..3
+  const VemoRoomSettings& GetRoomSettings() const { return m_settings; }
+  const int32_t* GetInitialHands() const { return m_initialHands.get(); }  // 4 x 33, or none
+  int GetOperateTime() const { return m_operateTime; }
+  int IsOpenDeal() const { return m_openDeal; }
+  int IsFreeToLeave() const { return m_freeToLeave; }
+  int GetTributeCount() const { return m_tributeCount; }
+  void SetTributeCount(int count) { m_tributeCount = count; }
+  int IsReturnPending() const { return m_returnPending; }
+  int IsTributePending() const { return m_tributePending; }
+  int IsBuryPending() const { return m_buryPending; }
+  // The plan of the deal (4 rows); the exchange fills each row's cards.
+  TributePlanEntry* GetTributePlan() { return m_table->deal.tributePlan; }
+  // The exchanged cards (64 slots, -1 padded), sent in the table state.
+  int32_t* GetReservedCards() { return m_table->deal.reservedCards; }
+  void SetAgreementWord(int chair, int32_t value);  // chairs 0..3
+
+  // Shuffles with a generator of this seed from now on (a seeded deal is reproducible);
+  // without one the keys come from the process-wide random source.
+  void SetShuffleSeed(uint64_t seed);
+  void ClearShuffleSeed();
+
+  // ---- Card values, points and trump order ----
+  int GetCardSuit(CardId card) override;
+  int GetCardValue(CardId card) override;
+  int IsJoker(CardId card) override;
+  virtual int IsHeartFive(int suit, int value);
+  virtual int IsJokerSuit(int suit);
+  virtual int IsJack(int value);
+  virtual int IsLevelCard(int suit, int value, int level);
+  int IsFixedTrump(int suit, int value, int fixedFlag, int trump, int level) override;
+  virtual int GetTrumpRank(int suit, int value, int trump, int level);
+  virtual void SetTrump(int trump, int level);
+  virtual void ApplyTrumpOrder();
+  virtual void SetLevel(int level);
+  int GetLevel() override;
+  // A card for which this answers nonzero is left out of the rank tables.
+  virtual int IsLeftOutOfOrder(CardId card) { return 0; }
+  int GetCardRank(CardId card) const;  // by-id rank, 0 outside 0..107
+  virtual int GetIndexOrder(int suit, int value);
+  virtual int GetNextOrderIndex(int index);
+  int CompareTrumpCards(int sa, int va, int sb, int vb, int tieFlag, int fixedFlag, int trump,
+                        int level) override;
+  int CompareSideCards(int sa, int va, int sb, int vb, int tieFlag, int fixedFlag, int trump,
+                       int level) override;
+  // The trick layer's answers, from tables built by SetTrump for its trump and level.
+  int CompareIndexes(int a, int b, int tieFlag, int fixedFlag, int trump, int level) override;
+  int GetIndexSuit(int index, int trump, int level) override;
+  int CountSuitCards(const int32_t* counts, int suit, int trump, int level) override;
+  int CountSuitCardsInList(const CardId* cards, int n, int suit, int trump, int level) override;
+  int IsNextTrumpIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
+                       int level) override;
+  int IsNextSideIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
+                      int level) override;
+  int IsNextLevelIndex(int sa, int va, int sb, int vb, int trump, int level) override;
+  int GetNextSideIndex(int index, int trump, int level) override;
+  virtual int GetSingleSuit(const CardId* cards, int count);
+  virtual int GetSingleSuitOfIndexes(const int32_t* indexes, int count);
+  int GetCountsSuit(const int32_t* counts, int trump, int level) override;
+  int CountGroupsOfSuit(const int32_t* counts, int n, int suit, int trump, int level);
+  int SumSuitCounts(const int32_t* counts, int suit);
+  int CountSuitCards(const CardId* cards, int count, int suit);
+  // The non-negative ids of a 27-slot list by rank, highest first; the first count to out.
+  virtual int SortByOrder(const CardId* list, int count, CardId* out);
+  virtual CardId GetLowestHandCard(int chair);
+
+  // ---- Groups, tractors and 5-10-K sets ----
+  int GetPlayType(const CardId* cards, int n, int trump, int level) override;
+  int Is510K(const int32_t* counts) override;
+  virtual int CountGroupsForType(const int32_t* counts, int type);
+  virtual int GetGroupSizeForType(const int32_t* counts, int type);
+  virtual int Find510K(int32_t* counts, int suit, int n, int32_t* out, int remove, int trump,
+                       int level);
+  // out: 64 slots; count: entries of cards.
+  virtual int Extract510K(CardId* cards, int suit, int n, CardId* out, int remove, int trump,
+                          int level, int count);
+  virtual int Count510KCards(const CardId* list, int suit, int trump, int level);
+  virtual int Take510Ks(CardId* list, int suit, CardId* out, int trump, int level);
+  virtual int TakeTriples(CardId* list, int suit, CardId* out, int trump, int level);
+  int FindTractorIn(int minGroups, int size, int32_t* counts, int suit, int32_t* out, int take,
+                    int* length, int trump, int level) override;
+  int FindTractorInEx(int minGroups, int size, int32_t* counts, int suit, int32_t* out, int take,
+                      int* length, int trump, int level) override;
+  virtual int FindTractorGroups(const int32_t* counts, int32_t* out, int minimum);
+  // out: count slots.
+  virtual int FindTractorCards(const CardId* cards, int count, CardId* out, int minimum);
+  virtual int Find510KGroups(const int32_t* counts, int32_t* out);
+  virtual int Find510KCards(const CardId* cards, int count, CardId* out);
+  int ComparePlays(const int32_t* countsA, int typeA, const int32_t* countsB, int typeB, int trump,
+                   int level) override;
+  int CompareTractors(const int32_t* countsA, const int32_t* countsB, int trump,
+                      int level) override;
+  // This game answers no hint candidate from these two.
+  int SelectBeatingHint(const PlayGroup* tablePlay, HintList* list) override { return 0; }
+  int SelectBestHint(HintList* list) override { return 0; }
+
+  // ---- Following, ruffs and throws ----
+  // 1 accepted (out: the cards to record), 0 refused, -1 a failed throw (out: the forced cards).
+  int CheckPlay(const PlayRecord* request, CardId* out) override;
+  int SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
+                        const CardId* leadCards, int trump, int level) override;
+  int SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit,
+                          int needed, const CardId* leadCards, int trump, int level,
+                          int preferPattern) override;
+  // Takes the weakest groups of a run in rank order (the trick layer takes them in index order,
+  // which splits a run of trumps that crosses the fixed trumps).
+  int TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit,
+                      int trump, int level) override;
+  // A lead without groups of its suit asks no pattern: the answer is 1 without taking the hand
+  // apart (as the trick layer's comparison would answer).
+  int CheckFollowPattern(const CardId* leadCards, int n, int ledSuit, const int32_t* handCounts,
+                         int32_t* playCounts, int fill, int trump, int level) override;
+  int FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take, int trump,
+                  int level) override;
+  int CheckThrowParts(const int32_t* throwCounts, int thrower, const CardCounts* hands, int force,
+                      CardId* out, int trump, int level) override;
+  virtual int CheckMixedThrow(const int32_t* throwCounts, int suit, int thrower,
+                              const CardCounts* hands, int force, CardId* out, int trump,
+                              int level);
+  int MatchRuff(int n, const CardId* leadCards, int leadType, const CardId* playCards,
+                int playCount, int32_t* outCounts, int* outType, int trump, int level) override;
+  virtual int MatchRuff510K(int n, const CardId* leadCards, int leadType, const CardId* playCards,
+                            int playCount, int32_t* outCounts, int* outType, int trump,
+                            int level);
+  // out: count slots.
+  virtual int CollectTrumpCards(const CardId* list, int count, CardId* out, int trump, int level);
+  virtual int CollectSuitCards(const CardId* list, int count, CardId* out, int n, int suit,
+                               int trump, int level);
+  virtual int CheckTrumpCover(const CardId* held, int heldCount, const CardId* played,
+                              int playedCount, int trump, int level);
+  // lead: 64 slots, hand: 33 slots, out: 33 slots.
+  virtual int SelectTrumpFollowFor510K(const CardId* lead, int ledSuit, int n, int trump,
+                                       int level, const CardId* hand, CardId* out,
+                                       int* outCount);
+  virtual int CheckFollow510K(const CardId* lead, int leadCount, int ledSuit, const CardId* hand,
+                              int handCount, const CardId* play, int playCount, int trump,
+                              int level);
+
+  // ---- Deal, tricks and the bottom ----
+  virtual CardId DealOneCard(int chair);
+  virtual int MoveCard(int fromChair, int toChair, CardId card);
+  virtual int SetCardState(CardId card, int owner, int state);
+  virtual void MarkTrickCardsDone();
+  virtual void MarkPlayedCardsOut();
+  virtual void MarkDoneCardsOut();
+  DealCardRecord* FindCardRecord(CardId card) override;
+  CardId GetFirstHandCard(int chair) override;
+  int GetHandCards(int chair, CardId* out) override;
+  int OwnsCards(int chair, const CardId* cards, int n) override;
+  int TakeCardsByCounts(const int32_t* counts, CardId* out, int chair) override;
+  void AddTrickPoints(CardId card) override;
+  int CollectTrickPoints(int chair) override;
+  virtual int AddThinkTime(int chair);
+  int GetCatchersPoints() override;
+  int GetLastWinnerCards(CardId* out) override;
+  int GetBottomMultiplier(const CardId* cards) override;
+  virtual int GetNextActiveChair();
+  // Records a play accepted by CheckPlay, or the forced part of a failed throw: 0, or -1 with
+  // nothing changed when its card list is not a valid list of the chair's hand cards.
+  int RecordPlay(PlayRecord* request) override;
+  int GetTrickWinner() override;
+  int AdvanceTurn(PlayRecord* request) override;
+  void GiveBottomToBanker() override;
+  void BuryBottom(const BuryRecord* request) override;
+  // 1, or 0 with nothing changed when the bury is not eight distinct cards of the banker's.
+  int FinishBury(const BuryRecord* request) override;
+  int CheckBury(const BuryRecord* request);
+  // A deal without trump goes straight to play: the 8 bottom cards are dealt out, one to each
+  // chair in turn from chair 0, as the clients show it. Answers the cards dealt.
+  int DealOutBottom();
+
+  // ---- Calls, scoring, levels and tribute ----
+  static int GetCallSuit(const CardId* cards, int count);
+  // The server's check of a call request before ApplyCall: 1 accepted, 0 refused.
+  int CheckCallRecord(const CallRecord* call);
+  virtual int ApplyCall(CallRecord* call, int* ended);
+  virtual int SettleTrump();
+  int GetCallCount() const { return m_callCount; }
+  int GetLevelSteps(const TableResult* result, int ignored, int* catchersWon) override;
+  int RaiseLevel(int chair, int steps, int* wraps) override;
+  int AdvanceLevels(TableResult* result, int extra, int* catchersWon, int* wraps) override;
+  int ComputeScores(TableResult* result, int a, int b, int32_t* units) override;
+  int ScaleResultScores(TableResult* result, int a, int32_t* scoreChanges,
+                        int32_t* depositChanges) override;
+  int SetResultBaseScore(TableResult* result, int a, int b) override;
+  int ApplyResultToPlayers(const TableResult* result, int a) override;
+  // The result block; 0 (nothing written) for a buffer smaller than the block. When the
+  // table layer voids the settlement (CheckNonPositiveSum), the answer is -1 and a log line
+  // says so; the block keeps its layout.
+  int BuildResult(void* out, size_t size, int a, int b) override;
+  int GetResultSize() override { return static_cast<int>(kResultBlockSize); }
+  // Fills the plan for the deal about to start from the tribute count and the banker.
+  void BuildTributePlan(int count, int banker);
+  int CheckReturnCardsChoice(const ReturnCardsRecord* returned, const CallRecord* call,
+                             const CardId* hand, int handCount, int trump, int level);
+  // Both answer the number of cards chosen into out (4 slots; at most min(n, 4, cards held)).
+  int PickTributeCards(int n, const CardId* hand, int count, int trump, int level, CardId* out);
+  int PickReturnCards(int n, const CardId* hand, int count, int trump, int level, CardId* out);
+  int CountPlainSuits(const CardId* hand, int count, int trump, int level);
+  int IsPlainCardFor(CardId card, int needed, int suit, int level, int plainSuits);
+  // Five, ten, jack, king, level card or joker: never given as a plain card.
+  bool IsPlainCard(CardId card, int level) const;
+
+  // ---- Blocks ----
+  int GetTableStateSize() override { return static_cast<int>(kTableStateSize); }
+  int GetStartBlockSize() override { return static_cast<int>(kStartBlockSize); }
+  void FillCommonHead(void* block, size_t size) override;
+  // Both answer the bytes written, 0 for a buffer smaller than the block.
+  int BuildStartBlock(void* out, size_t size, int chair, int noHand) override;
+  int BuildTableState(void* out, size_t size, int chair, int lookOn) override;
+
+ protected:
+  static constexpr int kSortListSlots = 27;
+
+  int FirstThrowTime();  // head int 16 of the own block
+  bool IsBankerTeam(int chair) { return IsSameTeam(chair, m_banker) != 0; }
+  IRandomSource& Random();  // the seeded source when set, else the process-wide one
+  void ReadRoomSettings();
+  void ClearSeriesState();
+  void ClearDealSetup();
+  void ApplyRoomWaits();
+  void ShuffleInto(DealCardRecord* cards);
+  const DealCardRecord* FindRecord(CardId card) const;
+  void AdjustCount(int chair, CardId card, int delta);
+  void ChangeStates(int32_t from, int32_t to);
+  void ReturnShownCards(int chair);  // -1: every chair
+  bool BankerSeesBottom() const;
+  bool IsNextPlain(int sa, int va, int sb, int vb, int next, int level);
+  void BuildIndexInfo(int trump, int level);
+  bool IsTributeCandidate(CardId card, int trump, int level) const;
+  int Largest510K(const int32_t* counts, int suit, int trump, int level);
+  int MoveMarkedCards(CardId* list, int count, const int32_t* marks, CardId* out, int outSlots,
+                      int remove);
+  int ChooseHighestForTrump510K(const CardId* hand, int handLength, CardId* out, int ledSuit,
+                                int needed, const CardId* leadCards, int trump, int level);
+  // A play's card list: 1..64 distinct ids, none after the count, all in the chair's hand.
+  bool IsValidCardList(int chair, const PlayGroup& play) const;
+  int CompareRuffs(const int32_t* best, int bestType, const int32_t* next, int nextType);
+
+  std::unique_ptr<int32_t[]> m_initialHands;  // 4 x 33 card ids
+  std::unique_ptr<TableStateBlock> m_table;
+  int m_operateTime = 25;
+  int32_t m_rankById[kVemoCardCount] = {};
+  int32_t m_rankByIndex[kVemoCardCount] = {};  // the first 64 used
+  int32_t m_recordOf[kVemoCardCount];          // record position of each card id
+  // Each card index under the trump and level of the last SetTrump: trump or not, effective
+  // suit, and a key that orders the trumps as CompareIndexes does.
+  struct IndexInfo {
+    bool trump;
+    int8_t suit;
+    int16_t key;
+  };
+  IndexInfo m_indexInfo[kVemoIndexCount] = {};
+  // The card indexes of each effective suit 0..4 under the same trump and level.
+  int8_t m_suitIndexes[SUIT_JOKER + 1][kVemoIndexCount] = {};
+  int8_t m_suitIndexCount[SUIT_JOKER + 1] = {};
+  int m_infoTrump = -2;
+  int m_infoLevel = -1;
+  int32_t m_returnPending = 0;
+  int32_t m_tributeCount = 0;
+  int32_t m_tributePending = 0;
+  int32_t m_buryPending = 0;
+  int32_t m_openDeal = 1;
+  int32_t m_freeToLeave = 0;
+  int32_t m_agreementWords[kVemoChairs] = {};
+  int32_t m_callCount = 0;
+  int32_t m_lastTrickWinner = -1;     // chair that won the last completed trick
+  int32_t m_lastTrickWinnerPos = -1;  // its position in that trick
+  VemoRoomSettings m_settings;
+  std::optional<SeededRandomSource> m_shuffleSource;
+};

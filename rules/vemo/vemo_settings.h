@@ -1,0 +1,27 @@
+// Per-room settings of this game, read from the "VeMoSvr" ini file of the program folder: one
+// section per setting, the room id as the key. Each (file, room) is read once and cached, since
+// rules objects are built often (also on the stack); values outside their range fall back to
+// the default.
+#pragma once
+
+#include <string>
+
+struct VemoRoomSettings {
+  int firstThrowTime = 25;  // "FirstThrowTime", seconds
+  int otherThrowTime = 25;  // "OtherThrowTime"
+  int operateTime = 25;     // "OperateTime"
+  int auctionWait = 10;     // "AuctionJokerWait"
+  int returnWait = 20;      // "ReturnWait"
+  int tributeWait = 15;     // "JinHuanWait"
+  int callWait = 20;        // "CallWait"
+  int bottomWait = 30;      // "BottomWait"
+  int minBount = 0;         // "nMinBount": games before players may leave freely, 0 = none
+  int leaveNoGong = 0;      // "bLeaveNoGong": free to leave when no tribute follows
+  int baseScore = 0;        // "basescore": replaces the table's base score when above 0
+  int rank = 1;             // section "gameset", key "rank": the starting level, 1..13
+};
+
+// The settings of a room from the ini file at gbkPath (missing file or keys: the defaults).
+VemoRoomSettings LoadVemoRoomSettings(const std::string& gbkPath, int roomId);
+// Forgets every cached file (tests that rewrite a settings file call it).
+void ClearVemoRoomSettingsCache();

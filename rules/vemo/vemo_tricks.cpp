@@ -1,0 +1,379 @@
+// The live deal: card moves between deck, hands, bottom and tricks; recording plays, the trick's
+// winner, passing the turn, trick points, and the banker's bottom.
+#include <algorithm>
+#include <cstring>
+
+#include "rules/vemo/vemo_rules.h"
+
+// ---- Card records -----------------------------------------------------------------------------
+
+const DealCardRecord* CVemoRules::FindRecord(CardId card) const {
+  if (!IsVemoCard(card)) return nullptr;
+  const DealCardRecord* cards = m_table->deal.cards;
+  const int known = m_recordOf[card];
+  if (known >= 0 && known < kVemoCardCount && cards[known].cardId == card) return &cards[known];
+  for (int j = 0; j < kVemoCardCount; ++j) {
+    if (cards[j].cardId == card) return &cards[j];
+  }
+  return nullptr;
+}
+
+DealCardRecord* CVemoRules::FindCardRecord(CardId card) {
+  return const_cast<DealCardRecord*>(FindRecord(card));
+}
+
+void CVemoRules::AdjustCount(int chair, CardId card, int delta) {
+  if (ValidChair(chair) && IsVemoCard(card)) m_hands[chair][VemoIndexOf(card)] += delta;
+}
+
+CardId CVemoRules::DealOneCard(int chair) {
+  DealState& deal = m_table->deal;
+  if (!ValidChair(chair) || deal.dealtCount < 0 || deal.dealtCount >= kVemoCardCount) return -1;
+  DealCardRecord& rec = deal.cards[deal.dealtCount++];
+  rec.state = CARD_STATE_HAND;
+  rec.owner = chair;
+  rec.position = 0;
+  AdjustCount(chair, rec.cardId, +1);
+  return rec.cardId;
+}
+
+int CVemoRules::MoveCard(int fromChair, int toChair, CardId card) {
+  DealCardRecord* rec = FindCardRecord(card);
+  if (!rec || rec->owner != fromChair || !ValidChair(fromChair) || !ValidChair(toChair)) return 0;
+  rec->owner = toChair;
+  AdjustCount(fromChair, card, -1);
+  AdjustCount(toChair, card, +1);
+  return 1;
+}
+
+int CVemoRules::SetCardState(CardId card, int owner, int state) {
+  DealCardRecord* rec = FindCardRecord(card);
+  if (!rec) return 0;
+  rec->state = state;
+  rec->owner = owner;
+  return 1;
+}
+
+void CVemoRules::ChangeStates(int32_t from, int32_t to) {
+  for (DealCardRecord& rec : m_table->deal.cards) {
+    if (rec.state == from) rec.state = to;
+  }
+}
+
+void CVemoRules::MarkTrickCardsDone() { ChangeStates(CARD_STATE_PLAYED, CARD_STATE_LAST_TRICK); }
+void CVemoRules::MarkPlayedCardsOut() { ChangeStates(CARD_STATE_PLAYED, CARD_STATE_COLLECTED); }
+void CVemoRules::MarkDoneCardsOut() { ChangeStates(CARD_STATE_LAST_TRICK, CARD_STATE_COLLECTED); }
+
+CardId CVemoRules::GetFirstHandCard(int chair) {
+  for (const DealCardRecord& rec : m_table->deal.cards) {
+    if (rec.state == CARD_STATE_HAND && rec.owner == chair) return rec.cardId;
+  }
+  return -1;
+}
+
+int CVemoRules::GetHandCards(int chair, CardId* out) {
+  FillMinusOne(out, kVemoMaxHand);
+  int n = 0;
+  for (const DealCardRecord& rec : m_table->deal.cards) {
+    if (rec.state == CARD_STATE_HAND && rec.owner == chair && n < kVemoMaxHand) {
+      out[n++] = rec.cardId;
+    }
+  }
+  return n;
+}
+
+int CVemoRules::OwnsCards(int chair, const CardId* cards, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (cards[i] == -1) continue;
+    const DealCardRecord* rec = FindRecord(cards[i]);
+    if (!rec || rec->state != CARD_STATE_HAND || rec->owner != chair) return 0;
+  }
+  return 1;
+}
+
+int CVemoRules::TakeCardsByCounts(const int32_t* counts, CardId* out, int chair) {
+  FillMinusOne(out, kMaxPlayCards);
+  DealCardRecord copy[kVemoCardCount];
+  std::memcpy(copy, m_table->deal.cards, sizeof copy);
+  int taken = 0;
+  for (int index = 1; index < kVemoIndexCount; ++index) {
+    for (int k = 0; k < counts[index] && taken < kMaxPlayCards; ++k) {
+      const CardId card = TakeCard(copy, chair, index);
+      if (card < 0) break;
+      out[taken++] = card;
+    }
+  }
+  return taken;
+}
+
+// ---- Points -----------------------------------------------------------------------------------
+
+namespace {
+
+void AppendCard(int32_t* list, int32_t& count, int slots, CardId card) {
+  if (count >= 0 && count < slots) list[count++] = card;
+}
+
+}  // namespace
+
+void CVemoRules::AddTrickPoints(CardId card) {
+  const int points = VemoCardPoints(card);
+  if (points <= 0) return;
+  DealState& deal = m_table->deal;
+  AppendCard(deal.trickPointCards, deal.trickPointCount, kPointCardSlots, card);
+  deal.trickPoints += points;
+}
+
+int CVemoRules::CollectTrickPoints(int chair) {
+  DealState& deal = m_table->deal;
+  const int points = deal.trickPoints;
+  if (ChairState* state = GetChairState(chair)) state->points += points;
+  deal.trickPoints = 0;
+  deal.trickPointCount = 0;
+  FillMinusOne(deal.trickPointCards, kPointCardSlots);
+  return points;
+}
+
+int CVemoRules::AddThinkTime(int chair) {
+  ChairState* state = GetChairState(chair);
+  if (!state) return m_operateTime;
+  state->operateTime = m_operateTime;
+  state->thinkTime += static_cast<int32_t>(Since(m_statusTick, Now()) / 1000);
+  return state->operateTime;
+}
+
+int CVemoRules::GetCatchersPoints() {
+  int points = 0;
+  for (int chair = 0; chair < kVemoChairs; ++chair) {
+    if (!IsBankerTeam(chair)) points += m_table->chairs[chair].points;
+  }
+  return points;
+}
+
+int CVemoRules::GetLastWinnerCards(CardId* out) {
+  FillMinusOne(out, kMaxPlayCards);
+  if (m_lastTrickWinnerPos < 0 || m_lastTrickWinnerPos >= kVemoChairs) return 0;
+  const PlayGroup& play = m_table->deal.plays[m_lastTrickWinnerPos];
+  std::copy(play.cards, play.cards + kMaxPlayCards, out);
+  return CountNonNegative(out, kMaxPlayCards);
+}
+
+int CVemoRules::GetBottomMultiplier(const CardId* cards) {
+  int n = 0;
+  for (int i = 0; i < kMaxPlayCards; ++i) n += cards[i] != -1;
+  return n;
+}
+
+int CVemoRules::GetNextActiveChair() {
+  int chair = m_currentChair;
+  for (int step = 0; step < m_chairs; ++step) {
+    chair = GetNextChair(chair);
+    bool passed = false;
+    for (int b = 0; b < m_bidCount && b < kBidEntries; ++b) {
+      passed |= m_bids[b].chair == chair && m_bids[b].pass != 0;
+    }
+    if (!passed) return chair;
+  }
+  return -1;
+}
+
+// ---- Plays ------------------------------------------------------------------------------------
+
+int CVemoRules::RecordPlay(PlayRecord* request) {
+  if (!request) return -1;
+  DealState& deal = m_table->deal;
+  const int chair = request->chair;
+  const int position = deal.trickPlayCount;
+  if (position < 0 || position >= m_chairs || !IsValidCardList(chair, request->play)) return -1;
+
+  PlayGroup& play = request->play;
+  play.type = GetPlayType(play.cards, kMaxPlayCards, m_trump, m_level);
+  deal.trickChairs[position] = chair;
+  deal.plays[position] = play;
+  deal.trickPlayCount = position + 1;
+  if (position == 0) deal.ledSuit = GetPlaySuit(play.cards, play.cardCount, m_trump, m_level);
+  if (position > 0) request->leadWord = 0;
+  request->position = position;
+
+  for (int k = 0; k < play.cardCount; ++k) {
+    const CardId card = play.cards[k];
+    DealCardRecord* rec = FindCardRecord(card);
+    rec->owner = chair;
+    rec->state = CARD_STATE_PLAYED;
+    rec->position = k;
+    rec->size = play.cardCount;
+    AdjustCount(chair, card, -1);
+    AddTrickPoints(card);
+  }
+  if (position == m_chairs - 1) deal.trickWinner = deal.trickChairs[GetTrickWinner()];
+
+  AddThinkTime(chair);
+  if (m_chairFlags[chair] & (CHAIR_FLAG_AUTO | CHAIR_FLAG_OFFLINE | CHAIR_FLAG_10)) {
+    ++m_table->chairs[chair].autoPlays;
+  }
+  UpdatePlayStatus();
+  return 0;
+}
+
+int CVemoRules::CompareRuffs(const int32_t* best, int bestType, const int32_t* next,
+                             int nextType) {
+  // Two tractor ruffs go by the tractors; an equal one keeps the earlier ruff.
+  if ((bestType == PLAY_PAIR_TRACTOR || bestType == PLAY_TRIPLE_TRACTOR) && nextType == bestType) {
+    return CompareTractors(best, next, m_trump, m_level) == -1 ? -1 : 1;
+  }
+  if (bestType == PLAY_510K && nextType == PLAY_510K) return 1;
+  return ComparePlays(best, bestType, next, nextType, m_trump, m_level);
+}
+
+int CVemoRules::GetTrickWinner() {
+  const DealState& deal = m_table->deal;
+  const int plays = std::min<int>(deal.trickPlayCount, m_chairs);
+  if (plays <= 0) return -1;
+  const PlayGroup& lead = deal.plays[0];
+  int best = 0;
+
+  const bool byRuff = lead.type == PLAY_MIXED || (lead.type == PLAY_510K && lead.cardCount != 3);
+  if (byRuff) {
+    CardCounts bestCounts = {};
+    int bestType = 0;
+    bool ruffed = false;
+    for (int i = 1; i < plays; ++i) {
+      const PlayGroup& play = deal.plays[i];
+      CardCounts counts;
+      int type = 0;
+      const int match =
+          lead.type == PLAY_MIXED
+              ? MatchRuff(kMaxPlayCards, lead.cards, lead.type, play.cards, play.cardCount, counts,
+                          &type, m_trump, m_level)
+              : MatchRuff510K(kMaxPlayCards, lead.cards, lead.type, play.cards, play.cardCount,
+                              counts, &type, m_trump, m_level);
+      if (match != -1) continue;
+      if (!ruffed || CompareRuffs(bestCounts, bestType, counts, type) < 0) {
+        ruffed = true;
+        best = i;
+        std::memcpy(bestCounts, counts, sizeof bestCounts);
+        bestType = type;
+      }
+    }
+    return best;
+  }
+  for (int i = 1; i < plays; ++i) {
+    const PlayGroup& current = deal.plays[best];
+    const PlayGroup& play = deal.plays[i];
+    if (ComparePlayLists(kMaxPlayCards, current.cards, current.type, play.cards, play.type,
+                         m_trump, m_level) < 0) {
+      best = i;
+    }
+  }
+  return best;
+}
+
+int CVemoRules::AdvanceTurn(PlayRecord* request) {
+  if (!request) return 0;
+  DealState& deal = m_table->deal;
+  const int chair = request->chair;
+  int next = GetNextChair(chair);
+  const bool complete = deal.trickPlayCount >= m_chairs;
+  bool lastTrick = false;
+
+  if (complete) {
+    const int winner = deal.trickWinner;
+    request->winner = winner;
+    lastTrick = GetFirstHandCard(chair) < 0;
+    const bool caught = !IsBankerTeam(winner);
+    if (!(lastTrick && caught)) request->points = CollectTrickPoints(winner);
+    request->trickDone = 1;
+    next = winner;
+
+    ChairState* won = GetChairState(winner);
+    for (int p = 0; p < m_chairs; ++p) {
+      const PlayGroup& play = deal.plays[p];
+      for (int k = 0; k < play.cardCount && k < kMaxPlayCards; ++k) {
+        const CardId card = play.cards[k];
+        if (VemoCardPoints(card) <= 0) continue;
+        if (won) AppendCard(won->pointCards, won->pointCardCount, kPointCardSlots, card);
+        if (!lastTrick && caught) {
+          AppendCard(deal.caughtPointCards, deal.caughtPointCount, kPointCardSlots, card);
+        }
+      }
+      if (deal.trickChairs[p] == winner) m_lastTrickWinnerPos = p;
+    }
+    m_lastTrickWinner = winner;
+    MarkDoneCardsOut();
+    MarkTrickCardsDone();
+    deal.ledSuit = -1;
+    deal.trickPlayCount = 0;
+    deal.trickWinner = 0;
+    FillMinusOne(deal.trickChairs, 8);
+  }
+  request->nextChair = next;
+  SetCurrentChairTimed(next, FirstThrowTime() + 3);
+  SetResultKindWord(0);
+  if (complete && lastTrick) {
+    SetResultKindWord(GetResultKind() | RESULT_KIND_DEPARTURE);
+    return 1;
+  }
+  return 0;
+}
+
+// ---- The bottom -------------------------------------------------------------------------------
+
+void CVemoRules::GiveBottomToBanker() {
+  int order = 0;
+  for (DealCardRecord& rec : m_table->deal.cards) {
+    if (rec.state != CARD_STATE_BOTTOM) continue;
+    rec.state = CARD_STATE_HAND;
+    rec.owner = m_banker;
+    rec.position = order++;
+    AdjustCount(m_banker, rec.cardId, +1);
+  }
+}
+
+int CVemoRules::CheckBury(const BuryRecord* request) {
+  if (!request || request->chair != m_banker || !ValidChair(m_banker) ||
+      request->cardCount != kVemoBottomCards) {
+    return 0;
+  }
+  bool seen[kVemoCardCount] = {};
+  for (const CardId card : request->cards) {
+    if (!IsVemoCard(card) || seen[card]) return 0;
+    seen[card] = true;
+    const DealCardRecord* rec = FindRecord(card);
+    const bool inHand = rec && rec->state == CARD_STATE_HAND && rec->owner == m_banker;
+    const bool inBottom = rec && rec->state == CARD_STATE_BOTTOM;
+    if (!inHand && !inBottom) return 0;
+  }
+  return 1;
+}
+
+void CVemoRules::BuryBottom(const BuryRecord* request) {
+  if (!CheckBury(request)) return;
+  GiveBottomToBanker();
+  FillMinusOne(m_bottom, kBottomSlots);
+  for (int k = 0; k < kVemoBottomCards; ++k) {
+    const CardId card = request->cards[k];
+    m_bottom[k] = card;
+    DealCardRecord* rec = FindCardRecord(card);
+    rec->state = CARD_STATE_BOTTOM;
+    rec->owner = -1;
+    rec->position = k;
+    AdjustCount(request->chair, card, -1);
+  }
+}
+
+int CVemoRules::FinishBury(const BuryRecord* request) {
+  if (!(m_status & TABLE_STATUS_BURY_BOTTOM) || !CheckBury(request)) return 0;
+  EndBuryBottom();
+  SetCurrentChairTimed(m_banker, FirstThrowTime() + 3);
+  BuryBottom(request);
+  return 1;
+}
+
+int CVemoRules::DealOutBottom() {
+  int dealt = 0;
+  for (int k = 0; k < kVemoBottomCards; ++k) {
+    if (DealOneCard(k % kVemoChairs) >= 0) ++dealt;
+  }
+  FillMinusOne(m_bottom, kBottomSlots);
+  return dealt;
+}
