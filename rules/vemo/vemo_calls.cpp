@@ -94,6 +94,8 @@ int CVemoRules::ApplyCall(CallRecord* call, int* ended) {
     if (m_trump == -1) over = 1;
     call->kind = !ValidChair(latest) || latest == chair ? 1 : 2;
     deal.latestCaller = chair;
+  } else {
+    call->kind = 0;  // only a standing call is a call or counter-call, whatever the sender says
   }
   if (!over) SetCurrentChairTimed(GetNextChair(m_currentChair), m_table->head.callWait);
   call->trumpSuit = m_trump;

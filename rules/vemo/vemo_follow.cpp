@@ -465,7 +465,9 @@ int CVemoRules::CheckTrumpCover(const CardId* held, int heldCount, const CardId*
   CardId rest[kMaxPlayCards];
   const int n = std::min(heldCount, kMaxPlayCards);
   CollectSuitCards(held, n, rest, n, suit, trump, level);
-  RemoveListedCards(rest, played, playedCount);
+  for (int i = 0; i < n; ++i) {
+    if (rest[i] >= 0 && IsValueInArray(played, playedCount, rest[i])) rest[i] = -1;
+  }
   const CardId top = [&] {
     CardId best = -1;
     for (int i = 0; i < n; ++i) {

@@ -340,6 +340,10 @@ TEST(IndepFollow, TrumpCover) {
       {"the ace kept back", {Card(0, 5), Card(3, 13), Card(3, 2)}, {Card(0, 5), Card(3, 2)}, 0},
       {"an equal card kept back", {Card(3, 7), Card(3, 7, 1), Card(3, 2)}, {Card(3, 7)}, 1},
       {"side suit", {Card(1, 7), Card(1, 13)}, {Card(1, 7)}, 0},
+      {"the two highest of many, held last",
+       {Card(3, 1), Card(3, 2), Card(3, 3), Card(3, 6), Card(3, 7), Card(3, 8), Card(3, 12),
+        Card(3, 13)},
+       {Card(3, 13), Card(3, 12)}, 1},
   };
   CVemoRules r;
   r.SetTrump(kTrump, kLevel);

@@ -473,7 +473,19 @@ TEST_F(VemoCalls, AWeakerCallChangesNothing) {
   Apply(weaker);
   EXPECT_EQ(rules.GetTrump(), 0);
   EXPECT_EQ(rules.GetDealState()->latestCaller, 0);
-  EXPECT_EQ(last.kind, 7);
+  EXPECT_EQ(last.kind, 0);  // the sender's kind is not taken
+}
+
+TEST_F(VemoCalls, APassClaimingACounterCallOpensNoReturnedCards) {
+  Apply(Call(0, {BigJoker(), Card(0, 5)}));
+  CallRecord pass = Call(3, {});
+  pass.kind = 2;
+  Apply(pass);
+  EXPECT_EQ(last.kind, 0);
+  for (int chair : {2, 1, 0}) Apply(Call(chair, {}));
+  rules.SettleTrump();
+  EXPECT_EQ(rules.IsReturnPending(), 0);
+  EXPECT_EQ(rules.GetStatus(), TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM);
 }
 
 TEST_F(VemoCalls, TheSameChairCallingAgainIsNoCounterCall) {

@@ -98,11 +98,18 @@ TEST_F(VemoStart, RoomSettingsAreReadOnceAndChecked) {
   // Another room has the defaults.
   EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 8).firstThrowTime, 25);
 
-  // The file is read once; a rewrite shows after the cache is cleared.
-  std::ofstream(dir_ / "VeMoSvr.ini") << "[FirstThrowTime]\n7=9\n";
+  // An edited file takes effect at the next deal; a removed one gives the defaults.
+  std::ofstream(dir_ / "VeMoSvr.ini") << "[FirstThrowTime]\n7=9\n[BottomWait]\n7=41\n";
   EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7).firstThrowTime, 12);
-  ClearVemoRoomSettingsCache();
-  EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7).firstThrowTime, 9);
+  clock_.Advance(1000);
+  CVemoRules next(kClientRuleOptions, 7);
+  Seat(next);
+  Start(next);
+  EXPECT_EQ(next.GetTableState()->head.firstThrowTime, 9);
+  EXPECT_EQ(next.GetTableState()->head.bottomWait, 41);
+  std::filesystem::remove(dir_ / "VeMoSvr.ini");
+  clock_.Advance(1000);
+  EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7).firstThrowTime, 25);
 }
 
 TEST_F(VemoStart, StartingLevelFromTheSettings) {
