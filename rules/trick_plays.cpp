@@ -103,7 +103,6 @@ int CTrickRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* pl
                            int playCount, int32_t* outCounts, int* outType, int trump,
                            int level) {
   std::memset(outCounts, 0, sizeof(CardCounts));
-  int type = 0;
   const CardId first = FirstValid(leadCards, n);
   if (first < 0) return 1;
   const int ledSuit = GetCardEffectiveSuit(first, trump, level);
@@ -114,6 +113,12 @@ int CTrickRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* pl
   const int playSuit = GetCountsSuit(play, trump, level);
   if (ledSuit == trump || playSuit == -1 || playSuit != trump) return 1;
 
+  return MatchRuffStructure(lead, play, ledSuit, outCounts, outType, trump, level);
+}
+
+int CTrickRules::MatchRuffStructure(int32_t* lead, int32_t* play, int ledSuit,
+                                    int32_t* outCounts, int* outType, int trump, int level) {
+  int type = 0;
   for (int size = m_decks; size >= 2; --size) {
     for (;;) {
       CardCounts part = {};

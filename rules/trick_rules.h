@@ -317,6 +317,12 @@ class CTrickRules : public CTableRules {
                                int typeB, int trump, int level);
   virtual int MatchRuff(int n, const CardId* leadCards, int leadType, const CardId* playCards,
                         int playCount, int32_t* outCounts, int* outType, int trump, int level);
+  // The structure step of a ruff: every tractor, then every group of the lead (ledSuit) must be
+  // answered by one of the same size in trumps, taken from lead and play as they match. Answers
+  // 1 when one is not; else -1, with the first answer's cards (or the play's top single) in
+  // outCounts and its type in *outType.
+  int MatchRuffStructure(int32_t* lead, int32_t* play, int ledSuit, int32_t* outCounts,
+                         int* outType, int trump, int level);
   virtual int CompareDecompositions(const int32_t* lead, int suit, const int32_t* hand,
                                     int32_t* play, int fill, int trump, int level);
   virtual int CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,

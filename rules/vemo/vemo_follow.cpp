@@ -339,45 +339,7 @@ int CVemoRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* pla
   const int playTriples = CountGroupsOfSuit(play, 3, -1, trump, level);
   if (playTriples < leadTriples || kPlay + playTriples < k + leadTriples) return 1;
 
-  int type = 0;
-  for (int size = m_decks; size >= 2; --size) {
-    for (;;) {
-      CardCounts part;
-      int length = 0;
-      if (!FindTractorIn(m_minTractor[size], size, lead, ledSuit, part, 1, &length, trump, level)) {
-        break;
-      }
-      CardCounts answer;
-      int answerLength = length;
-      if (!FindTractorIn(m_minTractor[size], size, play, trump, answer, 1, &answerLength, trump,
-                         level)) {
-        return 1;
-      }
-      if (type == 0) {
-        type = GetTractorType(size);
-        std::memcpy(outCounts, answer, sizeof answer);
-      }
-    }
-  }
-  for (int size = m_decks; size >= 2; --size) {
-    for (;;) {
-      CardCounts part = {};
-      if (!FindGroupIn(size, lead, ledSuit, part, 1, trump, level)) break;
-      CardCounts answer = {};
-      if (!FindGroupIn(size, play, trump, answer, 1, trump, level)) return 1;
-      if (type == 0) {
-        type = GetGroupType(size);
-        std::memcpy(outCounts, answer, sizeof answer);
-      }
-    }
-  }
-  if (type == 0) {
-    type = PLAY_SINGLE;
-    const int top = GetTopIndex(play, 0, trump, level);
-    if (top > 0) outCounts[top] = 1;
-  }
-  if (outType) *outType = type;
-  return -1;
+  return MatchRuffStructure(lead, play, ledSuit, outCounts, outType, trump, level);
 }
 
 int CVemoRules::MatchRuff510K(int n, const CardId* leadCards, int, const CardId* playCards,

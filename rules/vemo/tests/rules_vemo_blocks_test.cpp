@@ -26,19 +26,8 @@ int32_t IntAt(const std::vector<uint8_t>& block, size_t offset) {
 }
 
 // A program folder without a settings file, so every wait has its default.
-class VemoBlocks : public ::testing::Test {
+class VemoBlocks : public ProgramDirTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vemo_blocks_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    plat::SetProgramDirForTesting(dir_.string() + "/");
-    ClearVemoRoomSettingsCache();
-  }
-  void TearDown() override {
-    ClearVemoRoomSettingsCache();
-    std::filesystem::remove_all(dir_);
-  }
   static void SeatPlayers(CVemoRules& rules) {
     for (int chair = 0; chair < 4; ++chair) {
       auto player = std::make_unique<PlayerRecord>();
@@ -55,7 +44,6 @@ class VemoBlocks : public ::testing::Test {
   }
 
   plat::FakeClock clock_{1000};
-  std::filesystem::path dir_;
 };
 
 TEST_F(VemoBlocks, TableStateFieldsAtTheirOffsets) {

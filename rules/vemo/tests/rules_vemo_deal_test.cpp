@@ -89,20 +89,9 @@ int NextLevel(int level, int steps, bool* wrapped) {
   return level;
 }
 
-class VemoDeals : public ::testing::Test {
+class VemoDeals : public vemotest::ProgramDirTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("vemo_deals_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    plat::SetProgramDirForTesting(dir_.string() + "/");
-    ClearVemoRoomSettingsCache();
-  }
-  void TearDown() override {
-    ClearVemoRoomSettingsCache();
-    std::filesystem::remove_all(dir_);
-  }
   plat::FakeClock clock_{1};
-  std::filesystem::path dir_;
 };
 
 constexpr int kSeeds = 64;

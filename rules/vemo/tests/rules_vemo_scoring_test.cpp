@@ -21,22 +21,8 @@ namespace {
 
 constexpr int kSixes = 5;
 
-class VemoScoring : public ::testing::Test {
+class VemoScoring : public ProgramDirTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("vemo_scoring_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    plat::SetProgramDirForTesting(dir_.string() + "/");
-    ClearVemoRoomSettingsCache();
-  }
-  void TearDown() override {
-    ClearVemoRoomSettingsCache();
-    std::filesystem::remove_all(dir_);
-  }
-  void WriteIni(const std::string& text) {
-    std::ofstream(dir_ / "VeMoSvr.ini") << text;
-    ClearVemoRoomSettingsCache();
-  }
 
   // A finished deal of banker 1 (team 1 and 3) where chair 0 took the catchers' points.
   ResultBlock Finish(CVemoRules& rules, int trump, int catchersPoints, int bankerLevel = 1) {
@@ -50,7 +36,6 @@ class VemoScoring : public ::testing::Test {
   }
 
   plat::FakeClock clock_{1000};
-  std::filesystem::path dir_;
 };
 
 TEST_F(VemoScoring, LevelStepsAndTributeCounts) {

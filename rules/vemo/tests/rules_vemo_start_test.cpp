@@ -18,22 +18,8 @@ using namespace vemotest;
 
 namespace {
 
-class VemoStart : public ::testing::Test {
+class VemoStart : public ProgramDirTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("vemo_start_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    plat::SetProgramDirForTesting(dir_.string() + "/");
-    ClearVemoRoomSettingsCache();
-  }
-  void TearDown() override {
-    ClearVemoRoomSettingsCache();
-    std::filesystem::remove_all(dir_);
-  }
-  void WriteIni(const std::string& text) {
-    std::ofstream(dir_ / "VeMoSvr.ini") << text;
-    ClearVemoRoomSettingsCache();
-  }
   static void Seat(CVemoRules& rules) {
     for (int chair = 0; chair < 4; ++chair) {
       auto player = std::make_unique<PlayerRecord>();
@@ -48,7 +34,6 @@ class VemoStart : public ::testing::Test {
   }
 
   plat::FakeClock clock_{5000};
-  std::filesystem::path dir_;
 };
 
 TEST_F(VemoStart, DefaultsWithoutASettingsFile) {

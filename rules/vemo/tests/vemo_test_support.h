@@ -3,13 +3,43 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
+#include "platform/fs/path.h"
 #include "rules/vemo/vemo_rules.h"
+#include "rules/vemo/vemo_settings.h"
 
 namespace vemotest {
+
+// A program folder of the test's own, without a settings file until WriteIni writes one.
+class ProgramDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vemo_" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
+            "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    plat::SetProgramDirForTesting(dir_.string() + "/");
+    ClearVemoRoomSettingsCache();
+  }
+  void TearDown() override {
+    ClearVemoRoomSettingsCache();
+    std::filesystem::remove_all(dir_);
+  }
+  void WriteIni(const std::string& text) {
+    std::ofstream(dir_ / "VeMoSvr.ini") << text;
+    ClearVemoRoomSettingsCache();
+  }
+
+  std::filesystem::path dir_;
+};
 
 // Card id of a face: suit 0..3 with value 1 (two) .. 13 (ace), copy 0 or 1.
 constexpr CardId Card(int suit, int value, int copy = 0) {
