@@ -102,9 +102,8 @@ bool CVemoDealDriver::ChooseCall(int chair, CallRecord& call) {
   int bestSuit = -1, bestCount = 0;
   CardId joker = -1;
   for (int suit = 0; suit < 4; ++suit) {
-    const int wantedJoker = suit % 2 == 0 ? VALUE_BIG_JOKER : VALUE_SMALL_JOKER;
     for (int j = 0; j < jokerCount; ++j) {
-      if (VemoValueOf(jokers[j]) != wantedJoker || levelCount[suit] == 0) continue;
+      if (VemoValueOf(jokers[j]) != VemoCallJokerValue(suit) || levelCount[suit] == 0) continue;
       if (1 + levelCount[suit] > bestCount) {
         bestCount = 1 + levelCount[suit];
         bestSuit = suit;
@@ -317,17 +316,7 @@ int CVemoDealDriver::ChooseLead(int chair, int trick, CardId* out, LeadKind* kin
   for (int i = 0; i < held; ++i) ++counts[VemoIndexOf(hand[i])];
 
   auto takeMarked = [&](const int32_t* marks) {
-    CardCounts left;
-    std::memcpy(left, marks, sizeof left);
-    int n = 0;
-    for (int i = 0; i < held; ++i) {
-      const int index = VemoIndexOf(hand[i]);
-      if (left[index] > 0) {
-        --left[index];
-        out[n++] = hand[i];
-      }
-    }
-    return n;
+    return CopyMarkedCards(hand, held, marks, out, kMaxPlayCards);
   };
   const int policy = (trick + chair + m_rules.GetGameNumber()) % 5;
   for (int attempt = 0; attempt < 4; ++attempt) {

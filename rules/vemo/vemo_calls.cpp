@@ -10,10 +10,6 @@ namespace {
 
 constexpr int kCallsPerDeal = 5;
 
-// The joker that goes with a suit's level cards in a call: big for suits 0 and 2, small for 1
-// and 3.
-int CallJokerValue(int suit) { return suit % 2 == 0 ? VALUE_BIG_JOKER : VALUE_SMALL_JOKER; }
-
 }  // namespace
 
 // ---- Calls ------------------------------------------------------------------------------------
@@ -54,7 +50,7 @@ int CVemoRules::CheckCallRecord(const CallRecord* call) {
     const int s = VemoSuitOf(card), v = VemoValueOf(card);
     if (s == SUIT_JOKER) {
       ++jokers;
-      callJokers += suit >= 0 && v == CallJokerValue(suit);
+      callJokers += suit >= 0 && v == VemoCallJokerValue(suit);
     } else if (s == suit && v == m_level) {
       ++levelCards;
     }

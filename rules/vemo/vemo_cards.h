@@ -57,6 +57,12 @@ constexpr int VemoDisplayOrder(int card) {
   return value + 13 * suit;
 }
 
+// The joker that goes with a suit's level cards in a call: big for suits 0 and 2, small for 1
+// and 3.
+constexpr int VemoCallJokerValue(int suit) {
+  return suit % 2 == 0 ? VALUE_BIG_JOKER : VALUE_SMALL_JOKER;
+}
+
 // Adds each card id of the list (entries below 0 skipped) to counts[its index]; ids outside the
 // deck count at index 0. Answers the number of entries counted. Same as counting through this
 // game's card functions, without the calls.
@@ -69,6 +75,12 @@ inline int TallyVemoCards(const int32_t* cards, int n, int32_t* counts) {
   }
   return counted;
 }
+
+// Copies the cards of list that marks describe (as many of each card index as marked, the first
+// ones first) into out after its last card, within outSlots. When clearIn is given (list itself),
+// the copied slots there become -1. Answers how many cards were copied.
+int CopyMarkedCards(const CardId* list, int count, const int32_t* marks, CardId* out,
+                    int outSlots, CardId* clearIn = nullptr);
 
 // The three card functions this game installs in its rules objects' card-function tables.
 int VemoCardSuit(int card, int options);

@@ -171,13 +171,7 @@ int CVemoRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int3
       int sorted[kVemoIndexCount];
       int n = 0;
       for (int i = 1; i < kVemoIndexCount; ++i) {
-        if (rest[i] <= 0) continue;
-        int at = n++;
-        while (at > 0 && CompareIndexes(i, sorted[at - 1], 0, 1, trump, level) < 0) {
-          sorted[at] = sorted[at - 1];
-          --at;
-        }
-        sorted[at] = i;
+        if (rest[i] > 0) InsertByStrength(sorted, n, i, trump, level);
       }
       for (int k = 0; k < groups && k < n; ++k) {
         const int moved = std::min(size, rest[sorted[k]]);
@@ -396,15 +390,7 @@ int CVemoRules::MatchRuff510K(int n, const CardId* leadCards, int, const CardId*
 
 int CVemoRules::CollectTrumpCards(const CardId* list, int count, CardId* out, int trump,
                                   int level) {
-  FillMinusOne(out, count);
-  int n = 0;
-  for (int i = 0; i < count; ++i) {
-    const CardId card = list[i];
-    if (IsVemoCard(card) && IsTrump(VemoSuitOf(card), VemoValueOf(card), trump, level)) {
-      out[n++] = card;
-    }
-  }
-  return n;
+  return CollectSuitCards(list, count, out, count, trump, trump, level);
 }
 
 int CVemoRules::CollectSuitCards(const CardId* list, int count, CardId* out, int n, int suit,
@@ -532,16 +518,8 @@ int CVemoRules::CheckFollow510K(const CardId* lead, int leadCount, int ledSuit, 
   CardId restHand[kVemoMaxHand], restPlay[kMaxPlayCards];
   FillMinusOne(restHand, kVemoMaxHand);
   FillMinusOne(restPlay, kMaxPlayCards);
-  CardCounts handLeft, playLeft;
-  std::memcpy(handLeft, handCounts, sizeof handLeft);
-  std::memcpy(playLeft, playCounts, sizeof playLeft);
-  int h = 0, p = 0;
-  for (int i = 0; i < handCount && h < kVemoMaxHand; ++i) {
-    if (IsVemoCard(hand[i]) && handLeft[VemoIndexOf(hand[i])]-- > 0) restHand[h++] = hand[i];
-  }
-  for (int i = 0; i < playCount && p < kMaxPlayCards; ++i) {
-    if (IsVemoCard(play[i]) && playLeft[VemoIndexOf(play[i])]-- > 0) restPlay[p++] = play[i];
-  }
+  CopyMarkedCards(hand, handCount, handCounts, restHand, kVemoMaxHand);
+  const int p = CopyMarkedCards(play, playCount, playCounts, restPlay, kMaxPlayCards);
   CardId trumps[kVemoMaxHand];
   const int heldTrumps = CollectTrumpCards(restHand, kVemoMaxHand, trumps, trump, level);
   const int needed = leadCount - takenCards;

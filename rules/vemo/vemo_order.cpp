@@ -2,6 +2,7 @@
 // level cards, then the trump suit, then the side suits.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "rules/vemo/vemo_rules.h"
 
@@ -56,33 +57,20 @@ bool CVemoRules::IsPlainCard(CardId card, int level) const {
 void CVemoRules::SetTrump(int trump, int level) {
   m_trump = trump;
   m_level = level;
-  int32_t keys[kVemoCardCount];
-  int32_t ids[kVemoCardCount];
+  std::pair<int32_t, CardId> keyed[kVemoCardCount];  // (raw key, card)
   int n = 0;
   std::memset(m_rankById, 0, sizeof m_rankById);
   std::memset(m_rankByIndex, 0, sizeof m_rankByIndex);
   for (CardId card = 0; card < kVemoCardCount; ++card) {
-    if (IsLeftOutOfOrder(card)) continue;
-    ids[n] = card;
-    keys[n] = RawRankKey(card, trump, level);
-    ++n;
+    if (!IsLeftOutOfOrder(card)) keyed[n++] = {RawRankKey(card, trump, level), card};
   }
-  // Dense ranks: only the order of the keys matters, not that of equal ones.
-  int32_t order[kVemoCardCount];
-  for (int k = 0; k < n; ++k) order[k] = k;
-  std::sort(order, order + n, [&](int32_t x, int32_t y) { return keys[x] < keys[y]; });
-  int32_t sortedIds[kVemoCardCount], sortedKeys[kVemoCardCount];
-  for (int k = 0; k < n; ++k) {
-    sortedIds[k] = ids[order[k]];
-    sortedKeys[k] = keys[order[k]];
-  }
-  std::copy(sortedIds, sortedIds + n, ids);
-  std::copy(sortedKeys, sortedKeys + n, keys);
+  // Dense ranks: equal keys share one rank, each larger key takes the next.
+  std::sort(keyed, keyed + n);
   int rank = 0;
   for (int k = 0; k < n; ++k) {
-    if (k == 0 || keys[k] != keys[k - 1]) ++rank;
-    m_rankById[ids[k]] = rank;
-    m_rankByIndex[VemoIndexOf(ids[k])] = rank;
+    if (k == 0 || keyed[k].first != keyed[k - 1].first) ++rank;
+    m_rankById[keyed[k].second] = rank;
+    m_rankByIndex[VemoIndexOf(keyed[k].second)] = rank;
   }
 
   BuildIndexInfo(trump, level);

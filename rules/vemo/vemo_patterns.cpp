@@ -87,25 +87,6 @@ int CVemoRules::Find510K(int32_t* counts, int suit, int n, int32_t* out, int rem
   return 1;
 }
 
-// Moves (or copies) the cards of list that marks describe into out (after its last card).
-int CVemoRules::MoveMarkedCards(CardId* list, int count, const int32_t* marks, CardId* out,
-                                int outSlots, int remove) {
-  CardCounts left;
-  std::memcpy(left, marks, sizeof left);
-  int placed = 0;
-  while (placed < outSlots && out[placed] >= 0) ++placed;
-  const int before = placed;
-  for (int i = 0; i < count && placed < outSlots; ++i) {
-    if (!IsVemoCard(list[i])) continue;
-    const int index = VemoIndexOf(list[i]);
-    if (left[index] <= 0) continue;
-    --left[index];
-    out[placed++] = list[i];
-    if (remove) list[i] = -1;
-  }
-  return placed - before;
-}
-
 int CVemoRules::Extract510K(CardId* cards, int suit, int n, CardId* out, int remove, int trump,
                             int level, int count) {
   FillMinusOne(out, kMaxPlayCards);
@@ -113,7 +94,7 @@ int CVemoRules::Extract510K(CardId* cards, int suit, int n, CardId* out, int rem
   TallyVemoCards(cards, count, counts);
   CardCounts marks;
   if (!Find510K(counts, suit, n, marks, 0, trump, level)) return 0;
-  return MoveMarkedCards(cards, count, marks, out, kMaxPlayCards, remove);
+  return CopyMarkedCards(cards, count, marks, out, kMaxPlayCards, remove ? cards : nullptr);
 }
 
 int CVemoRules::Largest510K(const int32_t* counts, int suit, int trump, int level) {
@@ -150,7 +131,7 @@ int CVemoRules::TakeTriples(CardId* list, int suit, CardId* out, int trump, int 
   for (;;) {
     CardCounts triple = {};
     if (!FindGroupIn(3, counts, suit, triple, 1, trump, level)) break;
-    const int got = MoveMarkedCards(list, kSortListSlots, triple, out, kMaxPlayCards, 1);
+    const int got = CopyMarkedCards(list, kSortListSlots, triple, out, kMaxPlayCards, list);
     if (got == 0) break;
     moved += got;
   }
@@ -172,10 +153,8 @@ int CVemoRules::Find510KCards(const CardId* cards, int count, CardId* out) {
   TallyVemoCards(cards, count, counts);
   Find510KGroups(counts, marks);
   FillMinusOne(out, count);
-  CardId copy[kMaxPlayCards];
   const int n = std::min(count, kMaxPlayCards);
-  std::copy(cards, cards + n, copy);
-  return MoveMarkedCards(copy, n, marks, out, n, 0);
+  return CopyMarkedCards(cards, n, marks, out, n);
 }
 
 // ---- Tractors ---------------------------------------------------------------------------------
@@ -189,6 +168,15 @@ int CVemoRules::FindTractorIn(int minGroups, int size, int32_t* counts, int suit
   return found;
 }
 
+void CVemoRules::InsertByStrength(int* sorted, int& n, int index, int trump, int level) {
+  int pos = n++;
+  while (pos > 0 && CompareIndexes(index, sorted[pos - 1], 0, 1, trump, level) < 0) {
+    sorted[pos] = sorted[pos - 1];
+    --pos;
+  }
+  sorted[pos] = index;
+}
+
 int CVemoRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int suit, int32_t* out,
                                 int take, int* length, int trump, int level) {
   std::memset(out, 0, sizeof(CardCounts));
@@ -200,13 +188,7 @@ int CVemoRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int su
   int candidates = 0;
   for (int i = 1; i < kVemoIndexCount; ++i) {
     if (!IsCardIndex(i) || counts[i] < size || GetIndexSuit(i, trump, level) != suit) continue;
-    int pos = candidates;
-    while (pos > 0 && CompareIndexes(i, sorted[pos - 1], 0, 1, trump, level) < 0) {
-      sorted[pos] = sorted[pos - 1];
-      --pos;
-    }
-    sorted[pos] = i;
-    ++candidates;
+    InsertByStrength(sorted, candidates, i, trump, level);
   }
   if (candidates < minGroups) return 0;
   auto isCandidate = [&](int index) {
@@ -295,10 +277,8 @@ int CVemoRules::FindTractorCards(const CardId* cards, int count, CardId* out, in
   TallyVemoCards(cards, count, counts);
   FindTractorGroups(counts, marks, minimum);
   FillMinusOne(out, count);
-  CardId copy[kMaxPlayCards];
   const int n = std::min(count, kMaxPlayCards);
-  std::copy(cards, cards + n, copy);
-  return MoveMarkedCards(copy, n, marks, out, n, 0);
+  return CopyMarkedCards(cards, n, marks, out, n);
 }
 
 // ---- Comparison of plays ----------------------------------------------------------------------

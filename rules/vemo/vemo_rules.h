@@ -294,9 +294,9 @@ class CVemoRules : public CTrickRules {
   bool IsNextPlain(int sa, int va, int sb, int vb, int next, int level);
   void BuildIndexInfo(int trump, int level);
   bool IsTributeCandidate(CardId card, int trump, int level) const;
+  // Inserts a card index into sorted (n entries, weakest first by CompareIndexes).
+  void InsertByStrength(int* sorted, int& n, int index, int trump, int level);
   int Largest510K(const int32_t* counts, int suit, int trump, int level);
-  int MoveMarkedCards(CardId* list, int count, const int32_t* marks, CardId* out, int outSlots,
-                      int remove);
   int ChooseHighestForTrump510K(const CardId* hand, int handLength, CardId* out, int ledSuit,
                                 int needed, const CardId* leadCards, int trump, int level);
   // A play's card list: 1..64 distinct ids, none after the count, all in the chair's hand.
