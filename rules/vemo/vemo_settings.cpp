@@ -1,46 +1,22 @@
 #include "rules/vemo/vemo_settings.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <utility>
 
-#include "platform/fs/path.h"
 #include "platform/ini/ini.h"
 #include "platform/time/clock.h"
 
 namespace {
 
-// What tells an edited file from the one read: its modification time and size.
-struct FileStamp {
-  bool exists = false;
-  long long modified = 0, size = -1;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const std::string& gbkPath) {
-  FileStamp stamp;
-  const std::string fsPath = plat::FindExisting(gbkPath);
-  if (fsPath.empty()) return stamp;
-  std::error_code ec;
-  const auto modified = std::filesystem::last_write_time(fsPath, ec);
-  if (ec) return stamp;
-  const auto size = std::filesystem::file_size(fsPath, ec);
-  stamp.exists = true;
-  stamp.modified = modified.time_since_epoch().count();
-  stamp.size = ec ? -1 : static_cast<long long>(size);
-  return stamp;
-}
-
 struct CachedSettings {
   bool read = false;
-  uint32_t checkedAt = 0;  // tick of the last look at the file
-  FileStamp stamp;
+  uint32_t readAt = 0;  // tick of the last read
   VemoRoomSettings settings;
 };
 
-// Deals start often; the file is looked at again at most this often.
+// Deals start often; the file is read again at most this often.
 constexpr uint32_t kRecheckMs = 1000;
 
 std::mutex g_cacheLock;
@@ -83,14 +59,11 @@ VemoRoomSettings LoadVemoRoomSettings(const std::string& gbkPath, int roomId) {
   const uint32_t now = plat::GetTickCount();
   std::lock_guard<std::mutex> lock(g_cacheLock);
   CachedSettings& cached = g_cache[std::make_pair(gbkPath, roomId)];
-  if (cached.read && now - cached.checkedAt < kRecheckMs) return cached.settings;
-  const FileStamp stamp = StampOf(gbkPath);
-  if (!cached.read || !(cached.stamp == stamp)) {
-    cached.stamp = stamp;
-    cached.settings = stamp.exists ? Read(gbkPath, roomId) : VemoRoomSettings{};
+  if (!cached.read || now - cached.readAt >= kRecheckMs) {
+    cached.settings = Read(gbkPath, roomId);
+    cached.read = true;
+    cached.readAt = now;
   }
-  cached.read = true;
-  cached.checkedAt = now;
   return cached.settings;
 }
 

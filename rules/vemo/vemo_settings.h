@@ -1,8 +1,8 @@
 // Per-room settings of this game, read from the "VeMoSvr" ini file of the program folder: one
 // section per setting, the room id as the key. Each (file, room) is read once and cached, since
-// rules objects are built often (also on the stack), and read again when the file has changed
-// (every deal asks; the file is looked at again at most once a second); values outside their
-// range fall back to the default.
+// rules objects are built often (also on the stack), and read again when a second has passed
+// (every deal asks, so an edit takes effect within a second); values outside their range fall
+// back to the default.
 #pragma once
 
 #include <string>
