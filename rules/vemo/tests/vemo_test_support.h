@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "platform/fs/path.h"
