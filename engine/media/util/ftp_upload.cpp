@@ -1,10 +1,7 @@
-// FTP upload of one file on a worker thread, through libcurl.
-#include <curl/curl.h>
+// FTP upload of one file on a worker thread.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -13,6 +10,7 @@
 #include "platform/msg/message_core.h"
 #include "platform/fs/path.h"
 #include "platform/text/dbcs.h"
+#include "platform/transfer/ftp_store.h"
 
 namespace {
 
@@ -28,96 +26,21 @@ std::string FieldString(const char (&field)[N]) {
   return std::string(plat::FieldText(field, N));
 }
 
-// A host name or IPv4 address: nothing that could add a user, port or path to the URL.
-bool IsPlainHost(const std::string& host) {
-  if (host.empty()) return false;
-  for (unsigned char c : host) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '.' || c == '-' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
-
-// Every byte of the remote path except unreserved ones and '/' is percent-encoded, so the
-// path stays a path (GBK bytes reach the server as they are).
-std::string EncodePath(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : path) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
-}
-
-size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
-  return std::fread(buffer, size, count, static_cast<FILE*>(file));
-}
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 int Upload(const FtpUploadRequest& request) {
-  const std::string host = FieldString(request.server);
-  if (!IsPlainHost(host)) return 0;
+  plat::FtpTarget target;
+  target.host = FieldString(request.server);
+  target.port = request.port;
   // Remote path: folder followed directly by name, as given.
-  const std::string remote = FieldString(request.remote_folder) + FieldString(request.remote_name);
-  // A line break or other control byte would end the FTP command early.
-  if (remote.empty() || std::any_of(remote.begin(), remote.end(), [](unsigned char c) {
-        return c < 0x20 || c == 0x7F;
-      })) {
-    return 0;
-  }
+  target.path = FieldString(request.remote_folder) + FieldString(request.remote_name);
+  target.user = FieldString(request.user);
+  target.password = FieldString(request.password);
   FILE* file = plat::OpenFile(FieldString(request.local_file), "rb");
   if (!file) return 0;
   struct stat st {};
-  if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(file);
-    return 0;
-  }
-
-  InitCurlOnce();
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    std::fclose(file);
-    return 0;
-  }
-  const std::string url = "ftp://" + host + "/" + EncodePath(remote);
-  const std::string user = FieldString(request.user);
-  const std::string password = FieldString(request.password);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(curl, CURLOPT_PORT, static_cast<long>(request.port));
-  if (!user.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
-  }
-  curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");  // active mode
-  curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-  curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);  // type I
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadFromFile);
-  curl_easy_setopt(curl, CURLOPT_READDATA, file);
-  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, 30000L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-  const CURLcode rc = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  const bool stored = ::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode) &&
+                      plat::FtpStoreFile(target, file, static_cast<uint64_t>(st.st_size));
   std::fclose(file);
-  return rc == CURLE_OK ? 1 : 0;
+  return stored ? 1 : 0;
 }
 
 // One upload: the request, whether its texts fitted, and who takes the result.
