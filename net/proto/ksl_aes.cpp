@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "net/proto/ksl_codec_flags.h"
 
@@ -43,13 +44,26 @@ EVP_CIPHER_CTX* NewContext(const EVP_CIPHER* cipher, const uint8_t* key, bool en
 
 }  // namespace
 
+struct CAesCipher::Schedule {
+  Schedule(const EVP_CIPHER* cipher, const uint8_t* key, bool encrypt)
+      : ctx(NewContext(cipher, key, encrypt)) {}
+  Schedule(const Schedule&) = delete;
+  Schedule& operator=(const Schedule&) = delete;
+  ~Schedule() { EVP_CIPHER_CTX_free(ctx); }  // frees and cleanses the schedule
+
+  bool Run(const uint8_t* in, size_t len, uint8_t* out);
+
+  EVP_CIPHER_CTX* const ctx;
+};
+
+CAesCipher::CAesCipher() = default;
+
 CAesCipher::~CAesCipher() { Reset(); }
 
 void CAesCipher::Reset() {
-  EVP_CIPHER_CTX_free(enc_);  // frees and cleanses the schedule
-  EVP_CIPHER_CTX_free(dec_);
+  enc_.reset();
+  dec_.reset();
   OPENSSL_cleanse(key_, sizeof(key_));
-  enc_ = dec_ = nullptr;
   key_words_ = 0;
 }
 
@@ -63,13 +77,17 @@ bool CAesCipher::SetKey(std::span<const uint8_t> key, int key_bits) {
   return true;
 }
 
-EVP_CIPHER_CTX* CAesCipher::Context(bool encrypt) {
-  EVP_CIPHER_CTX*& ctx = encrypt ? enc_ : dec_;
-  if (ctx == nullptr && key_words_ != 0) ctx = NewContext(EcbCipher(key_words_), key_, encrypt);
-  return ctx;
+CAesCipher::Schedule* CAesCipher::Context(bool encrypt) {
+  std::unique_ptr<Schedule>& schedule = encrypt ? enc_ : dec_;
+  if (schedule == nullptr && key_words_ != 0) {
+    // Out of memory or a failed init leaves no schedule, and the call fails.
+    schedule.reset(new (std::nothrow) Schedule(EcbCipher(key_words_), key_, encrypt));
+    if (schedule != nullptr && schedule->ctx == nullptr) schedule.reset();
+  }
+  return schedule.get();
 }
 
-bool CAesCipher::Run(EVP_CIPHER_CTX* ctx, const uint8_t* in, size_t len, uint8_t* out) {
+bool CAesCipher::Schedule::Run(const uint8_t* in, size_t len, uint8_t* out) {
   while (len > 0) {
     // EVP counts in int; feed whole blocks in pieces that fit.
     size_t piece = len < (INT_MAX & ~size_t{15}) ? len : (INT_MAX & ~size_t{15});
@@ -86,13 +104,13 @@ bool CAesCipher::Run(EVP_CIPHER_CTX* ctx, const uint8_t* in, size_t len, uint8_t
 }
 
 bool CAesCipher::EncryptBlock(const uint8_t* in, uint8_t* out) {
-  EVP_CIPHER_CTX* ctx = Context(true);
-  return ctx != nullptr && Run(ctx, in, kBlockSize, out);
+  Schedule* schedule = Context(true);
+  return schedule != nullptr && schedule->Run(in, kBlockSize, out);
 }
 
 bool CAesCipher::DecryptBlock(const uint8_t* in, uint8_t* out) {
-  EVP_CIPHER_CTX* ctx = Context(false);
-  return ctx != nullptr && Run(ctx, in, kBlockSize, out);
+  Schedule* schedule = Context(false);
+  return schedule != nullptr && schedule->Run(in, kBlockSize, out);
 }
 
 bool CAesCipher::EncryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_t out_capacity,
@@ -103,12 +121,14 @@ bool CAesCipher::EncryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_
     return true;
   }
   if (out_capacity < total || (data == nullptr && len > 0)) return false;
-  EVP_CIPHER_CTX* ctx = Context(true);
-  if (ctx == nullptr) return false;
+  Schedule* schedule = Context(true);
+  if (schedule == nullptr) return false;
   const size_t whole = len - len % kBlockSize;
   uint8_t last[kBlockSize] = {};
   if (len > whole) std::memcpy(last, data + whole, len - whole);
-  if (!Run(ctx, data, whole, out) || !Run(ctx, last, kBlockSize, out + whole)) return false;
+  if (!schedule->Run(data, whole, out) || !schedule->Run(last, kBlockSize, out + whole)) {
+    return false;
+  }
   if (out_len != nullptr) *out_len = total;
   return true;
 }
@@ -121,14 +141,14 @@ bool CAesCipher::DecryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_
     return true;
   }
   if (out_capacity < total || (data == nullptr && len > 0)) return false;
-  EVP_CIPHER_CTX* ctx = Context(false);
-  if (ctx == nullptr) return false;
+  Schedule* schedule = Context(false);
+  if (schedule == nullptr) return false;
   const size_t whole = len - len % kBlockSize;
-  if (!Run(ctx, data, whole, out)) return false;
+  if (!schedule->Run(data, whole, out)) return false;
   if (len > whole) {
     uint8_t last[kBlockSize] = {};
     std::memcpy(last, data + whole, len - whole);
-    if (!Run(ctx, last, kBlockSize, out + whole)) return false;
+    if (!schedule->Run(last, kBlockSize, out + whole)) return false;
   } else {
     std::memset(out + whole, 0, kBlockSize);
   }

@@ -1,17 +1,16 @@
 // AES block cipher over OpenSSL EVP, ECB over whole buffers with the zero-filled extra block.
 #pragma once
 
-#include <openssl/types.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 class CAesCipher {
  public:
   static constexpr size_t kBlockSize = 16;
 
-  CAesCipher() = default;
+  CAesCipher();
   CAesCipher(const CAesCipher&) = delete;
   CAesCipher& operator=(const CAesCipher&) = delete;
   virtual ~CAesCipher();
@@ -39,13 +38,15 @@ class CAesCipher {
   int KeyWords() const { return key_words_; }
 
  private:
-  void Reset();
-  // The schedule of one direction, made on first use (most ciphers run one way only).
-  EVP_CIPHER_CTX* Context(bool encrypt);
-  bool Run(EVP_CIPHER_CTX* ctx, const uint8_t* in, size_t len, uint8_t* out);
+  // The key schedule of one direction; defined beside the cipher calls.
+  struct Schedule;
 
-  EVP_CIPHER_CTX* enc_ = nullptr;
-  EVP_CIPHER_CTX* dec_ = nullptr;
+  void Reset();
+  // Made on first use (most ciphers run one way only).
+  Schedule* Context(bool encrypt);
+
+  std::unique_ptr<Schedule> enc_;
+  std::unique_ptr<Schedule> dec_;
   uint8_t key_[32] = {};  // cleansed with the schedules
   int key_words_ = 0;     // 4, 6 or 8 once a key is set
 };
