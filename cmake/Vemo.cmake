@@ -47,8 +47,10 @@ function(vemo_sources out)
 endfunction()
 
 # A static library over its folders; its tests/*_test.cpp become one executable each.
+# LIBS are the project libraries it uses; PRIVATE_LIBS the third-party ones its folders call,
+# which its own tests may call too.
 function(vemo_library name)
-  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
   vemo_sources(src DIRS ${A_DIRS} EXCLUDE ${A_EXCLUDE})
   if(NOT src)
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -57,10 +59,10 @@ function(vemo_library name)
   endif()
   add_library(${name} STATIC ${src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
   vemo_target_flags(${name})
   foreach(d IN LISTS A_DIRS)
-    vemo_tests(${d} LIBS ${name} EXCLUDE ${A_EXCLUDE})
+    vemo_tests(${d} LIBS ${name} ${A_PRIVATE_LIBS} EXCLUDE ${A_EXCLUDE})
   endforeach()
 endfunction()
 
