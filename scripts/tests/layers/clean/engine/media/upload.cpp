@@ -1,0 +1,2 @@
+#include "net/proto/aes.h"
+#include "rules/deal.h"

@@ -1,0 +1,3 @@
+#include "aes.h"
+#include <openssl/evp.h>
+#include <zlib.h>

@@ -1,0 +1,2 @@
+#include <SDL_mixer.h>
+#include <fluidsynth.h>

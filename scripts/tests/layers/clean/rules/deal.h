@@ -1,0 +1,3 @@
+#pragma once
+#include "net/base/buffer.h"
+#include "platform/fs/path.h"

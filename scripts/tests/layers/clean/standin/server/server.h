@@ -1,0 +1,3 @@
+#pragma once
+#include "net/proto/aes.h"
+#include "rules/deal.h"

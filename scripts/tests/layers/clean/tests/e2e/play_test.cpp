@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "standin/server/server.h"
+#include "engine/media/upload.h"

@@ -1,0 +1,3 @@
+#include <vector>
+#include <SDL.h>  // finding
+#include "zlib.h"  // finding

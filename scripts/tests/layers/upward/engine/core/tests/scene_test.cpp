@@ -1,0 +1,2 @@
+#include "engine/core/scene.h"
+#include "frame/panel.h"  // finding

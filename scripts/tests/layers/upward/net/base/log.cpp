@@ -1,0 +1,1 @@
+#include "net/proto/framer.h"  // finding

@@ -1,0 +1,2 @@
+#include "platform/fs/path.h"
+#include "engine/core/scene.h"  // finding

@@ -1,0 +1,2 @@
+#include "net/base/buffer.h"
+#include "net/conn/link.h"  // finding

@@ -1,0 +1,2 @@
+#include "rules/deal.h"
+#include "engine/core/scene.h"  // finding
