@@ -19,7 +19,7 @@ if(VEMO_SANITIZE STREQUAL "asan")
 elseif(VEMO_SANITIZE STREQUAL "tsan")
   set(VEMO_SAN_FLAGS -fsanitize=thread)
 elseif(VEMO_SANITIZE STREQUAL "fuzz")
-  set(VEMO_SAN_FLAGS -fsanitize=fuzzer-no-link,address,undefined)
+  set(VEMO_SAN_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
 endif()
 
 function(vemo_target_flags target)

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+# A UBSan report stops the target, so the finding fails the run instead of only printing.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 scripts/setup.sh
 scripts/build.sh fuzz
 shopt -s nullglob
