@@ -197,8 +197,18 @@ std::optional<BuryRecord> CVemoAutoPlayer::DecideBury() {
 
 // ---- Tricks -----------------------------------------------------------------------------------
 
+bool CVemoAutoPlayer::IsToPlay() {
+  if (!InPhase(TABLE_STATUS_PLAY) || m_rules.GetCurrentChair() != m_chair) return false;
+  const DealState& deal = *m_rules.GetDealState();
+  if (deal.trickPlayCount >= kVemoChairs || m_rules.GetFirstHandCard(m_chair) < 0) return false;
+  for (int p = 0; p < deal.trickPlayCount; ++p) {
+    if (deal.trickChairs[p] == m_chair) return false;
+  }
+  return true;
+}
+
 std::optional<VemoPlayChoice> CVemoAutoPlayer::DecidePlay() {
-  if (!InPhase(TABLE_STATUS_PLAY) || m_rules.GetCurrentChair() != m_chair) return std::nullopt;
+  if (!IsToPlay()) return std::nullopt;
   const DealState& deal = *m_rules.GetDealState();
   VemoPlayChoice choice{};
   PlayRecord& request = choice.request;

@@ -2,7 +2,8 @@
 // answers a record for the caller to check and apply through the rules object; it never changes
 // the rules object itself. Each Decide answers no record (std::nullopt) when the chair has no
 // such move now: another phase, or another chair to act. Who acts:
-// - the calls and the tricks: the current chair;
+// - the calls: the current chair;
+// - the tricks: the current chair while it holds cards and has not played to the trick;
 // - returned cards: the latest caller, while an earlier call still shows cards;
 // - tribute: every giver of the plan, return tribute: every receiver, whatever the current
 //   chair (the caller hands each one's cards over once);
@@ -61,6 +62,7 @@ class CVemoAutoPlayer {
  private:
   bool InPhase(int32_t status);  // the status bit is set and the chair is one of the table's
   int32_t UserId();               // of the chair's player, 0 for an empty chair
+  bool IsToPlay();
   bool ChooseCall(CallRecord& call);
   void ChooseReturn(const CallRecord& call, ReturnCardsRecord& out);
   VemoTributeCards Exchange(const TributePlanEntry& entry, bool tribute);
