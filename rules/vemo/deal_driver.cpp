@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -76,70 +76,21 @@ void CVemoDealDriver::GiveCards(int from, int to, const CardId* cards, int n) {
 
 // ---- Calls ------------------------------------------------------------------------------------
 
-bool CVemoDealDriver::ChooseCall(int chair, CallRecord& call) {
-  call = CallRecord{};
-  call.userId = 1001 + chair;
-  call.chair = chair;
-  const DealState& deal = *m_rules.GetDealState();
-  const int latest = deal.latestCaller;
-  const int standing = latest >= 0 && latest < kVemoChairs ? deal.calls[latest].cardCount : 0;
-  if (chair == latest) return false;
-
-  CardId jokers[4], levels[4][2];
-  int jokerCount = 0, levelCount[4] = {};
-  const int level = m_rules.GetCurrentLevel();
-  for (const DealCardRecord& rec : deal.cards) {
-    const bool own = rec.owner == chair &&
-                     (rec.state == CARD_STATE_HAND || rec.state == CARD_STATE_PLAYED);
-    if (!own) continue;
-    if (rec.suit == SUIT_JOKER && jokerCount < 4) {
-      jokers[jokerCount++] = rec.cardId;
-    } else if (rec.suit >= 0 && rec.suit < 4 && rec.value == level && levelCount[rec.suit] < 2) {
-      levels[rec.suit][levelCount[rec.suit]++] = rec.cardId;
-    }
-  }
-  // The strongest call this hand can show: a joker of the suit's colour with its level cards.
-  int bestSuit = -1, bestCount = 0;
-  CardId joker = -1;
-  for (int suit = 0; suit < 4; ++suit) {
-    for (int j = 0; j < jokerCount; ++j) {
-      if (VemoValueOf(jokers[j]) != VemoCallJokerValue(suit) || levelCount[suit] == 0) continue;
-      if (1 + levelCount[suit] > bestCount) {
-        bestCount = 1 + levelCount[suit];
-        bestSuit = suit;
-        joker = jokers[j];
-      }
-      break;
-    }
-  }
-  FillMinusOne(call.cards, 4);
-  if (jokerCount >= 3 && jokerCount > standing && jokerCount > bestCount) {
-    std::copy(jokers, jokers + jokerCount, call.cards);
-    call.cardCount = jokerCount;
-    return true;
-  }
-  if (bestSuit < 0 || bestCount <= standing) return false;
-  call.cards[0] = joker;
-  for (int i = 0; i < levelCount[bestSuit]; ++i) call.cards[1 + i] = levels[bestSuit][i];
-  call.cardCount = bestCount;
-  return true;
-}
-
 bool CVemoDealDriver::PlayCalls() {
   for (int turn = 0; turn < kMaxCallTurns; ++turn) {
     if (!(m_rules.GetStatus() & TABLE_STATUS_CALL_TRUMP)) return true;
     const int chair = m_rules.GetCurrentChair();
-    CallRecord call;
-    if (!ChooseCall(chair, call) || !m_rules.CheckCallRecord(&call)) {
-      call = CallRecord{};
-      call.userId = 1001 + chair;
-      call.chair = chair;
-      call.pass = 1;
-      FillMinusOne(call.cards, 4);
-      if (!m_rules.CheckCallRecord(&call)) return Fail(Format("pass of chair %d refused", chair));
+    CVemoAutoPlayer player = PlayerAt(chair);
+    std::optional<CallRecord> call = player.DecideCall();
+    if (!call) return Fail(Format("chair %d has no call", chair));
+    bool accepted = m_rules.CheckCallRecord(&*call);
+    if (!accepted && !call->pass) {
+      call = player.Pass();
+      accepted = m_rules.CheckCallRecord(&*call);
     }
+    if (!accepted) return Fail(Format("pass of chair %d refused", chair));
     int ended = 0;
-    m_rules.ApplyCall(&call, &ended);
+    m_rules.ApplyCall(&*call, &ended);
     Moved("call");
     if (ended) {
       m_rules.SettleTrump();
@@ -153,70 +104,18 @@ bool CVemoDealDriver::PlayCalls() {
 
 // ---- Returned cards and tribute ---------------------------------------------------------------
 
-void CVemoDealDriver::ChooseReturn(int giver, const CallRecord& call, ReturnCardsRecord& out) {
-  out = ReturnCardsRecord{};
-  out.chair = giver;
-  out.target = call.chair;
-  FillMinusOne(out.cards, 4);
-  const int n = std::clamp<int>(call.cardCount, 0, 4);
-  out.cardCount = n;
-  CardId hand[kVemoMaxHand];
-  const int held = m_rules.GetHandCards(giver, hand);
-  const int trump = m_rules.GetTrump(), level = m_rules.GetCurrentLevel();
-  const int callSuit = CVemoRules::GetCallSuit(call.cards, n);
-
-  // The giver's plain cards of one suit, lowest first.
-  auto lowestOf = [&](int suit, CardId* into, int want) {
-    CardId sorted[kVemoMaxHand];
-    m_rules.SortByOrder(hand, kVemoMaxHand, sorted);
-    int got = 0;
-    for (int i = held - 1; i >= 0 && got < want; --i) {
-      if (m_rules.IsPlainCard(sorted[i], level) && VemoSuitOf(sorted[i]) == suit) {
-        into[got++] = sorted[i];
-      }
-    }
-    return got;
-  };
-  int k = 0, j = 0;
-  for (int i = 0; i < n; ++i) {
-    if (VemoSuitOf(call.cards[i]) == SUIT_JOKER) {
-      ++j;
-    } else if (VemoSuitOf(call.cards[i]) == callSuit) {
-      ++k;
-    }
-  }
-  int got = 0;
-  if (trump == callSuit) {
-    got = lowestOf(trump, out.cards, n);
-  } else {
-    CardId ofSuit[kVemoMaxHand];
-    const int h = lowestOf(callSuit, ofSuit, kVemoMaxHand);
-    const int fromSuit = std::min(h, k);
-    std::copy(ofSuit, ofSuit + fromSuit, out.cards);
-    got = fromSuit + lowestOf(trump, out.cards + fromSuit, n - fromSuit);
-  }
-  if (got == n &&
-      m_rules.CheckReturnCardsChoice(&out, &call, hand, held, trump, level)) {
-    return;
-  }
-  FillMinusOne(out.cards, 4);
-  m_rules.PickReturnCards(n, hand, held, trump, level, out.cards);
-}
-
 bool CVemoDealDriver::ReturnCards() {
   DealState& deal = *m_rules.GetDealState();
   const int giver = deal.latestCaller;
-  int target = giver;
   for (int step = 1; step < kVemoChairs; ++step) {
-    target = m_rules.GetNextChair(target);
+    const std::optional<ReturnCardsRecord> returned = PlayerAt(giver).DecideReturnCards();
+    if (!returned) break;
+    const int target = returned->target;
     CallRecord& call = deal.calls[target];
-    if (call.cardCount <= 0) continue;
-    ReturnCardsRecord returned;
-    ChooseReturn(giver, call, returned);
-    const int n = std::clamp<int>(returned.cardCount, 0, 4);
+    const int n = std::clamp<int>(returned->cardCount, 0, 4);
     CardId shown[4];
     std::copy(call.cards, call.cards + 4, shown);
-    GiveCards(giver, target, returned.cards, n);
+    GiveCards(giver, target, returned->cards, n);
     GiveCards(target, giver, shown, std::clamp<int>(call.cardCount, 0, 4));
     call = CallRecord{};
     Moved("return");
@@ -243,41 +142,26 @@ void CVemoDealDriver::EnterBuryPhase() {
 bool CVemoDealDriver::ExchangeTribute(DealSummary& summary) {
   TributePlanEntry* plan = m_rules.GetTributePlan();
   const int banker = m_rules.GetBanker();
-  const int trump = m_rules.GetTrump(), level = m_rules.GetCurrentLevel();
-  const int32_t* exchanged = m_rules.GetReservedCards();
-  auto handOf = [&](int chair, CardId* hand, bool mayGiveOnly) {
-    CardId all[kVemoMaxHand];
-    const int n = m_rules.GetHandCards(chair, all);
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-      if (mayGiveOnly && IsValueInArray(exchanged, 64, all[i])) continue;
-      hand[kept++] = all[i];
-    }
-    return kept;
+  // Each chair hands its cards over once; the plan row keeps them.
+  auto handOver = [&](const VemoTributeCards& move) {
+    std::copy(move.cards, move.cards + 4, plan[move.chair].cards);
+    GiveCards(move.chair, move.target, move.cards, move.cardCount);
   };
   const int giveOrder[2] = {(banker + 3) % kVemoChairs, (banker + 1) % kVemoChairs};
   for (const int giver : giveOrder) {
-    TributePlanEntry& entry = plan[giver];
-    if (!entry.gives || entry.cardCount <= 0) continue;
-    CardId hand[kVemoMaxHand], picked[4];
-    const int n = handOf(giver, hand, true);
-    const int got = m_rules.PickTributeCards(entry.cardCount, hand, n, trump, level, picked);
-    std::copy(picked, picked + 4, entry.cards);
-    GiveCards(giver, entry.partner, picked, got);
-    summary.tributeCards += got;
+    const std::optional<VemoTributeCards> tribute = PlayerAt(giver).DecideTribute();
+    if (!tribute) continue;
+    handOver(*tribute);
+    summary.tributeCards += tribute->cardCount;
     Moved("tribute");
   }
   m_rules.ClearStatusBits(TABLE_STATUS_TRIBUTE);
   m_rules.SetStatusBits(TABLE_STATUS_RETURN_TRIBUTE);
   const int returnOrder[2] = {banker, (banker + 2) % kVemoChairs};
   for (const int receiver : returnOrder) {
-    TributePlanEntry& entry = plan[receiver];
-    if (!entry.receives || entry.cardCount <= 0) continue;
-    CardId hand[kVemoMaxHand], picked[4];
-    const int n = handOf(receiver, hand, true);
-    const int got = m_rules.PickReturnCards(entry.cardCount, hand, n, trump, level, picked);
-    std::copy(picked, picked + 4, entry.cards);
-    GiveCards(receiver, entry.partner, picked, got);
+    const std::optional<VemoTributeCards> returned = PlayerAt(receiver).DecideReturnTribute();
+    if (!returned) continue;
+    handOver(*returned);
     Moved("return tribute");
   }
   EnterBuryPhase();
@@ -285,146 +169,25 @@ bool CVemoDealDriver::ExchangeTribute(DealSummary& summary) {
 }
 
 bool CVemoDealDriver::Bury() {
-  const int banker = m_rules.GetBanker();
-  CardId held[kVemoCardCount];
-  int n = 0;
-  for (const DealCardRecord& rec : m_rules.GetDealState()->cards) {
-    const bool mine = rec.state == CARD_STATE_HAND && rec.owner == banker;
-    if ((mine || rec.state == CARD_STATE_BOTTOM) && n < kVemoCardCount) held[n++] = rec.cardId;
-  }
-  int32_t keys[kVemoCardCount];
-  for (int i = 0; i < n; ++i) keys[i] = m_rules.GetCardRank(held[i]);
-  SortByKeyAsc(held, keys, n);
-  BuryRecord bury{};
-  bury.userId = 1001 + banker;
-  bury.chair = banker;
-  bury.cardCount = kVemoBottomCards;
-  std::copy(held, held + kVemoBottomCards, bury.cards);
-  if (!m_rules.FinishBury(&bury)) return Fail("bury refused");
+  std::optional<BuryRecord> bury = PlayerAt(m_rules.GetBanker()).DecideBury();
+  if (!bury || !m_rules.FinishBury(&*bury)) return Fail("bury refused");
   Moved("bury");
   return true;
 }
 
 // ---- Tricks -----------------------------------------------------------------------------------
 
-int CVemoDealDriver::ChooseLead(int chair, int trick, CardId* out, LeadKind* kind) {
-  FillMinusOne(out, kMaxPlayCards);
-  CardId hand[kVemoMaxHand];
-  const int held = m_rules.GetHandCards(chair, hand);
-  const int trump = m_rules.GetTrump(), level = m_rules.GetCurrentLevel();
-  CardCounts counts = {};
-  for (int i = 0; i < held; ++i) ++counts[VemoIndexOf(hand[i])];
-
-  auto takeMarked = [&](const int32_t* marks) {
-    return CopyMarkedCards(hand, held, marks, out, kMaxPlayCards);
-  };
-  const int policy = (trick + chair + m_rules.GetGameNumber()) % 5;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    *kind = static_cast<LeadKind>((policy + attempt) % 5);
-    switch (*kind) {
-      case LeadKind::kTractor:
-        // The jokers are a suit of their own only in a deal without trump.
-        for (int suit = 0; suit <= SUIT_JOKER; ++suit) {
-          if (suit == SUIT_JOKER && trump != kNoTrump) continue;
-          CardCounts copy, run;
-          std::memcpy(copy, counts, sizeof copy);
-          int length = 0;
-          if (m_rules.FindTractorIn(2, 2, copy, suit, run, 0, &length, trump, level)) {
-            return takeMarked(run);
-          }
-        }
-        break;
-      case LeadKind::k510K:
-        for (int suit = 0; suit < 4; ++suit) {
-          for (int n = kVemoPacks; n >= 1; --n) {
-            CardCounts copy, marks;
-            std::memcpy(copy, counts, sizeof copy);
-            if (!m_rules.Find510K(copy, suit, n, marks, 0, trump, level)) continue;
-            CardId list[kVemoMaxHand];
-            std::copy(hand, hand + kVemoMaxHand, list);
-            return m_rules.Extract510K(list, suit, n, out, 0, trump, level, kVemoMaxHand);
-          }
-        }
-        break;
-      case LeadKind::kThrow: {  // the two strongest cards of a side suit
-        for (int suit = 0; suit < 4; ++suit) {
-          if (suit == trump) continue;
-          int top[2] = {-1, -1};
-          for (int i = 0; i < held; ++i) {
-            if (m_rules.GetCardEffectiveSuit(hand[i], trump, level) != suit) continue;
-            const int index = VemoIndexOf(hand[i]);
-            if (index == top[0] || index == top[1]) continue;
-            for (int t = 0; t < 2; ++t) {
-              if (top[t] < 0 || m_rules.CompareIndexes(index, top[t], 0, 0, trump, level) > 0) {
-                if (t == 0) top[1] = top[0];
-                top[t] = index;
-                break;
-              }
-            }
-          }
-          if (top[1] < 0) continue;
-          CardCounts marks = {};
-          marks[top[0]] = marks[top[1]] = 1;
-          return takeMarked(marks);
-        }
-        break;
-      }
-      case LeadKind::kPair: {
-        int best = -1;
-        for (int i = 1; i < kVemoIndexCount; ++i) {
-          if (counts[i] >= 2 &&
-              (best < 0 || m_rules.CompareIndexes(i, best, 0, 0, trump, level) < 0)) {
-            best = i;
-          }
-        }
-        if (best < 0) break;
-        CardCounts marks = {};
-        marks[best] = 2;
-        return takeMarked(marks);
-      }
-      default:
-        break;
-    }
-  }
-  *kind = LeadKind::kSingle;
-  out[0] = m_rules.GetLowestHandCard(chair);
-  return out[0] >= 0 ? 1 : 0;
-}
-
 bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
-  int trick = 0;
   bool throwLead = false;
-  LeadKind kind = LeadKind::kSingle;
   for (int plays = 0; plays < kMaxPlays; ++plays) {
     DealState& deal = *m_rules.GetDealState();
     const int chair = m_rules.GetCurrentChair();
     const bool leading = deal.trickPlayCount == 0;
-    PlayRecord request{};
-    request.userId = 1001 + chair;
-    request.chair = chair;
-    FillMinusOne(request.play.cards, kMaxPlayCards);
-    if (leading) {
-      request.play.cardCount = ChooseLead(chair, trick, request.play.cards, &kind);
-    } else {
-      CardId hand[kVemoMaxHand], chosen[kVemoMaxHand];
-      m_rules.GetHandCards(chair, hand);
-      const PlayGroup& lead = deal.plays[0];
-      m_rules.SelectFollowCards(hand, kVemoMaxHand, chosen, deal.ledSuit, lead.cardCount,
-                                lead.cards, m_rules.GetTrump(), m_rules.GetCurrentLevel());
-      const int n = CountNonNegative(chosen, kVemoMaxHand);
-      std::copy(chosen, chosen + n, request.play.cards);
-      request.play.cardCount = n;
-    }
-
+    std::optional<VemoPlayChoice> choice = PlayerAt(chair).DecidePlay();
+    if (!choice) return Fail(Format("chair %d has no play", chair));
+    PlayRecord& request = choice->request;
     CardId out[kMaxPlayCards];
-    int checked = m_rules.CheckPlay(&request, out);
-    if (leading && checked == 0) {
-      // The rules refuse this lead (a throw on a client's options): lead the lowest card.
-      FillMinusOne(request.play.cards, kMaxPlayCards);
-      request.play.cards[0] = m_rules.GetLowestHandCard(chair);
-      request.play.cardCount = 1;
-      checked = m_rules.CheckPlay(&request, out);
-    }
+    const int checked = m_rules.CheckPlay(&request, out);
     if (checked == 0) {
       CardId hand[kVemoMaxHand];
       const int held = m_rules.GetHandCards(chair, hand);
@@ -442,8 +205,8 @@ bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
       if (checked == -1) ++summary.throwsFailed;
       if (throwLead) {
         ++summary.throwsAccepted;
-        summary.tractorLeads += kind == LeadKind::kTractor;
-        summary.fiveTenKingLeads += kind == LeadKind::k510K;
+        summary.tractorLeads += choice->kind == VemoLeadKind::kTractor;
+        summary.fiveTenKingLeads += choice->kind == VemoLeadKind::k510K;
       }
     }
     if (checked == -1) {
@@ -456,12 +219,11 @@ bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
     if (complete && throwLead && m_rules.GetTrickWinner() != 0) ++summary.ruffedThrows;
     const int done = m_rules.AdvanceTurn(&request);
     if (complete) {
-      ++trick;
       summary.trickPoints += request.points;
       Moved("trick");
     }
     if (done) {
-      summary.tricks = trick;
+      summary.tricks = m_rules.GetTrickCount();
       summary.trickPoints += m_rules.GetDealState()->trickPoints;
       return true;
     }

@@ -1,23 +1,22 @@
-// Whole deals played by four automatic players through the rules objects alone: the start, the
-// calls and the trump, returned cards, tribute and return tribute, the bury, the tricks, the
-// result and the next deal. The steps that a game server decides itself are done the simplest
-// way that agrees with what the clients read:
-// - returned cards: the latest caller gives each earlier caller as many plain cards as its
-//   call showed (of the call's suit and of the trump suit, as CheckReturnCardsChoice asks; the
-//   lowest-ranked such cards, or the return-tribute picker's cards when no such choice exists)
-//   and takes the cards that caller showed;
-// - tribute: each giver of the plan, chair banker+3 first, gives PickTributeCards to its
-//   partner; then each receiver gives PickReturnCards back, never a card it has just received;
-//   the plan rows get the cards each chair handed over, the exchanged list every card moved;
+// Whole deals played by four automatic players (CVemoAutoPlayer, which makes every choice)
+// through the rules objects alone: the start, the calls and the trump, returned cards, tribute
+// and return tribute, the bury, the tricks, the result and the next deal. The steps that a game
+// server decides itself are done the simplest way that agrees with what the clients read:
+// - a call the rules refuse becomes the chair's pass;
+// - returned cards: the latest caller answers each earlier caller in turn, from the chair after
+//   it, and takes the cards that caller showed;
+// - tribute: each giver of the plan, chair banker+3 first, gives its cards to its partner; then
+//   each receiver, the banker first, gives back; the plan rows get the cards each chair handed
+//   over, the exchanged list every card moved;
 // - a deal without trump: the 8 bottom cards are dealt out, one to each chair from chair 0;
-// - the joker auction is not held (these rules never enter it);
-// - the bury: the banker buries its 8 lowest-ranked cards of hand and bottom.
+// - the joker auction is not held (these rules never enter it).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "rules/vemo/auto_player.h"
 #include "rules/vemo/vemo_rules.h"
 
 struct DealSummary {
@@ -58,15 +57,12 @@ class CVemoDealDriver {
  private:
   bool Fail(const std::string& what);
   void Moved(const char* move);
+  CVemoAutoPlayer PlayerAt(int chair) { return CVemoAutoPlayer(m_rules, chair); }
   bool PlayCalls();
   bool ReturnCards();
   bool ExchangeTribute(DealSummary& summary);
   bool Bury();
   bool PlayTricks(DealSummary& summary);
-  bool ChooseCall(int chair, CallRecord& call);
-  void ChooseReturn(int giver, const CallRecord& call, ReturnCardsRecord& out);
-  enum class LeadKind { kTractor, k510K, kThrow, kPair, kSingle };
-  int ChooseLead(int chair, int trick, CardId* out, LeadKind* kind);
   void GiveCards(int from, int to, const CardId* cards, int n);
   void EnterBuryPhase();
 

@@ -94,6 +94,7 @@ void CVemoRules::ClearDealSetup() {
   m_callCount = 0;
   m_lastTrickWinner = -1;
   m_lastTrickWinnerPos = -1;
+  m_trickCount = 0;
   m_operateTime = kDefaultOperateTime;
   for (ChairState& chair : m_table->chairs) chair.ten = kChairStateMark;
 }

@@ -242,6 +242,7 @@ class CVemoRules : public CTrickRules {
   virtual int ApplyCall(CallRecord* call, int* ended);
   virtual int SettleTrump();
   int GetCallCount() const { return m_callCount; }
+  int GetTrickCount() const { return m_trickCount; }  // tricks completed in this deal
   int GetLevelSteps(const TableResult* result, int ignored, int* catchersWon) override;
   int RaiseLevel(int chair, int steps, int* wraps) override;
   int AdvanceLevels(TableResult* result, int extra, int* catchersWon, int* wraps) override;
@@ -332,6 +333,7 @@ class CVemoRules : public CTrickRules {
   int32_t m_callCount = 0;
   int32_t m_lastTrickWinner = -1;     // chair that won the last completed trick
   int32_t m_lastTrickWinnerPos = -1;  // its position in that trick
+  int32_t m_trickCount = 0;
   VemoRoomSettings m_settings;
   std::optional<SeededRandomSource> m_shuffleSource;
 };

@@ -299,6 +299,7 @@ int CVemoRules::AdvanceTurn(PlayRecord* request) {
       if (deal.trickChairs[p] == winner) m_lastTrickWinnerPos = p;
     }
     m_lastTrickWinner = winner;
+    ++m_trickCount;
     MarkDoneCardsOut();
     MarkTrickCardsDone();
     deal.ledSuit = -1;

@@ -1,21 +1,22 @@
 // Plays whole deals with four automatic players and prints a summary of each.
 // Usage: deal_driver [deals] [seed]
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/text/gbk.h"
 #include "rules/vemo/deal_driver.h"
+#include "tools/deal_driver/deal_driver_args.h"
 
 int main(int argc, char** argv) {
-  const long deals = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10;
-  const unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-  if (deals < 1 || deals > 1000000) {
-    std::fprintf(stderr, "usage: %s [deals 1..1000000] [seed]\n", argv[0]);
+  std::string error;
+  const std::optional<DealDriverArgs> args = ParseDealDriverArgs(argc, argv, &error);
+  if (!args) {
+    std::fprintf(stderr, "%s: %s\n%s", argv[0], error.c_str(), DealDriverUsage(argv[0]).c_str());
     return 2;
   }
-  CVemoDealDriver driver(seed);
-  for (long i = 0; i < deals; ++i) {
+  CVemoDealDriver driver(args->seed);
+  for (uint64_t i = 0; i < args->deals; ++i) {
     DealSummary summary;
     if (!driver.PlayDeal(&summary)) {
       std::fprintf(stderr, "%s\n", driver.error().c_str());

@@ -1,7 +1,7 @@
-// Whole deals by the automatic players: after every move each card is in exactly one place and
-// the hand counts match the records; at the end the points add up, the units balance and the
-// levels move by the steps of the score table; across many seeds tractors, 5-10-K sets and
-// throws (standing and failed) all occur.
+// Whole deals by the automatic players: after every move each card is in exactly one place,
+// the hand counts match the records and the rules count the tricks of the deal; at the end the
+// points add up, the units balance and the levels move by the steps of the score table; across
+// many seeds tractors, 5-10-K sets and throws (standing and failed) all occur.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -102,9 +102,13 @@ TEST_F(VemoDeals, WholeDealsKeepEveryCardAndBalance) {
   int deals = 0, noTrump = 0, caught = 0, returns = 0, tributes = 0;
   for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
     CVemoDealDriver driver(seed);
+    int tricks = 0;
     driver.SetMoveObserver([&](CVemoRules& rules, const char* move) {
       ExpectConsistent(rules, move);
       if (std::strcmp(move, "settle") == 0) ExpectPhaseAfterCalls(rules);
+      if (std::strcmp(move, "deal") == 0) tricks = 0;
+      if (std::strcmp(move, "trick") == 0) ++tricks;
+      ASSERT_EQ(rules.GetTrickCount(), tricks) << move;
     });
     for (int d = 0; d < kDealsPerSeed; ++d) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " deal " + std::to_string(d + 1));
@@ -114,6 +118,7 @@ TEST_F(VemoDeals, WholeDealsKeepEveryCardAndBalance) {
       DealSummary s;
       ASSERT_TRUE(driver.PlayDeal(&s)) << driver.error();
       if (HasFatalFailure()) return;
+      EXPECT_EQ(s.tricks, tricks);
       ++deals;
       const ResultBlock& r = s.result;
 
