@@ -149,7 +149,8 @@ TEST_F(IniFileTest, UnreadableFilesReadAsMissingAndEditsKeepThem) {
 
 TEST_F(IniFileTest, AFileOfTheCapReadsAndNoEditGrowsItPast) {
   const std::string head = "[S]\r\nK=1\r\n;";
-  const std::string full = head + std::string(plat::kMaxIniFileBytes - head.size() - 2, 'x') + "\r\n";
+  const std::string full =
+      head + std::string(plat::kMaxIniFileBytes - head.size() - 2, 'x') + "\r\n";
   ASSERT_EQ(full.size(), plat::kMaxIniFileBytes);
   Write(full);
   EXPECT_EQ(plat::GetPrivateProfileInt("S", "K", 5, path_), 1u);
