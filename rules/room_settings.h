@@ -1,8 +1,8 @@
-// Per-room settings: an ini file (this game's "VeMoSvr.ini" of the program folder) with one
-// section per setting and the room id as the key. Rules objects are built often (also on the
-// stack) and every deal asks, so each file is read whole once and kept by path, and read again
-// when a second has passed (an edit takes effect within a second). Both rule layers read
-// through this one cache and the rules below, so they see the same values.
+// Per-room settings: the ini file a rules object names (GetIniPath), with one section per
+// setting and the room id as the key. Rules objects are built often (also on the stack) and
+// every deal asks, so each file is read whole once and kept by path, and read again when a
+// second has passed (an edit takes effect within a second). Both rule layers read through this
+// one cache and the rules below, so they see the same values.
 #pragma once
 
 #include <memory>

@@ -23,5 +23,5 @@ struct VemoRoomSettings {
 
 // The settings of a room from the ini file at gbkPath (missing file or keys: the defaults).
 VemoRoomSettings LoadVemoRoomSettings(const std::string& gbkPath, int roomId);
-// Forgets every cached file: ClearRoomSettingsCache (tests that rewrite a settings file call it).
+// ClearRoomSettingsCache under this game's name (tests that rewrite a settings file call it).
 void ClearVemoRoomSettingsCache();
