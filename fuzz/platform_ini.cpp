@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::IniDocument doc = plat::IniDocument::Parse(text);
   (void)doc.Get("GAMESET", "Sound");
   (void)doc.Get("", "");
+  (void)doc.GetInt("NET", "Port", 7);
   doc.Set("Fuzz", "Key", "value");
   plat::IniDocument again = plat::IniDocument::Parse(doc.Serialize());
   if (again.Get("fuzz", "key") != std::string("value")) std::abort();

@@ -2,38 +2,13 @@
 // table-info and result records, and the card and count operations.
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <utility>
 
-#include "platform/ini/ini.h"
+#include "rules/room_settings.h"
 #include "rules/trick_rules.h"
 
 namespace {
 
-constexpr int kDefaultThrowTime = 30;
-
-// Per-room throw times by (ini path, room id), read once.
-struct ThrowTimes {
-  int first;
-  int later;
-};
-std::mutex g_throwTimesLock;
-std::map<std::pair<std::string, int>, ThrowTimes> g_throwTimes;
-
-ThrowTimes LoadThrowTimes(const std::string& path, int roomId) {
-  if (path.empty()) return {kDefaultThrowTime, kDefaultThrowTime};
-  std::lock_guard<std::mutex> guard(g_throwTimesLock);
-  auto key = std::make_pair(path, roomId);
-  auto it = g_throwTimes.find(key);
-  if (it != g_throwTimes.end()) return it->second;
-  const std::string room = std::to_string(roomId);
-  ThrowTimes times{
-      static_cast<int>(plat::GetPrivateProfileInt("FirstThrowTime", room, kDefaultThrowTime, path)),
-      static_cast<int>(plat::GetPrivateProfileInt("OtherThrowTime", room, kDefaultThrowTime, path))};
-  g_throwTimes.emplace(key, times);
-  return times;
-}
+constexpr RoomThrowTimes kDefaultThrowTimes = {30, 30};
 
 }  // namespace
 
@@ -69,11 +44,6 @@ CTrickRules::CTrickRules(const TrickRulesParams& p)
 }
 
 CTrickRules::~CTrickRules() = default;
-
-void CTrickRules::ClearThrowTimeCache() {
-  std::lock_guard<std::mutex> guard(g_throwTimesLock);
-  g_throwTimes.clear();
-}
 
 // ---- Resets and start -------------------------------------------------------------------------
 
@@ -126,7 +96,8 @@ int CTrickRules::ContinueGame(const TableResult* result, int extra) {
 
 void CTrickRules::ReadThrowTimes() {
   if (m_gameNumber != 1) return;
-  const ThrowTimes times = LoadThrowTimes(GetIniPath(), m_roomId);
+  const RoomThrowTimes times =
+      ReadRoomThrowTimes(LoadRoomSettings(GetIniPath()), m_roomId, kDefaultThrowTimes);
   m_firstLeadTime = times.first;
   m_laterLeadTime = times.later;
 }

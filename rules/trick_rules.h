@@ -108,6 +108,7 @@ class CTrickRules : public CTableRules {
   int IsGameOver(int ignored, int games) override;
   int GetTimedOutChair(int chair, int seconds) override;
 
+  // At the first game, the lead times from the per-room settings (rules/room_settings.h).
   virtual void ReadThrowTimes();
   virtual std::string GetIniPath();  // GBK path of the per-room settings; "" here
 
@@ -372,9 +373,6 @@ class CTrickRules : public CTableRules {
   int GetRowWidth() const { return m_rowWidth; }
   int GetIndexLength() const { return m_indexLength; }
   int GetMinTractor(int groupSize) const;
-
-  // Per-room throw times read from an ini file are cached by path and room; tests clear it.
-  static void ClearThrowTimeCache();
 
  protected:
   // Counts a card list through this object's card functions and option word.

@@ -1,36 +1,51 @@
 #include "platform/ini/ini.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <optional>
 
 #include "platform/fs/path.h"
-#include "platform/ini/ini_document.h"
 #include "platform/text/dbcs.h"
 
 namespace plat {
 namespace {
 
-std::optional<std::string> ReadAll(std::string_view file) {
-  FILE* f = OpenFile(file, "rb");
-  if (!f) return std::nullopt;
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
-  return text;
-}
+enum class IniRead { kText, kMissing, kUnusable };
 
-std::optional<std::string> Lookup(std::string_view section, std::string_view key,
-                                  std::string_view file) {
-  auto text = ReadAll(file);
-  if (!text) return std::nullopt;
-  return IniDocument::Parse(*text).Get(section, key);
+// Reads a regular file of at most kMaxIniFileBytes whole. A file that is not there is kMissing;
+// one that is there but can't be taken as an ini file is kUnusable, which an edit must keep.
+IniRead ReadIniText(std::string_view file, std::string* text) {
+  const std::string path = FindExisting(file);
+  if (path.empty()) return IniRead::kMissing;
+  // Non-blocking, so opening a FIFO never waits for a writer; the type is checked on what opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? IniRead::kMissing : IniRead::kUnusable;
+  IniRead result = IniRead::kUnusable;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<unsigned long long>(st.st_size) <= kMaxIniFileBytes) {
+    text->clear();
+    text->reserve(static_cast<size_t>(st.st_size));
+    char buf[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {
+        result = IniRead::kText;
+        break;
+      }
+      if (text->size() + static_cast<size_t>(n) > kMaxIniFileBytes) break;  // grew since fstat
+      text->append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return result;
 }
 
 // Writes through a temporary file and a rename, so a failed write never truncates the file.
@@ -57,45 +72,33 @@ std::mutex& EditMutex() {
 template <typename Edit>
 bool EditFile(std::string_view file, Edit edit) {
   std::lock_guard<std::mutex> lock(EditMutex());
-  IniDocument doc = IniDocument::Parse(ReadAll(file).value_or(""));
+  std::string text;
+  if (ReadIniText(file, &text) == IniRead::kUnusable) return false;
+  IniDocument doc = IniDocument::Parse(text);
   if (!edit(doc)) return true;
-  return WriteAll(file, doc.Serialize());
-}
-
-long long LeadingInteger(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  int base = 10;
-  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  unsigned long long v = 0;
-  for (; i < s.size(); ++i) {
-    int d = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
-            : base == 16 && std::isxdigit(static_cast<unsigned char>(s[i]))
-                ? std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10
-                : -1;
-    if (d < 0) break;
-    v = (v * base + static_cast<unsigned>(d)) & 0xFFFFFFFFull;
-  }
-  return negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+  text = doc.Serialize();
+  return text.size() <= kMaxIniFileBytes && WriteAll(file, text);
 }
 
 }  // namespace
 
+std::optional<IniDocument> LoadIniFile(std::string_view file) {
+  std::string text;
+  if (ReadIniText(file, &text) != IniRead::kText) return std::nullopt;
+  return IniDocument::Parse(text);
+}
+
 unsigned GetPrivateProfileInt(std::string_view section, std::string_view key, int default_value,
                               std::string_view file) {
-  auto v = Lookup(section, key, file);
-  if (!v || v->empty()) return static_cast<unsigned>(default_value);
-  return static_cast<unsigned>(LeadingInteger(*v));
+  const auto doc = LoadIniFile(file);
+  return doc ? doc->GetInt(section, key, default_value) : static_cast<unsigned>(default_value);
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view default_value, std::string_view file) {
-  if (auto v = Lookup(section, key, file)) return *v;
+  if (const auto doc = LoadIniFile(file)) {
+    if (auto v = doc->Get(section, key)) return *v;
+  }
   while (!default_value.empty() && default_value.back() == ' ') default_value.remove_suffix(1);
   return std::string(default_value);
 }

@@ -4,13 +4,23 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/ini/ini_document.h"
+
 namespace plat {
 
-// The key's value parsed as a leading integer (sign, decimal or 0x hex, rest ignored; no
-// digits gives 0); the default when the file, section or key is missing or the value empty.
+// An ini file larger than this (1 MiB) reads as missing, and no edit writes a larger one.
+inline constexpr size_t kMaxIniFileBytes = 1 << 20;
+
+// The whole file, read once; nothing when it is missing, unreadable, larger than
+// kMaxIniFileBytes or not a regular file (a FIFO, device or folder is never read, so no read
+// waits for a writer).
+std::optional<IniDocument> LoadIniFile(std::string_view file);
+
+// The key's value by IniDocument::GetInt; the default when LoadIniFile finds nothing.
 unsigned GetPrivateProfileInt(std::string_view section, std::string_view key, int default_value,
                               std::string_view file);
 
@@ -22,7 +32,9 @@ size_t GetPrivateProfileString(std::string_view section, std::string_view key,
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view default_value, std::string_view file);
 
-// Sets key=value, creating the section or file as needed; false when the file can't be written.
+// Sets key=value, creating the section or file as needed. Edits fail (false) and leave the file
+// as it was when it can't be written, when it is there but LoadIniFile can't read it (too
+// large, not a regular file, unreadable), or when the edit would make it too large.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view file);
 bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view file);

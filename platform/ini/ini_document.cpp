@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cctype>
+
 namespace plat {
 namespace {
 
@@ -35,6 +37,28 @@ std::optional<KeyLine> SplitKeyLine(std::string_view line) {
   size_t eq = t.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
   return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+}
+
+long long LeadingInteger(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  int base = 10;
+  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  unsigned long long v = 0;
+  for (; i < s.size(); ++i) {
+    int d = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
+            : base == 16 && std::isxdigit(static_cast<unsigned char>(s[i]))
+                ? std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10
+                : -1;
+    if (d < 0) break;
+    v = (v * base + static_cast<unsigned>(d)) & 0xFFFFFFFFull;
+  }
+  return negative ? -static_cast<long long>(v) : static_cast<long long>(v);
 }
 
 }  // namespace
@@ -90,6 +114,13 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     v = v.substr(1, v.size() - 2);
   }
   return std::string(v);
+}
+
+unsigned IniDocument::GetInt(std::string_view section, std::string_view key,
+                             int default_value) const {
+  auto v = Get(section, key);
+  if (!v || v->empty()) return static_cast<unsigned>(default_value);
+  return static_cast<unsigned>(LeadingInteger(*v));
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {

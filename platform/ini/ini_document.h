@@ -15,6 +15,9 @@ class IniDocument {
   static IniDocument Parse(std::string_view text);
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  // The value parsed as a leading integer (sign, decimal or 0x hex, rest ignored; no digits
+  // gives 0), kept to 32 bits; the default when the section or key is missing or the value empty.
+  unsigned GetInt(std::string_view section, std::string_view key, int default_value) const;
   // Replaces the key's line, or adds "key=value" at the end of the section (made if missing).
   void Set(std::string_view section, std::string_view key, std::string_view value);
   bool RemoveKey(std::string_view section, std::string_view key);

@@ -12,6 +12,7 @@
 
 #include "platform/ini/ini.h"
 #include "platform/time/clock.h"
+#include "rules/room_settings.h"
 #include "rules/tests/trick_test_rules.h"
 
 namespace {
@@ -35,12 +36,13 @@ class RulesThrowTimes : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / "VeMoSvr.ini").string();
-    CTrickRules::ClearThrowTimeCache();
+    ClearRoomSettingsCache();
   }
   void TearDown() override {
-    CTrickRules::ClearThrowTimeCache();
+    ClearRoomSettingsCache();
     std::filesystem::remove_all(dir_);
   }
+  plat::FakeClock clock_{1000};
   std::filesystem::path dir_;
   std::string path_;
 };
@@ -57,7 +59,7 @@ TEST_F(RulesThrowTimes, LeadTimeUntilTheSettingsAreRead) {
   EXPECT_EQ(r.GetLaterLeadTime(), 30);
 }
 
-TEST_F(RulesThrowTimes, PerRoomValuesAreReadOnceAndCached) {
+TEST_F(RulesThrowTimes, PerRoomValuesAreCachedAndReadAgainAfterASecond) {
   ASSERT_TRUE(plat::WritePrivateProfileString("FirstThrowTime", "-1", "18", path_));
   ASSERT_TRUE(plat::WritePrivateProfileString("OtherThrowTime", "-1", "12", path_));
   IniRules first(path_);
@@ -72,17 +74,56 @@ TEST_F(RulesThrowTimes, PerRoomValuesAreReadOnceAndCached) {
   second.ReadThrowTimes();
   EXPECT_EQ(second.GetFirstLeadTime(), 18);  // from the cache
 
-  CTrickRules::ClearThrowTimeCache();
+  ClearRoomSettingsCache();
   second.ReadThrowTimes();
   EXPECT_EQ(second.GetFirstLeadTime(), 40);
 
+  ASSERT_TRUE(plat::WritePrivateProfileString("FirstThrowTime", "-1", "41", path_));
+  clock_.Advance(999);
+  second.ReadThrowTimes();
+  EXPECT_EQ(second.GetFirstLeadTime(), 40);
+  clock_.Advance(1);
+  second.ReadThrowTimes();
+  EXPECT_EQ(second.GetFirstLeadTime(), 41);
+
   std::filesystem::remove(path_);
-  CTrickRules::ClearThrowTimeCache();
+  ClearRoomSettingsCache();
   IniRules missing(path_);
   missing.m_gameNumber = 1;
   missing.ReadThrowTimes();
   EXPECT_EQ(missing.GetFirstLeadTime(), 30);
   EXPECT_EQ(missing.GetLaterLeadTime(), 30);
+}
+
+// No throw time from the file reaches the turn arithmetic unchecked: not positive or no number
+// gives the default, more than an hour is an hour.
+TEST_F(RulesThrowTimes, HostileValuesGiveSaneTurnLimits) {
+  const struct {
+    const char* value;
+    int seconds;
+  } cases[] = {
+      {"18", 18},         {"3600", 3600},       {"3601", 3600},
+      {"4294967", 3600},  {"2147483647", 3600}, {"99999999999", 3600},
+      {"-1", 30},         {"-2147483648", 30},  {"4294967295", 30},
+      {"0", 30},          {"abc", 30},          {"", 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_TRUE(plat::WritePrivateProfileString("FirstThrowTime", "-1", c.value, path_));
+    ASSERT_TRUE(plat::WritePrivateProfileString("OtherThrowTime", "-1", c.value, path_));
+    ClearRoomSettingsCache();
+    IniRules r(path_);
+    r.m_gameNumber = 1;
+    r.ReadThrowTimes();
+    EXPECT_EQ(r.GetFirstLeadTime(), c.seconds);
+    EXPECT_EQ(r.GetLaterLeadTime(), c.seconds);
+    r.FinishBury(nullptr);  // the banker's first lead
+    EXPECT_EQ(r.GetTurnLimit(), (c.seconds + 1) * 1000u);
+    clock_.Advance(c.seconds * 1000 + 2000);
+    EXPECT_EQ(r.IsChairTimedOut2(1), 0);
+    clock_.Advance(1);
+    EXPECT_EQ(r.IsChairTimedOut2(1), 1);
+  }
 }
 
 TEST(RulesTrickObject, ConstructionClampsParameters) {

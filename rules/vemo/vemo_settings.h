@@ -1,8 +1,7 @@
-// Per-room settings of this game, read from the "VeMoSvr" ini file of the program folder: one
-// section per setting, the room id as the key. Each (file, room) is read once and cached, since
-// rules objects are built often (also on the stack), and read again when a second has passed
-// (every deal asks, so an edit takes effect within a second); values outside their range fall
-// back to the default.
+// Per-room settings of this game, read from the "VeMoSvr" ini file of the program folder through
+// the rules' one settings cache (rules/room_settings.h): one section per setting, the room id as
+// the key. Waits and times take the seconds rule there (not positive: the default; at most an
+// hour); other values outside their range fall back to the default.
 #pragma once
 
 #include <string>
@@ -24,5 +23,5 @@ struct VemoRoomSettings {
 
 // The settings of a room from the ini file at gbkPath (missing file or keys: the defaults).
 VemoRoomSettings LoadVemoRoomSettings(const std::string& gbkPath, int roomId);
-// Forgets every cached file (tests that rewrite a settings file call it).
+// ClearRoomSettingsCache under this game's name (tests that rewrite a settings file call it).
 void ClearVemoRoomSettingsCache();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/ini/ini.h"
@@ -101,6 +103,63 @@ TEST_F(IniFileTest, WriteCreatesFileAndMatchesNameCaseInsensitively) {
   EXPECT_EQ(Read(), "[S]\r\nK=w\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "GAME.INI") &&
                !std::filesystem::equivalent(dir_ / "GAME.INI", path_));
+}
+
+TEST_F(IniFileTest, LoadIniFileReadsTheWholeFileOnce) {
+  Write(kHandEdited);
+  const auto doc = plat::LoadIniFile((dir_ / "GAME.ini").string());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->GetInt("net", "PORT", 7), 0x1F90u);
+  EXPECT_EQ(doc->GetInt("NET", "Empty", 7), 7u);
+  EXPECT_EQ(doc->Get("GameSet", "Name"), "宋体");
+  EXPECT_EQ(doc->Serialize(), kHandEdited);
+  EXPECT_FALSE(plat::LoadIniFile((dir_ / "missing.ini").string()));
+  EXPECT_FALSE(plat::LoadIniFile(""));
+}
+
+// A file that is there but is no ini file to read: reads give the defaults at once (a FIFO
+// without a writer must not hang them), and edits fail without touching it.
+TEST_F(IniFileTest, UnreadableFilesReadAsMissingAndEditsKeepThem) {
+  const std::string big_text =
+      "[S]\r\nK=1\r\n;" + std::string(plat::kMaxIniFileBytes, 'x') + "\r\n";
+  const struct {
+    const char* kind;
+    std::function<void()> make;
+    std::function<bool()> unchanged;
+  } cases[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); },
+       [&] { return std::filesystem::is_fifo(path_); }},
+      {"folder", [&] { std::filesystem::create_directory(path_); },
+       [&] { return std::filesystem::is_directory(path_); }},
+      {"oversize", [&] { Write(big_text); }, [&] { return Read() == big_text; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove_all(path_);
+    c.make();
+    EXPECT_FALSE(plat::LoadIniFile(path_));
+    EXPECT_EQ(plat::GetPrivateProfileInt("S", "K", 5, path_), 5u);
+    EXPECT_EQ(plat::GetPrivateProfileString("S", "K", "d", path_), "d");
+    EXPECT_FALSE(plat::WritePrivateProfileString("S", "K", "2", path_));
+    EXPECT_FALSE(plat::DeletePrivateProfileKey("S", "K", path_));
+    EXPECT_FALSE(plat::DeletePrivateProfileSection("S", path_));
+    EXPECT_TRUE(c.unchanged());
+  }
+}
+
+TEST_F(IniFileTest, AFileOfTheCapReadsAndNoEditGrowsItPast) {
+  const std::string head = "[S]\r\nK=1\r\n;";
+  const std::string full =
+      head + std::string(plat::kMaxIniFileBytes - head.size() - 2, 'x') + "\r\n";
+  ASSERT_EQ(full.size(), plat::kMaxIniFileBytes);
+  Write(full);
+  EXPECT_EQ(plat::GetPrivateProfileInt("S", "K", 5, path_), 1u);
+  EXPECT_FALSE(plat::WritePrivateProfileString("S", "K", "22", path_));  // one byte more
+  EXPECT_EQ(Read(), full);
+  ASSERT_TRUE(plat::WritePrivateProfileString("S", "K", "3", path_));  // same size
+  EXPECT_EQ(plat::GetPrivateProfileInt("S", "K", 5, path_), 3u);
+  ASSERT_TRUE(plat::DeletePrivateProfileKey("S", "K", path_));
+  EXPECT_EQ(Read().size(), plat::kMaxIniFileBytes - 5);
 }
 
 TEST(IniDocument, FirstMatchWinsAndLfFilesStayLf) {

@@ -97,6 +97,80 @@ TEST_F(VemoStart, RoomSettingsAreReadOnceAndChecked) {
   EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7).firstThrowTime, 25);
 }
 
+// Both rule layers read the throw times through the one settings cache: an edit reaches both
+// at the same deal, never one layer before the other.
+TEST_F(VemoStart, BothLayersSeeTheSameThrowTimes) {
+  WriteIni("[FirstThrowTime]\n7=12\n[OtherThrowTime]\n7=14\n");
+  CVemoRules rules(kClientRuleOptions, 7);
+  Seat(rules);
+  Start(rules);
+  EXPECT_EQ(rules.GetTableState()->head.firstThrowTime, 12);
+  EXPECT_EQ(rules.GetLaterLeadTime(), 14);
+  rules.ReadThrowTimes();  // the trick layer's own read
+  EXPECT_EQ(rules.GetFirstLeadTime(), 12);
+  EXPECT_EQ(rules.GetLaterLeadTime(), 14);
+
+  std::ofstream(dir_ / "VeMoSvr.ini") << "[FirstThrowTime]\n7=9\n[OtherThrowTime]\n7=11\n";
+  clock_.Advance(1000);
+  CVemoRules next(kClientRuleOptions, 7);
+  Seat(next);
+  Start(next);
+  EXPECT_EQ(next.GetTableState()->head.firstThrowTime, 9);
+  next.ReadThrowTimes();
+  EXPECT_EQ(next.GetFirstLeadTime(), 9);
+  EXPECT_EQ(next.GetLaterLeadTime(), 11);
+}
+
+// Hostile waits and throw times: each is read by the seconds rule of the settings cache (not
+// positive or no number: the default; more than an hour: an hour) before any arithmetic, so
+// the turn limits made of them (wait + 2 s, throw time + 3 s, x 1000) neither overflow nor wrap.
+TEST_F(VemoStart, HostileWaitsGiveSaneTurnLimitsInBothLayers) {
+  constexpr int kDefault = 0;  // the setting's own default
+  const struct {
+    const char* value;
+    int seconds;
+  } cases[] = {
+      {"33", 33},        {"3600", 3600},            {"3601", 3600},
+      {"4294967", 3600}, {"2147483647", 3600},      {"99999999999", 3600},
+      {"-1", kDefault},  {"-2147483648", kDefault}, {"4294967295", kDefault},
+      {"0", kDefault},   {"abc", kDefault},
+  };
+  const char* const settings[] = {"FirstThrowTime",   "OtherThrowTime", "OperateTime",
+                                  "AuctionJokerWait", "ReturnWait",     "JinHuanWait",
+                                  "CallWait",         "BottomWait"};
+  const VemoRoomSettings defaults;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string ini;
+    for (const char* setting : settings) {
+      ini += std::string("[") + setting + "]\n7=" + c.value + "\n";
+    }
+    WriteIni(ini);
+    auto want = [&](int fallback) { return c.seconds == kDefault ? fallback : c.seconds; };
+
+    const VemoRoomSettings s = LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7);
+    EXPECT_EQ(s.firstThrowTime, want(defaults.firstThrowTime));
+    EXPECT_EQ(s.otherThrowTime, want(defaults.otherThrowTime));
+    EXPECT_EQ(s.operateTime, want(defaults.operateTime));
+    EXPECT_EQ(s.auctionWait, want(defaults.auctionWait));
+    EXPECT_EQ(s.returnWait, want(defaults.returnWait));
+    EXPECT_EQ(s.tributeWait, want(defaults.tributeWait));
+    EXPECT_EQ(s.callWait, want(defaults.callWait));
+    EXPECT_EQ(s.bottomWait, want(defaults.bottomWait));
+
+    CVemoRules rules(kClientRuleOptions, 7);
+    Seat(rules);
+    Start(rules);  // the banker opens with the auction wait + 2 s
+    EXPECT_EQ(rules.GetTurnLimit(), (s.auctionWait + 3) * 1000u);
+    rules.StartPhaseTimer();  // nothing pending: the banker's first lead
+    EXPECT_EQ(rules.GetTurnLimit(), (s.firstThrowTime + 1) * 1000u);
+    EXPECT_EQ(rules.GetLaterLeadTime(), s.otherThrowTime);
+    rules.ReadThrowTimes();  // the trick layer: the same values, or its own default of 30
+    EXPECT_EQ(rules.GetFirstLeadTime(), want(30));
+    EXPECT_EQ(rules.GetLaterLeadTime(), want(30));
+  }
+}
+
 TEST_F(VemoStart, StartingLevelFromTheSettings) {
   const struct {
     const char* rank;
