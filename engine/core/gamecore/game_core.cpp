@@ -208,23 +208,7 @@ void GameCore::HandleCoreMessages() {
 }
 
 void GameCore::HandleCoreMessage(const ModuleMessage& msg) {
-  const int id = static_cast<int>(msg.param);
-  switch (msg.type) {
-    case MODMSG_CORE_ENABLE_MODULE:
-      if (CEngineModule* module = GetModule(id)) module->Enable();
-      break;
-    case MODMSG_CORE_DISABLE_MODULE:
-      if (CEngineModule* module = GetModule(id)) module->Disable();
-      break;
-    case MODMSG_CORE_LOAD_MODULE:
-      LoadModule(reinterpret_cast<CEngineModule*>(msg.param), 0, 1);
-      break;
-    case MODMSG_CORE_UNLOAD_MODULE:
-      UnloadModule(id);
-      break;
-    default:
-      break;
-  }
+  GetMessageTable().Dispatch(*this, msg.type, msg.param, msg.extra);
 }
 
 int GameCore::SendMessage(int target, int type, intptr_t param, intptr_t extra) {
@@ -261,14 +245,10 @@ bool GameCore::PostMessage(int target, int type, intptr_t param, intptr_t extra)
 
 void GameCore::DropMessage(const ModuleMessage& msg) {
   if (msg.target == MODULE_ID_CORE) {
-    // A module posted for loading belongs to the core from the post on.
-    if (msg.type == MODMSG_CORE_LOAD_MODULE) {
-      auto* module = reinterpret_cast<CEngineModule*>(msg.param);
-      if (module && module->GetAttachCount() == 0) delete module;
-    }
-    return;
+    GetMessageTable().Drop(this, msg);
+  } else if (CEngineModule* module = GetModule(msg.target)) {
+    module->DropMessage(msg);
   }
-  if (CEngineModule* module = GetModule(msg.target)) module->DropMessage(msg);
 }
 
 void GameCore::DropQueuedFor(int target) {
