@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "engine/core/gamecore/message_registry.h"
 #include "engine/core/util/engine_util.h"
 #include "engine/media/clock/engine_clock.h"
 #include "platform/text/gbk.h"
@@ -61,12 +62,12 @@ GameCore::GameCore()
 }
 
 GameCore::~GameCore() {
-  // Messages queued for loaded modules go back to them, so they can free their payloads.
-  for (CEngineModule* module : modules_) {
-    for (const ModuleMessage& msg : queue_.TakeAllFor(module->GetId())) module->DropMessage(msg);
-  }
-  UnloadAllModules();
+  // Queued messages are dropped while every module is still loaded: those for a loaded
+  // module go back to it, and a payload may hold blocks of a module's pools (a render batch
+  // holds the object module's).
   for (const ModuleMessage& msg : queue_.TakeAll()) DropMessage(msg);
+  UnloadAllModules();
+  for (const ModuleMessage& msg : queue_.TakeAll()) DropMessage(msg);  // posted by shutdowns
 }
 
 void GameCore::AssertOwnerThread() const {
@@ -248,6 +249,9 @@ void GameCore::DropMessage(const ModuleMessage& msg) {
     GetMessageTable().Drop(this, msg);
   } else if (CEngineModule* module = GetModule(msg.target)) {
     module->DropMessage(msg);
+  } else if (const ModuleMessageTable* table = FindMessageTable(msg.target)) {
+    // No module to ask: what the message owns is still freed.
+    table->Release(msg);
   }
 }
 
