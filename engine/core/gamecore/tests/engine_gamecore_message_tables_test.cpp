@@ -2,12 +2,11 @@
 // the table of its module, and what a row says param and extra carry fits its release.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,23 +29,32 @@ struct Constant {
   int32_t type;
 };
 
-// Every "MODMSG_X_Y = N" in the headers under engine/, tests left out.
+// Every line "MODMSG_<PREFIX>_<NAME> = <number>," of a header.
+std::vector<Constant> FindConstants(std::istream& header) {
+  std::vector<Constant> constants;
+  std::string line;
+  while (std::getline(header, line)) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at, 7, "MODMSG_") != 0) continue;
+    const size_t equals = line.find('=', at);
+    if (equals == std::string::npos) continue;
+    std::string name = line.substr(at, line.find_first_of(" =", at) - at);
+    std::string prefix = name.substr(7, name.find('_', 7) - 7);
+    const long type = std::strtol(line.c_str() + equals + 1, nullptr, 0);
+    constants.push_back({std::move(name), std::move(prefix), static_cast<int32_t>(type)});
+  }
+  return constants;
+}
+
+// The constants of every header under engine/, tests left out.
 std::vector<Constant> ReadHeaderConstants() {
-  const std::regex definition(R"(\b(MODMSG_([A-Z]+)_\w+)\s*=\s*(0[xX][0-9a-fA-F]+|\d+))");
   std::vector<Constant> constants;
   const std::filesystem::path root = std::filesystem::path(VEMO_SOURCE_DIR) / "engine";
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const std::filesystem::path& path = entry.path();
     if (path.extension() != ".h" || path.string().find("/tests/") != std::string::npos) continue;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string source = text.str();
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), definition);
-         it != std::sregex_iterator(); ++it) {
-      const auto type = static_cast<int32_t>(std::stol((*it)[3].str(), nullptr, 0));
-      constants.push_back({(*it)[1].str(), (*it)[2].str(), type});
-    }
+    std::ifstream header(path);
+    for (Constant& c : FindConstants(header)) constants.push_back(std::move(c));
   }
   return constants;
 }
