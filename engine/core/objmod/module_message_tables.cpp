@@ -37,6 +37,7 @@ const MessageTable<CEngineModule>& PaintMessageTable() {
   return kTable;
 }
 
+// No message types yet.
 const MessageTable<CEngineModule>& MusicMessageTable() {
   static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_MUSIC};
   return kTable;
