@@ -2,6 +2,7 @@
 
 #include "engine/core/gamecore/core_message_queue.h"
 #include "engine/core/gamecore/game_core.h"
+#include "engine/core/gamecore/message_registry.h"
 
 CEngineModule::CEngineModule() = default;
 CEngineModule::~CEngineModule() = default;
@@ -37,6 +38,10 @@ void CEngineModule::AttachCore(GameCore* core) {
 }
 
 int CEngineModule::Release() { return --attach_count_; }
+
+void CEngineModule::DropMessage(const ModuleMessage& msg) {
+  if (const ModuleMessageTable* table = FindMessageTable(GetId())) table->Release(msg);
+}
 
 int CEngineModule::CollectMessages(CoreMessageQueue& queue) {
   // The maximum is compared unsigned, so a negative one never overflows.

@@ -38,8 +38,9 @@ class CEngineModule {
   virtual int Tick(uint32_t now);
   // Called for every message addressed to this module that the core drops without
   // delivering (queue overflow, unload, core destruction), so a module can free the heap
-  // payloads its own message types carry. The base does nothing.
-  virtual void DropMessage(const ModuleMessage& msg) {}
+  // payloads its own message types carry. The base releases what the message table of its
+  // id says the message owns, as for a module that is not loaded.
+  virtual void DropMessage(const ModuleMessage& msg);
 
   void SetInterval(uint32_t ms) { interval_ = ms; }
   uint32_t GetInterval() const { return interval_; }

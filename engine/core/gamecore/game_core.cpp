@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "engine/core/gamecore/message_registry.h"
 #include "engine/core/util/engine_util.h"
 #include "engine/media/clock/engine_clock.h"
 #include "platform/text/gbk.h"
@@ -61,12 +62,12 @@ GameCore::GameCore()
 }
 
 GameCore::~GameCore() {
-  // Messages queued for loaded modules go back to them, so they can free their payloads.
-  for (CEngineModule* module : modules_) {
-    for (const ModuleMessage& msg : queue_.TakeAllFor(module->GetId())) module->DropMessage(msg);
-  }
-  UnloadAllModules();
+  // Queued messages are dropped while every module is still loaded: those for a loaded
+  // module go back to it, and a payload may hold blocks of a module's pools (a render batch
+  // holds the object module's).
   for (const ModuleMessage& msg : queue_.TakeAll()) DropMessage(msg);
+  UnloadAllModules();
+  for (const ModuleMessage& msg : queue_.TakeAll()) DropMessage(msg);  // posted by shutdowns
 }
 
 void GameCore::AssertOwnerThread() const {
@@ -208,23 +209,7 @@ void GameCore::HandleCoreMessages() {
 }
 
 void GameCore::HandleCoreMessage(const ModuleMessage& msg) {
-  const int id = static_cast<int>(msg.param);
-  switch (msg.type) {
-    case MODMSG_CORE_ENABLE_MODULE:
-      if (CEngineModule* module = GetModule(id)) module->Enable();
-      break;
-    case MODMSG_CORE_DISABLE_MODULE:
-      if (CEngineModule* module = GetModule(id)) module->Disable();
-      break;
-    case MODMSG_CORE_LOAD_MODULE:
-      LoadModule(reinterpret_cast<CEngineModule*>(msg.param), 0, 1);
-      break;
-    case MODMSG_CORE_UNLOAD_MODULE:
-      UnloadModule(id);
-      break;
-    default:
-      break;
-  }
+  GetMessageTable().Dispatch(*this, msg.type, msg.param, msg.extra);
 }
 
 int GameCore::SendMessage(int target, int type, intptr_t param, intptr_t extra) {
@@ -261,14 +246,13 @@ bool GameCore::PostMessage(int target, int type, intptr_t param, intptr_t extra)
 
 void GameCore::DropMessage(const ModuleMessage& msg) {
   if (msg.target == MODULE_ID_CORE) {
-    // A module posted for loading belongs to the core from the post on.
-    if (msg.type == MODMSG_CORE_LOAD_MODULE) {
-      auto* module = reinterpret_cast<CEngineModule*>(msg.param);
-      if (module && module->GetAttachCount() == 0) delete module;
-    }
-    return;
+    GetMessageTable().Drop(this, msg);
+  } else if (CEngineModule* module = GetModule(msg.target)) {
+    module->DropMessage(msg);
+  } else if (const ModuleMessageTable* table = FindMessageTable(msg.target)) {
+    // No module to ask: what the message owns is still freed.
+    table->Release(msg);
   }
-  if (CEngineModule* module = GetModule(msg.target)) module->DropMessage(msg);
 }
 
 void GameCore::DropQueuedFor(int target) {

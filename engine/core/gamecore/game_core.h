@@ -17,6 +17,7 @@
 #include "engine/core/gamecore/core_message_queue.h"
 #include "engine/core/gamecore/core_settings.h"
 #include "engine/core/gamecore/engine_module.h"
+#include "engine/core/gamecore/message_table.h"
 #include "engine/core/gamecore/module_message.h"
 #include "platform/msg/window_handle.h"
 
@@ -60,6 +61,8 @@ class GameCore {
   // when the message itself could not be queued.
   bool PostMessage(int target, int type, intptr_t param, intptr_t extra);
   CoreMessageQueue& GetMessageQueue() { return queue_; }
+  // The core messages (target 0).
+  static const MessageTable<GameCore>& GetMessageTable();
 
   void SetIntValue(int key, int value);
   int GetIntValue(int key) const;  // -1 when absent
@@ -116,3 +119,6 @@ class GameCore {
   bool overflow_logged_ = false;               // one log line per full-queue episode
   std::thread::id owner_thread_;
 };
+
+// The error address has no module class; its rows live with the core's.
+const MessageTable<CEngineModule>& ErrorSinkMessageTable();

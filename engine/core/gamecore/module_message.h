@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // One queued or sent module message. param and extra are pointer-sized: a message type
-// fixes whether they carry a number or a pointer, and who owns what a pointer points to.
+// fixes whether they carry a number or a pointer, and who owns what a pointer points to
+// (its row in its module's message table, message_table.h).
 struct ModuleMessage {
   int32_t target = 0;  // module id; 0 = the core itself
   int32_t type = 0;    // a MODMSG_ value

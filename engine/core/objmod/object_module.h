@@ -21,6 +21,7 @@
 #include "engine/core/entity/object_message.h"
 #include "engine/core/entity/render_state.h"
 #include "engine/core/gamecore/engine_module.h"
+#include "engine/core/gamecore/message_table.h"
 #include "engine/core/objmod/dirty_rects.h"
 #include "engine/core/objmod/module_messages.h"
 #include "engine/core/objmod/timed_events.h"
@@ -50,6 +51,7 @@ class CObjectModule : public CEngineModule {
   int OnMessage(int type, intptr_t param, intptr_t extra) override;
   int GetMaxQueueLength() const override { return kMaxQueueLength; }
   void DropMessage(const ModuleMessage& msg) override;
+  static const MessageTable<CObjectModule>& GetMessageTable();
 
   // Objects. AddObject registers the object (the module owns it from then on): it gets the
   // next id and z = id - 10000, and inherits the creator's host. Answers its OnCreate.

@@ -1,0 +1,25 @@
+#include "engine/core/gamecore/message_registry.h"
+
+#include "engine/core/gamecore/game_core.h"
+#include "engine/core/objmod/module_message_tables.h"
+#include "engine/core/objmod/object_module.h"
+
+std::span<const ModuleMessageTable* const> AllMessageTables() {
+  static const ModuleMessageTable* const tables[] = {
+      &GameCore::GetMessageTable(),
+      &ErrorSinkMessageTable(),
+      &ResourceMessageTable(),
+      &CObjectModule::GetMessageTable(),
+      &PaintMessageTable(),
+      &MusicMessageTable(),
+      &InputMessageTable(),
+  };
+  return tables;
+}
+
+const ModuleMessageTable* FindMessageTable(int32_t module_id) {
+  for (const ModuleMessageTable* table : AllMessageTables()) {
+    if (table->GetModuleId() == module_id) return table;
+  }
+  return nullptr;
+}

@@ -1,0 +1,55 @@
+#include "engine/core/objmod/module_message_tables.h"
+
+#include "engine/core/image/image_record.h"
+#include "engine/core/objmod/module_messages.h"
+#include "engine/core/objmod/render_batch.h"
+
+namespace {
+using enum MessageArg;
+}  // namespace
+
+const MessageTable<CEngineModule>& ResourceMessageTable() {
+  static constexpr MessageRow<CEngineModule> kRows[] = {
+      {MODMSG_RES_ADD_FILE, kUnused, kUnused},
+      {MODMSG_RES_ADD_FOLDER, kUnused, kUnused},
+      {MODMSG_RES_LOAD_PACKAGE_FILE, kUnused, kUnused},
+      {MODMSG_RES_LOAD_PACKAGE_MEMORY, kUnused, kUnused},
+  };
+  static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_RESOURCE, kRows};
+  return kTable;
+}
+
+const MessageTable<CEngineModule>& PaintMessageTable() {
+  static constexpr MessageRow<CEngineModule> kRows[] = {
+      {MODMSG_PAINT_RENDER_BATCH, kOwned, kUnused, nullptr,
+       [](CEngineModule*, const ModuleMessage& msg) {
+         delete reinterpret_cast<RenderBatch*>(msg.param);
+       }},
+      {MODMSG_PAINT_REPAINT, kUnused, kUnused},
+      {MODMSG_PAINT_FREE_IMAGE, kOwned, kUnused, nullptr,
+       [](CEngineModule*, const ModuleMessage& msg) {
+         auto* record = reinterpret_cast<ImageRecord*>(msg.param);
+         FreeImageRecord(record);
+         delete record;
+       }},
+  };
+  static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_PAINT, kRows};
+  return kTable;
+}
+
+// No message types yet.
+const MessageTable<CEngineModule>& MusicMessageTable() {
+  static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_MUSIC};
+  return kTable;
+}
+
+const MessageTable<CEngineModule>& InputMessageTable() {
+  static constexpr MessageRow<CEngineModule> kRows[] = {
+      // The input module's own event record, handed back to be freed.
+      {MODMSG_INPUT_RELEASE_EVENT, kPooled, kUnused},
+      {MODMSG_INPUT_ENABLE, kUnused, kUnused},
+      {MODMSG_INPUT_DISABLE, kUnused, kUnused},
+  };
+  static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_INPUT, kRows};
+  return kTable;
+}
