@@ -5,7 +5,7 @@
 #include "net/base/ksl_buffer.h"
 #include "net/base/ksl_log.h"
 #include "net/proto/ksl_chunks.h"
-#include "net/proto/tests/net_proto_test_util.h"
+#include "net/tests/support/net_proto_test_util.h"
 #include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
