@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "rules/card_model.h"
-#include "rules/tests/trick_test_rules.h"
+#include "rules/tests/support/trick_test_rules.h"
 #include "rules/trick_rules.h"
 
 namespace {
@@ -66,12 +66,12 @@ TEST(RulesCardDefaults, OrderFunctionRulesUnderATestEncoding) {
   };
   const Row rows[] = {
       {105, 108}, {104, 107},          // big and small joker
-      {C(0, 2), 106},                  // value 2 of the reference suit
-      {C(2, 2), 105},                  // value 2 of the same colour
-      {C(1, 2), 2},                    // value 2 of the other colour: suit 1 +0
-      {C(0, 3), 104},                  // level value of the reference suit
-      {C(1, 3), 101}, {C(2, 3), 102}, {C(3, 3), 103},
-      {C(1, 7), 7}, {C(2, 7), 13 + 7}, {C(3, 7), 26 + 7}, {C(0, 7), 39 + 7},
+      {Card(0, 2), 106},                  // value 2 of the reference suit
+      {Card(2, 2), 105},                  // value 2 of the same colour
+      {Card(1, 2), 2},                    // value 2 of the other colour: suit 1 +0
+      {Card(0, 3), 104},                  // level value of the reference suit
+      {Card(1, 3), 101}, {Card(2, 3), 102}, {Card(3, 3), 103},
+      {Card(1, 7), 7}, {Card(2, 7), 13 + 7}, {Card(3, 7), 26 + 7}, {Card(0, 7), 39 + 7},
   };
   for (const Row& r : rows) EXPECT_EQ(t.Order(r.card, 0, 0), r.order) << r.card;
 }
@@ -101,12 +101,12 @@ TEST_F(RulesGlobalTableGuard, RulesObjectsKeepTheirOwnFunctions) {
 
 TEST_F(RulesGlobalTableGuard, InstalledFunctionsFeedTheDefaultEntries) {
   InstallCardFunctions(TestSuit, TestValue, DefaultCardOrder);
-  EXPECT_EQ(CardFnSuit(C(3, 13), 0), 3);
-  EXPECT_EQ(CardFnIndex(C(3, 13), 0), Ix(3, 13));  // index = suit x 14 + value
-  EXPECT_EQ(CardFnScore(C(2, VALUE_KING, 1), 0), 10);
-  EXPECT_EQ(CardFnScore(C(2, VALUE_FIVE), 0), 5);
+  EXPECT_EQ(CardFnSuit(Card(3, 13), 0), 3);
+  EXPECT_EQ(CardFnIndex(Card(3, 13), 0), Ix(3, 13));  // index = suit x 14 + value
+  EXPECT_EQ(CardFnScore(Card(2, VALUE_KING, 1), 0), 10);
+  EXPECT_EQ(CardFnScore(Card(2, VALUE_FIVE), 0), 5);
   RestoreDefaultCardFunctions();
-  EXPECT_EQ(CardFnSuit(C(3, 13), 0), 0);
+  EXPECT_EQ(CardFnSuit(Card(3, 13), 0), 0);
 }
 
 TEST(RulesCardArrays, SmallOperations) {
@@ -180,7 +180,7 @@ TEST(RulesCardArrays, CountingByIndexSkipsNoCardAndBoundsTheArray) {
   EXPECT_EQ(CountCardsByIndex(t, none, 3, counts, 64, 0), 0);
   for (int i = 0; i < 64; ++i) EXPECT_EQ(counts[i], 0);
 
-  const CardId cards[] = {C(0, 1), -1, C(0, 1, 1), 107, C(3, 13)};
+  const CardId cards[] = {Card(0, 1), -1, Card(0, 1, 1), 107, Card(3, 13)};
   EXPECT_EQ(CountCardsByIndex(t, cards, 5, counts, 64, 0), 4);
   EXPECT_EQ(counts[Ix(0, 1)], 2);
   EXPECT_EQ(counts[Ix(4, 2)], 1);
@@ -211,13 +211,13 @@ TEST(RulesCardArrays, SortsAndRemoval) {
 
 TEST(RulesTrickCards, MemberCardOperations) {
   TestTrickRules r;
-  EXPECT_EQ(r.GetCardIndex(C(2, 11, 1)), Ix(2, 11));
-  EXPECT_EQ(r.GetCardScore(C(1, VALUE_FIVE)), 5);
-  EXPECT_EQ(r.GetCardScore(C(1, VALUE_TEN, 1)), 10);
-  EXPECT_EQ(r.GetCardScore(C(1, VALUE_JACK)), 0);
+  EXPECT_EQ(r.GetCardIndex(Card(2, 11, 1)), Ix(2, 11));
+  EXPECT_EQ(r.GetCardScore(Card(1, VALUE_FIVE)), 5);
+  EXPECT_EQ(r.GetCardScore(Card(1, VALUE_TEN, 1)), 10);
+  EXPECT_EQ(r.GetCardScore(Card(1, VALUE_JACK)), 0);
   EXPECT_EQ(r.IsJoker(106), 1);
-  EXPECT_EQ(r.IsJoker(C(3, 13)), 0);
-  EXPECT_EQ(r.MakeCardId(2, 5), C(2, 5));  // the first copy
+  EXPECT_EQ(r.IsJoker(Card(3, 13)), 0);
+  EXPECT_EQ(r.MakeCardId(2, 5), Card(2, 5));  // the first copy
   EXPECT_EQ(r.GetCardsPerChair(), 25);
   EXPECT_EQ(r.GetHalfDeck(), 54);
 
@@ -227,31 +227,31 @@ TEST(RulesTrickCards, MemberCardOperations) {
   int32_t counts[64] = {};
   counts[Ix(0, 1)] = 1;  // one is enough: every copy of a marked index is picked
   counts[Ix(4, 1)] = 1;
-  const CardId hand[] = {C(0, 1, 1), C(1, 1), 104, C(0, 1), 106};
+  const CardId hand[] = {Card(0, 1, 1), Card(1, 1), 104, Card(0, 1), 106};
   CardId out[5];
   EXPECT_EQ(r.PickCardsByCounts(counts, hand, 5, out), 4);
   EXPECT_EQ(std::vector<CardId>(out, out + 5),
-            (std::vector<CardId>{C(0, 1, 1), C(0, 1), 104, 106, -1}));
+            (std::vector<CardId>{Card(0, 1, 1), Card(0, 1), 104, 106, -1}));
 
-  const CardId scored[64] = {C(0, 4), C(1, 9), C(2, 12), C(3, 1), -1};
+  const CardId scored[64] = {Card(0, 4), Card(1, 9), Card(2, 12), Card(3, 1), -1};
   EXPECT_EQ(r.SumCardScores(0, scored, 0), 25);
   CardId bottom[32];
   FillMinusOne(bottom, 32);
-  bottom[0] = C(0, 12);
-  bottom[7] = C(0, 4);
-  bottom[8] = C(0, 9);  // past the 8 bottom cards
+  bottom[0] = Card(0, 12);
+  bottom[7] = Card(0, 4);
+  bottom[8] = Card(0, 9);  // past the 8 bottom cards
   EXPECT_EQ(r.SumBottomScores(bottom), 15);
 }
 
 TEST(RulesTrickCards, TakingCardsFromRecords) {
   TestTrickRules r;
-  r.Give(2, {C(1, 5), C(1, 5, 1), C(3, 2)});
+  r.Give(2, {Card(1, 5), Card(1, 5, 1), Card(3, 2)});
   auto& records = r.Records();
   EXPECT_EQ(r.TakeCard(nullptr, 2, Ix(1, 5)), -1);
   EXPECT_EQ(r.TakeCard(records.data(), 1, Ix(1, 5)), -1);  // not that chair's card
-  EXPECT_EQ(r.TakeCard(records.data(), 2, Ix(1, 5)), C(1, 5));
-  EXPECT_EQ(records[C(1, 5)].state, CARD_STATE_COLLECTED);
-  EXPECT_EQ(r.TakeCard(records.data(), 2, Ix(1, 5)), C(1, 5, 1));
+  EXPECT_EQ(r.TakeCard(records.data(), 2, Ix(1, 5)), Card(1, 5));
+  EXPECT_EQ(records[Card(1, 5)].state, CARD_STATE_COLLECTED);
+  EXPECT_EQ(r.TakeCard(records.data(), 2, Ix(1, 5)), Card(1, 5, 1));
   EXPECT_EQ(r.TakeCard(records.data(), 2, Ix(1, 5)), -1);
 
   // The base's TakeCardsByCounts has no records: nothing is found.
@@ -265,9 +265,9 @@ TEST(RulesTrickCards, TakingCardsFromRecords) {
 
 TEST(RulesTrickCards, OwnershipNeedsRecords) {
   TestTrickRules r;
-  r.Give(1, {C(0, 3)});
-  const CardId mine[] = {C(0, 3), -1};
-  const CardId other[] = {C(0, 3), C(0, 4)};
+  r.Give(1, {Card(0, 3)});
+  const CardId mine[] = {Card(0, 3), -1};
+  const CardId other[] = {Card(0, 3), Card(0, 4)};
   EXPECT_EQ(r.OwnsCards(1, mine, 2), 1);
   EXPECT_EQ(r.OwnsCards(1, other, 2), 0);
   CTrickRules plain(TestParams(kGameOptions));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "rules/tests/trick_test_rules.h"
+#include "rules/tests/support/trick_test_rules.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr int kLevelSeven = 7;
 std::vector<CardId> Pairs(int suit, std::initializer_list<int> values) {
   std::vector<CardId> cards;
   for (int v : values) {
-    cards.push_back(C(suit, v));
-    cards.push_back(C(suit, v, 1));
+    cards.push_back(Card(suit, v));
+    cards.push_back(Card(suit, v, 1));
   }
   return cards;
 }
@@ -76,7 +76,7 @@ TEST(RulesReviewAceLowTractors, DecompositionKeepsEveryCardOfTheSuit) {
       {Pairs(kClubs, {13, 1, 2, 8, 9}), 3},
       {Pairs(kClubs, {13, 1}), 2},
   };
-  cases[2].cards.push_back(C(kClubs, 5));
+  cases[2].cards.push_back(Card(kClubs, 5));
   for (size_t i = 0; i < cases.size(); ++i) {
     int32_t counts[64];
     CountList(cases[i].cards, counts);
@@ -111,12 +111,12 @@ TEST(RulesReviewAceLowTractors, AcesThatAreTrumpsStayWithTheTrumps) {
 TEST(RulesReviewAceLowTractors, PairLeadNeedsAPairFromAnAceLowRun) {
   TestTrickRules r(RULE_OPT_FOLLOW_PATTERN | RULE_OPT_ACE_LOW_LINK);
   std::vector<CardId> hand = Pairs(kClubs, {13, 1, 2});
-  hand.push_back(C(kClubs, 8));
-  hand.push_back(C(0, 4));
-  const CardId lead[] = {C(kClubs, 9), C(kClubs, 9, 1)};
+  hand.push_back(Card(kClubs, 8));
+  hand.push_back(Card(0, 4));
+  const CardId lead[] = {Card(kClubs, 9), Card(kClubs, 9, 1)};
   const int handLength = static_cast<int>(hand.size());
-  const CardId singles[] = {C(kClubs, 8), C(kClubs, 1)};
-  const CardId pair[] = {C(kClubs, 1), C(kClubs, 1, 1)};
+  const CardId singles[] = {Card(kClubs, 8), Card(kClubs, 1)};
+  const CardId pair[] = {Card(kClubs, 1), Card(kClubs, 1, 1)};
   EXPECT_EQ(r.CheckFollow(hand.data(), handLength, singles, 2, kClubs, 2, lead, kSpades,
                           kLevelSeven),
             0);

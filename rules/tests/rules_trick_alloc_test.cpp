@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "rules/tests/trick_test_rules.h"
+#include "rules/tests/support/trick_test_rules.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(RulesNoHeap, FollowComparisonAndHints) {
   TestTrickRules r(kGameOptions);
   std::vector<CardId> hand;
   for (int i = 0; i < 33; ++i) hand.push_back((i * 7) % 108);
-  const CardId lead[] = {C(2, 8), C(2, 8, 1), C(2, 9), C(2, 9, 1)};
+  const CardId lead[] = {Card(2, 8), Card(2, 8, 1), Card(2, 9), Card(2, 9, 1)};
   const CardId play[] = {hand[0], hand[1], hand[2], hand[3]};
   CardId out[33];
   HintList list{};

@@ -11,8 +11,9 @@
 
 #include "net/base/ksl_log.h"
 #include "platform/fs/path.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
-#include "rules/tests/trick_test_rules.h"
+#include "rules/tests/support/trick_test_rules.h"
 
 namespace {
 
@@ -112,17 +113,8 @@ TEST(RulesBidding, RefusesBadChairsAndBoundsTheEntries) {
 // Logging goes to the daily file in a temporary program folder.
 class RulesCallLog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("rules_calls_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    plat::SetProgramDirForTesting(dir_.string() + "/");
-    KslLogInit("RulesCall", KSL_LOG_DEFAULT_FLAGS);
-    std::filesystem::remove(plat::ToFsPath(KslLogFilePath()));
-  }
-  void TearDown() override {
-    KslLogShutdown();
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { KslLogInit("RulesCall", KSL_LOG_DEFAULT_FLAGS); }
+  void TearDown() override { KslLogShutdown(); }
   std::string Log() {
     std::string text;
     if (FILE* f = plat::OpenFile(KslLogFilePath(), "rb")) {
@@ -139,7 +131,7 @@ class RulesCallLog : public ::testing::Test {
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
     return count;
   }
-  std::filesystem::path dir_;
+  testsupport::TempProgramDir dir_;
 };
 
 const std::string kFailed = " 反叫或者补叫失败。 chair 2 call main failed.";

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "rules/tests/trick_test_rules.h"
+#include "rules/tests/support/trick_test_rules.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ TEST(RulesTrickCompare, TieFlagAndIdenticalFaces) {
   EXPECT_EQ(r.CompareIndexes(Ix(1, 7), Ix(1, 9), 1, 0, 3, 5), -1);
   EXPECT_EQ(r.CompareIndexes(Ix(0, 5), Ix(1, 5), 0, 0, 3, 5), 1);
   EXPECT_EQ(r.CompareIndexes(Ix(1, 5), Ix(0, 5), 0, 0, 3, 5), 1);
-  EXPECT_EQ(r.CompareCards(C(1, 7), C(1, 7, 1), 3, 5), 0);
-  EXPECT_EQ(r.CompareCards(C(1, 9), C(1, 7, 1), 3, 5), 1);
+  EXPECT_EQ(r.CompareCards(Card(1, 7), Card(1, 7, 1), 3, 5), 0);
+  EXPECT_EQ(r.CompareCards(Card(1, 9), Card(1, 7, 1), 3, 5), 1);
   EXPECT_EQ(r.CompareSuits(1, 3), -1);
 }
 
@@ -89,19 +89,19 @@ TEST(RulesTrickSuits, EffectiveSuitsAndCounts) {
   EXPECT_EQ(r.IsTrump(3, 8, trump, level), 0);
   EXPECT_EQ(r.GetIndexSuit(Ix(3, 9), trump, level), 1);
   EXPECT_EQ(r.GetCardEffectiveSuit(107, trump, level), 1);
-  EXPECT_EQ(r.GetCardEffectiveSuit(C(3, 8), trump, level), 3);
+  EXPECT_EQ(r.GetCardEffectiveSuit(Card(3, 8), trump, level), 3);
 
   int32_t counts[64];
-  CountsOf({C(1, 2), C(3, 9), 104, C(0, 4), C(0, 4, 1)}, counts);
+  CountsOf({Card(1, 2), Card(3, 9), 104, Card(0, 4), Card(0, 4, 1)}, counts);
   EXPECT_EQ(r.CountSuitCards(counts, 1, trump, level), 3);
   EXPECT_EQ(r.CountSuitCards(counts, 0, trump, level), 2);
   EXPECT_EQ(r.GetCountsSuit(counts, trump, level), -1);
   int32_t trumps[64];
-  CountsOf({C(1, 2), C(3, 9), 104}, trumps);
+  CountsOf({Card(1, 2), Card(3, 9), 104}, trumps);
   EXPECT_EQ(r.GetCountsSuit(trumps, trump, level), 1);
   int32_t empty[64] = {};
   EXPECT_EQ(r.GetCountsSuit(empty, trump, level), -1);
-  const CardId list[] = {C(1, 2), C(3, 9), -1, C(0, 4), C(2, 1), C(0, 4, 1)};
+  const CardId list[] = {Card(1, 2), Card(3, 9), -1, Card(0, 4), Card(2, 1), Card(0, 4, 1)};
   EXPECT_EQ(r.CountSuitsInList(list, 6, trump, level), 3);
   EXPECT_EQ(r.CountSuitCardsInList(list, 6, 0, trump, level), 2);
   EXPECT_EQ(r.CountCardsAtIndex(list, 6, Ix(0, 4)), 2);
@@ -120,13 +120,13 @@ TEST(RulesTrickSuits, NeighbourIndexes) {
   EXPECT_EQ(r.GetNextTrumpIndex(Ix(2, 4), 0, 4, 5), -1);
 
   int32_t counts[64];
-  CountsOf({C(1, 3), C(2, 9), C(1, 5), 105, C(0, 2)}, counts);
+  CountsOf({Card(1, 3), Card(2, 9), Card(1, 5), 105, Card(0, 2)}, counts);
   EXPECT_EQ(r.GetTopIndex(counts, 0, 2, 5), Ix(4, 2));
   EXPECT_EQ(r.GetLowestIndex(counts, 0, 2, 5), Ix(0, 2));
   int32_t none[64] = {};
   EXPECT_EQ(r.GetLowestIndex(none, 0, 2, 5), 0);
-  const CardId cards[] = {-1, C(2, 9), C(1, 3, 1), 105};
-  EXPECT_EQ(r.GetLowestCard(cards, 4, 0, 2, 5), C(1, 3, 1));
+  const CardId cards[] = {-1, Card(2, 9), Card(1, 3, 1), 105};
+  EXPECT_EQ(r.GetLowestCard(cards, 4, 0, 2, 5), Card(1, 3, 1));
 }
 
 TEST(RulesTrickAdjacency, LevelStraddleAndTrumpLadder) {
@@ -172,8 +172,8 @@ TEST(RulesTrickTractors, FindsTheStrongestRunAndTakesIt) {
   const int trump = 3, level = 2;
   int32_t counts[64];
   // Hearts pairs 5,6,7 and 10,J plus a single queen.
-  CountsOf({C(2, 5), C(2, 5, 1), C(2, 6), C(2, 6, 1), C(2, 7), C(2, 7, 1), C(2, 10), C(2, 10, 1),
-            C(2, 11), C(2, 11, 1), C(2, 12)},
+  CountsOf({Card(2, 5), Card(2, 5, 1), Card(2, 6), Card(2, 6, 1), Card(2, 7), Card(2, 7, 1),
+            Card(2, 10), Card(2, 10, 1), Card(2, 11), Card(2, 11, 1), Card(2, 12)},
            counts);
   int32_t out[64];
   int length = 0;
@@ -201,7 +201,8 @@ TEST(RulesTrickTractors, FindsTheStrongestRunAndTakesIt) {
 TEST(RulesTrickTractors, RequestedLengthTakesTheTopOfTheRun) {
   TestTrickRules r;
   int32_t counts[64];
-  CountsOf({C(1, 3), C(1, 3, 1), C(1, 4), C(1, 4, 1), C(1, 5), C(1, 5, 1)}, counts);
+  CountsOf({Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1), Card(1, 5), Card(1, 5, 1)},
+           counts);
   int32_t out[64];
   int length = 2;
   ASSERT_EQ(r.FindTractorInEx(2, 2, counts, 1, out, 1, &length, 3, 9), 1);
@@ -217,7 +218,9 @@ TEST(RulesTrickTractors, TrumpLadderRun) {
   const int trump = 0, level = 7;
   int32_t counts[64];
   // Ace of diamonds (top plain trump), clubs level, diamonds level, small jokers.
-  CountsOf({C(0, 13), C(0, 13, 1), C(1, 7), C(1, 7, 1), C(0, 7), C(0, 7, 1), 104, 106}, counts);
+  CountsOf({Card(0, 13), Card(0, 13, 1), Card(1, 7), Card(1, 7, 1), Card(0, 7), Card(0, 7, 1), 104,
+            106},
+           counts);
   EXPECT_EQ(r.IsTractor(counts, 2, 2, trump, level), 1);
   int32_t out[64];
   int length = 0;
@@ -230,16 +233,16 @@ TEST(RulesTrickTractors, TrumpLadderRun) {
 TEST(RulesTrickTractors, TractorTests) {
   TestTrickRules r;
   int32_t pairs[64];
-  CountsOf({C(3, 8), C(3, 8, 1), C(3, 9), C(3, 9, 1)}, pairs);
+  CountsOf({Card(3, 8), Card(3, 8, 1), Card(3, 9), Card(3, 9, 1)}, pairs);
   EXPECT_EQ(r.IsTractor(pairs, 2, 2, 1, 5), 1);
   EXPECT_EQ(r.IsTractor(pairs, 0, 2, 1, 5), 0);  // a zero minimum recognises nothing
   EXPECT_EQ(r.IsTractor(pairs, 3, 2, 1, 5), 0);
   EXPECT_EQ(r.IsTractorExact(pairs, 2, 3, 1, 5), 0);  // not triples
   int32_t uneven[64];
-  CountsOf({C(3, 8), C(3, 8, 1), C(3, 9)}, uneven);
+  CountsOf({Card(3, 8), Card(3, 8, 1), Card(3, 9)}, uneven);
   EXPECT_EQ(r.IsTractorExact(uneven, 1, 2, 1, 5), 0);
   int32_t mixed[64];
-  CountsOf({C(3, 8), C(3, 8, 1), C(2, 9), C(2, 9, 1)}, mixed);
+  CountsOf({Card(3, 8), Card(3, 8, 1), Card(2, 9), Card(2, 9, 1)}, mixed);
   EXPECT_EQ(r.IsTractor(mixed, 2, 2, 1, 5), 0);
   int32_t empty[64] = {};
   EXPECT_EQ(r.IsTractorExact(empty, 0, 2, 1, 5), 0);
@@ -252,7 +255,8 @@ TEST(RulesTrickTractors, TractorTests) {
 TEST(RulesTrickTractors, AcesBelowTheTwosWithTheOption) {
   TestTrickRules r(RULE_OPT_ACE_LOW_LINK);
   int32_t counts[64];
-  CountsOf({C(1, 13), C(1, 13, 1), C(1, 1), C(1, 1, 1), C(1, 2), C(1, 2, 1)}, counts);
+  CountsOf({Card(1, 13), Card(1, 13, 1), Card(1, 1), Card(1, 1, 1), Card(1, 2), Card(1, 2, 1)},
+           counts);
   EXPECT_EQ(r.IsTractor(counts, 2, 2, 3, 7), 1);
   int32_t out[64];
   int length = 0;
@@ -264,8 +268,8 @@ TEST(RulesTrickTractors, AcesBelowTheTwosWithTheOption) {
   EXPECT_EQ(plain.IsTractor(counts, 2, 2, 3, 7), 0);
   // Aces and a run that does not hold the two: the aces do not join it.
   int32_t apart[64];
-  CountsOf({C(1, 13), C(1, 13, 1), C(1, 1), C(1, 1, 1), C(1, 8), C(1, 8, 1), C(1, 9),
-            C(1, 9, 1)},
+  CountsOf({Card(1, 13), Card(1, 13, 1), Card(1, 1), Card(1, 1, 1), Card(1, 8), Card(1, 8, 1),
+            Card(1, 9), Card(1, 9, 1)},
            apart);
   length = 0;
   ASSERT_EQ(r.FindTractorIn(2, 2, apart, 1, out, 0, &length, 3, 7), 1);
@@ -276,7 +280,9 @@ TEST(RulesTrickTractors, AcesBelowTheTwosWithTheOption) {
 TEST(RulesTrickGroups, StrongestGroupOfTheSuit) {
   TestTrickRules r;
   int32_t counts[64];
-  CountsOf({C(2, 3), C(2, 3, 1), C(2, 9), C(2, 9, 1), C(2, 12), C(1, 5), C(1, 5, 1)}, counts);
+  CountsOf({Card(2, 3), Card(2, 3, 1), Card(2, 9), Card(2, 9, 1), Card(2, 12), Card(1, 5),
+            Card(1, 5, 1)},
+           counts);
   int32_t out[64] = {};
   ASSERT_EQ(r.FindGroupIn(2, counts, 2, out, 1, 3, 5), 1);
   EXPECT_EQ(out[Ix(2, 9)], 2);
@@ -290,18 +296,20 @@ TEST(RulesTrickGroups, StrongestGroupOfTheSuit) {
 TEST(RulesTrickGroups, CompareTractorsAndGroups) {
   TestTrickRules r;
   int32_t twoHigh[64], threeLow[64], twoLow[64], threeHigh[64];
-  CountsOf({C(1, 12), C(1, 12, 1), C(1, 13), C(1, 13, 1)}, twoHigh);
-  CountsOf({C(1, 3), C(1, 3, 1), C(1, 4), C(1, 4, 1), C(1, 5), C(1, 5, 1)}, threeLow);
-  CountsOf({C(1, 2), C(1, 2, 1), C(1, 3), C(1, 3, 1)}, twoLow);
-  CountsOf({C(1, 9), C(1, 9, 1), C(1, 10), C(1, 10, 1), C(1, 11), C(1, 11, 1)}, threeHigh);
+  CountsOf({Card(1, 12), Card(1, 12, 1), Card(1, 13), Card(1, 13, 1)}, twoHigh);
+  CountsOf({Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1), Card(1, 5), Card(1, 5, 1)},
+           threeLow);
+  CountsOf({Card(1, 2), Card(1, 2, 1), Card(1, 3), Card(1, 3, 1)}, twoLow);
+  CountsOf({Card(1, 9), Card(1, 9, 1), Card(1, 10), Card(1, 10, 1), Card(1, 11), Card(1, 11, 1)},
+           threeHigh);
   EXPECT_EQ(r.CompareTractors(twoHigh, threeLow, 3, 7), 1);   // by top, not by length
   EXPECT_EQ(r.CompareTractors(twoLow, threeHigh, 3, 7), -1);  // a longer B does not win by length
   EXPECT_EQ(r.CompareTractors(threeLow, twoHigh, 3, 7), 1);   // more cards
   int32_t pairA[64], pairB[64], none[64] = {};
-  CountsOf({C(1, 8), C(1, 8, 1)}, pairA);
-  CountsOf({C(1, 8), C(1, 8, 1)}, pairB);
+  CountsOf({Card(1, 8), Card(1, 8, 1)}, pairA);
+  CountsOf({Card(1, 8), Card(1, 8, 1)}, pairB);
   EXPECT_EQ(r.CompareGroups(pairA, pairB, 3, 7), 0);  // same face
-  CountsOf({C(1, 9), C(1, 9, 1)}, pairB);
+  CountsOf({Card(1, 9), Card(1, 9, 1)}, pairB);
   EXPECT_EQ(r.CompareGroups(pairA, pairB, 3, 7), -1);
   EXPECT_EQ(r.CompareGroups(pairA, none, 3, 7), 1);
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "rules/tests/trick_test_rules.h"
+#include "rules/tests/support/trick_test_rules.h"
 
 namespace {
 
@@ -56,23 +56,24 @@ TEST(RulesHints, OneJokerGivesASingleAndAThrow) {
 
 TEST(RulesHints, FiveTenKingOfOneSuitOnly) {
   TestTrickRules r;
-  const CardId twoSuits[] = {C(2, VALUE_FIVE), C(2, VALUE_TEN), C(3, VALUE_KING)};
+  const CardId twoSuits[] = {Card(2, VALUE_FIVE), Card(2, VALUE_TEN), Card(3, VALUE_KING)};
   HintList list = EmptyList();
   EXPECT_EQ(r.CollectHints(0, twoSuits, 3, &list, HINT_MASK_ONE_PLAY), 0);
   EXPECT_EQ(list.count, 0);
-  const CardId oneSuit[] = {C(3, VALUE_KING), C(3, VALUE_FIVE), C(3, VALUE_TEN)};
+  const CardId oneSuit[] = {Card(3, VALUE_KING), Card(3, VALUE_FIVE), Card(3, VALUE_TEN)};
   EXPECT_EQ(r.CollectHints(0, oneSuit, 3, &list, HINT_MASK_ONE_PLAY), 1);
   ASSERT_EQ(list.count, 1);
   EXPECT_EQ(list.groups[0].type, PLAY_510K);
   EXPECT_EQ(list.groups[0].answerTypes, 20);
   EXPECT_EQ(list.groups[0].value, 4);  // suit + 1
   EXPECT_EQ(std::vector<CardId>(list.groups[0].cards, list.groups[0].cards + 4),
-            (std::vector<CardId>{C(3, VALUE_FIVE), C(3, VALUE_TEN), C(3, VALUE_KING), -1}));
+            (std::vector<CardId>{Card(3, VALUE_FIVE), Card(3, VALUE_TEN), Card(3, VALUE_KING),
+                                 -1}));
 }
 
 TEST(RulesHints, PairCandidateCarriesItsRankCode) {
   TestTrickRules r;
-  const CardId pair[] = {C(0, 9, 1), C(0, 9)};
+  const CardId pair[] = {Card(0, 9, 1), Card(0, 9)};
   HintList list = EmptyList();
   ASSERT_EQ(r.CollectHints(0, pair, 2, &list, HINT_MASK_ONE_PLAY), 1);
   ASSERT_EQ(list.count, 1);
@@ -80,9 +81,9 @@ TEST(RulesHints, PairCandidateCarriesItsRankCode) {
   EXPECT_EQ(list.groups[0].value, Ix(0, 9));  // the rank code of index 9 is 9
   EXPECT_EQ(list.groups[0].cardCount, 2);
   // The moved cards are sorted ascending.
-  EXPECT_EQ(list.groups[0].cards[0], C(0, 9));
-  EXPECT_EQ(list.groups[0].cards[1], C(0, 9, 1));
-  const CardId notPair[] = {C(0, 9), C(0, 10)};
+  EXPECT_EQ(list.groups[0].cards[0], Card(0, 9));
+  EXPECT_EQ(list.groups[0].cards[1], Card(0, 9, 1));
+  const CardId notPair[] = {Card(0, 9), Card(0, 10)};
   HintList none = EmptyList();
   EXPECT_EQ(r.CollectHints(0, notPair, 2, &none, HINT_MASK_ONE_PLAY), 0);
 }
@@ -90,14 +91,14 @@ TEST(RulesHints, PairCandidateCarriesItsRankCode) {
 TEST(RulesHints, TractorCandidates) {
   TestTrickRules r;
   r.SetTrumpSuit(3);
-  const CardId tractor[] = {C(1, 4), C(1, 4, 1), C(1, 5), C(1, 5, 1)};
+  const CardId tractor[] = {Card(1, 4), Card(1, 4, 1), Card(1, 5), Card(1, 5, 1)};
   HintList list = EmptyList();
   ASSERT_EQ(r.CollectHints(0, tractor, 4, &list, HINT_MASK_ONE_PLAY), 1);
   ASSERT_EQ(list.count, 1);
   EXPECT_EQ(list.groups[0].type, PLAY_PAIR_TRACTOR);
   EXPECT_EQ(list.groups[0].value, Ix(1, 4));
   EXPECT_EQ(list.groups[0].cardCount, 4);
-  const CardId apart[] = {C(1, 4), C(1, 4, 1), C(1, 8), C(1, 8, 1)};
+  const CardId apart[] = {Card(1, 4), Card(1, 4, 1), Card(1, 8), Card(1, 8, 1)};
   HintList none = EmptyList();
   EXPECT_EQ(r.CollectHints(0, apart, 4, &none, HINT_MASK_ONE_PLAY), 0);
 
@@ -117,7 +118,7 @@ TEST(RulesHints, TractorCandidates) {
 TEST(RulesHints, ListCapOfFiveCandidates) {
   TestTrickRules r;
   HintList list = EmptyList();
-  const CardId single[] = {C(1, 7)};
+  const CardId single[] = {Card(1, 7)};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(r.AddThrowHint(single, 1, 1, &list), 1) << i;
   EXPECT_EQ(list.count, 5);
   EXPECT_EQ(r.AddThrowHint(single, 1, 1, &list), 0);
@@ -130,13 +131,13 @@ TEST(RulesHints, ListCapOfFiveCandidates) {
 
 TEST(RulesHints, SingleHintBeatsTheCandidatesValue) {
   TestTrickRules r;
-  const CardId cards[] = {C(1, 9), C(1, 3), C(1, 12), -1, C(1, 13)};
+  const CardId cards[] = {Card(1, 9), Card(1, 3), Card(1, 12), -1, Card(1, 13)};
   PlayGroup candidate = Group(0, 0, 0);
   ASSERT_EQ(r.HintSingle(cards, 5, &candidate), 1);
-  EXPECT_EQ(candidate.cards[0], C(1, 3));
+  EXPECT_EQ(candidate.cards[0], Card(1, 3));
   candidate.value = 9;  // order key of clubs 9 (suit 1 has offset 0)
   ASSERT_EQ(r.HintSingle(cards, 5, &candidate), 1);
-  EXPECT_EQ(candidate.cards[0], C(1, 12));
+  EXPECT_EQ(candidate.cards[0], Card(1, 12));
   candidate.value = 12;
   EXPECT_EQ(r.HintSingle(cards, 5, &candidate), 0);  // the ace lies past the first -1
 }
@@ -147,14 +148,14 @@ TEST(RulesHints, BeatingHintAgainstATablePair) {
   HintList higher = EmptyList();
   higher.groups[0] = Group(PLAY_SINGLE, PLAY_SINGLE, 40);
   higher.groups[1] = Group(PLAY_PAIR, PLAY_PAIR, 11);
-  higher.groups[1].cards[0] = C(0, 11);
+  higher.groups[1].cards[0] = Card(0, 11);
   higher.groups[0].cardCount = 1;
   higher.count = 2;
   ASSERT_EQ(r.SelectBeatingHint(&table, &higher), 1);
   EXPECT_EQ(higher.count, 1);
   EXPECT_EQ(higher.groups[0].type, PLAY_PAIR);
   EXPECT_EQ(higher.groups[0].value, 11);
-  EXPECT_EQ(higher.groups[0].cards[0], C(0, 11));
+  EXPECT_EQ(higher.groups[0].cards[0], Card(0, 11));
   EXPECT_EQ(higher.groups[0].cardCount, 1);  // the count field stays as it was
 
   HintList lower = EmptyList();
@@ -202,19 +203,19 @@ TEST(RulesHints, GroupLookupsAndMoves) {
   EXPECT_EQ(r.FindGroupAbove(counts, 64, 2, 22), -1);
   EXPECT_EQ(r.FindGroupAbove(counts, 10, 2, 3), 9);  // only the first 10 entries
 
-  CardId from[] = {C(1, 4, 1), C(2, 4), C(1, 4), C(1, 9)};
-  CardId out[4] = {C(0, 1), -1, -1, -1};
+  CardId from[] = {Card(1, 4, 1), Card(2, 4), Card(1, 4), Card(1, 9)};
+  CardId out[4] = {Card(0, 1), -1, -1, -1};
   EXPECT_EQ(r.MoveCardsByIndex(out, 4, from, 4, Ix(1, 4), 5, -1), 2);
   EXPECT_EQ(std::vector<CardId>(out, out + 4),
-            (std::vector<CardId>{C(0, 1), C(1, 4), C(1, 4, 1), -1}));
+            (std::vector<CardId>{Card(0, 1), Card(1, 4), Card(1, 4, 1), -1}));
   EXPECT_EQ(from[0], -1);
   EXPECT_EQ(from[2], -1);
   // Bounded by the out array.
-  CardId small[2] = {C(0, 1), -1};
-  CardId again[] = {C(1, 9), C(1, 9, 1)};
+  CardId small[2] = {Card(0, 1), -1};
+  CardId again[] = {Card(1, 9), Card(1, 9, 1)};
   EXPECT_EQ(r.MoveCardsByIndex(small, 2, again, 2, Ix(1, 9), 2, 1), 1);
-  EXPECT_EQ(again[1], C(1, 9, 1));
-  CardId full[1] = {C(0, 1)};
+  EXPECT_EQ(again[1], Card(1, 9, 1));
+  CardId full[1] = {Card(0, 1)};
   EXPECT_EQ(r.MoveCardsByIndex(full, 1, again, 2, Ix(1, 9), 2, 1), 0);
   // A suit filter that does not match moves nothing.
   EXPECT_EQ(r.MoveCardsByIndex(out, 4, again, 2, Ix(1, 9), 2, 2), 0);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/time/clock.h"
-#include "rules/tests/trick_test_rules.h"
+#include "rules/tests/support/trick_test_rules.h"
 
 namespace {
 

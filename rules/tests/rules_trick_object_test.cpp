@@ -11,9 +11,10 @@
 #include <string>
 
 #include "platform/ini/ini.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 #include "rules/room_settings.h"
-#include "rules/tests/trick_test_rules.h"
+#include "rules/tests/support/trick_test_rules.h"
 
 namespace {
 
@@ -30,21 +31,11 @@ class IniRules : public TestTrickRules {
 
 class RulesThrowTimes : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rules_throw_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "VeMoSvr.ini").string();
-    ClearRoomSettingsCache();
-  }
-  void TearDown() override {
-    ClearRoomSettingsCache();
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { ClearRoomSettingsCache(); }
+  void TearDown() override { ClearRoomSettingsCache(); }
   plat::FakeClock clock_{1000};
-  std::filesystem::path dir_;
-  std::string path_;
+  testsupport::TempProgramDir dir_;
+  std::string path_ = dir_.Path("VeMoSvr.ini").string();
 };
 
 TEST_F(RulesThrowTimes, LeadTimeUntilTheSettingsAreRead) {
@@ -212,8 +203,8 @@ class ResultRules : public TestTrickRules {
   int catchers = 0;
   int GetCatchersPoints() override { return catchers; }
   int GetLastWinnerCards(CardId* out) override {
-    out[0] = C(0, 1);
-    out[1] = C(0, 1, 1);
+    out[0] = Card(0, 1);
+    out[1] = Card(0, 1, 1);
     return 2;
   }
   int GetBottomMultiplier(const CardId* cards) override {
@@ -229,8 +220,8 @@ TEST(RulesTrickResultRecord, BottomCaughtByTheCatchers) {
   r.AssignTeams();
   r.m_currentChair = 1;  // the last trick went to a catcher
   r.catchers = 60;
-  r.GetBottomCards()[0] = C(0, VALUE_KING);
-  r.GetBottomCards()[1] = C(1, VALUE_FIVE);
+  r.GetBottomCards()[0] = Card(0, VALUE_KING);
+  r.GetBottomCards()[1] = Card(1, VALUE_FIVE);
   std::vector<uint8_t> buffer(700, 0xEE);
   EXPECT_EQ(r.GetResultSize(), 652);
   EXPECT_EQ(r.BuildResult(buffer.data(), 651, 0, 0), 0);
@@ -244,7 +235,7 @@ TEST(RulesTrickResultRecord, BottomCaughtByTheCatchers) {
   EXPECT_EQ(word(472), 4);              // 2 x the two cards of the winning play
   EXPECT_EQ(word(476), 15);             // king and five
   EXPECT_EQ(word(464), 60 + 15 * 4);    // 120: the catchers took the bank
-  EXPECT_EQ(word(480), C(0, VALUE_KING));
+  EXPECT_EQ(word(480), Card(0, VALUE_KING));
   EXPECT_EQ(word(480 + 4 * 8), -1);
   EXPECT_EQ(word(608), 0);
   EXPECT_EQ(word(644), 3);               // catchers won: the next chair off the banker's team
@@ -263,7 +254,7 @@ TEST(RulesTrickResultRecord, BankerTeamTookTheLastTrick) {
   r.AssignTeams();
   r.m_currentChair = 3;  // the banker's partner
   r.catchers = 35;
-  r.GetBottomCards()[0] = C(0, VALUE_KING);
+  r.GetBottomCards()[0] = Card(0, VALUE_KING);
   std::vector<uint8_t> buffer(652);
   ASSERT_EQ(r.BuildResult(buffer.data(), buffer.size(), 0, 0), 1);
   TrickResult result;
@@ -292,11 +283,11 @@ TEST(RulesTrickObject, InputEventCodes) {
 
 TEST(RulesTrickObject, PlaySuitOfMixedAndSingleSuitLists) {
   TestTrickRules r;
-  const CardId hearts[] = {C(2, 3), C(2, 9), -1};
+  const CardId hearts[] = {Card(2, 3), Card(2, 9), -1};
   EXPECT_EQ(r.GetPlaySuit(hearts, 3, 3, 5), 2);
-  const CardId withTrump[] = {C(2, 3), C(0, 5), C(3, 7)};  // the five is a level card
+  const CardId withTrump[] = {Card(2, 3), Card(0, 5), Card(3, 7)};  // the five is a level card
   EXPECT_EQ(r.GetPlaySuit(withTrump, 3, 3, 5), 2);         // mixed: the first card's suit
-  const CardId trumps[] = {C(1, 5), 104, C(3, 2)};
+  const CardId trumps[] = {Card(1, 5), 104, Card(3, 2)};
   EXPECT_EQ(r.GetPlaySuit(trumps, 3, 3, 5), 3);
   const CardId none[] = {-1};
   EXPECT_EQ(r.GetPlaySuit(none, 1, 3, 5), -1);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/util/engine_util.h"
-#include "net/base/tests/netbase_test_dir.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -18,7 +18,7 @@ class EngineFilesTest : public ::testing::Test {
   }
   void TearDown() override { SetMessageBoxHook({}); }
 
-  TestProgramDir dir_;
+  testsupport::TempProgramDir dir_;
   plat::FakeClock clock_;
   std::vector<std::string> boxes_;
 };

@@ -5,7 +5,7 @@
 
 #include "engine/core/util/engine_util.h"
 #include "net/base/ksl_log.h"
-#include "net/base/tests/netbase_test_dir.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -18,7 +18,7 @@ class EngineLogTest : public ::testing::Test {
     KslLogShutdown();
   }
 
-  TestProgramDir dir_;
+  testsupport::TempProgramDir dir_;
   plat::FakeClock clock_;
 };
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/media/util/client_util.h"
-#include "net/base/tests/netbase_test_dir.h"
 #include "platform/msg/message_core.h"
+#include "platform/tests/support/temp_program_dir.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ class FtpUploadTest : public ::testing::Test {
   }
   std::string Local() const { return dir_.Dir() + "REC.vrrep"; }
 
-  TestProgramDir dir_;
+  testsupport::TempProgramDir dir_;
   std::string content_;
 };
 

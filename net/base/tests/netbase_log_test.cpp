@@ -3,7 +3,8 @@
 #include <string>
 
 #include "net/base/ksl_log.h"
-#include "net/base/tests/netbase_test_dir.h"
+#include "platform/fs/path.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -16,7 +17,7 @@ class KslLogTest : public ::testing::Test {
   }
   void TearDown() override { KslLogShutdown(); }
 
-  TestProgramDir dir_;
+  testsupport::TempProgramDir dir_;
   plat::FakeClock clock_;
 };
 

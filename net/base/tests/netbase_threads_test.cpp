@@ -8,13 +8,13 @@
 
 #include "net/base/ksl_lock.h"
 #include "net/base/ksl_log.h"
-#include "net/base/tests/netbase_test_dir.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
 namespace {
 
 TEST(KslLogThreads, LinesFromManyThreadsStayWhole) {
-  TestProgramDir dir;
+  testsupport::TempProgramDir dir;
   plat::FakeClock clock;
   clock.SetLocalTime({2014, 5, 9, 8, 7, 6, 0});
   KslLogInit("Game", KSL_LOG_APP_FLAGS);

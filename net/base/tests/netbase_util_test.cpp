@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "net/base/ksl_util.h"
-#include "net/base/tests/netbase_test_dir.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -261,7 +261,7 @@ TEST(KslText, PathPartsSplitLikeDriveDirNameExt) {
 }
 
 TEST(KslPaths, ExistsTellsFilesFromFolders) {
-  TestProgramDir dir;
+  testsupport::TempProgramDir dir;
   dir.Write("file.txt", "x");
   std::filesystem::create_directory(dir.Path("Sub"));
   EXPECT_TRUE(KslPathExists(dir.Dir() + "file.txt", 0));

@@ -3,7 +3,7 @@
 // raw server for the wire faults: requests and replies, notifications, local codes.
 #include <future>
 
-#include "net/conn/tests/conn_test_support.h"
+#include "net/tests/support/conn_test_support.h"
 
 namespace {
 
@@ -229,10 +229,7 @@ TEST_F(ExchangeTest, ReplyAfterTheTimeOutIsDroppedBeforeTheNextRequest) {
   EXPECT_EQ(a.get().timed_out, 1);
   const uint64_t before = client_.GetBytesReceived();
   ASSERT_TRUE(server.Send(kReplyCode, std::vector<uint8_t>{0xA}, request_a->envelope.message_id));
-  for (int i = 0; i < 500 && client_.GetBytesReceived() == before; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_GT(client_.GetBytesReceived(), before);
+  ASSERT_TRUE(WaitUntil([&] { return client_.GetBytesReceived() > before; }, kWait));
 
   auto b = RequestAsync(kRequestCode, {}, 300);
   ASSERT_TRUE(server.ReadMessage());

@@ -5,7 +5,7 @@
 
 #include <future>
 
-#include "net/conn/tests/conn_test_support.h"
+#include "net/tests/support/conn_test_support.h"
 
 namespace {
 
@@ -126,9 +126,7 @@ TEST_F(LifecycleTest, CloseEndsAConnectInProgress) {
   ASSERT_TRUE(stuck.full());
   const auto start = std::chrono::steady_clock::now();
   auto connecting = std::async(std::launch::async, [&] { return ConnectClient(client_, stuck.port(), 60); });
-  for (int i = 0; i < 1000 && client_.GetToken() == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(WaitUntil([&] { return client_.GetToken() != 0; }, kWait));
   client_.Close();
   EXPECT_EQ(connecting.get(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
@@ -287,9 +285,7 @@ TEST_F(LifecycleTest, CloseFromAHookStopsTheConnection) {
     RawPeer server(loopback_.Accept(), key_);
     ASSERT_TRUE(server.ExpectGreeting());
   }
-  for (int i = 0; i < 1000 && c.losses == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  EXPECT_TRUE(WaitUntil([&] { return c.losses != 0; }, kWait));
   EXPECT_EQ(c.losses, 1);
   EXPECT_EQ(c.SendRequest(WantsReply(false), KslMakeMessageRecord(1), nullptr, nullptr, 0), 0);
   c.Close();
@@ -326,9 +322,7 @@ TEST_F(LifecycleTest, HookClosingOnAStalledSendDoesNotDeadlock) {
   EXPECT_EQ(c.SendRequest(WantsReply(false), KslMakeMessageRecord(1, big.data(), big.size()),
                           nullptr, nullptr, 0),
             0);
-  for (int i = 0; i < 1000 && c.errors == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  EXPECT_TRUE(WaitUntil([&] { return c.errors != 0; }, kWait));
   EXPECT_EQ(c.errors, 1);
   c.Close();
   EXPECT_EQ(c.GetToken(), 0u);
@@ -341,9 +335,7 @@ TEST_F(LifecycleTest, CloseEndsAnOpenWaitingForTheGreeting) {
   auto opening = std::async(std::launch::async, [&] {
     return AttachServer(server_, std::move(fd), 60 * 1000);
   });
-  for (int i = 0; i < 1000 && server_.GetToken() == 0; ++i) {  // the open has begun
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  EXPECT_TRUE(WaitUntil([&] { return server_.GetToken() != 0; }, kWait));  // the open has begun
   const auto start = std::chrono::steady_clock::now();
   server_.Close();
   EXPECT_EQ(opening.get(), 0);
@@ -375,18 +367,11 @@ TEST_F(LifecycleTest, DestroyFromAHookLeavesNoThreadBehind) {
     RawPeer server(loopback_.Accept(), key_);
     ASSERT_TRUE(server.ExpectGreeting());
   }
-  for (int i = 0; i < 1000 && !g_deleted_by_hook; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(g_deleted_by_hook);
+  ASSERT_TRUE(WaitUntil([] { return g_deleted_by_hook.load(); }, kWait));
   EXPECT_TRUE(KslWaitDetachedWorkers(kWaitMs));
-  size_t tasks = 0;
-  for (int i = 0; i < 1000; ++i) {  // the thread itself leaves a moment after its last step
-    tasks = CountEntries("/proc/self/task");
-    if (tasks == tasks_before) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_EQ(tasks, tasks_before);
+  size_t tasks = 0;  // the thread itself leaves a moment after its last step
+  const auto all_gone = [&] { return (tasks = CountEntries("/proc/self/task")) == tasks_before; };
+  EXPECT_TRUE(WaitUntil(all_gone, kWait)) << tasks << " threads, " << tasks_before << " before";
 }
 
 }  // namespace

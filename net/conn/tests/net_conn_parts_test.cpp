@@ -4,7 +4,7 @@
 #include <cstring>
 #include <future>
 
-#include "net/conn/tests/conn_test_support.h"
+#include "net/tests/support/conn_test_support.h"
 
 namespace {
 

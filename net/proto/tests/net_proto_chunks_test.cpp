@@ -4,9 +4,9 @@
 
 #include "net/base/ksl_buffer.h"
 #include "net/base/ksl_log.h"
-#include "net/base/tests/netbase_test_dir.h"
 #include "net/proto/ksl_chunks.h"
-#include "net/proto/tests/net_proto_test_util.h"
+#include "net/tests/support/net_proto_test_util.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -81,7 +81,7 @@ class DecomposeChunks : public testing::Test {
   void TearDown() override { KslLogShutdown(); }
   std::string Log() const { return dir_.Read("NetProto20140509.log"); }
 
-  TestProgramDir dir_;
+  testsupport::TempProgramDir dir_;
   plat::FakeClock clock_;
 };
 

@@ -5,7 +5,7 @@
 #include "net/proto/ksl_aes.h"
 #include "net/proto/ksl_codec_flags.h"
 #include "net/proto/ksl_crc32.h"
-#include "net/proto/tests/net_proto_test_util.h"
+#include "net/tests/support/net_proto_test_util.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "net/proto/ksl_message.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
-#include "net/proto/tests/net_proto_test_util.h"
+#include "net/tests/support/net_proto_test_util.h"
 
 namespace {
 

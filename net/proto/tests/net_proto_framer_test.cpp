@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/proto/tests/net_proto_framer_fixture.h"
+#include "net/tests/support/net_proto_framer_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "net/proto/tests/net_proto_framer_fixture.h"
+#include "net/tests/support/net_proto_framer_fixture.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/base/tests/netbase_test_dir.h"
 #include "net/proto/ksl_codec_flags.h"
 #include "net/proto/ksl_framer.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
-#include "net/proto/tests/net_proto_test_util.h"
+#include "net/tests/support/net_proto_test_util.h"
+#include "platform/tests/support/temp_program_dir.h"
 
 extern char** environ;
 
@@ -27,7 +27,7 @@ struct ScriptRun {
   std::string output;
 };
 
-ScriptRun RunScript(const TestProgramDir& dir, const Bytes& capture) {
+ScriptRun RunScript(const testsupport::TempProgramDir& dir, const Bytes& capture) {
   dir.Write("capture.bin", std::string(capture.begin(), capture.end()));
   const std::string script = std::string(VEMO_SOURCE_DIR) + "/net/proto/tests/net_proto_wire_check.py";
   const std::string capture_path = dir.Path("capture.bin").string();
@@ -72,7 +72,7 @@ class WireCheck : public testing::Test {
   }
 
   Bytes key_, data_, capture_;
-  TestProgramDir dir_;
+  testsupport::TempProgramDir dir_;
 };
 
 TEST_F(WireCheck, ScriptDecodesTheRequest) {

@@ -8,9 +8,9 @@
 #include <future>
 #include <ostream>
 
-#include "net/conn/tests/conn_test_support.h"
 #include "net/proxy/blocking_proxy_socket.h"
-#include "net/proxy/tests/proxy_test_support.h"
+#include "net/tests/support/conn_test_support.h"
+#include "net/tests/support/proxy_test_support.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "net/proxy/blocking_proxy_socket.h"
-#include "net/proxy/tests/fake_proxy.h"
-#include "net/proxy/tests/proxy_test_support.h"
+#include "net/tests/support/fake_proxy.h"
+#include "net/tests/support/proxy_test_support.h"
 
 namespace {
 

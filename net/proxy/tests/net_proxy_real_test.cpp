@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "net/proxy/blocking_proxy_socket.h"
-#include "net/proxy/tests/proxy_test_support.h"
+#include "net/tests/support/proxy_test_support.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/fs/path.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/text/gbk.h"
 
 namespace {
@@ -17,12 +18,13 @@ TEST(Path, ToFsPathTurnsSeparatorsButNotTrailBytes) {
 }
 
 TEST(Path, CaseInsensitiveLookupAndOpen) {
-  auto dir = std::filesystem::temp_directory_path() / ("path_test_" + std::to_string(::getpid()));
-  const std::filesystem::path folder = dir / "Skins" / std::filesystem::path(u8"默认");
+  const testsupport::TempProgramDir dir;
+  const std::filesystem::path folder = dir.Path("Skins") / std::filesystem::path(u8"默认");
   std::filesystem::create_directories(folder);
   std::string real = (folder / "Skin.INI").string();
   std::ofstream(real) << "x";
-  const std::string root = plat::Utf8ToGbk(dir.string());
+  std::string root = dir.Dir();
+  root.pop_back();  // without its '/': the paths below bring their own separators
 
   EXPECT_EQ(plat::FindExisting(root + "\\skins\\默认\\skin.ini"), real);
   EXPECT_EQ(plat::FindExisting(root + "/SKINS/默认/nothing.ini"), "");
@@ -35,8 +37,7 @@ TEST(Path, CaseInsensitiveLookupAndOpen) {
   FILE* w = plat::OpenFile(root + "\\skins\\new.txt", "wb");  // folder found in any case
   ASSERT_NE(w, nullptr);
   std::fclose(w);
-  EXPECT_TRUE(std::filesystem::exists(dir / "Skins" / "new.txt"));
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("Skins") / "new.txt"));
 }
 
 TEST(Path, ProgramDirEndsWithSlashAndCanBeRedirected) {

@@ -3,36 +3,21 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/ini/ini.h"
 #include "platform/ini/ini_document.h"
+#include "platform/tests/support/temp_program_dir.h"
 
 namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ini_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "Game.ini").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void Write(const std::string& text) { dir_.Write("Game.ini", text); }
+  std::string Read() const { return dir_.Read("Game.ini"); }
 
-  void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
-  std::filesystem::path dir_;
-  std::string path_;
+  testsupport::TempProgramDir dir_;
+  std::string path_ = dir_.Path("Game.ini").string();
 };
 
 const char kHandEdited[] =
@@ -65,7 +50,7 @@ TEST_F(IniFileTest, ReadsWithWindowsSemantics) {
   }
   EXPECT_EQ(plat::GetPrivateProfileString("GAMESET", "name", "", path_), "宋体");
   EXPECT_EQ(plat::GetPrivateProfileString("NET", "none", "dflt  ", path_), "dflt");
-  EXPECT_EQ(plat::GetPrivateProfileInt("A", "B", 3, (dir_ / "missing.ini").string()), 3u);
+  EXPECT_EQ(plat::GetPrivateProfileInt("A", "B", 3, dir_.Path("missing.ini").string()), 3u);
 
   char small[4];
   EXPECT_EQ(plat::GetPrivateProfileString("GameSet", "Name", "", small, sizeof small, path_), 2u);
@@ -97,23 +82,23 @@ TEST_F(IniFileTest, WriteCreatesFileAndMatchesNameCaseInsensitively) {
   ASSERT_TRUE(plat::WritePrivateProfileString("S", "K", "v", path_));
   EXPECT_EQ(Read(), "[S]\r\nK=v\r\n");
   // A differently cased file name finds the same file.
-  std::string upper = (dir_ / "GAME.INI").string();
+  std::string upper = dir_.Path("GAME.INI").string();
   EXPECT_EQ(plat::GetPrivateProfileString("S", "K", "", upper), "v");
   ASSERT_TRUE(plat::WritePrivateProfileString("S", "K", "w", upper));
   EXPECT_EQ(Read(), "[S]\r\nK=w\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "GAME.INI") &&
-               !std::filesystem::equivalent(dir_ / "GAME.INI", path_));
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("GAME.INI")) &&
+               !std::filesystem::equivalent(dir_.Path("GAME.INI"), path_));
 }
 
 TEST_F(IniFileTest, LoadIniFileReadsTheWholeFileOnce) {
   Write(kHandEdited);
-  const auto doc = plat::LoadIniFile((dir_ / "GAME.ini").string());
+  const auto doc = plat::LoadIniFile(dir_.Path("GAME.ini").string());
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->GetInt("net", "PORT", 7), 0x1F90u);
   EXPECT_EQ(doc->GetInt("NET", "Empty", 7), 7u);
   EXPECT_EQ(doc->Get("GameSet", "Name"), "宋体");
   EXPECT_EQ(doc->Serialize(), kHandEdited);
-  EXPECT_FALSE(plat::LoadIniFile((dir_ / "missing.ini").string()));
+  EXPECT_FALSE(plat::LoadIniFile(dir_.Path("missing.ini").string()));
   EXPECT_FALSE(plat::LoadIniFile(""));
 }
 

@@ -2,22 +2,19 @@
 // Profile writes from several threads of one process: each read-modify-write of a file is
 // whole, so no thread's key is lost to another's write.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/ini/ini.h"
+#include "platform/tests/support/temp_program_dir.h"
 
 namespace {
 
 TEST(IniThreads, ConcurrentWritesToOneFileKeepEveryKey) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("ini_threads_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "Game.ini").string();
+  const testsupport::TempProgramDir dir;
+  const std::string file = dir.Path("Game.ini").string();
   constexpr int kThreads = 4;
   constexpr int kKeysEach = 50;
   auto key = [](int t, int i) { return "k" + std::to_string(t) + "_" + std::to_string(i); };
@@ -39,7 +36,6 @@ TEST(IniThreads, ConcurrentWritesToOneFileKeepEveryKey) {
           << key(t, i);
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

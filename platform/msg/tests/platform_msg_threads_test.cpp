@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/msg/message_core.h"
+#include "platform/tests/support/wait_until.h"
 
 namespace plat {
 namespace {
@@ -18,6 +19,9 @@ constexpr UINT kAsk = WM_USER + 1;
 constexpr UINT kAskBack = WM_USER + 2;
 constexpr UINT kPing = WM_USER + 3;
 constexpr auto kBound = std::chrono::seconds(10);  // only a broken core waits this long
+
+// Whether a send to this thread waits to be served.
+bool SendIsWaiting() { return (GetQueueStatus() & QS_SENDMESSAGE) != 0; }
 
 // A thread with one window and a message loop, ended by WM_QUIT.
 class UiThread {
@@ -133,7 +137,7 @@ TEST(MsgThreads, SentMessagesAreHandledBeforePostedOnes) {
   ASSERT_TRUE(PostMessage(mine, kPing, 0, 0));
   std::promise<LRESULT> answer;
   std::thread sender([&] { answer.set_value(SendMessage(mine, kAsk, 0, 0)); });
-  while (!(GetQueueStatus() & QS_SENDMESSAGE)) std::this_thread::yield();
+  EXPECT_TRUE(testsupport::WaitUntil(SendIsWaiting, kBound));
   EXPECT_EQ(GetQueueStatus() & QS_POSTMESSAGE, QS_POSTMESSAGE);
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
@@ -266,7 +270,7 @@ TEST(MsgThreads, ASendThatNoProcedureHandledFails) {
         return 5;
       });
       window.set_value(hwnd);
-      while (!(GetQueueStatus() & QS_SENDMESSAGE)) std::this_thread::yield();
+      EXPECT_TRUE(testsupport::WaitUntil(SendIsWaiting, kBound)) << c.what;
       if (c.destroy_window) {
         DestroyWindow(hwnd);
         MSG msg;

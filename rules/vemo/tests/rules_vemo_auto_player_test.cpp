@@ -11,7 +11,7 @@
 #include "platform/time/clock.h"
 #include "rules/vemo/auto_player.h"
 #include "rules/vemo/deal_driver.h"
-#include "rules/vemo/tests/vemo_test_support.h"
+#include "rules/tests/support/vemo_test_support.h"
 
 namespace {
 

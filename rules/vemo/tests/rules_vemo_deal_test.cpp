@@ -12,8 +12,8 @@
 
 #include "platform/fs/path.h"
 #include "platform/time/clock.h"
+#include "rules/tests/support/vemo_test_support.h"
 #include "rules/vemo/deal_driver.h"
-#include "rules/vemo/tests/vemo_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "rules/vemo/tests/rules_vemo_indep_fixture.h"
+#include "rules/tests/support/rules_vemo_indep_fixture.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST(IndepCards, DisplayOrder) {
   EXPECT_EQ(VemoCardOrder(Card(2, 2, 1), 1, 0), 162);
   EXPECT_EQ(VemoCardOrder(Card(3, 2), 1, 0), 41);
   EXPECT_EQ(VemoCardOrder(Card(3, 13), 1, 0), 52);
-  EXPECT_EQ(VemoCardOrder(kBigJoker2, 1, 0), 165);
-  EXPECT_EQ(VemoCardOrder(kSmallJoker, 1, 0), 164);
+  EXPECT_EQ(VemoCardOrder(BigJoker(1), 1, 0), 165);
+  EXPECT_EQ(VemoCardOrder(SmallJoker(), 1, 0), 164);
 }
 
 // Trump suit 3, level 5 (the sixes), written out by hand.
@@ -77,9 +77,9 @@ TEST(IndepCards, RankTableForSpadesAtSixes) {
       EXPECT_EQ(r.GetCardRank(Card(s, v, 1)), expected) << s << "/" << v;
       EXPECT_EQ(r.GetIndexOrder(s, v), expected) << s << "/" << v;
     }
-  EXPECT_EQ(r.GetCardRank(kSmallJoker), 27);
-  EXPECT_EQ(r.GetCardRank(kSmallJoker2), 27);
-  EXPECT_EQ(r.GetCardRank(kBigJoker), 28);
+  EXPECT_EQ(r.GetCardRank(SmallJoker()), 27);
+  EXPECT_EQ(r.GetCardRank(SmallJoker(1)), 27);
+  EXPECT_EQ(r.GetCardRank(BigJoker()), 28);
   EXPECT_EQ(r.GetIndexOrder(4, 1), 27);
   EXPECT_EQ(r.GetIndexOrder(4, 2), 28);
 }
@@ -292,10 +292,10 @@ TEST(IndepCards, SingleSuitOfListsAndIndexes) {
     int expected;
   };
   const Case cases[] = {
-      {{kSmallJoker, Card(2, 7), kBigJoker}, 2},
+      {{SmallJoker(), Card(2, 7), BigJoker()}, 2},
       {{Card(2, 7), Card(2, 8)}, -1},
       {{Card(1, 3), kNoCard}, 1},
-      {{kBigJoker, kSmallJoker}, -1},
+      {{BigJoker(), SmallJoker()}, -1},
       {{}, -1},
   };
   for (const Case& c : cases) {
@@ -326,7 +326,7 @@ TEST(IndepCards, CountsSuitAndPlaySuit) {
       {3, 5, {Card(1, 7), Card(3, 2)}, -1},
       {3, 5, {Card(1, 7), Card(1, 8), Card(1, 2)}, 1},
       {3, 5, {Card(1, 7), Card(1, 8), Card(0, 2)}, -1},
-      {-1, 5, {kBigJoker, kSmallJoker}, 4},
+      {-1, 5, {BigJoker(), SmallJoker()}, 4},
       {-1, 5, {Card(0, 10), Card(0, 5)}, 0},
   };
   CVemoRules r;
@@ -347,8 +347,8 @@ TEST(IndepCards, CountsSuitAndPlaySuit) {
 TEST(IndepCards, SuitCountsAndOrderSorting) {
   CVemoRules r;
   r.SetTrump(3, 5);
-  const std::vector<CardId> cards = {Card(1, 7), Card(1, 10), Card(1, 5), Card(3, 2), kBigJoker};
-  const Counts counts = CountsOf({Card(1, 7), Card(1, 10), Card(1, 5), Card(3, 2), kBigJoker});
+  const std::vector<CardId> cards = {Card(1, 7), Card(1, 10), Card(1, 5), Card(3, 2), BigJoker()};
+  const Counts counts = CountsOf({Card(1, 7), Card(1, 10), Card(1, 5), Card(3, 2), BigJoker()});
   // Natural suits, whatever is trump.
   EXPECT_EQ(r.SumSuitCounts(counts.data(), 1), 3);
   EXPECT_EQ(r.SumSuitCounts(counts.data(), 3), 1);
@@ -365,12 +365,12 @@ TEST(IndepCards, SuitCountsAndOrderSorting) {
 
   // Highest rank first.
   const auto list = Slots<27>({Card(0, 2), kNoCard, Card(3, 2), Card(1, 5), Card(0, 13),
-                               kSmallJoker, Card(2, 10)});
+                               SmallJoker(), Card(2, 10)});
   std::array<CardId, 27> out;
   out.fill(kNoCard);
   r.SortByOrder(list.data(), 4, out.data());
   EXPECT_EQ(std::vector<CardId>(out.begin(), out.begin() + 4),
-            (std::vector<CardId>{kSmallJoker, Card(2, 10), Card(1, 5), Card(3, 2)}));
+            (std::vector<CardId>{SmallJoker(), Card(2, 10), Card(1, 5), Card(3, 2)}));
 }
 
 }  // namespace

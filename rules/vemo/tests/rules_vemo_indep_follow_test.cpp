@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "rules/vemo/tests/rules_vemo_indep_fixture.h"
+#include "rules/tests/support/rules_vemo_indep_fixture.h"
 
 namespace {
 
@@ -265,8 +265,8 @@ TEST(IndepRuff, MatchRuffAgainstThrows) {
       {"fixed trump pair", kkq, {Card(0, 5), Card(0, 5, 1), Card(3, 2)}, -1, PLAY_PAIR,
        {Idx(0, 5)}},
       {"trump lead", {Card(3, 12), Card(3, 12, 1), Card(3, 11)},
-       {kBigJoker, kBigJoker2, kSmallJoker}, 1, 0, {}},
-      {"singles ruffed by singles", {kK1, kQ1}, {kBigJoker, Card(3, 1)}, -1, PLAY_SINGLE,
+       {BigJoker(), BigJoker(1), SmallJoker()}, 1, 0, {}},
+      {"singles ruffed by singles", {kK1, kQ1}, {BigJoker(), Card(3, 1)}, -1, PLAY_SINGLE,
        {Idx(4, 2)}},
       {"tractor and single ruffed by a trump tractor",
        {Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1), kQ1},
@@ -303,7 +303,7 @@ TEST(IndepFollow, CollectingTrumpsAndSuits) {
   CVemoRules r;
   r.SetTrump(kTrump, kLevel);
   const auto list = Slots<27>({Card(1, 7), Card(3, 2), Card(0, 5), Card(1, 10), Card(1, 3),
-                               Card(2, 13), kBigJoker});
+                               Card(2, 13), BigJoker()});
   std::array<CardId, 27> out;
   const auto collect = [&](int n, int suit) {
     out.fill(kNoCard);
@@ -315,7 +315,7 @@ TEST(IndepFollow, CollectingTrumpsAndSuits) {
   out.fill(kNoCard);
   EXPECT_EQ(r.CollectTrumpCards(list.data(), 27, out.data(), kTrump, kLevel), 4);
   EXPECT_EQ(Valid(out.data(), 27),
-            (std::vector<CardId>{Card(3, 2), Card(0, 5), Card(1, 10), kBigJoker}));
+            (std::vector<CardId>{Card(3, 2), Card(0, 5), Card(1, 10), BigJoker()}));
   EXPECT_EQ(collect(1, 1), std::vector<CardId>{Card(1, 7)});
   EXPECT_EQ(collect(5, 1), (std::vector<CardId>{Card(1, 7), Card(1, 3)}));
   EXPECT_EQ(collect(3, 3), (std::vector<CardId>{Card(3, 2), Card(0, 5), Card(1, 10)}));

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "rules/vemo/tests/rules_vemo_indep_fixture.h"
+#include "rules/tests/support/rules_vemo_indep_fixture.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ TEST_F(IndepPatterns, PlayTypes) {
       {{}, 0},
       {{Card(1, 7)}, PLAY_SINGLE},
       {{Card(1, 7), Card(1, 7, 1)}, PLAY_PAIR},
-      {{kSmallJoker, kSmallJoker2}, PLAY_PAIR},
-      {{kBigJoker, kBigJoker2}, PLAY_PAIR},
-      {{kSmallJoker, kBigJoker}, PLAY_MIXED},
+      {{SmallJoker(), SmallJoker(1)}, PLAY_PAIR},
+      {{BigJoker(), BigJoker(1)}, PLAY_PAIR},
+      {{SmallJoker(), BigJoker()}, PLAY_MIXED},
       {{Card(1, 7), Card(1, 8)}, PLAY_MIXED},
       {{Card(0, 5), Card(1, 5)}, PLAY_MIXED},  // two level cards of one rank
       {{Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1)}, PLAY_MIXED},  // a tractor

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "rules/vemo/tests/rules_vemo_indep_fixture.h"
+#include "rules/tests/support/rules_vemo_indep_fixture.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ TEST(IndepCalls, CallSuitIsTheLastSuitCard) {
     int expected;
   };
   const Case cases[] = {
-      {{kSmallJoker, Card(2, 7), kBigJoker}, 2},
+      {{SmallJoker(), Card(2, 7), BigJoker()}, 2},
       {{Card(0, 3), Card(1, 3)}, 1},
-      {{Card(3, 3), kBigJoker2}, 3},
-      {{kSmallJoker, kBigJoker}, -1},
+      {{Card(3, 3), BigJoker(1)}, 3},
+      {{SmallJoker(), BigJoker()}, -1},
       {{}, -1},
   };
   for (const Case& c : cases)
@@ -302,7 +302,7 @@ class IndepResult : public testing::TestWithParam<ResultCase> {
   // A deal whose last trick the banker's partner wins, then the given catchers' points.
   void PlayDeal(const ResultCase& c) {
     DealToLastTrick(t, 2);
-    for (int trick = 0; trick < 25; ++trick) PlaySingleTrick(t, {{0, 0}, {1, 0}, {2, kBigJoker}, {3, 0}});
+    for (int trick = 0; trick < 25; ++trick) PlaySingleTrick(t, {{0, 0}, {1, 0}, {2, BigJoker()}, {3, 0}});
     t.rules.SetTrumpSuit(c.trump);
     t.rules.SetLevel(c.bankerLevel);
     for (int chair = 0; chair < 4; ++chair)
@@ -412,7 +412,7 @@ TEST(IndepTribute, TributePhaseStartsWithTheChairBeforeTheBanker) {
   // A deal that did not wrap leaves tribute count 2; the next deal starts with tribute.
   Table t(kClientRuleOptions, 41);
   DealToLastTrick(t, 2);
-  for (int trick = 0; trick < 25; ++trick) PlaySingleTrick(t, {{0, 0}, {1, 0}, {2, kBigJoker}, {3, 0}});
+  for (int trick = 0; trick < 25; ++trick) PlaySingleTrick(t, {{0, 0}, {1, 0}, {2, BigJoker()}, {3, 0}});
   t.rules.GetChairState(1)->points = 30;
   t.rules.GetChairState(3)->points = 0;
   ResultBlock result;
@@ -449,12 +449,12 @@ TEST(IndepTribute, TributeCardsAreTheHighestPlainOnes) {
     int n;
     std::vector<CardId> hand, expected;
   };
-  const std::vector<CardId> mixed = {kBigJoker,   Card(0, 13), Card(1, 13), Card(3, 13),
+  const std::vector<CardId> mixed = {BigJoker(),   Card(0, 13), Card(1, 13), Card(3, 13),
                                      Card(0, 12), Card(1, 10), Card(2, 5),  Card(2, 11),
                                      Card(0, 3)};
   const Case cases[] = {
-      {"joker then the later of two aces", 3, mixed, {kBigJoker, Card(1, 13), Card(0, 13)}},
-      {"four plain cards", 4, mixed, {kBigJoker, Card(1, 13), Card(0, 13), Card(2, 11)}},
+      {"joker then the later of two aces", 3, mixed, {BigJoker(), Card(1, 13), Card(0, 13)}},
+      {"four plain cards", 4, mixed, {BigJoker(), Card(1, 13), Card(0, 13), Card(2, 11)}},
       {"nothing plain: the highest cards", 2,
        {Card(1, 10), Card(0, 12), Card(3, 13), Card(2, 5), Card(0, 4)},
        {Card(1, 10), Card(2, 5)}},
@@ -502,7 +502,7 @@ TEST(IndepTribute, ReturnCardsComeFromDifferentSuits) {
     EXPECT_EQ(Valid(out, 4), c.expected) << c.name;
   }
   // Without plain cards enough: the lowest cards of the hand, and their number.
-  const auto hand = Slots<kVemoMaxHand>({Card(0, 4), Card(0, 9), Card(0, 10), kBigJoker});
+  const auto hand = Slots<kVemoMaxHand>({Card(0, 4), Card(0, 9), Card(0, 10), BigJoker()});
   CardId out[4] = {kNoCard, kNoCard, kNoCard, kNoCard};
   EXPECT_EQ(r.CountPlainSuits(hand.data(), 4, kTrump, kLevel), 0);
   EXPECT_EQ(r.PickReturnCards(2, hand.data(), 4, kTrump, kLevel, out), 2);
@@ -512,13 +512,13 @@ TEST(IndepTribute, ReturnCardsComeFromDifferentSuits) {
 TEST(IndepReturnCards, ChoiceAnsweringACall) {
   // Trump 2 after a counter-call; the answered call showed a club six (a level card) and a joker.
   constexpr int trump = 2, level = 5;
-  CallRecord call = MakeCall(0, {Card(1, 5), kSmallJoker});
+  CallRecord call = MakeCall(0, {Card(1, 5), SmallJoker()});
   call.trumpSuit = 1;
-  CallRecord sameSuit = MakeCall(0, {Card(2, 5), kSmallJoker});
+  CallRecord sameSuit = MakeCall(0, {Card(2, 5), SmallJoker()});
   sameSuit.trumpSuit = 2;
   const std::vector<CardId> rich = {Card(1, 7), Card(1, 8),  Card(2, 2),  Card(2, 3),
                                     Card(2, 12), Card(0, 2), Card(1, 12), Card(2, 5),
-                                    kBigJoker,  Card(2, 10)};
+                                    BigJoker(),  Card(2, 10)};
   const std::vector<CardId> noClubs = {Card(2, 2), Card(2, 3), Card(0, 2), Card(3, 7)};
   struct Case {
     const char* name;
@@ -535,7 +535,7 @@ TEST(IndepReturnCards, ChoiceAnsweringACall) {
       {"too few cards", &call, &rich, {Card(1, 7)}, 0},
       {"a king", &call, &rich, {Card(1, 12), Card(2, 2)}, 0},
       {"a level card", &call, &rich, {Card(1, 7), Card(2, 5)}, 0},
-      {"a joker", &call, &rich, {Card(1, 7), kBigJoker}, 0},
+      {"a joker", &call, &rich, {Card(1, 7), BigJoker()}, 0},
       {"a jack", &call, &rich, {Card(1, 7), Card(2, 10)}, 0},
       {"no clubs held: two hearts", &call, &noClubs, {Card(2, 2), Card(2, 3)}, 1},
       {"no clubs held: a heart and another", &call, &noClubs, {Card(2, 2), Card(0, 2)}, 0},

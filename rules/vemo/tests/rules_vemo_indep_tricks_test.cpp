@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "rules/vemo/tests/rules_vemo_indep_fixture.h"
+#include "rules/tests/support/rules_vemo_indep_fixture.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ TEST(IndepDeal, TrickPointsAndMultiplier) {
   t.rules.AddTrickPoints(Card(0, 4));
   t.rules.AddTrickPoints(Card(1, 7));
   t.rules.AddTrickPoints(Card(2, 12));
-  t.rules.AddTrickPoints(kBigJoker);
+  t.rules.AddTrickPoints(BigJoker());
   t.rules.AddTrickPoints(Card(3, 9, 1));
   EXPECT_EQ(deal.trickPoints, 25);
   EXPECT_EQ(deal.trickPointCount, 3);
@@ -145,7 +145,7 @@ TEST(IndepDeal, LowestHandCard) {
   t.rules.SetTrump(kTrump, kLevel);
   // Chair 3 keeps only high cards and two equal lowest ones.
   for (CardId c : t.Hand(3)) t.Give(1, c);
-  t.Give(3, {kBigJoker, Card(3, 2), Card(0, 3), Card(2, 3), Card(1, 10)});
+  t.Give(3, {BigJoker(), Card(3, 2), Card(0, 3), Card(2, 3), Card(1, 10)});
   ASSERT_EQ(t.HandCount(3), 5);
   // The two fours of suits 0 and 2 share the lowest rank; the later record wins.
   const int later = std::max(t.rules.FindCardRecord(Card(0, 3)) - t.Deal().cards,
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
         WinnerCase{"two side level cards: the first holds",
                    {{Card(1, 6)}, {Card(0, 5)}, {Card(2, 5)}, {Card(1, 6, 1)}}, 1, 1},
         WinnerCase{"trump lead: jack over level card, joker over jack",
-                   {{Card(3, 5)}, {Card(0, 5)}, {Card(1, 10)}, {kSmallJoker}}, 3, 3},
+                   {{Card(3, 5)}, {Card(0, 5)}, {Card(1, 10)}, {SmallJoker()}}, 3, 3},
         WinnerCase{"singles do not beat a pair; a trump pair does",
                    {{Card(1, 8), Card(1, 8, 1)},
                     {Card(3, 1), Card(3, 7)},
@@ -488,7 +488,7 @@ TEST(IndepBottomScore, MultiplierFollowsTheWinningPlay) {
   t.AllInHands();
   // Chair 1 wins the last trick with a pair of big jokers.
   std::map<int, std::vector<CardId>> kept = {{0, {Card(2, 1), Card(2, 3)}},
-                                             {1, {kBigJoker, kBigJoker2}},
+                                             {1, {BigJoker(), BigJoker(1)}},
                                              {2, {Card(0, 12), Card(0, 2)}},
                                              {3, {Card(1, 4), Card(1, 3)}}};
   for (auto& [chair, cards] : kept)

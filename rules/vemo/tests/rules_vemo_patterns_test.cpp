@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/vemo/tests/vemo_test_support.h"
+#include "rules/tests/support/vemo_test_support.h"
 #include "rules/vemo/vemo_rules.h"
 
 using namespace vemotest;

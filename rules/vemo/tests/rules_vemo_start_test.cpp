@@ -11,7 +11,7 @@
 
 #include "platform/fs/path.h"
 #include "platform/time/clock.h"
-#include "rules/vemo/tests/vemo_test_support.h"
+#include "rules/tests/support/vemo_test_support.h"
 #include "rules/vemo/vemo_rules.h"
 
 using namespace vemotest;
@@ -52,7 +52,7 @@ TEST_F(VemoStart, DefaultsWithoutASettingsFile) {
     EXPECT_EQ(rules.GetChairState(chair)->operateTime, 25);
     EXPECT_EQ(rules.GetChairState(chair)->ten, 10);
   }
-  EXPECT_EQ(rules.GetIniPath(), dir_.string() + "/VeMoSvr.ini");
+  EXPECT_EQ(rules.GetIniPath(), dir_.Dir() + "VeMoSvr.ini");
 }
 
 TEST_F(VemoStart, RoomSettingsAreReadOnceAndChecked) {
@@ -61,7 +61,7 @@ TEST_F(VemoStart, RoomSettingsAreReadOnceAndChecked) {
       "[AuctionJokerWait]\n7=-5\n[ReturnWait]\n7=33\n[JinHuanWait]\n7=abc\n[CallWait]\n7=18\n"
       "[BottomWait]\n7=40\n[nMinBount]\n7=-3\n[bLeaveNoGong]\n7=9\n[basescore]\n7=50\n"
       "[gameset]\nrank=14\n");
-  const VemoRoomSettings s = LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7);
+  const VemoRoomSettings s = LoadVemoRoomSettings(dir_.Dir() + "VeMoSvr.ini", 7);
   EXPECT_EQ(s.firstThrowTime, 12);
   EXPECT_EQ(s.otherThrowTime, 14);
   EXPECT_EQ(s.operateTime, 25);  // 0 falls back
@@ -81,20 +81,20 @@ TEST_F(VemoStart, RoomSettingsAreReadOnceAndChecked) {
   EXPECT_EQ(rules.GetTableState()->head.firstThrowTime, 12);
   EXPECT_EQ(rules.GetTableState()->head.bottomWait, 40);
   // Another room has the defaults.
-  EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 8).firstThrowTime, 25);
+  EXPECT_EQ(LoadVemoRoomSettings(dir_.Dir() + "VeMoSvr.ini", 8).firstThrowTime, 25);
 
   // An edited file takes effect at the next deal; a removed one gives the defaults.
-  std::ofstream(dir_ / "VeMoSvr.ini") << "[FirstThrowTime]\n7=9\n[BottomWait]\n7=41\n";
-  EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7).firstThrowTime, 12);
+  dir_.Write("VeMoSvr.ini", "[FirstThrowTime]\n7=9\n[BottomWait]\n7=41\n");
+  EXPECT_EQ(LoadVemoRoomSettings(dir_.Dir() + "VeMoSvr.ini", 7).firstThrowTime, 12);
   clock_.Advance(1000);
   CVemoRules next(kClientRuleOptions, 7);
   Seat(next);
   Start(next);
   EXPECT_EQ(next.GetTableState()->head.firstThrowTime, 9);
   EXPECT_EQ(next.GetTableState()->head.bottomWait, 41);
-  std::filesystem::remove(dir_ / "VeMoSvr.ini");
+  std::filesystem::remove(dir_.Path("VeMoSvr.ini"));
   clock_.Advance(1000);
-  EXPECT_EQ(LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7).firstThrowTime, 25);
+  EXPECT_EQ(LoadVemoRoomSettings(dir_.Dir() + "VeMoSvr.ini", 7).firstThrowTime, 25);
 }
 
 // Both rule layers read the throw times through the one settings cache: an edit reaches both
@@ -110,7 +110,7 @@ TEST_F(VemoStart, BothLayersSeeTheSameThrowTimes) {
   EXPECT_EQ(rules.GetFirstLeadTime(), 12);
   EXPECT_EQ(rules.GetLaterLeadTime(), 14);
 
-  std::ofstream(dir_ / "VeMoSvr.ini") << "[FirstThrowTime]\n7=9\n[OtherThrowTime]\n7=11\n";
+  dir_.Write("VeMoSvr.ini", "[FirstThrowTime]\n7=9\n[OtherThrowTime]\n7=11\n");
   clock_.Advance(1000);
   CVemoRules next(kClientRuleOptions, 7);
   Seat(next);
@@ -148,7 +148,7 @@ TEST_F(VemoStart, HostileWaitsGiveSaneTurnLimitsInBothLayers) {
     WriteIni(ini);
     auto want = [&](int fallback) { return c.seconds == kDefault ? fallback : c.seconds; };
 
-    const VemoRoomSettings s = LoadVemoRoomSettings(dir_.string() + "/VeMoSvr.ini", 7);
+    const VemoRoomSettings s = LoadVemoRoomSettings(dir_.Path("VeMoSvr.ini").string(), 7);
     EXPECT_EQ(s.firstThrowTime, want(defaults.firstThrowTime));
     EXPECT_EQ(s.otherThrowTime, want(defaults.otherThrowTime));
     EXPECT_EQ(s.operateTime, want(defaults.operateTime));

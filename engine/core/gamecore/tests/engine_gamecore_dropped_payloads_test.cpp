@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/entity/object_message.h"
-#include "engine/core/gamecore/tests/gamecore_test_support.h"
+#include "engine/tests/support/gamecore_test_support.h"
 #include "engine/core/image/image_record.h"
 #include "engine/core/mem/mem_pool.h"
 #include "engine/core/objmod/module_messages.h"

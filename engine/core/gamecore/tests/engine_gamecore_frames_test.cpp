@@ -1,6 +1,6 @@
 // Frames: module turns, intervals, message delivery, overflowing queues and failing modules.
-#include "engine/core/gamecore/core_test_host.h"
-#include "engine/core/gamecore/tests/gamecore_test_support.h"
+#include "engine/tests/support/core_test_host.h"
+#include "engine/tests/support/gamecore_test_support.h"
 
 namespace {
 

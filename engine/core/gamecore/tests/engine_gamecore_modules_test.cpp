@@ -1,5 +1,5 @@
 // Loading and unloading modules, their result codes, sends, settings and the core messages.
-#include "engine/core/gamecore/tests/gamecore_test_support.h"
+#include "engine/tests/support/gamecore_test_support.h"
 
 namespace {
 

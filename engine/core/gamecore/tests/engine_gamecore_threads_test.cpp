@@ -4,7 +4,7 @@
 #include <future>
 #include <thread>
 
-#include "engine/core/gamecore/tests/gamecore_test_support.h"
+#include "engine/tests/support/gamecore_test_support.h"
 
 namespace {
 

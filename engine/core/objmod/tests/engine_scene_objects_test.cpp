@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/objmod/dirty_rects.h"
-#include "engine/core/objmod/tests/scene_fixture.h"
+#include "engine/tests/support/scene_fixture.h"
 
 namespace {
 

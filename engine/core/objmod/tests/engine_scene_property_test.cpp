@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/core/objmod/rotated_intersect.h"
-#include "engine/core/objmod/tests/scene_fixture.h"
+#include "engine/tests/support/scene_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/objmod/tests/scene_fixture.h"
+#include "engine/tests/support/scene_fixture.h"
 
 namespace {
 

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -17,7 +13,7 @@
 
 #include "engine/core/gamecore/game_core.h"
 #include "engine/core/util/engine_util.h"
-#include "platform/fs/path.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
 // What happened to every test module, kept by the test because the core deletes modules.
@@ -91,17 +87,10 @@ class ErrorSink : public TestModule {
 class GameCoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/gamecore_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    plat::SetProgramDirForTesting(dir_ + "/");
     clock_.SetLocalTime(plat::LocalTime{2014, 5, 9, 10, 20, 30, 0});
     core_ = std::make_unique<GameCore>();
   }
-  void TearDown() override {
-    core_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { core_.reset(); }
 
   TestModule* Add(int id, const std::string& name, int enable = 1, int guarded = 0) {
     auto* module = new TestModule(id, name, &journal_);
@@ -122,20 +111,11 @@ class GameCoreTest : public ::testing::Test {
     }
   }
 
-  std::string ReadLog(const std::string& name) const {
-    std::string text;
-    if (FILE* f = plat::OpenFile(plat::WritableDir() + name, "rb")) {
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-      std::fclose(f);
-    }
-    return text;
-  }
+  std::string ReadLog(const std::string& name) const { return dir_.Read(name); }
   std::string GameLog() const { return ReadLog(GameLogFileName()); }
 
+  testsupport::TempProgramDir dir_;
   plat::FakeClock clock_{1000};
-  std::string dir_;
   Journal journal_;
   std::unique_ptr<GameCore> core_;
 };

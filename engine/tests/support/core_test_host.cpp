@@ -1,5 +1,5 @@
-#include "engine/core/gamecore/core_test_host.h"
 
+#include "engine/tests/support/core_test_host.h"
 #include "platform/time/clock.h"
 
 CoreTestHost::CoreTestHost() {

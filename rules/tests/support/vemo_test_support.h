@@ -3,61 +3,42 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "platform/fs/path.h"
+#include "platform/tests/support/temp_program_dir.h"
+#include "rules/tests/support/test_cards.h"
 #include "rules/vemo/vemo_rules.h"
 #include "rules/vemo/vemo_settings.h"
 
 namespace vemotest {
 
+using testcards::BigJoker;
+using testcards::Card;
+using testcards::List;
+using testcards::SmallJoker;
+
 // A program folder of the test's own, without a settings file until WriteIni writes one.
 class ProgramDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vemo_" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
-            "_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    plat::SetProgramDirForTesting(dir_.string() + "/");
-    ClearVemoRoomSettingsCache();
-  }
-  void TearDown() override {
-    ClearVemoRoomSettingsCache();
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { ClearVemoRoomSettingsCache(); }
+  void TearDown() override { ClearVemoRoomSettingsCache(); }
   void WriteIni(const std::string& text) {
-    std::ofstream(dir_ / "VeMoSvr.ini") << text;
+    dir_.Write("VeMoSvr.ini", text);
     ClearVemoRoomSettingsCache();
   }
 
-  std::filesystem::path dir_;
+  testsupport::TempProgramDir dir_;
 };
 
-// Card id of a face: suit 0..3 with value 1 (two) .. 13 (ace), copy 0 or 1.
-constexpr CardId Card(int suit, int value, int copy = 0) {
-  return suit * 26 + copy * 13 + value - 1;
-}
-constexpr CardId SmallJoker(int copy = 0) { return 104 + 2 * copy; }
-constexpr CardId BigJoker(int copy = 0) { return 105 + 2 * copy; }
+// Count-array index of a face.
 constexpr int Index(int suit, int value) { return suit * kVemoRowWidth + value; }
 
 inline void Counts(std::initializer_list<CardId> cards, int32_t* counts) {
   std::memset(counts, 0, sizeof(CardCounts));
   for (CardId c : cards) ++counts[VemoIndexOf(c)];
-}
-
-inline std::vector<CardId> List(std::initializer_list<CardId> cards, size_t slots) {
-  std::vector<CardId> v(cards);
-  v.resize(slots, -1);
-  return v;
 }
 
 // Lays out a deal: the listed hands (state 1), the bottom (state 9), every other card out of

@@ -31,13 +31,17 @@
 #include "net/proto/ksl_packet_codec.h"
 #include "platform/msg/message_core.h"
 #include "platform/random/random.h"
+#include "platform/tests/support/wait_until.h"
 #include "platform/time/chrono.h"
 
 namespace conn_test {
 
+using testsupport::WaitUntil;
+
 inline constexpr uint32_t kCipher = KSL_CODEC_AES;
 inline constexpr uint32_t kMaxFragment = 4000;
 inline constexpr int kWaitMs = 5000;  // upper bound of every wait that should succeed
+inline constexpr std::chrono::milliseconds kWait{kWaitMs};
 
 inline std::vector<uint8_t> RandomKey() {
   std::vector<uint8_t> key(16);

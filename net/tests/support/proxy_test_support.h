@@ -1,5 +1,5 @@
 // Loopback helpers for the proxy socket tests: addresses, bounded socket I/O, an echo
-// server, temporary folders and proxy server processes started from their own config.
+// server and proxy server processes started from their own config in a temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "net/proxy/proxy_types.h"
+#include "platform/tests/support/temp_program_dir.h"
+#include "platform/tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -189,27 +191,6 @@ class EchoServer {
   std::thread thread_;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "proxytest-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::string file = path_ + "/" + name;
-    std::ofstream(file) << text;
-    return file;
-  }
-
- private:
-  std::string path_;
-};
-
 // The installed program's path, or "" when it is missing.
 inline std::string FindProgram(const std::string& name) {
   std::string path = getenv("PATH") ? getenv("PATH") : "";
@@ -256,16 +237,10 @@ class ServerProcess {
 
   // True once the port accepts connections (and the process still runs).
   bool WaitListening(uint16_t port) {
-    const int64_t deadline = NowMs() + kIoTimeoutMs;
-    while (NowMs() < deadline && Running()) {
-      int fd = ConnectLoopback(port);
-      if (fd >= 0) {
-        close(fd);
-        return true;
-      }
-      usleep(20 * 1000);
-    }
-    return false;
+    bool listening = false;
+    return testsupport::WaitUntil([&] { return !Running() || (listening = Accepts(port)); },
+                                  std::chrono::milliseconds(kIoTimeoutMs)) &&
+           listening;
   }
 
   bool Running() {
@@ -281,20 +256,23 @@ class ServerProcess {
   void Stop() {
     if (pid_ <= 0) return;
     kill(-pid_, SIGTERM);
-    const int64_t deadline = NowMs() + 2000;
     int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (NowMs() >= deadline) {
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      usleep(10 * 1000);
+    const auto exited = [&] { return waitpid(pid_, &status, WNOHANG) != 0; };
+    if (!testsupport::WaitUntil(exited, std::chrono::seconds(2))) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
     }
     pid_ = -1;
   }
 
  private:
+  static bool Accepts(uint16_t port) {
+    int fd = ConnectLoopback(port);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+  }
+
   pid_t pid_ = -1;
 };
 
@@ -320,7 +298,7 @@ class RealProxyServer {
       conf += "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
               "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: bind connect bindreply }\n";
       return std::vector<std::string>{path, "-f", dir_.Write("danted.conf", conf), "-p",
-                                      dir_.path() + "/danted.pid", "-N", "1"};
+                                      dir_.Path("danted.pid").string(), "-N", "1"};
     });
   }
 
@@ -367,8 +345,7 @@ class RealProxyServer {
                    const std::function<std::vector<std::string>(const std::string&, uint16_t)>& args) {
     const std::string path = FindProgram(program);
     if (path.empty()) GTEST_SKIP() << program << " is not installed (Debian package for it missing)";
-    ASSERT_FALSE(dir_.path().empty());
-    log_ = dir_.path() + "/" + program + ".log";
+    log_ = dir_.Path(program + ".log").string();
     for (int attempt = 0; attempt < 3; ++attempt) {
       port_ = FreeLoopbackPort();
       ASSERT_TRUE(server_.Start(args(path, port_), log_)) << "cannot start " << path;
@@ -378,7 +355,7 @@ class RealProxyServer {
     FAIL() << program << " did not come up; its log:\n" << ProxyLog();
   }
 
-  TempDir dir_;
+  testsupport::TempProgramDir dir_;
   ServerProcess server_;
   std::string log_;
   uint16_t port_ = 0;

@@ -1,4 +1,4 @@
-// Shared helpers of the independent rules tests: card ids built from suit, value and copy, the
+// Shared helpers of the independent rules tests: what a card id means (suit, value, points), the
 // expected rank of every card from its raw key, count arrays, and a table whose hands the test
 // arranges card by card through the rules object's own moves.
 #pragma once
@@ -14,18 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "rules/tests/support/test_cards.h"
 #include "rules/vemo/vemo_rules.h"
 
 namespace indep {
 
 // ---- Cards ----------------------------------------------------------------------------------
 
-// suit 0..3, value 1 (two) .. 13 (ace), copy 0 or 1.
-constexpr CardId Card(int suit, int value, int copy = 0) {
-  return suit * 26 + copy * 13 + value - 1;
-}
-constexpr CardId kSmallJoker = 104, kSmallJoker2 = 106;
-constexpr CardId kBigJoker = 105, kBigJoker2 = 107;
+// Ids by face come from the shared builders; what an id means is this file's own reading.
+using testcards::BigJoker;
+using testcards::Card;
+using testcards::SmallJoker;
 
 constexpr int SuitOf(CardId id) { return id >= 104 ? 4 : id / 26; }
 constexpr int ValueOf(CardId id) { return id >= 104 ? (id - 104) % 2 + 1 : id % 13 + 1; }
@@ -224,7 +223,7 @@ inline std::map<int, CardId> DealToLastTrick(Table& t, int lastWinner) {
   const CardId others[3] = {Card(0, 12), Card(1, 4), Card(2, 1)};
   std::map<int, CardId> kept;
   t.AllInHands();
-  for (int c = 0, k = 0; c < 4; ++c) kept[c] = c == lastWinner ? kBigJoker : others[k++];
+  for (int c = 0, k = 0; c < 4; ++c) kept[c] = c == lastWinner ? BigJoker() : others[k++];
   for (auto [chair, card] : kept) t.Swap(chair, card);
   for (CardId c : kBuried) t.Swap(kBanker, c);
   t.Bury(kBuried);

@@ -7,7 +7,7 @@
 #include "net/proto/ksl_chunks.h"
 #include "net/proto/ksl_crc32.h"
 #include "net/proto/ksl_framer.h"
-#include "net/proto/tests/net_proto_test_util.h"
+#include "net/tests/support/net_proto_test_util.h"
 
 struct FragSpec {
   uint32_t id;

@@ -1,14 +1,19 @@
-// Test helpers: a small two-deck card encoding (ids 0..107, suit = id / 26, the two copies of
-// a suit consecutive, jokers 104..107) and a trick-rules object that holds card records.
+// Test helpers: the card functions of the tests' deck encoding (two decks: ids 0..107, suit =
+// id / 26, the two copies of a suit consecutive, jokers 104..107; ids by face in test_cards.h)
+// and a trick-rules object that holds card records.
 #pragma once
 
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
+#include "rules/tests/support/test_cards.h"
 #include "rules/trick_rules.h"
 
 namespace rulestest {
+
+using testcards::Card;
+using testcards::List;
 
 inline int TestSuit(CardId c, int) {
   if (c >= 0 && c < 104) return c / 26;
@@ -29,12 +34,6 @@ inline int ThreeDeckSuit(CardId c, int) {
 inline int ThreeDeckValue(CardId c, int) {
   if (c >= 0 && c < 156) return c % 13 + 1;
   return c >= 156 && c < 162 ? (c - 156) % 2 + 1 : 0;
-}
-
-// A card of the two-deck encoding; copy 0 or 1 (0..2 with three decks).
-inline CardId C(int suit, int value, int copy = 0, int decks = 2) {
-  if (suit == SUIT_JOKER) return 13 * 4 * decks + 2 * copy + (value - 1);
-  return suit * 13 * decks + copy * 13 + value - 1;
 }
 
 inline int Ix(int suit, int value) { return suit * 14 + value; }
@@ -135,13 +134,6 @@ class TestTrickRules : public CTrickRules {
 inline void CountsOf(std::initializer_list<CardId> cards, int32_t* counts) {
   std::memset(counts, 0, sizeof(CardCounts));
   for (CardId c : cards) counts[TestSuit(c, 0) * 14 + TestValue(c, 0)] += 1;
-}
-
-// A -1 padded list.
-inline std::vector<CardId> List(std::initializer_list<CardId> cards, int length = 0) {
-  std::vector<CardId> v(cards);
-  if (static_cast<int>(v.size()) < length) v.resize(length, -1);
-  return v;
 }
 
 }  // namespace rulestest

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/proxy/tests/proxy_test_support.h"
+#include "net/tests/support/proxy_test_support.h"
 
 namespace proxytest {
 
