@@ -2,6 +2,7 @@
 // Opening and closing connections: tokens, greeting modes of both ends, refused and timed-out
 // connects, ownership of attached sockets, closing from hooks, and nothing left behind.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 
 #include <future>
 
@@ -212,10 +213,25 @@ TEST_F(LifecycleTest, ServerFailsWhenNoGreetingComesInTime) {
   EXPECT_EQ(AttachServer(server_, std::move(fd), kWaitMs), 0);  // closed before greeting
 }
 
+// Waits until n bytes have arrived at the socket, unread.
+bool WaitUnread(int fd, int n) {
+  int unread = 0;
+  for (int i = 0; i < kWaitMs && ::ioctl(fd, FIONREAD, &unread) == 0 && unread < n; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return unread == n;
+}
+
+// The open succeeds once the read that brought the sign of life is over: what the peer sends
+// after it is framed, never dropped with the sign of life.
 TEST_F(LifecycleTest, WaitModeConsumesTheFirstDataAsASignOfLife) {
+  constexpr int kSignOfLife = 10000;  // more than one receive call
   RawPeer client(ConnectRaw(loopback_.port()), key_);
-  ASSERT_TRUE(client.Write(std::vector<uint8_t>(10000, 9)));  // more than one receive call
-  ASSERT_EQ(AttachServer(server_, loopback_.Accept(), kWaitMs, KSL_FIRST_DATA_WAIT), 1);
+  ASSERT_TRUE(client.Write(std::vector<uint8_t>(kSignOfLife, 9)));
+  SocketHandle fd = loopback_.Accept();
+  ASSERT_TRUE(WaitUnread(fd.get(), kSignOfLife));  // all of it comes in one read
+  ASSERT_EQ(AttachServer(server_, std::move(fd), kWaitMs, KSL_FIRST_DATA_WAIT), 1);
+  EXPECT_EQ(server_.GetBytesReceived(), uint64_t{kSignOfLife});
   ASSERT_TRUE(client.Send(222002, {}));
   ASSERT_EQ(inbox_.WaitFor(1), 1u);
   EXPECT_EQ(inbox_.Codes(), std::vector<uint32_t>{222002});
