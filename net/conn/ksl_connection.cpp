@@ -336,11 +336,11 @@ void CKslConnection::CloseLocked() {
   socket_.store(-1);
   token_.store(0);
   if (s) {
-    // Nobody uses the session now: close its descriptors here rather than when it goes.
+    // Nobody uses the socket now: close it here rather than when the session goes. The stop
+    // descriptor goes with the session, since a Close on another thread may still signal it.
     KslNoteClosed(s->fd);
     ::close(s->fd);
-    ::close(s->stop_fd);
-    s->fd = s->stop_fd = -1;
+    s->fd = -1;
     s->peers.Clear();
   }
 }

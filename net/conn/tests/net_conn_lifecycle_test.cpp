@@ -350,21 +350,25 @@ TEST_F(LifecycleTest, HookClosingOnAStalledSendDoesNotDeadlock) {
   EXPECT_EQ(c.GetToken(), 0u);
 }
 
-// Close from another thread ends an open that waits for the peer's first data.
+// Close from another thread ends an open that waits for the peer's first data. The open then
+// closes its session while Close may still signal it: rounds give that race its chances.
 TEST_F(LifecycleTest, CloseEndsAnOpenWaitingForTheGreeting) {
-  RawPeer silent(ConnectRaw(loopback_.port()), key_);
-  SocketHandle fd = loopback_.Accept();
-  auto opening = std::async(std::launch::async, [&] {
-    return AttachServer(server_, std::move(fd), 60 * 1000);
-  });
-  for (int i = 0; i < 1000 && server_.GetToken() == 0; ++i) {  // the open has begun
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    RawPeer silent(ConnectRaw(loopback_.port()), key_);
+    SocketHandle fd = loopback_.Accept();
+    auto opening = std::async(std::launch::async, [&] {
+      return AttachServer(server_, std::move(fd), 60 * 1000);
+    });
+    for (int i = 0; i < 1000 && server_.GetToken() == 0; ++i) {  // the open has begun
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    server_.Close();
+    EXPECT_EQ(opening.get(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(server_.GetToken(), 0u);
   }
-  const auto start = std::chrono::steady_clock::now();
-  server_.Close();
-  EXPECT_EQ(opening.get(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  EXPECT_EQ(server_.GetToken(), 0u);
 }
 
 // A hook may even destroy its connection: the worker ends on its own.
