@@ -336,11 +336,11 @@ void CKslConnection::CloseLocked() {
   socket_.store(-1);
   token_.store(0);
   if (s) {
-    // Nobody uses the session now: close its descriptors here rather than when it goes.
+    // Nobody uses the socket now: close it here rather than when the session goes. The stop
+    // descriptor goes with the session, since a Close on another thread may still signal it.
     KslNoteClosed(s->fd);
     ::close(s->fd);
-    ::close(s->stop_fd);
-    s->fd = s->stop_fd = -1;
+    s->fd = -1;
     s->peers.Clear();
   }
 }
@@ -437,6 +437,9 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
   for (;;) {
     if (s.stopping.load()) return false;
     const long n = KslReceive(s.fd, block.data(), block.size());
+    // The waiting open goes on only once that read is over, so nothing the peer sends after
+    // the open has succeeded is dropped with the sign of life.
+    if (sign_of_life && n <= 0) s.SetFirstData(Session::FirstData::kDone);
     if (n == -1) return true;  // all read for now
     if (s.broken.load()) {
       OnSocketError();  // a send stalled inside a message; nothing more is read
@@ -455,7 +458,6 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
     }
     s.bytes_received.fetch_add(static_cast<uint64_t>(n));
     if (s.first_data_mode == KSL_FIRST_DATA_WAIT && s.first_data == Session::FirstData::kPending) {
-      s.SetFirstData(Session::FirstData::kDone);
       sign_of_life = true;
     }
     if (sign_of_life) continue;

@@ -21,7 +21,8 @@
 
 // How an open treats the first data (the first-data flag of Connect and Attach):
 //  KSL_FIRST_DATA_GREETING         sends the greeting; all the peer sends is fragments.
-//  KSL_FIRST_DATA_WAIT             sends none; the first data read is consumed as a sign of life.
+//  KSL_FIRST_DATA_WAIT             sends none; the first data read is consumed as a sign of life,
+//                                  and the open succeeds once that read is over.
 //  KSL_FIRST_DATA_EXPECT_GREETING  sends none; reads exactly the peer's [u32 G][G bytes], checks
 //                                  them against the given greeting and frames what follows.
 // A greeting that differs fails the open; an open that does not wait for it (wait 0, expect

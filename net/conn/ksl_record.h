@@ -36,6 +36,9 @@ MessageRecord KslMakeMessageRecord(uint32_t code, const void* data = nullptr, si
 struct KslMessage {
   MessageEnvelope envelope{};
   MessageRecord record;
+
+  // The data block, counted against the receiving thread's queue bound.
+  size_t HeapBytes() const { return record.Bytes().size(); }
 };
 
 // Copies the record; the destination gets its own data block (none for length 0). Returns

@@ -23,7 +23,7 @@ struct CKslConnection::Session {
   ~Session();  // closes the socket and the stop descriptor
 
   int fd = -1;
-  int stop_fd = -1;                 // eventfd: readable once the connection stops
+  int stop_fd = -1;                 // eventfd: readable once the connection stops; goes with it
   std::atomic<bool> stopping{false};
   std::atomic<bool> broken{false};  // a send stalled mid-message: no more reading or sending
   bool detached = false;            // the worker outlives its connection (worker thread only)

@@ -1,6 +1,8 @@
 // The window message record, its parameter types and the owning envelope for heap payloads.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,19 +21,45 @@ struct RECT {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A payload type that owns memory beyond its own object says how much with HeapBytes().
+template <typename T>
+concept ReportsHeapBytes = requires(const T& value) {
+  { value.HeapBytes() } -> std::convertible_to<size_t>;
+};
+
 // Base of the envelope that carries a heap payload with a posted message. Whoever holds the
 // envelope owns the payload: the sender until the post succeeds, then the queue, then the
 // receiver's MSG; a payload nobody takes is freed with the message.
 class MessagePayload {
  public:
   virtual ~MessagePayload() = default;
+  // What the payload held when the envelope was made; a thread's queue counts it against its
+  // byte bound while the message waits.
+  size_t bytes() const { return bytes_; }
+
+ protected:
+  explicit MessagePayload(size_t bytes) : bytes_(bytes) {}
+
+ private:
+  size_t bytes_;
 };
 
 template <typename T>
 class PayloadOf final : public MessagePayload {
  public:
-  explicit PayloadOf(std::unique_ptr<T> value) : value(std::move(value)) {}
+  explicit PayloadOf(std::unique_ptr<T> value)
+      : MessagePayload(BytesOf(value.get())), value(std::move(value)) {}
   std::unique_ptr<T> value;
+
+ private:
+  static size_t BytesOf(const T* value) {
+    if (!value) return 0;
+    if constexpr (ReportsHeapBytes<T>) {
+      return sizeof(T) + value->HeapBytes();
+    } else {
+      return sizeof(T);
+    }
+  }
 };
 
 struct MSG {

@@ -14,6 +14,7 @@ using msg_detail::CurrentQueue;
 using msg_detail::CurrentQueueIfAny;
 using msg_detail::FindOwnWindow;
 using msg_detail::FindWindow;
+using msg_detail::MessageList;
 using msg_detail::PaintRequest;
 using msg_detail::SentItem;
 using msg_detail::ThreadQueue;
@@ -36,30 +37,8 @@ struct Filter {
     }
     return (min == 0 && max == 0) || (message >= min && message <= max);
   }
+  bool operator()(const MSG& msg) const { return Matches(msg.hwnd, msg.message); }
 };
-
-MSG CopyWithoutPayload(const MSG& msg) {
-  MSG copy;
-  copy.hwnd = msg.hwnd;
-  copy.message = msg.message;
-  copy.wParam = msg.wParam;
-  copy.lParam = msg.lParam;
-  copy.time = msg.time;
-  return copy;
-}
-
-bool TakeQueued(std::deque<MSG>& queue, const Filter& filter, bool remove, MSG* out) {
-  auto it = std::find_if(queue.begin(), queue.end(),
-                         [&](const MSG& m) { return filter.Matches(m.hwnd, m.message); });
-  if (it == queue.end()) return false;
-  if (remove) {
-    *out = std::move(*it);
-    queue.erase(it);
-  } else {
-    *out = CopyWithoutPayload(*it);
-  }
-  return true;
-}
 
 RECT Union(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -111,22 +90,19 @@ void PollSource(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
     arrived.push_back(std::move(msg));
   }
   lock.lock();
-  for (MSG& msg : arrived) queue.input.push_back(std::move(msg));
+  for (MSG& msg : arrived) queue.input.Push(std::move(msg));
 }
 
 // One pass over the thread's queue in retrieval order; false when nothing matches.
 bool RetrieveOnce(ThreadQueue& queue, std::unique_lock<std::mutex>& lock, const Filter& filter,
                   bool remove, MSG* out) {
   ServeAllSent(queue, lock);
-  if (TakeQueued(queue.posted, filter, remove, out)) return true;
+  if (queue.posted.TakeFirst(filter, remove, out)) return true;
   PollSource(queue, lock);
   ServeAllSent(queue, lock);
-  if (TakeQueued(queue.input, filter, remove, out)) return true;
+  if (queue.input.TakeFirst(filter, remove, out)) return true;
 
-  const bool posted_left = std::any_of(queue.posted.begin(), queue.posted.end(), [&](const MSG& m) {
-    return filter.Matches(m.hwnd, m.message);
-  });
-  if (queue.quit && !posted_left) {
+  if (queue.quit && !queue.posted.Contains(filter)) {
     *out = MSG{};
     out->message = WM_QUIT;
     out->wParam = static_cast<WPARAM>(queue.quit_code);
@@ -236,12 +212,13 @@ bool PostEnvelope(HWND hwnd, ThreadId thread, bool to_thread, MSG& msg) {
   }
   if (!queue) return false;
   std::lock_guard<std::mutex> lock(queue->mutex);
-  if (queue->ended || (window && !window->alive) || queue->posted.size() >= kPostedMessageLimit) {
+  if (queue->ended || (window && !window->alive) ||
+      !queue->posted.HasRoomFor(msg, kPostedMessageLimit, kPostedBytesLimit)) {
     return false;
   }
   msg.hwnd = to_thread ? kNoWindow : hwnd;
   msg.time = GetTickCount();
-  queue->posted.push_back(std::move(msg));
+  queue->posted.Push(std::move(msg));
   queue->WakeLocked();
   return true;
 }
@@ -269,15 +246,8 @@ bool DestroyWindow(HWND hwnd) {
     ThreadQueue& queue = *entry->queue;
     std::lock_guard<std::mutex> lock(queue.mutex);
     entry->alive = false;
-    for (std::deque<MSG>* list : {&queue.posted, &queue.input}) {
-      for (auto it = list->begin(); it != list->end();) {
-        if (it->hwnd == hwnd) {
-          dropped.push_back(std::move(*it));
-          it = list->erase(it);
-        } else {
-          ++it;
-        }
-      }
+    for (MessageList* list : {&queue.posted, &queue.input}) {
+      list->MoveAllTo([&](const MSG& m) { return m.hwnd == hwnd; }, dropped);
     }
     std::erase_if(queue.paint, [&](const PaintRequest& r) { return r.hwnd == hwnd; });
     queue.timers.KillAllFor(hwnd);

@@ -15,8 +15,10 @@
 
 namespace plat {
 
-// Maximum posted messages waiting in one thread's queue; further posts fail.
+// Maximum posted messages waiting in one thread's queue, and maximum bytes of the payloads
+// they carry (see MessagePayload::bytes); a post that would pass either fails.
 inline constexpr size_t kPostedMessageLimit = 0x10000;
+inline constexpr size_t kPostedBytesLimit = size_t{64} << 20;
 
 // This thread's id (assigned on first call; does not create a queue).
 ThreadId GetCurrentThreadId();

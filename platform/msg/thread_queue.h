@@ -12,6 +12,7 @@
 
 #include "platform/msg/input_source.h"
 #include "platform/msg/message.h"
+#include "platform/msg/message_list.h"
 #include "platform/msg/timer_list.h"
 
 namespace plat::msg_detail {
@@ -52,8 +53,8 @@ class ThreadQueue {
   bool ended = false;
   uint64_t wake_seq = 0;
   std::deque<std::shared_ptr<SentItem>> sent;
-  std::deque<MSG> posted;
-  std::deque<MSG> input;
+  MessageList posted;  // within kPostedMessageLimit and kPostedBytesLimit
+  MessageList input;
   bool quit = false;
   int quit_code = 0;
   std::vector<PaintRequest> paint;

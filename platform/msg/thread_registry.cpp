@@ -41,8 +41,8 @@ void EndQueue(const std::shared_ptr<ThreadQueue>& queue) {
   {
     std::lock_guard<std::mutex> lock(queue->mutex);
     queue->ended = true;
-    posted.swap(queue->posted);
-    input.swap(queue->input);
+    posted = queue->posted.TakeAll();
+    input = queue->input.TakeAll();
     sent.swap(queue->sent);
     queue->timers.Clear();
     queue->paint.clear();

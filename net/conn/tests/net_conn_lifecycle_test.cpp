@@ -2,6 +2,7 @@
 // Opening and closing connections: tokens, greeting modes of both ends, refused and timed-out
 // connects, ownership of attached sockets, closing from hooks, and nothing left behind.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 
 #include <future>
 
@@ -210,10 +211,22 @@ TEST_F(LifecycleTest, ServerFailsWhenNoGreetingComesInTime) {
   EXPECT_EQ(AttachServer(server_, std::move(fd), kWaitMs), 0);  // closed before greeting
 }
 
+// Whether n bytes have arrived at the socket, unread.
+bool HasUnread(int fd, int n) {
+  int unread = 0;
+  return ::ioctl(fd, FIONREAD, &unread) == 0 && unread == n;
+}
+
+// The open succeeds once the read that brought the sign of life is over: what the peer sends
+// after it is framed, never dropped with the sign of life.
 TEST_F(LifecycleTest, WaitModeConsumesTheFirstDataAsASignOfLife) {
+  constexpr int kSignOfLife = 10000;  // more than one receive call
   RawPeer client(ConnectRaw(loopback_.port()), key_);
-  ASSERT_TRUE(client.Write(std::vector<uint8_t>(10000, 9)));  // more than one receive call
-  ASSERT_EQ(AttachServer(server_, loopback_.Accept(), kWaitMs, KSL_FIRST_DATA_WAIT), 1);
+  ASSERT_TRUE(client.Write(std::vector<uint8_t>(kSignOfLife, 9)));
+  SocketHandle fd = loopback_.Accept();
+  ASSERT_TRUE(WaitUntil([&] { return HasUnread(fd.get(), kSignOfLife); }, kWait));  // one read
+  ASSERT_EQ(AttachServer(server_, std::move(fd), kWaitMs, KSL_FIRST_DATA_WAIT), 1);
+  EXPECT_EQ(server_.GetBytesReceived(), uint64_t{kSignOfLife});
   ASSERT_TRUE(client.Send(222002, {}));
   ASSERT_EQ(inbox_.WaitFor(1), 1u);
   EXPECT_EQ(inbox_.Codes(), std::vector<uint32_t>{222002});
@@ -328,19 +341,23 @@ TEST_F(LifecycleTest, HookClosingOnAStalledSendDoesNotDeadlock) {
   EXPECT_EQ(c.GetToken(), 0u);
 }
 
-// Close from another thread ends an open that waits for the peer's first data.
+// Close from another thread ends an open that waits for the peer's first data. The open then
+// closes its session while Close may still signal it: rounds give that race its chances.
 TEST_F(LifecycleTest, CloseEndsAnOpenWaitingForTheGreeting) {
-  RawPeer silent(ConnectRaw(loopback_.port()), key_);
-  SocketHandle fd = loopback_.Accept();
-  auto opening = std::async(std::launch::async, [&] {
-    return AttachServer(server_, std::move(fd), 60 * 1000);
-  });
-  EXPECT_TRUE(WaitUntil([&] { return server_.GetToken() != 0; }, kWait));  // the open has begun
-  const auto start = std::chrono::steady_clock::now();
-  server_.Close();
-  EXPECT_EQ(opening.get(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  EXPECT_EQ(server_.GetToken(), 0u);
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    RawPeer silent(ConnectRaw(loopback_.port()), key_);
+    SocketHandle fd = loopback_.Accept();
+    auto opening = std::async(std::launch::async, [&] {
+      return AttachServer(server_, std::move(fd), 60 * 1000);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return server_.GetToken() != 0; }, kWait));  // the open has begun
+    const auto start = std::chrono::steady_clock::now();
+    server_.Close();
+    EXPECT_EQ(opening.get(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(server_.GetToken(), 0u);
+  }
 }
 
 // A hook may even destroy its connection: the worker ends on its own.

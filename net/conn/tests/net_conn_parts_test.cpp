@@ -31,6 +31,26 @@ TEST(ConnRecordTest, CopyGivesTheDestinationItsOwnBlock) {
   KslFreeMessageData(nullptr);
 }
 
+// A thread that stops taking what its connections post cannot grow the process: their data
+// blocks count against its queue's byte bound.
+TEST(ConnRecordTest, DataBlocksCountAgainstTheQueueByteBound) {
+  auto half_the_bound = [] {
+    auto message = std::make_unique<KslMessage>();
+    message->record.length = static_cast<int32_t>(plat::kPostedBytesLimit / 2);
+    message->record.data.reset(new uint8_t[plat::kPostedBytesLimit / 2]);  // never touched
+    return message;
+  };
+  std::unique_ptr<KslMessage> first = half_the_bound();
+  std::unique_ptr<KslMessage> second = half_the_bound();
+  ASSERT_TRUE(plat::PostMessage(plat::kNoWindow, plat::WM_KSL_MESSAGE, first));
+  EXPECT_FALSE(plat::PostMessage(plat::kNoWindow, plat::WM_KSL_MESSAGE, second));
+  ASSERT_NE(second, nullptr);
+  plat::MSG msg;
+  ASSERT_TRUE(plat::PeekMessage(&msg, plat::kNoWindow, 0, 0, plat::PM_REMOVE));
+  EXPECT_TRUE(plat::PostMessage(plat::kNoWindow, plat::WM_KSL_MESSAGE, second));
+  EXPECT_TRUE(plat::PeekMessage(&msg, plat::kNoWindow, 0, 0, plat::PM_REMOVE));
+}
+
 // Messages as the framing hands them over: [envelope][chunk entries].
 std::vector<uint8_t> Reassembled(std::span<const uint8_t> key, uint32_t cipher, uint32_t code,
                                  std::span<const uint8_t> data) {

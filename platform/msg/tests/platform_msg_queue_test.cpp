@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,12 +16,15 @@ constexpr UINT kPostedA = WM_USER + 1;
 constexpr UINT kPostedB = WM_USER + 2;
 constexpr UINT kThreadMsg = WM_USER + 3;
 
-// Counts live instances, so a test sees who freed a payload and when.
+// Counts live instances, so a test sees who freed a payload and when. It may claim heap bytes
+// it does not hold, so a test reaches the queue's byte bound without allocating them.
 struct Tracked {
   static inline int alive = 0;
-  explicit Tracked(int v) : value(v) { ++alive; }
+  explicit Tracked(int v, size_t heap = 0) : value(v), heap(heap) { ++alive; }
   ~Tracked() { --alive; }
+  size_t HeapBytes() const { return heap; }
   int value;
+  size_t heap;
 };
 
 // An input source fed by the test.
@@ -361,20 +365,93 @@ TEST_F(MsgQueueTest, InputSourceIsWokenByPosts) {
   EXPECT_GT(source.wakes, before);
 }
 
+// Messages without payloads or with small ones reach the count bound long before the byte bound.
 TEST_F(MsgQueueTest, PostsFailWhenTheQueueIsFull) {
+  for (bool with_payloads : {false, true}) {
+    SCOPED_TRACE(with_payloads ? "small payloads" : "no payloads");
+    HWND hwnd = MakeWindow();
+    auto post = [&](size_t i) {
+      if (!with_payloads) return PostMessage(hwnd, kPostedA, i, 0);
+      auto payload = std::make_unique<Tracked>(static_cast<int>(i), 256);
+      return PostMessage(hwnd, kPostedA, payload, i, 0);
+    };
+    size_t posted = 0;
+    while (posted <= kPostedMessageLimit && post(posted)) ++posted;
+    EXPECT_EQ(posted, kPostedMessageLimit);
+    auto payload = std::make_unique<Tracked>(3);
+    EXPECT_FALSE(PostMessage(hwnd, kPostedA, payload));
+    EXPECT_NE(payload, nullptr);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0u) << "the oldest is kept, the newest refused";
+    EXPECT_TRUE(PostMessage(hwnd, kPostedA, 0, 0));
+    EXPECT_TRUE(DestroyWindow(hwnd)) << "drops the rest";
+    EXPECT_FALSE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  }
+  EXPECT_EQ(Tracked::alive, 0);
+}
+
+TEST_F(MsgQueueTest, PostsFailPastTheByteBoundAndTheSenderKeepsItsPayload) {
   HWND hwnd = MakeWindow();
-  size_t posted = 0;
-  while (posted <= kPostedMessageLimit && PostMessage(hwnd, kPostedA, posted, 0)) ++posted;
-  EXPECT_EQ(posted, kPostedMessageLimit);
-  auto payload = std::make_unique<Tracked>(3);
-  EXPECT_FALSE(PostMessage(hwnd, kPostedA, payload));
-  EXPECT_NE(payload, nullptr);
-  MSG msg;
-  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, 0u) << "the oldest is kept, the newest refused";
-  EXPECT_TRUE(PostMessage(hwnd, kPostedA, 0, 0));
-  EXPECT_TRUE(DestroyWindow(hwnd)) << "drops the rest";
-  EXPECT_FALSE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  const size_t quarter = kPostedBytesLimit / 4;  // with their objects, four pass the bound
+  for (int i = 0; i < 3; ++i) {
+    auto payload = std::make_unique<Tracked>(i, quarter);
+    ASSERT_TRUE(PostMessage(hwnd, kPostedA, payload)) << i;
+  }
+  auto refused = std::make_unique<Tracked>(3, quarter);
+  EXPECT_FALSE(PostMessage(hwnd, kPostedA, refused));
+  EXPECT_FALSE(PostThreadMessage(GetCurrentThreadId(), kThreadMsg, refused))
+      << "thread messages share the bound";
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->value, 3);
+  EXPECT_EQ(Tracked::alive, 4) << "the queue neither keeps nor frees a refused payload";
+
+  auto small = std::make_unique<Tracked>(4);
+  EXPECT_TRUE(PostMessage(hwnd, kPostedB, small)) << "the rest of the bound takes small ones";
+  EXPECT_TRUE(PostMessage(hwnd, kPostedB, 0, 0));
+  EXPECT_EQ(Drain().size(), 5u);
+  EXPECT_EQ(Tracked::alive, 1);
+
+  auto whole = std::make_unique<Tracked>(5, kPostedBytesLimit);
+  EXPECT_FALSE(PostMessage(hwnd, kPostedA, whole)) << "more than the bound alone never fits";
+  EXPECT_TRUE(PostMessage(hwnd, kPostedA, refused)) << "fits once the queue was taken";
+}
+
+// A message's bytes count until it leaves the queue: taken, or dropped with its window.
+TEST_F(MsgQueueTest, TakenOrDroppedMessagesFreeTheirBytes) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> let_go;  // the first message leaves the queue
+  };
+  const Case cases[] = {
+      {"peeked with removal",
+       [](HWND) {
+         MSG msg;
+         ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+       }},
+      {"got", [](HWND) {
+         MSG msg;
+         ASSERT_EQ(GetMessage(&msg, kNoWindow, 0, 0), 1);
+       }},
+      {"dropped with its window", [](HWND hwnd) { ASSERT_TRUE(DestroyWindow(hwnd)); }},
+  };
+  const size_t half = kPostedBytesLimit / 2;  // with their objects, two pass the bound
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND first = MakeWindow();
+    HWND other = MakeWindow();
+    auto payload = std::make_unique<Tracked>(1, half);
+    ASSERT_TRUE(PostMessage(first, kPostedA, payload));
+    payload = std::make_unique<Tracked>(2, half);
+    ASSERT_FALSE(PostMessage(other, kPostedB, payload));
+    MSG peeked;
+    ASSERT_TRUE(PeekMessage(&peeked, kNoWindow, 0, 0, PM_NOREMOVE));
+    ASSERT_FALSE(PostMessage(other, kPostedB, payload)) << "a peeked copy frees nothing";
+    c.let_go(first);
+    EXPECT_TRUE(PostMessage(other, kPostedB, payload));
+    Drain();
+    EXPECT_EQ(Tracked::alive, 0);
+  }
 }
 
 }  // namespace
