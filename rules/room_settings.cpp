@@ -26,10 +26,10 @@ std::string RoomKey(int roomId) { return std::to_string(roomId); }
 
 }  // namespace
 
-RoomSettings::RoomSettings(std::shared_ptr<const plat::IniDocument> doc) : m_doc(std::move(doc)) {}
+RoomSettings::RoomSettings(std::shared_ptr<const plat::IniDocument> doc) : doc_(std::move(doc)) {}
 
 int RoomSettings::GetInt(std::string_view section, std::string_view key, int fallback) const {
-  return m_doc ? static_cast<int>(m_doc->GetInt(section, key, fallback)) : fallback;
+  return doc_ ? static_cast<int>(doc_->GetInt(section, key, fallback)) : fallback;
 }
 
 int RoomSettings::GetRoomInt(std::string_view setting, int roomId, int fallback) const {

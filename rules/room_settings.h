@@ -32,7 +32,7 @@ class RoomSettings {
   int GetRoomSeconds(std::string_view setting, int roomId, int fallback) const;
 
  private:
-  std::shared_ptr<const plat::IniDocument> m_doc;
+  std::shared_ptr<const plat::IniDocument> doc_;
 };
 
 // The room's lead times in seconds: "FirstThrowTime" for the first lead of a deal,

@@ -24,10 +24,10 @@ class CTableData {
   virtual void MarkChairActed(int chair) = 0;
   // Clears the forced-exit request count and its time.
   virtual void ClearChairActed(int chair) {
-    m_exitRequestCount = 0;
-    m_lastExitRequestTick = 0;
+    exitRequestCount_ = 0;
+    lastExitRequestTick_ = 0;
   }
 
-  int32_t m_exitRequestCount = 0;      // forced-exit requests sent
-  uint32_t m_lastExitRequestTick = 0;  // GetTickCount of the last one
+  int32_t exitRequestCount_ = 0;      // forced-exit requests sent
+  uint32_t lastExitRequestTick_ = 0;  // GetTickCount of the last one
 };

@@ -19,40 +19,40 @@ int SeatCountOf(const SeatList* list) {
 
 CTableRules::CTableRules(int roomId, int tableId, int levelFactor, int chairs, int options,
                          int tableWord, int)
-    : m_roomId(roomId),
-      m_tableId(tableId),
-      m_levelFactor(levelFactor),
-      m_chairs(std::clamp(chairs, 1, kMaxChairs)),
-      m_options(options),
-      m_tableWord(tableWord) {
-  std::fill(std::begin(m_teams), std::end(m_teams), -1);
+    : roomId_(roomId),
+      tableId_(tableId),
+      levelFactor_(levelFactor),
+      chairs_(std::clamp(chairs, 1, kMaxChairs)),
+      options_(options),
+      tableWord_(tableWord) {
+  std::fill(std::begin(teams_), std::end(teams_), -1);
   CTableRules::Reset(1);
   CTableRules::ClearTableRecord();
-  for (PlayerRecord& copy : m_copiedPlayers) copy = PlayerRecord{};
+  for (PlayerRecord& copy : copiedPlayers_) copy = PlayerRecord{};
 }
 
 CTableRules::~CTableRules() {
-  m_users.clear();
-  for (auto& users : m_chairUsers) users.clear();
+  users_.clear();
+  for (auto& users : chairUsers_) users.clear();
 }
 
 uint32_t CTableRules::Now() const { return plat::GetTickCount(); }
 
 void CTableRules::ResetChair(int chair) {
   if (!ValidChair(chair)) return;
-  m_chairPlayer[chair] = nullptr;
-  m_chairOwnerData[chair] = nullptr;
-  m_chairUsers[chair].clear();
-  m_teams[chair] = -1;
-  m_chairWordA[chair] = 0;
-  m_chairWordB[chair] = 0;
-  std::fill(std::begin(m_agreement[chair]), std::end(m_agreement[chair]), 0);
-  m_departed[chair] = 0;
-  m_thinkTime[chair] = 0;
-  m_lastActionTick[chair] = 0;
-  m_chairCounter[chair] = 0;
-  m_chairFlags[chair] = 0;
-  m_sitOutCounter[chair] = 0;
+  chairPlayer_[chair] = nullptr;
+  chairOwnerData_[chair] = nullptr;
+  chairUsers_[chair].clear();
+  teams_[chair] = -1;
+  chairWordA_[chair] = 0;
+  chairWordB_[chair] = 0;
+  std::fill(std::begin(agreement_[chair]), std::end(agreement_[chair]), 0);
+  departed_[chair] = 0;
+  thinkTime_[chair] = 0;
+  lastActionTick_[chair] = 0;
+  chairCounter_[chair] = 0;
+  chairFlags_[chair] = 0;
+  sitOutCounter_[chair] = 0;
 }
 
 void CTableRules::ResetAll() { Reset(1); }
@@ -62,16 +62,16 @@ void CTableRules::ResetAll() { Reset(1); }
 int CTableRules::AddPlayer(std::unique_ptr<PlayerRecord>& record) {
   if (!record) return -1;
   const int chair = record->chair;
-  if (!ValidChair(chair) || GetPlayerCount() >= m_chairs || m_chairPlayer[chair]) return -1;
-  auto old = m_users.find(record->userId);
-  if (old != m_users.end()) {
-    for (PlayerRecord*& seated : m_chairPlayer) {
+  if (!ValidChair(chair) || GetPlayerCount() >= chairs_ || chairPlayer_[chair]) return -1;
+  auto old = users_.find(record->userId);
+  if (old != users_.end()) {
+    for (PlayerRecord*& seated : chairPlayer_) {
       if (seated == old->second.get()) seated = nullptr;
     }
   }
-  m_chairPlayer[chair] = record.get();
-  m_chairFlags[chair] &= ~CHAIR_FLAG_READY;
-  m_users[record->userId] = std::move(record);
+  chairPlayer_[chair] = record.get();
+  chairFlags_[chair] &= ~CHAIR_FLAG_READY;
+  users_[record->userId] = std::move(record);
   return GetPlayerCount();
 }
 
@@ -79,112 +79,112 @@ int CTableRules::AddVisitor(std::unique_ptr<PlayerRecord>& record) {
   if (!record || !ValidChair(record->chair)) return -1;
   const int chair = record->chair;
   const int32_t userId = record->userId;
-  auto old = m_users.find(userId);
-  if (old != m_users.end()) {
-    for (PlayerRecord*& seated : m_chairPlayer) {
+  auto old = users_.find(userId);
+  if (old != users_.end()) {
+    for (PlayerRecord*& seated : chairPlayer_) {
       if (seated == old->second.get()) seated = nullptr;
     }
   }
-  m_users[userId] = std::move(record);
-  m_chairUsers[chair].insert(userId);
-  return static_cast<int>(m_users.size());
+  users_[userId] = std::move(record);
+  chairUsers_[chair].insert(userId);
+  return static_cast<int>(users_.size());
 }
 
 int CTableRules::RemovePlayer(int32_t userId, std::unique_ptr<PlayerRecord>* keep) {
-  auto it = m_users.find(userId);
-  if (it == m_users.end()) return -1;
+  auto it = users_.find(userId);
+  if (it == users_.end()) return -1;
   // The seat is found by the record itself: its chair word may have changed since it sat down.
   int chair = it->second->chair;
   bool seatedHere = false;
   for (int c = 0; c < kMaxChairs; ++c) {
-    if (m_chairPlayer[c] != it->second.get()) continue;
-    m_chairPlayer[c] = nullptr;
+    if (chairPlayer_[c] != it->second.get()) continue;
+    chairPlayer_[c] = nullptr;
     chair = c;
     seatedHere = true;
   }
   std::unique_ptr<PlayerRecord> record = std::move(it->second);
-  m_users.erase(it);
+  users_.erase(it);
   if (keep) *keep = std::move(record);
   if (seatedHere) ResetChair(chair);
   return chair;
 }
 
 void CTableRules::RemoveUserFromChair(int32_t userId, int chair) {
-  auto it = m_users.find(userId);
-  if (it != m_users.end()) {
-    for (PlayerRecord*& seated : m_chairPlayer) {
+  auto it = users_.find(userId);
+  if (it != users_.end()) {
+    for (PlayerRecord*& seated : chairPlayer_) {
       if (seated == it->second.get()) seated = nullptr;
     }
-    m_users.erase(it);
+    users_.erase(it);
   }
-  if (ValidChair(chair)) m_chairUsers[chair].erase(userId);
+  if (ValidChair(chair)) chairUsers_[chair].erase(userId);
 }
 
 void CTableRules::RemoveUser(int32_t userId, bool destroy) {
   if (destroy) {
-    auto it = m_users.find(userId);
-    if (it != m_users.end()) {
-      for (PlayerRecord*& seated : m_chairPlayer) {
+    auto it = users_.find(userId);
+    if (it != users_.end()) {
+      for (PlayerRecord*& seated : chairPlayer_) {
         if (seated == it->second.get()) seated = nullptr;
       }
-      m_users.erase(it);
+      users_.erase(it);
     }
   }
-  for (auto& users : m_chairUsers) users.erase(userId);
+  for (auto& users : chairUsers_) users.erase(userId);
 }
 
 int CTableRules::IsPlayer(int32_t userId) { return FindPlayer(userId) != nullptr; }
 int CTableRules::IsVisitor(int32_t userId) { return FindVisitor(userId) != nullptr; }
 
 PlayerRecord* CTableRules::FindPlayer(int32_t userId) {
-  auto it = m_users.find(userId);
-  return it != m_users.end() && it->second->lookOn == 0 ? it->second.get() : nullptr;
+  auto it = users_.find(userId);
+  return it != users_.end() && it->second->lookOn == 0 ? it->second.get() : nullptr;
 }
 
 PlayerRecord* CTableRules::FindVisitor(int32_t userId) {
-  auto it = m_users.find(userId);
-  return it != m_users.end() && it->second->lookOn != 0 ? it->second.get() : nullptr;
+  auto it = users_.find(userId);
+  return it != users_.end() && it->second->lookOn != 0 ? it->second.get() : nullptr;
 }
 
 PlayerRecord* CTableRules::GetChairPlayer(int chair) {
-  return ValidChair(chair) ? m_chairPlayer[chair] : nullptr;
+  return ValidChair(chair) ? chairPlayer_[chair] : nullptr;
 }
 
 bool CTableRules::IsUserAtChair(int32_t userId, int chair) {
-  return ValidChair(chair) && m_chairUsers[chair].count(userId) != 0;
+  return ValidChair(chair) && chairUsers_[chair].count(userId) != 0;
 }
 
 int CTableRules::GetPlayerCount() {
   int count = 0;
-  for (const auto& [id, record] : m_users) count += record->lookOn == 0;
+  for (const auto& [id, record] : users_) count += record->lookOn == 0;
   return count;
 }
 
 int CTableRules::HasPlayers() { return GetPlayerCount() != 0; }
-int CTableRules::IsTableFull() { return GetPlayerCount() == m_chairs; }
+int CTableRules::IsTableFull() { return GetPlayerCount() == chairs_; }
 int CTableRules::IsTableEmpty() { return GetPlayerCount() == 0; }
 int CTableRules::IsTableReady() { return IsTableFull() && HasTableRecord(); }
 int CTableRules::IsValidChair(int chair) { return ValidChair(chair); }
 
 int CTableRules::CountActivePlayers() {
   int count = 0;
-  for (int c = 0; c < m_chairs; ++c) count += m_chairPlayer[c] && m_chairPlayer[c]->userId > 0;
+  for (int c = 0; c < chairs_; ++c) count += chairPlayer_[c] && chairPlayer_[c]->userId > 0;
   return count;
 }
 
 int CTableRules::GetPlayerWordB(int32_t userId) {
-  auto it = m_users.find(userId);
-  if (it == m_users.end() || it->second->userId != userId) return 0;
+  auto it = users_.find(userId);
+  if (it == users_.end() || it->second->userId != userId) return 0;
   return it->second->seedB;
 }
 
 int CTableRules::CollectReadyChairs(ReadyChairsList* out, const LevelTitleMap* titles) {
-  for (int c = 0; c < m_chairs; ++c) {
-    if (!(m_chairFlags[c] & CHAIR_FLAG_CONFIRMED) || !m_chairPlayer[c]) return 0;
+  for (int c = 0; c < chairs_; ++c) {
+    if (!(chairFlags_[c] & CHAIR_FLAG_CONFIRMED) || !chairPlayer_[c]) return 0;
   }
-  out->count = m_chairs;
-  for (int c = 0; c < m_chairs; ++c) {
-    const PlayerRecord& p = *m_chairPlayer[c];
+  out->count = chairs_;
+  for (int c = 0; c < chairs_; ++c) {
+    const PlayerRecord& p = *chairPlayer_[c];
     ReadyChairEntry& e = out->entries[c];
     e.userId = p.userId;
     e.chair = c;
@@ -198,19 +198,19 @@ int CTableRules::CollectReadyChairs(ReadyChairsList* out, const LevelTitleMap* t
 
 // ---- Chairs and teams -------------------------------------------------------------------------
 
-int CTableRules::GetNextChair(int chair) { return ((chair + m_chairs - 1) % m_chairs + m_chairs) % m_chairs; }
-int CTableRules::GetPrevChair(int chair) { return ((chair + 1) % m_chairs + m_chairs) % m_chairs; }
+int CTableRules::GetNextChair(int chair) { return ((chair + chairs_ - 1) % chairs_ + chairs_) % chairs_; }
+int CTableRules::GetPrevChair(int chair) { return ((chair + 1) % chairs_ + chairs_) % chairs_; }
 
 int CTableRules::ResetTeams() {
-  for (int c = 0; c < m_chairs; ++c) m_teams[c] = c;
-  return m_chairs;
+  for (int c = 0; c < chairs_; ++c) teams_[c] = c;
+  return chairs_;
 }
 
 int CTableRules::CountTeams() {
   bool seen[kMaxChairs + 1] = {};
   int count = 0;
-  for (int c = 0; c < m_chairs; ++c) {
-    const int slot = m_teams[c] < 0 ? kMaxChairs : std::min(m_teams[c], kMaxChairs - 1);
+  for (int c = 0; c < chairs_; ++c) {
+    const int slot = teams_[c] < 0 ? kMaxChairs : std::min(teams_[c], kMaxChairs - 1);
     if (!seen[slot]) {
       seen[slot] = true;
       ++count;
@@ -221,20 +221,20 @@ int CTableRules::CountTeams() {
 
 int CTableRules::CountInTeam(int team) {
   int count = 0;
-  for (int c = 0; c < m_chairs; ++c) count += m_teams[c] == team;
+  for (int c = 0; c < chairs_; ++c) count += teams_[c] == team;
   return count;
 }
 
 int CTableRules::CountNotInTeam(int team) {
   int count = 0;
-  for (int c = 0; c < m_chairs; ++c) count += m_teams[c] != team && m_teams[c] != -1;
+  for (int c = 0; c < chairs_; ++c) count += teams_[c] != team && teams_[c] != -1;
   return count;
 }
 
 int CTableRules::NextChairInTeam(int chair, int team) {
   if (!ValidChair(chair)) return -1;
   for (int c = GetNextChair(chair); c != chair; c = GetNextChair(c)) {
-    if (m_teams[c] == team) return c;
+    if (teams_[c] == team) return c;
   }
   return -1;
 }
@@ -242,7 +242,7 @@ int CTableRules::NextChairInTeam(int chair, int team) {
 int CTableRules::NextChairNotInTeam(int chair, int team) {
   if (!ValidChair(chair)) return -1;
   for (int c = GetNextChair(chair); c != chair; c = GetNextChair(c)) {
-    if (m_teams[c] != team) return c;
+    if (teams_[c] != team) return c;
   }
   return -1;
 }
@@ -256,19 +256,19 @@ int CTableRules::GetTeamRelation(int a, int b, int x) {
 
 int CTableRules::ShareOut(int, int chair, int fromChair, int amount) {
   if (chair == fromChair || !ValidChair(fromChair)) return 0;
-  const int team = m_teams[fromChair];
+  const int team = teams_[fromChair];
   int others = 0;
-  for (int c = 0; c < m_chairs; ++c) others += m_teams[c] != team;
+  for (int c = 0; c < chairs_; ++c) others += teams_[c] != team;
   if (others == 0) return 0;
   int share = amount / others;
   if (NextChairNotInTeam(fromChair, team) == chair) share += amount % others;
   return share;
 }
 
-int CTableRules::GetTeam(int chair) const { return ValidChair(chair) ? m_teams[chair] : -1; }
+int CTableRules::GetTeam(int chair) const { return ValidChair(chair) ? teams_[chair] : -1; }
 
 void CTableRules::SetTeam(int chair, int team) {
-  if (ValidChair(chair)) m_teams[chair] = team;
+  if (ValidChair(chair)) teams_[chair] = team;
 }
 
 // ---- Seat names and anonymous seats -----------------------------------------------------------
@@ -305,8 +305,8 @@ int CTableRules::FillAnonymousSeat(int, AnonSeatRecord* seat) {
 
 int CTableRules::FillAnonymousSeatForViewer(int viewer, AnonSeatRecord* seat) {
   FillAnonymousSeat(viewer, seat);
-  if (!m_seatLooks.empty() && ValidChair(viewer) && ValidChair(seat->chair)) {
-    const SeatLook& look = m_seatLooks[viewer * m_chairs + seat->chair];
+  if (!seatLooks_.empty() && ValidChair(viewer) && ValidChair(seat->chair)) {
+    const SeatLook& look = seatLooks_[viewer * chairs_ + seat->chair];
     seat->appearanceBit = look.appearanceBit;
     seat->appearanceIndex = look.appearanceIndex;
     seat->furtherValue = look.furtherValue;
@@ -315,30 +315,30 @@ int CTableRules::FillAnonymousSeatForViewer(int viewer, AnonSeatRecord* seat) {
 }
 
 void CTableRules::StoreSeatLooks(int viewer, const SeatList* list) {
-  if (m_seatLooks.empty()) m_seatLooks.assign(m_chairs * m_chairs, SeatLook{});
+  if (seatLooks_.empty()) seatLooks_.assign(chairs_ * chairs_, SeatLook{});
   if (!ValidChair(viewer)) return;
   const int seats = SeatCountOf(list);
   for (int i = 0; i < seats; ++i) {
     const AnonSeatRecord& seat = list->seats[i];
     if (!list->present[i] || seat.chair == viewer || !ValidChair(seat.chair)) continue;
-    m_seatLooks[viewer * m_chairs + seat.chair] =
+    seatLooks_[viewer * chairs_ + seat.chair] =
         SeatLook{seat.appearanceBit, seat.appearanceIndex, seat.furtherValue};
   }
 }
 
 void CTableRules::StoreSeatNames(const SeatList* list) {
-  if (m_seatNames.empty()) m_seatNames.assign(m_chairs, std::string());
+  if (seatNames_.empty()) seatNames_.assign(chairs_, std::string());
   const int seats = SeatCountOf(list);
   int slot = 0;
-  for (int i = 0; i < seats && slot < m_chairs; ++i) {
+  for (int i = 0; i < seats && slot < chairs_; ++i) {
     if (!list->present[i]) continue;
     const AnonSeatRecord& seat = list->seats[i];
-    m_seatNames[slot++] = std::string(plat::FieldText(seat.name, sizeof seat.name));
+    seatNames_[slot++] = std::string(plat::FieldText(seat.name, sizeof seat.name));
   }
 }
 
 std::string CTableRules::GetStoredSeatName(int slot) const {
-  return slot >= 0 && slot < static_cast<int>(m_seatNames.size()) ? m_seatNames[slot] : "";
+  return slot >= 0 && slot < static_cast<int>(seatNames_.size()) ? seatNames_[slot] : "";
 }
 
 int CTableRules::AnonymiseSeatList(int viewer, SeatList* list) {

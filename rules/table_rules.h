@@ -129,7 +129,7 @@ class CTableRules {
   virtual PlayerRecord* FindVisitor(int32_t userId);
   PlayerRecord* GetChairPlayer(int chair);  // none for an empty or invalid chair
   bool IsUserAtChair(int32_t userId, int chair);
-  CKslLock& GetUserLock() { return m_userLock; }
+  CKslLock& GetUserLock() { return userLock_; }
 
   // ---- Start sequence hooks ----
   virtual int StartDeal();  // banker = ChooseBanker()
@@ -186,7 +186,7 @@ class CTableRules {
   virtual int TouchStatus();
   virtual int SetStatusBit1000();
   virtual int ClearStatusBit1000();
-  int32_t GetStatus() const { return m_status; }
+  int32_t GetStatus() const { return status_; }
 
   // ---- Settlement ----
   virtual int ComputeScores(TableResult* result, int a, int b, int32_t* units) { return 0; }
@@ -322,31 +322,31 @@ class CTableRules {
   // The stored result that ApplyStoredResult completes (size >= sizeof(TableResult); kept
   // zero-padded to GetResultSize() bytes).
   void SetStoredResult(const void* result, size_t size, int chair);
-  bool HasStoredResult() const { return !m_storedResult.empty(); }
+  bool HasStoredResult() const { return !storedResult_.empty(); }
   const TableResult* GetStoredResult() const;
 
   // ---- Plain accessors ----
-  int GetRoomId() const { return m_roomId; }
-  int GetTableId() const { return m_tableId; }
-  int GetChairCount() const { return m_chairs; }
-  int GetOptions() const { return m_options; }
-  int GetGameNumber() const { return m_gameNumber; }
-  int GetBanker() const { return m_banker; }
+  int GetRoomId() const { return roomId_; }
+  int GetTableId() const { return tableId_; }
+  int GetChairCount() const { return chairs_; }
+  int GetOptions() const { return options_; }
+  int GetGameNumber() const { return gameNumber_; }
+  int GetBanker() const { return banker_; }
   void SetBanker(int chair);
   int GetTeam(int chair) const;
   void SetTeam(int chair, int team);
   int GetThinkTime(int chair) const;
-  uint32_t GetTurnLimit() const { return m_turnLimit; }
-  int GetResultKind() const { return m_resultKind; }
-  void SetResultKindWord(int kind) { m_resultKind = kind; }
-  const char* GetGameId() const { return m_gameId; }
-  int GetPreviousResultFlags() const { return m_prevResultFlags; }
-  const StartGameArgs& GetStartArgs() const { return m_args; }
-  int GetBaseScoreValue() const { return m_baseScore; }
-  int GetMultiplier() const { return m_multiplier; }
+  uint32_t GetTurnLimit() const { return turnLimit_; }
+  int GetResultKind() const { return resultKind_; }
+  void SetResultKindWord(int kind) { resultKind_ = kind; }
+  const char* GetGameId() const { return gameId_; }
+  int GetPreviousResultFlags() const { return prevResultFlags_; }
+  const StartGameArgs& GetStartArgs() const { return args_; }
+  int GetBaseScoreValue() const { return baseScore_; }
+  int GetMultiplier() const { return multiplier_; }
   int IsDepositPlay() const;
   // The last BuildResult voided a settlement that would have created money.
-  bool WasSettlementVoided() const { return m_settlementVoided; }
+  bool WasSettlementVoided() const { return settlementVoided_; }
   int IsSitOutMode() const;
   int GetAllChairsFlag(int bit) const;  // bit 0x2, 0x4 or 0x4000 of every counted word A
 
@@ -359,7 +359,7 @@ class CTableRules {
 
   uint32_t Now() const;
   static uint32_t Since(uint32_t tick, uint32_t now) { return now - tick; }
-  bool ValidChair(int chair) const { return chair >= 0 && chair < m_chairs; }
+  bool ValidChair(int chair) const { return chair >= 0 && chair < chairs_; }
   bool IsSeated(int chair) const;  // a player and not sitting out
   const PlayerRecord* ValuesOf(int chair) const;  // copied record in sit-out mode, else live
   void ClearGameFields();
@@ -367,67 +367,67 @@ class CTableRules {
   int FirstChairWithoutFlag(int32_t flag) const;
 
   // Construction
-  int m_roomId;
-  int m_tableId;
-  int m_levelFactor;
-  int m_chairs;
-  int m_options;
-  int m_tableWord;
+  int roomId_;
+  int tableId_;
+  int levelFactor_;
+  int chairs_;
+  int options_;
+  int tableWord_;
 
-  TableRecord m_tableRecord{};
+  TableRecord tableRecord_{};
 
   // Users: user id -> record (players and lookers-on); chair maps hold attached user ids.
-  CKslLock m_userLock;
-  std::unordered_map<int32_t, std::unique_ptr<PlayerRecord>> m_users;
-  std::unordered_set<int32_t> m_chairUsers[kMaxChairs];
-  PlayerRecord* m_chairPlayer[kMaxChairs] = {};
-  void* m_chairOwnerData[kMaxChairs] = {};
-  int32_t m_chairWordA[kMaxChairs] = {};
-  int32_t m_chairWordB[kMaxChairs] = {};
+  CKslLock userLock_;
+  std::unordered_map<int32_t, std::unique_ptr<PlayerRecord>> users_;
+  std::unordered_set<int32_t> chairUsers_[kMaxChairs];
+  PlayerRecord* chairPlayer_[kMaxChairs] = {};
+  void* chairOwnerData_[kMaxChairs] = {};
+  int32_t chairWordA_[kMaxChairs] = {};
+  int32_t chairWordB_[kMaxChairs] = {};
 
   // Per game
-  int32_t m_allChairsBit2 = 0;
-  int32_t m_allChairsBit4 = 0;
-  int32_t m_allChairsBit4000 = 0;
-  int32_t m_ownerFlags[4] = {};
-  StartGameArgs m_args{};
-  int32_t m_autoDeltas[kMaxChairs] = {};
-  int32_t m_firstGameMark = 0;
-  int32_t m_gameNumber = 0;
-  int32_t m_banker = 0;
-  int32_t m_teams[kMaxChairs];
-  int32_t m_prevResultFlags = 0;
-  uint32_t m_entryTick[kMaxChairs] = {};
-  char m_gameId[32] = {};
-  int32_t m_status = 0;
-  uint32_t m_statusTick = 0;
-  int32_t m_currentChair = -1;
-  uint32_t m_turnTick = 0;
-  uint32_t m_thinkStartTick = 0;
-  uint32_t m_gameStartTick = 0;
-  int32_t m_thinkTime[kMaxChairs] = {};
-  int32_t m_departed[kMaxChairs] = {};
-  uint32_t m_lastActionTick[kMaxChairs] = {};
-  int32_t m_chairCounter[kMaxChairs] = {};
-  int32_t m_chairFlags[kMaxChairs] = {};
-  int32_t m_chairWordAfterFlags[kMaxChairs] = {};  // cleared per game; read by the game layer
-  int32_t m_agreement[kMaxChairs][kMaxChairs] = {};
-  int32_t m_baseScore = 0;
-  int32_t m_multiplier = 0;
-  int32_t m_resultKind = 0;
-  uint32_t m_turnLimit = 0;
-  uint32_t m_resetTick = 0;
-  uint32_t m_countdownStart = 0;
-  int32_t m_countdownSeconds = 0;
-  int32_t m_gameWords[5] = {};
-  int32_t m_sitOutCounter[kMaxChairs] = {};
-  PlayerRecord m_copiedPlayers[kMaxChairs] = {};
-  std::vector<uint8_t> m_storedResult;
-  int32_t m_storedResultChair = -1;
-  int32_t m_storedResultWord = 0;
-  bool m_settlementVoided = false;
+  int32_t allChairsBit2_ = 0;
+  int32_t allChairsBit4_ = 0;
+  int32_t allChairsBit4000_ = 0;
+  int32_t ownerFlags_[4] = {};
+  StartGameArgs args_{};
+  int32_t autoDeltas_[kMaxChairs] = {};
+  int32_t firstGameMark_ = 0;
+  int32_t gameNumber_ = 0;
+  int32_t banker_ = 0;
+  int32_t teams_[kMaxChairs];
+  int32_t prevResultFlags_ = 0;
+  uint32_t entryTick_[kMaxChairs] = {};
+  char gameId_[32] = {};
+  int32_t status_ = 0;
+  uint32_t statusTick_ = 0;
+  int32_t currentChair_ = -1;
+  uint32_t turnTick_ = 0;
+  uint32_t thinkStartTick_ = 0;
+  uint32_t gameStartTick_ = 0;
+  int32_t thinkTime_[kMaxChairs] = {};
+  int32_t departed_[kMaxChairs] = {};
+  uint32_t lastActionTick_[kMaxChairs] = {};
+  int32_t chairCounter_[kMaxChairs] = {};
+  int32_t chairFlags_[kMaxChairs] = {};
+  int32_t chairWordAfterFlags_[kMaxChairs] = {};  // cleared per game; read by the game layer
+  int32_t agreement_[kMaxChairs][kMaxChairs] = {};
+  int32_t baseScore_ = 0;
+  int32_t multiplier_ = 0;
+  int32_t resultKind_ = 0;
+  uint32_t turnLimit_ = 0;
+  uint32_t resetTick_ = 0;
+  uint32_t countdownStart_ = 0;
+  int32_t countdownSeconds_ = 0;
+  int32_t gameWords_[5] = {};
+  int32_t sitOutCounter_[kMaxChairs] = {};
+  PlayerRecord copiedPlayers_[kMaxChairs] = {};
+  std::vector<uint8_t> storedResult_;
+  int32_t storedResultChair_ = -1;
+  int32_t storedResultWord_ = 0;
+  bool settlementVoided_ = false;
 
   // Seat stores, allocated on first use and kept until destruction.
-  std::vector<SeatLook> m_seatLooks;  // chairs x chairs, [viewer][seat chair]
-  std::vector<std::string> m_seatNames;
+  std::vector<SeatLook> seatLooks_;  // chairs x chairs, [viewer][seat chair]
+  std::vector<std::string> seatNames_;
 };

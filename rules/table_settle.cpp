@@ -31,17 +31,17 @@ int FeePer10000(int base, int per10000, int deposit) {
 }  // namespace
 
 bool CTableRules::IsSeated(int chair) const {
-  return ValidChair(chair) && m_chairPlayer[chair] && !m_chairPlayer[chair]->sitsOut;
+  return ValidChair(chair) && chairPlayer_[chair] && !chairPlayer_[chair]->sitsOut;
 }
 
 const PlayerRecord* CTableRules::ValuesOf(int chair) const {
-  if (!ValidChair(chair) || !m_chairPlayer[chair]) return nullptr;
-  return IsSitOutMode() ? &m_copiedPlayers[chair] : m_chairPlayer[chair];
+  if (!ValidChair(chair) || !chairPlayer_[chair]) return nullptr;
+  return IsSitOutMode() ? &copiedPlayers_[chair] : chairPlayer_[chair];
 }
 
 int CTableRules::FirstChairWithoutFlag(int32_t flag) const {
-  for (int c = 0; c < m_chairs; ++c) {
-    if (!(m_chairFlags[c] & flag)) return c;
+  for (int c = 0; c < chairs_; ++c) {
+    if (!(chairFlags_[c] & flag)) return c;
   }
   return 0;
 }
@@ -51,29 +51,29 @@ int CTableRules::FirstChairWithoutFlag(int32_t flag) const {
 int CTableRules::GetBaseScore(int given) {
   if (given > 0) return given;
   int32_t scores[kMaxChairs] = {};
-  for (int c = 0; c < m_chairs; ++c) scores[c] = m_chairPlayer[c] ? m_chairPlayer[c]->score : 0;
+  for (int c = 0; c < chairs_; ++c) scores[c] = chairPlayer_[c] ? chairPlayer_[c]->score : 0;
   return GetBaseByLevel(scores, 0);
 }
 
 int CTableRules::GetBaseByLevel(const int32_t* values, int) {
-  if (HasTableRecord()) return m_tableRecord.baseScore;
-  return GetValueByMinLevel(values, 0, m_chairs, m_levelFactor);
+  if (HasTableRecord()) return tableRecord_.baseScore;
+  return GetValueByMinLevel(values, 0, chairs_, levelFactor_);
 }
 
 int CTableRules::GetBaseByScore(const int32_t* values, int x) {
-  return GetBaseByMinScore(values, x, m_chairs);
+  return GetBaseByMinScore(values, x, chairs_);
 }
 
 int CTableRules::GetDepositMultiplier(int stake) {
   int32_t deposits[kMaxChairs] = {};
   int smallest = 0;
-  for (int c = 0; c < m_chairs; ++c) {
-    deposits[c] = m_chairPlayer[c] ? m_chairPlayer[c]->deposit : 0;
+  for (int c = 0; c < chairs_; ++c) {
+    deposits[c] = chairPlayer_[c] ? chairPlayer_[c]->deposit : 0;
     if (deposits[c] > 0 && (smallest == 0 || deposits[c] < smallest)) smallest = deposits[c];
   }
-  const int m = stake * GetBaseByScore(deposits, m_allChairsBit2 ? 0 : m_tableId);
-  const int cap = m_args.multiplierCap;
-  switch (m_args.depositMode) {
+  const int m = stake * GetBaseByScore(deposits, allChairsBit2_ ? 0 : tableId_);
+  const int cap = args_.multiplierCap;
+  switch (args_.depositMode) {
     case 0:
     case 1:
       return cap && m > cap ? cap : m;
@@ -87,41 +87,41 @@ int CTableRules::GetDepositMultiplier(int stake) {
 }
 
 int CTableRules::SetResultBaseScore(TableResult* result, int, int) {
-  result->multiplierAtEnd = GetDepositMultiplier(m_args.depositStake);
+  result->multiplierAtEnd = GetDepositMultiplier(args_.depositStake);
   return 1;
 }
 
-int CTableRules::GetLevelByScore(int score) { return ::GetLevelByScore(score, m_levelFactor); }
+int CTableRules::GetLevelByScore(int score) { return ::GetLevelByScore(score, levelFactor_); }
 
 void CTableRules::FillLevels(const int32_t* scores, const int32_t* changes, int32_t* out) {
-  for (int c = 0; c < m_chairs; ++c) out[c] = GetLevelByScore(scores[c] + changes[c]);
+  for (int c = 0; c < chairs_; ++c) out[c] = GetLevelByScore(scores[c] + changes[c]);
 }
 
 void CTableRules::FillLevelTitles(TableResult* result, int, const LevelTitleMap* titles) {
   if (AnyChairFlag1()) return;
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     FindLevelTitle(titles, result->levelsAfter[c], result->titles[c], sizeof result->titles[c]);
   }
 }
 
-int CTableRules::SumChairValues(const int32_t* values) { return SumArray(values, m_chairs); }
+int CTableRules::SumChairValues(const int32_t* values) { return SumArray(values, chairs_); }
 
 // ---- Loss limits and fees ---------------------------------------------------------------------
 
 int CTableRules::SettleDeposits(const int32_t* deposits, int32_t* changes) {
   int32_t weight[kMaxChairs] = {};
   int64_t positive = 0;
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     weight[c] = changes[c] > 0 ? changes[c] : 0;
     positive += weight[c];
   }
   int limit = 0;  // smallest positive deposit at the table
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     if (deposits[c] > 0 && (limit == 0 || deposits[c] < limit)) limit = deposits[c];
   }
-  const bool ownDeposit = (m_options & RULE_OPT_LOSS_TO_OWN_DEPOSIT) != 0;
+  const bool ownDeposit = (options_ & RULE_OPT_LOSS_TO_OWN_DEPOSIT) != 0;
   int64_t excess = 0;
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     if (changes[c] >= 0) continue;
     // Nobody pays more than the deposit it holds.
     const int own = std::max(static_cast<int>(deposits[c]), 0);
@@ -136,14 +136,14 @@ int CTableRules::SettleDeposits(const int32_t* deposits, int32_t* changes) {
     int64_t share[kMaxChairs] = {};
     int64_t remainder[kMaxChairs] = {};
     int64_t taken = 0;
-    for (int c = 0; c < m_chairs; ++c) {
+    for (int c = 0; c < chairs_; ++c) {
       share[c] = excess * weight[c] / positive;
       remainder[c] = excess * weight[c] % positive;
       taken += share[c];
     }
     for (int64_t left = excess - taken; left > 0; --left) {
       int best = -1;
-      for (int c = 0; c < m_chairs; ++c) {
+      for (int c = 0; c < chairs_; ++c) {
         if (weight[c] > 0 && share[c] < weight[c] && (best < 0 || remainder[c] > remainder[best])) {
           best = c;
         }
@@ -152,7 +152,7 @@ int CTableRules::SettleDeposits(const int32_t* deposits, int32_t* changes) {
       ++share[best];
       remainder[best] = -1;
     }
-    for (int c = 0; c < m_chairs; ++c) {
+    for (int c = 0; c < chairs_; ++c) {
       changes[c] -= static_cast<int32_t>(std::min<int64_t>(share[c], weight[c]));
     }
   }
@@ -161,25 +161,25 @@ int CTableRules::SettleDeposits(const int32_t* deposits, int32_t* changes) {
 
 int CTableRules::ChargeFees(int32_t* changes, int32_t* fees) {
   int total = 0;
-  if (m_args.depositMode == DEPOSIT_MODE_FEE_PER_100) {
-    for (int c = 0; c < m_chairs; ++c) {
-      fees[c] = changes[c] > 0 ? FeeOnWin(changes[c], m_args.feePer100, GetFeeRate()) : 0;
+  if (args_.depositMode == DEPOSIT_MODE_FEE_PER_100) {
+    for (int c = 0; c < chairs_; ++c) {
+      fees[c] = changes[c] > 0 ? FeeOnWin(changes[c], args_.feePer100, GetFeeRate()) : 0;
       changes[c] -= fees[c];
       total += fees[c];
     }
-  } else if (m_args.depositMode == DEPOSIT_MODE_FIXED_FEE_WINNERS) {
+  } else if (args_.depositMode == DEPOSIT_MODE_FIXED_FEE_WINNERS) {
     int64_t shortfall = 0;
-    for (int c = 0; c < m_chairs; ++c) {
+    for (int c = 0; c < chairs_; ++c) {
       fees[c] = 0;
       if (!IsSeated(c)) continue;  // a chair sitting this game out owes no fee
       const PlayerRecord* p = ValuesOf(c);
       const int held = changes[c] + p->deposit;
-      fees[c] = std::clamp(held, 0, std::max(m_args.fixedFee, 0));
-      shortfall += m_args.fixedFee - fees[c];
+      fees[c] = std::clamp(held, 0, std::max(args_.fixedFee, 0));
+      shortfall += args_.fixedFee - fees[c];
       changes[c] -= fees[c];
       total += fees[c];
     }
-    for (int c = 0; c < m_chairs && shortfall > 0; ++c) {
+    for (int c = 0; c < chairs_ && shortfall > 0; ++c) {
       if (changes[c] <= 0) continue;
       const int take = static_cast<int>(std::min<int64_t>(shortfall, changes[c]));
       changes[c] -= take;
@@ -195,29 +195,29 @@ int CTableRules::ChargeFeesByMode(const int32_t* deposits, int32_t* remaining, i
                                   int32_t* fees) {
   int total = 0;
   int smallest = 0;
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     const PlayerRecord* p = ValuesOf(c);
     if (p && p->userId != 0 && deposits[c] > 0 && (smallest == 0 || deposits[c] < smallest)) {
       smallest = deposits[c];
     }
   }
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     remaining[c] = deposits[c];
     fees[c] = 0;
     if (!ValuesOf(c)) continue;
     const int deposit = deposits[c];
     int fee = 0;
-    switch (m_args.depositMode) {
+    switch (args_.depositMode) {
       case DEPOSIT_MODE_FIXED_FEE_ALL:
-        fee = std::clamp(m_args.fixedFee, 0, std::max(deposit, 0));
+        fee = std::clamp(args_.fixedFee, 0, std::max(deposit, 0));
         break;
       case DEPOSIT_MODE_FEE_PER_10000_MIN:
-        if (smallest > 0 && deposit > 0 && smallest >= m_args.feeMinValue) {
-          fee = FeePer10000(smallest, m_args.feePer10000, deposit);
+        if (smallest > 0 && deposit > 0 && smallest >= args_.feeMinValue) {
+          fee = FeePer10000(smallest, args_.feePer10000, deposit);
         }
         break;
       case DEPOSIT_MODE_FEE_PER_10000_EACH:
-        if (deposit >= m_args.feeMinValue) fee = FeePer10000(deposit, m_args.feePer10000, deposit);
+        if (deposit >= args_.feeMinValue) fee = FeePer10000(deposit, args_.feePer10000, deposit);
         break;
       default:
         break;
@@ -231,8 +231,8 @@ int CTableRules::ChargeFeesByMode(const int32_t* deposits, int32_t* remaining, i
 
 int CTableRules::CheckNonPositiveSum(int32_t* changes, int32_t* fees, int total) {
   if (static_cast<int64_t>(total) + SumChairValues(changes) <= 0) return 1;
-  std::fill(changes, changes + m_chairs, 0);
-  std::fill(fees, fees + m_chairs, 0);
+  std::fill(changes, changes + chairs_, 0);
+  std::fill(fees, fees + chairs_, 0);
   return 0;
 }
 
@@ -240,11 +240,11 @@ int CTableRules::ClampDeposit(int chair, int units, int* feeOut) {
   if (feeOut) *feeOut = 0;
   const PlayerRecord* p = GetChairPlayer(chair);
   if (!p) return -1;
-  int64_t x = static_cast<int64_t>(units) * m_multiplier;
+  int64_t x = static_cast<int64_t>(units) * multiplier_;
   if (x < 0) {
     x = std::max<int64_t>(x, -std::max(p->deposit, 0));
-    if (m_args.lossCap > 0) x = std::max<int64_t>(x, -m_args.lossCap);
-    if (feeOut) *feeOut = static_cast<int>(x * m_args.lossFeePercent / -100);
+    if (args_.lossCap > 0) x = std::max<int64_t>(x, -args_.lossCap);
+    if (feeOut) *feeOut = static_cast<int>(x * args_.lossFeePercent / -100);
   }
   return static_cast<int>(x);
 }
@@ -259,10 +259,10 @@ int CTableRules::ClampNonNegative(int value, int* change) {
 
 int CTableRules::ChargeFee(int deposit, int* change, int* fee) {
   *fee = 0;
-  if (m_args.depositMode == DEPOSIT_MODE_FEE_PER_100 && *change > 0) {
-    *fee = FeeOnWin(*change, m_args.feePer100, GetFeeRate());
-  } else if (m_args.depositMode == DEPOSIT_MODE_FIXED_FEE_WINNERS) {
-    *fee = std::clamp(*change + deposit, 0, std::max(m_args.fixedFee, 0));
+  if (args_.depositMode == DEPOSIT_MODE_FEE_PER_100 && *change > 0) {
+    *fee = FeeOnWin(*change, args_.feePer100, GetFeeRate());
+  } else if (args_.depositMode == DEPOSIT_MODE_FIXED_FEE_WINNERS) {
+    *fee = std::clamp(*change + deposit, 0, std::max(args_.fixedFee, 0));
   }
   *change -= *fee;
   return *fee;
@@ -270,14 +270,14 @@ int CTableRules::ChargeFee(int deposit, int* change, int* fee) {
 
 int CTableRules::ChargeFeeByMode(int deposit, int* remaining, int, int* fee) {
   *fee = 0;
-  switch (m_args.depositMode) {
+  switch (args_.depositMode) {
     case DEPOSIT_MODE_FIXED_FEE_ALL:
-      *fee = std::clamp(m_args.fixedFee, 0, std::max(deposit, 0));
+      *fee = std::clamp(args_.fixedFee, 0, std::max(deposit, 0));
       break;
     case DEPOSIT_MODE_FEE_PER_10000_MIN:
     case DEPOSIT_MODE_FEE_PER_10000_EACH:
-      if (deposit > 0 && deposit >= m_args.feeMinValue) {
-        *fee = FeePer10000(deposit, m_args.feePer10000, deposit);
+      if (deposit > 0 && deposit >= args_.feeMinValue) {
+        *fee = FeePer10000(deposit, args_.feePer10000, deposit);
       }
       break;
     default:
@@ -299,7 +299,7 @@ int CTableRules::CheckNonPositivePair(int* change, int* fee) {
 int CTableRules::GetResultSize() { return sizeof(TableResult); }
 
 void CTableRules::FillPlayerValues(TableResult* result, int) {
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     const PlayerRecord* p = ValuesOf(c);
     result->scoresBefore[c] = p ? p->score : 0;
     result->depositsBefore[c] = p ? p->deposit : 0;
@@ -310,7 +310,7 @@ int CTableRules::ScaleResultScores(TableResult*, int, int32_t*, int32_t*) { retu
 
 void CTableRules::MarkMissingChairs(TableResult* result) {
   int32_t mask = 0;
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     if (!IsSeated(c)) mask |= 1 << c;
   }
   result->missingChairs = mask;
@@ -318,50 +318,50 @@ void CTableRules::MarkMissingChairs(TableResult* result) {
 
 int CTableRules::IsNextBankerOnBankerTeam(const TableResult* result, int, int chair) {
   if (!ValidChair(chair)) return 0;
-  const int bankerTeam = GetTeam(m_banker);
-  if (result->kind & RESULT_KIND_DEPARTURE) return m_teams[chair] == bankerTeam;
-  if (result->kind & (RESULT_KIND_PLAIN | RESULT_KIND_FLAGGED)) return m_teams[chair] != bankerTeam;
+  const int bankerTeam = GetTeam(banker_);
+  if (result->kind & RESULT_KIND_DEPARTURE) return teams_[chair] == bankerTeam;
+  if (result->kind & (RESULT_KIND_PLAIN | RESULT_KIND_FLAGGED)) return teams_[chair] != bankerTeam;
   return 0;
 }
 
 void CTableRules::SetResultKind(int, int flag) {
-  m_resultKind = flag ? RESULT_KIND_FLAGGED : RESULT_KIND_PLAIN;
+  resultKind_ = flag ? RESULT_KIND_FLAGGED : RESULT_KIND_PLAIN;
 }
 
-void CTableRules::SetResultKindDraw(int) { m_resultKind = RESULT_KIND_DRAW; }
+void CTableRules::SetResultKindDraw(int) { resultKind_ = RESULT_KIND_DRAW; }
 
 int CTableRules::BuildResult(void* out, size_t size, int a, int b) {
   if (!out || size < sizeof(TableResult)) return 0;
   auto* result = static_cast<TableResult*>(out);
   std::memset(result, 0, sizeof *result);
-  result->kind = m_resultKind;
-  result->chairs = m_chairs;
-  result->gameNumber = m_gameNumber;
-  result->banker = m_banker;
-  for (int c = 0; c < kMaxChairs; ++c) result->teams[c] = m_teams[c];
-  result->baseScore = m_baseScore;
-  result->multiplier = m_multiplier;
+  result->kind = resultKind_;
+  result->chairs = chairs_;
+  result->gameNumber = gameNumber_;
+  result->banker = banker_;
+  for (int c = 0; c < kMaxChairs; ++c) result->teams[c] = teams_[c];
+  result->baseScore = baseScore_;
+  result->multiplier = multiplier_;
 
   FillPlayerValues(result, a);
   ComputeScores(result, a, b, result->units);
   result->nextBankerOnBankerTeam = IsNextBankerOnBankerTeam(result, a, b);
   ScaleResultScores(result, a, result->scoreChanges, result->depositChanges);
 
-  m_settlementVoided = false;
+  settlementVoided_ = false;
   if (IsDepositPlay()) {
     int fees = 0;
-    const int mode = m_args.depositMode;
+    const int mode = args_.depositMode;
     if (mode == DEPOSIT_MODE_FIXED_FEE_ALL || mode == DEPOSIT_MODE_FEE_PER_10000_MIN ||
         mode == DEPOSIT_MODE_FEE_PER_10000_EACH) {
       int32_t remaining[kMaxChairs] = {};
       fees = ChargeFeesByMode(result->depositsBefore, remaining, 0, result->fees);
       SettleDeposits(remaining, result->depositChanges);
-      for (int c = 0; c < m_chairs; ++c) result->depositChanges[c] -= result->fees[c];
+      for (int c = 0; c < chairs_; ++c) result->depositChanges[c] -= result->fees[c];
     } else {
       SettleDeposits(result->depositsBefore, result->depositChanges);
       fees = ChargeFees(result->depositChanges, result->fees);
     }
-    m_settlementVoided = !CheckNonPositiveSum(result->depositChanges, result->fees, fees);
+    settlementVoided_ = !CheckNonPositiveSum(result->depositChanges, result->fees, fees);
   }
 
   FillLevels(result->scoresBefore, result->scoreChanges, result->levelsAfter);
@@ -373,9 +373,9 @@ int CTableRules::BuildResult(void* out, size_t size, int a, int b) {
 
 int CTableRules::ApplyResultToPlayers(const TableResult* result, int) {
   const bool deposits = IsDepositPlay();
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     if (!IsSeated(c)) continue;
-    PlayerRecord* p = m_chairPlayer[c];
+    PlayerRecord* p = chairPlayer_[c];
     p->score = result->scoresBefore[c] + result->scoreChanges[c];
     p->levelIndex = result->levelsAfter[c];
     if (deposits) p->deposit = std::max(result->depositsBefore[c] + result->depositChanges[c], 0);
@@ -384,11 +384,11 @@ int CTableRules::ApplyResultToPlayers(const TableResult* result, int) {
 }
 
 void CTableRules::ClearResultValues(TableResult* result) {
-  for (int c = 0; c < m_chairs; ++c) {
-    if (!m_chairPlayer[c]) continue;
+  for (int c = 0; c < chairs_; ++c) {
+    if (!chairPlayer_[c]) continue;
     result->scoreChanges[c] = 0;
     result->depositChanges[c] = 0;
-    result->levelsAfter[c] = m_chairPlayer[c]->levelIndex;
+    result->levelsAfter[c] = chairPlayer_[c]->levelIndex;
   }
 }
 
@@ -407,8 +407,8 @@ int CTableRules::FinishGame(void* result, size_t size, int a, int b, int clear,
 }
 
 int CTableRules::GetElapsedTime(int* seconds, int* minutes) {
-  if (m_args.elapsedCap <= 0) m_args.elapsedCap = 60000;
-  return ElapsedSince(m_gameStartTick, seconds, minutes, m_args.elapsedCap);
+  if (args_.elapsedCap <= 0) args_.elapsedCap = 60000;
+  return ElapsedSince(gameStartTick_, seconds, minutes, args_.elapsedCap);
 }
 
 // ---- Rows -------------------------------------------------------------------------------------
@@ -445,9 +445,9 @@ void CTableRules::FillResultRows(const TableResult* result, int, ResultRow* rows
                                  int rowCapacity) {
   int seconds = 0, minutes = 0;
   GetElapsedTime(&seconds, &minutes);
-  for (int c = 0; c < m_chairs && c < rowCapacity; ++c) {
-    if (!m_chairPlayer[c]) continue;
-    FillRowFromResult(rows[c], result, c, m_chairPlayer[c]->userId, m_tableId, seconds, minutes);
+  for (int c = 0; c < chairs_ && c < rowCapacity; ++c) {
+    if (!chairPlayer_[c]) continue;
+    FillRowFromResult(rows[c], result, c, chairPlayer_[c]->userId, tableId_, seconds, minutes);
   }
 }
 
@@ -456,9 +456,9 @@ int CTableRules::FillResultRows2(const TableResult* result, int, ResultRow* rows
   int seconds = 0, minutes = 0;
   GetElapsedTime(&seconds, &minutes);
   int count = 0;
-  for (int c = 0; c < m_chairs && count < rowCapacity; ++c) {
+  for (int c = 0; c < chairs_ && count < rowCapacity; ++c) {
     if (!IsSeated(c)) continue;
-    FillRowFromResult(rows[count++], result, c, m_chairPlayer[c]->userId, m_tableId, seconds,
+    FillRowFromResult(rows[count++], result, c, chairPlayer_[c]->userId, tableId_, seconds,
                       minutes);
   }
   return count;
@@ -466,14 +466,14 @@ int CTableRules::FillResultRows2(const TableResult* result, int, ResultRow* rows
 
 void CTableRules::FillResultHeader(const TableResult* result, int, int value,
                                    ResultRowsHeader* header, ResultRow* rows, int rowCapacity) {
-  header->rowCount = m_chairs;
-  header->roomId = m_roomId;
+  header->rowCount = chairs_;
+  header->roomId = roomId_;
   header->value = value;
-  header->resetTick = m_resetTick;
+  header->resetTick = resetTick_;
   if (NotAllChairsBit4()) header->flagsLow |= 0x1;
   if (AnyValueAbove(result)) header->flagsHigh |= 0x2;
-  for (int c = 0; c < m_chairs && c < rowCapacity; ++c) {
-    rows[c].roomId = m_roomId;
+  for (int c = 0; c < chairs_ && c < rowCapacity; ++c) {
+    rows[c].roomId = roomId_;
     rows[c].value = value;
   }
   FillResultRows(result, 0, rows, rowCapacity);
@@ -483,18 +483,18 @@ int CTableRules::BuildResultRows(const TableResult* result, int, int value,
                                  ResultRowsHeader* header, ResultRow* rows, int rowCapacity) {
   int32_t wordsA[kMaxChairs];
   int taking = 0;
-  for (int c = 0; c < m_chairs; ++c) {
-    if (IsSeated(c)) wordsA[taking++] = m_chairWordA[c];
+  for (int c = 0; c < chairs_; ++c) {
+    if (IsSeated(c)) wordsA[taking++] = chairWordA_[c];
   }
   header->rowCount = taking;
-  header->roomId = m_roomId;
+  header->roomId = roomId_;
   header->value = value;
-  header->resetTick = m_resetTick;
+  header->resetTick = resetTick_;
   if (AllHaveBit4(wordsA, taking)) header->flagsLow |= 0x1;
-  if (m_gameWords[0]) header->flagsHigh |= 0x2;
+  if (gameWords_[0]) header->flagsHigh |= 0x2;
   const int count = FillResultRows2(result, 0, rows, rowCapacity);
   for (int i = 0; i < count; ++i) {
-    rows[i].roomId = m_roomId;
+    rows[i].roomId = roomId_;
     rows[i].value = value;
   }
   return count;
@@ -513,16 +513,16 @@ int CTableRules::BuildChairResult(ChairResultRecord* out, int, int chair, int cl
   std::memset(out, 0, sizeof *out);
   out->userId = p->userId;
   out->chair = chair;
-  out->gameNumber = m_gameNumber;
-  out->baseScore = m_baseScore;
-  out->multiplier = m_multiplier;
+  out->gameNumber = gameNumber_;
+  out->baseScore = baseScore_;
+  out->multiplier = multiplier_;
   out->score = p->score;
   out->deposit = p->deposit;
 
   int scoreDelta = 0, change = 0, extra = 0;
   GetChairDeltas(chair, &scoreDelta, &change, &extra);
   int fee = 0;
-  const int mode = m_args.depositMode;
+  const int mode = args_.depositMode;
   if (mode == DEPOSIT_MODE_FIXED_FEE_ALL || mode == DEPOSIT_MODE_FEE_PER_10000_MIN ||
       mode == DEPOSIT_MODE_FEE_PER_10000_EACH) {
     int remaining = p->deposit;
@@ -554,19 +554,19 @@ int CTableRules::BuildChairResult(ChairResultRecord* out, int, int chair, int cl
 void CTableRules::BuildChairResultRow(const ChairResultRecord* record, int, int value,
                                       ResultRowsHeader* header, ResultRow* row) {
   header->rowCount = 1;
-  header->roomId = m_roomId;
+  header->roomId = roomId_;
   header->value = value;
-  header->resetTick = m_resetTick;
-  for (int c = 0; c < m_chairs; ++c) {
-    if (m_chairWordA[c] & CHAIR_WORD_A_DEPOSIT) header->flagsLow |= 0x1;
+  header->resetTick = resetTick_;
+  for (int c = 0; c < chairs_; ++c) {
+    if (chairWordA_[c] & CHAIR_WORD_A_DEPOSIT) header->flagsLow |= 0x1;
   }
   header->flagsHigh |= 0x1;
   int seconds = 0, minutes = 0;
   GetElapsedTime(&seconds, &minutes);
   std::memset(row, 0, sizeof *row);
   row->userId = record->userId;
-  row->roomId = m_roomId;
-  row->tableId = m_tableId;
+  row->roomId = roomId_;
+  row->tableId = tableId_;
   row->chair = record->chair;
   row->value = value;
   row->baseScore = record->baseScore;
@@ -586,8 +586,8 @@ void CTableRules::BuildChairResultRow(const ChairResultRecord* record, int, int 
 }
 
 void CTableRules::AddChairTotal(const ResultRow* row) {
-  auto it = m_users.find(row->userId);
-  if (it != m_users.end()) it->second->playTime += row->seconds;
+  auto it = users_.find(row->userId);
+  if (it != users_.end()) it->second->playTime += row->seconds;
 }
 
 void CTableRules::AddTotals(const ResultRow* rows, int count) {
@@ -595,16 +595,16 @@ void CTableRules::AddTotals(const ResultRow* rows, int count) {
 }
 
 int CTableRules::ApplyStoredResult(const void* list, size_t size, const LevelTitleMap* titles) {
-  if (m_storedResult.empty() || !list || size < sizeof(ResultRowsHeader)) return 0;
+  if (storedResult_.empty() || !list || size < sizeof(ResultRowsHeader)) return 0;
   ResultRowsHeader header;
   std::memcpy(&header, list, sizeof header);
-  if (header.rowCount != m_chairs ||
-      size < sizeof(ResultRowsHeader) + static_cast<size_t>(m_chairs) * sizeof(ResultRow)) {
+  if (header.rowCount != chairs_ ||
+      size < sizeof(ResultRowsHeader) + static_cast<size_t>(chairs_) * sizeof(ResultRow)) {
     return 0;
   }
-  auto* stored = reinterpret_cast<TableResult*>(m_storedResult.data());
+  auto* stored = reinterpret_cast<TableResult*>(storedResult_.data());
   const auto* bytes = static_cast<const uint8_t*>(list) + sizeof(ResultRowsHeader);
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     ResultRow row;
     std::memcpy(&row, bytes + c * sizeof(ResultRow), sizeof row);
     stored->scoresBefore[c] = row.scoreBefore;
@@ -625,9 +625,9 @@ int CTableRules::ApplyStoredResult(const void* list, size_t size, const LevelTit
 
 void CTableRules::CopyChairRecords(int all) {
   if (!IsSitOutMode()) return;
-  for (int c = 0; c < m_chairs; ++c) {
-    const PlayerRecord* p = m_chairPlayer[c];
-    if (p && (all || !p->sitsOut)) m_copiedPlayers[c] = *p;
+  for (int c = 0; c < chairs_; ++c) {
+    const PlayerRecord* p = chairPlayer_[c];
+    if (p && (all || !p->sitsOut)) copiedPlayers_[c] = *p;
   }
 }
 

@@ -39,34 +39,34 @@ void CTrickRules::EndBuryBottom() {
 
 int CTrickRules::PlaceBid(const BidRecord* bid, int* done) {
   if (done) *done = 0;
-  if (!bid || !ValidChair(bid->chair) || m_bidCount >= kBidEntries) return 0;
-  const bool lowestWins = (m_options & RULE_OPT_LOWEST_BID_WINS) != 0;
+  if (!bid || !ValidChair(bid->chair) || bidCount_ >= kBidEntries) return 0;
+  const bool lowestWins = (options_ & RULE_OPT_LOWEST_BID_WINS) != 0;
   auto wins = [&](int value, int against) { return lowestWins ? value <= against : value >= against; };
 
-  m_bids[m_bidCount++] = BidEntry{bid->chair, bid->pass, bid->value, {}};
+  bids_[bidCount_++] = BidEntry{bid->chair, bid->pass, bid->value, {}};
   bool over = false;
-  if (!bid->pass && wins(bid->value, lowestWins ? m_lowestBid : m_highestBid)) {
-    m_bidValue = bid->value;
-    m_banker = bid->chair;
+  if (!bid->pass && wins(bid->value, lowestWins ? lowestBid_ : highestBid_)) {
+    bidValue_ = bid->value;
+    banker_ = bid->chair;
     over = true;
-  } else if ((m_options & RULE_OPT_BID_ONCE_EACH) && m_bidCount >= m_chairs) {
+  } else if ((options_ & RULE_OPT_BID_ONCE_EACH) && bidCount_ >= chairs_) {
     over = true;
     bool anyBid = false;
-    for (int i = 0; i < m_chairs; ++i) {
-      const BidEntry& entry = m_bids[i];
+    for (int i = 0; i < chairs_; ++i) {
+      const BidEntry& entry = bids_[i];
       if (entry.pass) continue;
       anyBid = true;
-      if (wins(entry.value, m_bidValue)) {
-        m_bidValue = entry.value;
-        m_banker = entry.chair;
+      if (wins(entry.value, bidValue_)) {
+        bidValue_ = entry.value;
+        banker_ = entry.chair;
       }
     }
-    if (!anyBid) m_bidValue = m_defaultBid;
+    if (!anyBid) bidValue_ = defaultBid_;
   }
   if (over) {
     if (done) *done = 1;
   } else {
-    SetCurrentChair(GetNextChair(m_currentChair));
+    SetCurrentChair(GetNextChair(currentChair_));
   }
   return 1;
 }
@@ -75,7 +75,7 @@ int CTrickRules::PlaceBid(const BidRecord* bid, int* done) {
 
 int CTrickRules::StartCalling() {
   EnterCalling();
-  SetCurrentChairTimed(m_banker, m_callWait);
+  SetCurrentChairTimed(banker_, callWait_);
   AssignTeams();
   return 1;
 }
@@ -86,38 +86,38 @@ int CTrickRules::CheckCall(const TrumpCallRequest* request) {
   const int s = request->suit;
   const int k = request->shown;
   if (k == 0) {
-    if (!(m_chairFlags[c] & CHAIR_FLAG_PASSED)) {
-      m_chairFlags[c] |= CHAIR_FLAG_PASSED;
-      ++m_passCount;
+    if (!(chairFlags_[c] & CHAIR_FLAG_PASSED)) {
+      chairFlags_[c] |= CHAIR_FLAG_PASSED;
+      ++passCount_;
     }
     return 1;
   }
   if (k < 0 || s < 0 || s > SUIT_JOKER) return 0;
 
-  bool accept = m_lastCaller == -1;
+  bool accept = lastCaller_ == -1;
   if (!accept) {
-    if (m_options & RULE_OPT_NO_RECALL) {
+    if (options_ & RULE_OPT_NO_RECALL) {
       LogCall(kLogNoRecall, c);
       LogCall(kLogCallFailed, c);
       return 0;
     }
-    const CallEntry& standing = m_calls[m_lastCaller];
-    if (c == m_lastCaller) {
-      if (s == standing.suit && !(m_options & RULE_OPT_ADD_CALL)) {
+    const CallEntry& standing = calls_[lastCaller_];
+    if (c == lastCaller_) {
+      if (s == standing.suit && !(options_ & RULE_OPT_ADD_CALL)) {
         LogCall(kLogNoAddCall, c);
         return 0;
       }
-      if (s != standing.suit && !(m_options & RULE_OPT_COUNTER_OWN)) {
+      if (s != standing.suit && !(options_ & RULE_OPT_COUNTER_OWN)) {
         LogCall(kLogNoCounterOwn, c);
         return 0;
       }
     }
-    const bool jokersAllowed = (m_options & RULE_OPT_JOKER_CALL) && k >= m_decks;
+    const bool jokersAllowed = (options_ & RULE_OPT_JOKER_CALL) && k >= decks_;
     if (k > standing.shown) {
       accept = s < SUIT_JOKER || jokersAllowed;
     } else if (k == standing.shown && k >= 2) {
       if (s < SUIT_JOKER) {
-        accept = (m_options & RULE_OPT_COUNTER_CALL) && CompareSuits(s, standing.suit) > 0;
+        accept = (options_ & RULE_OPT_COUNTER_CALL) && CompareSuits(s, standing.suit) > 0;
       } else {
         accept = jokersAllowed &&
                  (standing.suit < SUIT_JOKER || request->valueB > standing.valueB);
@@ -128,8 +128,8 @@ int CTrickRules::CheckCall(const TrumpCallRequest* request) {
       return 0;
     }
   }
-  m_lastCaller = c;
-  m_calls[c] = CallEntry{request->valueA, s, request->valueB, k, request->final, {}};
+  lastCaller_ = c;
+  calls_[c] = CallEntry{request->valueA, s, request->valueB, k, request->final, {}};
   return 1;
 }
 
@@ -150,7 +150,7 @@ int CTrickRules::ApplyCallStatus(const TrumpCallRequest* request) {
     ClearStatusBits(TABLE_STATUS_CALL_SUB);
     SetStatusBits(TABLE_STATUS_BURY_BOTTOM);
   }
-  return m_status;
+  return status_;
 }
 
 int CTrickRules::AdvanceAfterCall(const TrumpCallRequest* request) {
@@ -159,33 +159,33 @@ int CTrickRules::AdvanceAfterCall(const TrumpCallRequest* request) {
   } else {
     SetCurrentChair(GetNextChair(request->chair));
   }
-  return m_currentChair;
+  return currentChair_;
 }
 
 int CTrickRules::SettleCalls() {
-  if (m_passCount < m_chairs) return 0;
-  if (m_lastCaller == -1) {
-    m_trump = GetRandom(4);
-    m_winningCallSize = 0;
+  if (passCount_ < chairs_) return 0;
+  if (lastCaller_ == -1) {
+    trump_ = GetRandom(4);
+    winningCallSize_ = 0;
   } else {
-    m_trump = m_calls[m_lastCaller].suit;
-    m_winningCallSize = m_calls[m_lastCaller].shown;
-    m_banker = GetCallWinner();
+    trump_ = calls_[lastCaller_].suit;
+    winningCallSize_ = calls_[lastCaller_].shown;
+    banker_ = GetCallWinner();
   }
   EndCalling();
-  SetCurrentChairTimed(m_banker, m_buryWait);
+  SetCurrentChairTimed(banker_, buryWait_);
   GiveBottomToBanker();
   return 1;
 }
 
 int CTrickRules::GetCallWinner() {
-  if (m_lastCaller >= 0 && (m_gameNumber == 1 || (m_prevResultFlags & 0x2))) return m_lastCaller;
-  return m_banker;
+  if (lastCaller_ >= 0 && (gameNumber_ == 1 || (prevResultFlags_ & 0x2))) return lastCaller_;
+  return banker_;
 }
 
 int CTrickRules::FinishBury(const BuryRecord* request) {
   EndBuryBottom();
-  SetCurrentChairTimed(m_banker, m_firstLeadTime);
+  SetCurrentChairTimed(banker_, firstLeadTime_);
   BuryBottom(request);
   return 1;
 }
@@ -195,18 +195,18 @@ int CTrickRules::FinishBury(const BuryRecord* request) {
 int CTrickRules::GetTimedOutChair(int chair, int seconds) {
   const uint32_t now = Now();
   const uint32_t limit = static_cast<uint32_t>(std::max(seconds, 0)) * 1000u;
-  const bool running = (m_status & TABLE_STATUS_RUNNING) != 0;
-  if (running && (m_status & TABLE_STATUS_CALL_TRUMP)) {
-    return Since(m_statusTick, now) > limit ? FirstChairWithoutFlag(CHAIR_FLAG_PASSED) : chair;
+  const bool running = (status_ & TABLE_STATUS_RUNNING) != 0;
+  if (running && (status_ & TABLE_STATUS_CALL_TRUMP)) {
+    return Since(statusTick_, now) > limit ? FirstChairWithoutFlag(CHAIR_FLAG_PASSED) : chair;
   }
   if (running) {
-    return chair != m_currentChair && Since(m_turnTick, now) > limit ? m_currentChair : chair;
+    return chair != currentChair_ && Since(turnTick_, now) > limit ? currentChair_ : chair;
   }
-  return Since(m_statusTick, now) > limit ? FirstChairWithoutFlag(CHAIR_FLAG_READY) : chair;
+  return Since(statusTick_, now) > limit ? FirstChairWithoutFlag(CHAIR_FLAG_READY) : chair;
 }
 
 int CTrickRules::IsChairTimedOut2(int chair) {
-  const uint32_t waited = Since(m_turnTick, Now());
-  if (ValidChair(chair) && m_departed[chair]) return waited > 1000u;
-  return waited > static_cast<uint32_t>(std::max(m_firstLeadTime, 0)) * 1000u + 2000u;
+  const uint32_t waited = Since(turnTick_, Now());
+  if (ValidChair(chair) && departed_[chair]) return waited > 1000u;
+  return waited > static_cast<uint32_t>(std::max(firstLeadTime_, 0)) * 1000u + 2000u;
 }

@@ -21,7 +21,7 @@ bool IsPlainSuit(int suit) { return suit >= 0 && suit < SUIT_JOKER; }
 int CTrickRules::IsFixedTrump(int suit, int value, int fixedFlag, int trump, int level) {
   if (suit == SUIT_JOKER) return 1;
   if (value != level) return 0;
-  return !(fixedFlag && (m_options & RULE_OPT_LEVEL_PLAIN) && suit == trump);
+  return !(fixedFlag && (options_ & RULE_OPT_LEVEL_PLAIN) && suit == trump);
 }
 
 int CTrickRules::IsTrump(int suit, int value, int trump, int level) {
@@ -34,13 +34,13 @@ int CTrickRules::GetIndexSuit(int index, int trump, int level) {
 }
 
 int CTrickRules::GetCardEffectiveSuit(CardId card, int trump, int level) {
-  return GetIndexSuit(GetCardSuit(card) * m_rowWidth + GetCardValue(card), trump, level);
+  return GetIndexSuit(GetCardSuit(card) * rowWidth_ + GetCardValue(card), trump, level);
 }
 
 int CTrickRules::CountSuitCards(const int32_t* counts, int suit, int trump, int level) {
   int total = 0;
-  for (int i = 1; i < m_indexLength; ++i) {
-    if (counts[i] != 0 && i % m_rowWidth != 0 && GetIndexSuit(i, trump, level) == suit) {
+  for (int i = 1; i < indexLength_; ++i) {
+    if (counts[i] != 0 && i % rowWidth_ != 0 && GetIndexSuit(i, trump, level) == suit) {
       total += counts[i];
     }
   }
@@ -57,7 +57,7 @@ int CTrickRules::CountSuitCardsInList(const CardId* cards, int n, int suit, int 
 int CTrickRules::GetCountsSuit(const int32_t* counts, int trump, int level) {
   bool found = false;
   int suit = -1;
-  for (int i = 1; i < m_indexLength; ++i) {
+  for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] == 0) continue;
     const int s = GetIndexSuit(i, trump, level);
     if (!found) {
@@ -86,7 +86,7 @@ int CTrickRules::CountSuitsInList(const CardId* cards, int n, int trump, int lev
 int CTrickRules::CountCardsAtIndex(const CardId* cards, int n, int index) {
   CardCounts counts = {};
   CountList(cards, n, counts);
-  return index >= 0 && index < m_indexLength ? counts[index] : 0;
+  return index >= 0 && index < indexLength_ ? counts[index] : 0;
 }
 
 // ---- Comparison -------------------------------------------------------------------------------
@@ -157,7 +157,7 @@ int CTrickRules::CompareTrumpCards(int sa, int va, int sb, int vb, int tieFlag, 
   if (IsJokerFace(sa, va, VALUE_BIG_JOKER)) return 1;
   if (IsJokerFace(sa, va, VALUE_SMALL_JOKER)) return IsJokerFace(sb, vb, VALUE_BIG_JOKER) ? -1 : 1;
   const bool bJoker = IsEitherJoker(sb, vb);
-  if (fixedFlag && (m_options & RULE_OPT_LEVEL_PLAIN)) {
+  if (fixedFlag && (options_ & RULE_OPT_LEVEL_PLAIN)) {
     if ((sa == trump && trump != SUIT_JOKER) || sa == SUIT_JOKER || va != level) return -2;
     return bJoker ? -1 : 1;
   }
@@ -177,7 +177,7 @@ int CTrickRules::CompareTrumpCards(int sa, int va, int sb, int vb, int tieFlag, 
 
 int CTrickRules::GetTopIndex(const int32_t* counts, int fixedFlag, int trump, int level) {
   int current = -1;
-  for (int i = 1; i < m_indexLength; ++i) {
+  for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] == 0) continue;
     if (current < 0 || CompareIndexes(i, current, 0, fixedFlag, trump, level) > 0) current = i;
   }
@@ -187,7 +187,7 @@ int CTrickRules::GetTopIndex(const int32_t* counts, int fixedFlag, int trump, in
 int CTrickRules::GetLowestIndex(const int32_t* counts, int fixedFlag, int trump, int level) {
   int current = 0;
   bool found = false;
-  for (int i = 1; i < m_indexLength; ++i) {
+  for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] == 0) continue;
     if (!found) {
       current = i;
@@ -214,25 +214,25 @@ CardId CTrickRules::GetLowestCard(const CardId* cards, int n, int fixedFlag, int
 
 int CTrickRules::GetLowestNonTrumpIndex(int fixedFlag, int trump, int level) {
   if (!IsPlainSuit(trump)) return -1;
-  for (int v = m_rowWidth - 1; v >= 1; --v) {
-    if (!IsFixedTrump(trump, v, fixedFlag, trump, level)) return trump * m_rowWidth + v;
+  for (int v = rowWidth_ - 1; v >= 1; --v) {
+    if (!IsFixedTrump(trump, v, fixedFlag, trump, level)) return trump * rowWidth_ + v;
   }
   return -1;
 }
 
 int CTrickRules::GetNextSideIndex(int index, int trump, int level) {
   const int suit = IndexSuit(index);
-  for (int v = IndexValue(index) + 1; v < m_rowWidth; ++v) {
-    if (!IsTrump(suit, v, trump, level)) return suit * m_rowWidth + v;
+  for (int v = IndexValue(index) + 1; v < rowWidth_; ++v) {
+    if (!IsTrump(suit, v, trump, level)) return suit * rowWidth_ + v;
   }
   return -1;
 }
 
 int CTrickRules::GetNextTrumpIndex(int index, int fixedFlag, int trump, int level) {
   if (!IsPlainSuit(trump)) return -1;
-  const int end = (trump + 1) * m_rowWidth;
+  const int end = (trump + 1) * rowWidth_;
   for (int i = index + 1; i < end; ++i) {
-    if (i % m_rowWidth == 0) continue;
+    if (i % rowWidth_ == 0) continue;
     if (!IsFixedTrump(IndexSuit(i), IndexValue(i), fixedFlag, trump, level)) return i;
   }
   return -1;
@@ -252,7 +252,7 @@ int CTrickRules::IsNextIndex(int a, int b, int fixedFlag, int trump, int level) 
     if (fa && fb) return IsNextTrumpIndex(sa, va, sb, vb, fixedFlag, trump, level);
     if (!fa && !fb) return IsNextSideIndex(sa, va, sb, vb, fixedFlag, trump, level);
     if (!fa && fb) {
-      return !(m_options & RULE_OPT_NO_TRUMP_LINKS) &&
+      return !(options_ & RULE_OPT_NO_TRUMP_LINKS) &&
              a == GetLowestNonTrumpIndex(fixedFlag, trump, level) &&
              IsLevelCardOfOtherSuit(sb, vb, fixedFlag, trump, level);
     }
@@ -267,9 +267,9 @@ int CTrickRules::IsNextTrumpIndex(int sa, int va, int sb, int vb, int fixedFlag,
   if (sa == sb && va == vb) return 0;
   if (IsJokerFace(sa, va, VALUE_SMALL_JOKER) && IsJokerFace(sb, vb, VALUE_BIG_JOKER)) return 1;
   if (sa == SUIT_JOKER) return 0;
-  const bool links = !(m_options & RULE_OPT_NO_TRUMP_LINKS);
+  const bool links = !(options_ & RULE_OPT_NO_TRUMP_LINKS);
   const bool bSmallJoker = IsJokerFace(sb, vb, VALUE_SMALL_JOKER);
-  if (fixedFlag && (m_options & RULE_OPT_LEVEL_PLAIN)) {
+  if (fixedFlag && (options_ & RULE_OPT_LEVEL_PLAIN)) {
     return links && va == level && sa != trump && sa != SUIT_JOKER && bSmallJoker;
   }
   if (IsPlainSuit(trump)) {
@@ -283,14 +283,14 @@ int CTrickRules::IsNextTrumpIndex(int sa, int va, int sb, int vb, int fixedFlag,
 int CTrickRules::IsNextSideIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
                                  int level) {
   if (sa != sb) return 0;
-  if (StraddlesOne(sa, va, sb, vb, 0, level)) return !(m_options & RULE_OPT_NO_STRADDLE);
-  return sb * m_rowWidth + vb == GetNextTrumpIndex(sa * m_rowWidth + va, fixedFlag, trump, level);
+  if (StraddlesOne(sa, va, sb, vb, 0, level)) return !(options_ & RULE_OPT_NO_STRADDLE);
+  return sb * rowWidth_ + vb == GetNextTrumpIndex(sa * rowWidth_ + va, fixedFlag, trump, level);
 }
 
 int CTrickRules::IsNextLevelIndex(int sa, int va, int sb, int vb, int trump, int level) {
   if (sa != sb) return 0;
-  if (StraddlesOne(sa, va, sb, vb, 0, level)) return !(m_options & RULE_OPT_NO_STRADDLE);
-  return sb * m_rowWidth + vb == GetNextSideIndex(sa * m_rowWidth + va, trump, level);
+  if (StraddlesOne(sa, va, sb, vb, 0, level)) return !(options_ & RULE_OPT_NO_STRADDLE);
+  return sb * rowWidth_ + vb == GetNextSideIndex(sa * rowWidth_ + va, trump, level);
 }
 
 int CTrickRules::StraddlesOne(int, int va, int, int vb, int, int level) {

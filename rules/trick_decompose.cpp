@@ -7,15 +7,15 @@
 void CTrickRules::DecomposeHand(int32_t* counts, int suit, GroupLists& lists, int trump,
                                 int level) {
   constexpr int kLongestListed = kGroupListCount - 1;
-  for (int size = m_decks; size >= 2; --size) {
+  for (int size = decks_; size >= 2; --size) {
     for (;;) {
       CardCounts part = {};
       int length = 0;
-      if (!FindTractorIn(m_minTractor[size], size, counts, suit, part, 0, &length, trump, level)) {
+      if (!FindTractorIn(minTractor_[size], size, counts, suit, part, 0, &length, trump, level)) {
         break;
       }
       length = std::min(length, kLongestListed);  // a list holds tractors of up to 15 groups
-      if (!FindTractorIn(m_minTractor[size], size, counts, suit, part, 1, &length, trump, level) ||
+      if (!FindTractorIn(minTractor_[size], size, counts, suit, part, 1, &length, trump, level) ||
           !lists.Append(length, part)) {
         return;
       }
@@ -52,7 +52,7 @@ int CTrickRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int
       CardCounts rest;
       std::memcpy(rest, lists.Entry(list, pos), sizeof rest);
       lists.Remove(list, pos);
-      MoveCounts(rest, out, fromIndex, size, m_indexLength);
+      MoveCounts(rest, out, fromIndex, size, indexLength_);
       DecomposeHand(rest, suit, lists, trump, level);
       return 1;
     }
@@ -64,11 +64,11 @@ int CTrickRules::TakeGroupOfSizeEx(GroupLists& lists, int fromIndex, int, const 
                                    int suit, int trump, int level) {
   for (int list = std::max(fromIndex, 0); list < kGroupListCount; ++list) {
     for (int pos = 0; pos < lists.Length(list); ++pos) {
-      if (!ContainsCounts(lists.Entry(list, pos), counts, m_indexLength)) continue;
+      if (!ContainsCounts(lists.Entry(list, pos), counts, indexLength_)) continue;
       CardCounts rest;
       std::memcpy(rest, lists.Entry(list, pos), sizeof rest);
       lists.Remove(list, pos);
-      SubtractCounts(rest, counts, m_indexLength);
+      SubtractCounts(rest, counts, indexLength_);
       DecomposeHand(rest, suit, lists, trump, level);
       return 1;
     }
@@ -87,7 +87,7 @@ int CTrickRules::CountGroupCards(const GroupLists& lists) {
 int CTrickRules::MergeGroupLists(const GroupLists& lists, int32_t* out) {
   for (int list = 0; list < kGroupListCount; ++list) {
     for (int pos = 0; pos < lists.Length(list); ++pos) {
-      AddCounts(out, lists.Entry(list, pos), m_indexLength);
+      AddCounts(out, lists.Entry(list, pos), indexLength_);
     }
   }
   return CountGroupCards(lists);
@@ -98,7 +98,7 @@ int CTrickRules::CountGroupsAtLeast(const GroupLists& lists, int n) {
   for (int list = 0; list < kGroupListCount; ++list) {
     for (int pos = 0; pos < lists.Length(list); ++pos) {
       const int32_t* entry = lists.Entry(list, pos);
-      for (int i = 1; i < m_indexLength; ++i) cells += entry[i] != 0 && entry[i] >= n;
+      for (int i = 1; i < indexLength_; ++i) cells += entry[i] != 0 && entry[i] >= n;
     }
   }
   return cells;
@@ -107,14 +107,14 @@ int CTrickRules::CountGroupsAtLeast(const GroupLists& lists, int n) {
 int CTrickRules::ListsContain(const GroupLists& lists, const int32_t* counts) {
   CardCounts merged = {};
   MergeGroupLists(lists, merged);
-  return ContainsCounts(merged, counts, m_indexLength);
+  return ContainsCounts(merged, counts, indexLength_);
 }
 
 void CTrickRules::RemoveFromLists(GroupLists& lists, const int32_t* counts, int suit, int trump,
                                   int level) {
   CardCounts merged = {};
   MergeGroupLists(lists, merged);
-  SubtractCounts(merged, counts, m_indexLength);
+  SubtractCounts(merged, counts, indexLength_);
   lists.Clear();
   DecomposeHand(merged, suit, lists, trump, level);
 }

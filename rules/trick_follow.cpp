@@ -12,7 +12,7 @@ int CTrickRules::CheckFollow(const CardId* hand, int handLength, const CardId* p
   const int held = CountSuitCardsInList(hand, handLength, ledSuit, trump, level);
   const int played = CountSuitCardsInList(play, playCount, ledSuit, trump, level);
   if (played != std::min(held, leadCount)) return 0;
-  if (!(m_options & RULE_OPT_FOLLOW_PATTERN)) return 1;
+  if (!(options_ & RULE_OPT_FOLLOW_PATTERN)) return 1;
   CardCounts handCounts = {};
   CardCounts playCounts = {};
   CountList(hand, handLength, handCounts);
@@ -68,7 +68,7 @@ int CTrickRules::CompareDecompositions(const int32_t* lead, int suit, const int3
             if (!fill) return CountGroupCards(playLists) >= handLeft;
             CardCounts merged = {};
             MergeGroupLists(handLists, merged);
-            AddCounts(play, merged, m_indexLength);
+            AddCounts(play, merged, indexLength_);
             RemoveFromLists(handLists, merged, suit, trump, level);
             return 1;
           }
@@ -123,7 +123,7 @@ int CTrickRules::ChooseFollowCards(const CardId* hand, int handLength, CardId* o
   auto isLed = [&](CardId card) {
     return card >= 0 && GetCardEffectiveSuit(card, trump, level) == ledSuit;
   };
-  const bool pattern = (m_options & RULE_OPT_FOLLOW_PATTERN) != 0;
+  const bool pattern = (options_ & RULE_OPT_FOLLOW_PATTERN) != 0;
   const int held = CountSuitCardsInList(hand, handLength, ledSuit, trump, level);
 
   if (needed < held) {
@@ -134,7 +134,7 @@ int CTrickRules::ChooseFollowCards(const CardId* hand, int handLength, CardId* o
       CheckFollowPattern(leadCards, needed, ledSuit, handCounts, fillCounts, 1, trump, level);
       for (int i = 0; i < handLength; ++i) {
         const int index = hand[i] >= 0 ? GetCardIndex(hand[i]) : -1;
-        if (index > 0 && index < m_indexLength && fillCounts[index] > 0 && isLed(hand[i])) {
+        if (index > 0 && index < indexLength_ && fillCounts[index] > 0 && isLed(hand[i])) {
           add(hand[i]);
           --fillCounts[index];
         }

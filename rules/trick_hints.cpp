@@ -72,7 +72,7 @@ int AddCandidate(const CardId*, int n, bool condition, HintList* list, Fill fill
 
 int CTrickRules::AddSingleHint(const CardId* cards, int n, int v, HintList* list) {
   const CardId first = n > 0 ? FirstValid(cards, n) : -1;
-  return AddCandidate(cards, n, v == 1 && first >= 0 && first < m_cardCount, list,
+  return AddCandidate(cards, n, v == 1 && first >= 0 && first < cardCount_, list,
                       [&](PlayGroup* c) { return HintSingle(cards, n, c); });
 }
 
@@ -80,28 +80,28 @@ int CTrickRules::AddPairHint(const CardId* cards, int n, int v, HintList* list) 
   CardCounts counts = {};
   if (n > 0) CountList(cards, n, counts);
   return AddCandidate(cards, n, v == 2, list,
-                      [&](PlayGroup* c) { return HintPair(cards, n, counts, m_indexLength, c); });
+                      [&](PlayGroup* c) { return HintPair(cards, n, counts, indexLength_, c); });
 }
 
 int CTrickRules::Add510KHint(const CardId* cards, int n, int v, HintList* list) {
   CardCounts counts = {};
   if (n > 0) CountList(cards, n, counts);
   return AddCandidate(cards, n, v > 0 && v % 3 == 0, list,
-                      [&](PlayGroup* c) { return Hint510K(cards, n, counts, m_indexLength, c); });
+                      [&](PlayGroup* c) { return Hint510K(cards, n, counts, indexLength_, c); });
 }
 
 int CTrickRules::AddTripleHint(const CardId* cards, int n, int v, HintList* list) {
   CardCounts counts = {};
   if (n > 0) CountList(cards, n, counts);
   return AddCandidate(cards, n, v == 3, list,
-                      [&](PlayGroup* c) { return HintTriple(cards, n, counts, m_indexLength, c); });
+                      [&](PlayGroup* c) { return HintTriple(cards, n, counts, indexLength_, c); });
 }
 
 int CTrickRules::AddPairTractorHint(const CardId* cards, int n, int v, HintList* list) {
   CardCounts counts = {};
   if (n > 0) CountList(cards, n, counts);
   return AddCandidate(cards, n, v > 3 && v % 2 == 0, list, [&](PlayGroup* c) {
-    return HintPairTractor(cards, n, counts, m_indexLength, c, v / 2);
+    return HintPairTractor(cards, n, counts, indexLength_, c, v / 2);
   });
 }
 
@@ -109,7 +109,7 @@ int CTrickRules::AddTripleTractorHint(const CardId* cards, int n, int v, HintLis
   CardCounts counts = {};
   if (n > 0) CountList(cards, n, counts);
   return AddCandidate(cards, n, v > 5 && v % 3 == 0, list, [&](PlayGroup* c) {
-    return HintTripleTractor(cards, n, counts, m_indexLength, c, v / 3);
+    return HintTripleTractor(cards, n, counts, indexLength_, c, v / 3);
   });
 }
 
@@ -134,7 +134,7 @@ int CTrickRules::HintSingle(const CardId* cards, int n, PlayGroup* candidate) {
   int bestKey = 0;
   const int level = GetLevel();
   for (int i = 0; i < n && cards[i] != -1; ++i) {
-    const int key = m_cardFns.Order(cards[i], level, m_options);
+    const int key = cardFns_.Order(cards[i], level, options_);
     if (key > candidate->value && (best < 0 || key < bestKey)) {
       best = cards[i];
       bestKey = key;
@@ -175,7 +175,7 @@ int CTrickRules::HintPair(const CardId* cards, int n, const int32_t* counts, int
   const int index = FindGroupAbove(counts, length, 2, candidate->value);
   if (index < 0) return 0;
   return FillGroupCandidate(*this, cards, n, index, 2, PLAY_PAIR, PLAY_PAIR,
-                            m_cardFns.RankCode(index, GetLevel(), 0), candidate);
+                            cardFns_.RankCode(index, GetLevel(), 0), candidate);
 }
 
 int CTrickRules::HintTriple(const CardId* cards, int n, const int32_t* counts, int length,
@@ -183,12 +183,12 @@ int CTrickRules::HintTriple(const CardId* cards, int n, const int32_t* counts, i
   const int index = FindGroupAbove(counts, length, 3, candidate->value);
   if (index < 0) return 0;
   return FillGroupCandidate(*this, cards, n, index, 3, PLAY_TRIPLE, PLAY_TRIPLE | PLAY_510K,
-                            m_cardFns.RankCode(index, GetLevel(), 0), candidate);
+                            cardFns_.RankCode(index, GetLevel(), 0), candidate);
 }
 
 int CTrickRules::Hint510K(const CardId* cards, int n, const int32_t*, int, PlayGroup* candidate) {
-  auto valueOf = [&](CardId c) { return m_cardFns.Value(c, m_options); };
-  auto suitOf = [&](CardId c) { return m_cardFns.Suit(c, m_options); };
+  auto valueOf = [&](CardId c) { return cardFns_.Value(c, options_); };
+  auto suitOf = [&](CardId c) { return cardFns_.Suit(c, options_); };
   for (int f = 0; f < n; ++f) {
     if (cards[f] < 0 || valueOf(cards[f]) != VALUE_FIVE) continue;
     const int suit = suitOf(cards[f]);
@@ -216,11 +216,11 @@ int CTrickRules::HintPairTractor(const CardId* cards, int n, const int32_t* coun
                                  PlayGroup* candidate, int pairs) {
   if (pairs < 2) return 0;
   if (candidate->type == PLAY_PAIR_TRACTOR && candidate->cardCount != pairs * 2) return 0;
-  if (!IsTractor(counts, m_minTractor[2], 2, m_trump, GetLevel())) return 0;
+  if (!IsTractor(counts, minTractor_[2], 2, trump_, GetLevel())) return 0;
   const CardId first = FirstValid(cards, n);
   candidate->type = PLAY_PAIR_TRACTOR;
   candidate->answerTypes = PLAY_PAIR_TRACTOR;
-  candidate->value = first >= 0 ? m_cardFns.Index(first, m_options) : 0;
+  candidate->value = first >= 0 ? cardFns_.Index(first, options_) : 0;
   FillMinusOne(candidate->cards, kPlayGroupCards);
   int taken = 0;
   for (int i = 0; i < n && taken < pairs * 2 && taken < kPlayGroupCards; ++i) {
@@ -241,7 +241,7 @@ int CTrickRules::HintTripleTractor(const CardId* cards, int n, const int32_t*, i
   int start = -1;
   int code = 0;
   for (int s = 2; s <= 14 - triples; ++s) {
-    const int c = 1000 * triples + m_cardFns.RankCode(s, -1, 0);
+    const int c = 1000 * triples + cardFns_.RankCode(s, -1, 0);
     if (c > bound && (start < 0 || c < code)) {
       start = s;
       code = c;
@@ -271,7 +271,7 @@ int CTrickRules::FindHighestGroup(const int32_t* counts, int length, int n) {
   int bestCode = 0;
   for (int i = 1; i < std::min(length, kCardCountsLength); ++i) {
     if (counts[i] < n || counts[i] <= 0) continue;
-    const int code = m_cardFns.RankCode(i, level, 0);
+    const int code = cardFns_.RankCode(i, level, 0);
     if (best < 0 || code > bestCode) {
       best = i;
       bestCode = code;
@@ -287,7 +287,7 @@ int CTrickRules::FindGroupAbove(const int32_t* counts, int length, int n, int bo
   int bestCode = 0;
   for (int i = 1; i < std::min(length, kCardCountsLength); ++i) {
     if (counts[i] < n || counts[i] <= 0) continue;
-    const int code = m_cardFns.RankCode(i, level, 0) + bonus;
+    const int code = cardFns_.RankCode(i, level, 0) + bonus;
     if (code > bound && (best < 0 || code < bestCode)) {
       best = i;
       bestCode = code;
@@ -303,8 +303,8 @@ int CTrickRules::MoveCardsByIndex(CardId* out, int outLength, CardId* from, int 
   int moved = 0;
   for (int i = 0; i < fromLength && moved < n && start + moved < outLength; ++i) {
     const CardId card = from[i];
-    if (card < 0 || m_cardFns.Index(card, 0) != index) continue;
-    if (suit != -1 && m_cardFns.Suit(card, 0) != suit) continue;
+    if (card < 0 || cardFns_.Index(card, 0) != index) continue;
+    if (suit != -1 && cardFns_.Suit(card, 0) != suit) continue;
     out[start + moved++] = card;
     from[i] = -1;
   }

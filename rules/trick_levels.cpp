@@ -27,51 +27,51 @@ int HoldSteps(int points, int catchScore, int perStep) {
 // ---- Teams ------------------------------------------------------------------------------------
 
 int CTrickRules::IsSameTeam(int a, int b) {
-  return ValidChair(a) && ValidChair(b) && m_teams[a] == m_teams[b];
+  return ValidChair(a) && ValidChair(b) && teams_[a] == teams_[b];
 }
 
 int CTrickRules::GetPartnerChair(int chair) {
-  if (!(m_options & RULE_OPT_CALL_TRUMP)) return ValidChair(chair) ? (chair + 2) % m_chairs : -1;
-  if (chair == m_banker) return chair;
-  for (int c = 0; c < m_chairs; ++c) {
-    if (c != chair && c != m_banker) return c;
+  if (!(options_ & RULE_OPT_CALL_TRUMP)) return ValidChair(chair) ? (chair + 2) % chairs_ : -1;
+  if (chair == banker_) return chair;
+  for (int c = 0; c < chairs_; ++c) {
+    if (c != chair && c != banker_) return c;
   }
   return -1;
 }
 
 int CTrickRules::AssignTeams() {
-  const int partner = (m_options & RULE_OPT_CALL_TRUMP) ? m_banker : GetPartnerChair(m_banker);
-  for (int c = 0; c < m_chairs; ++c) m_teams[c] = (c == m_banker || c == partner) ? 0 : 1;
+  const int partner = (options_ & RULE_OPT_CALL_TRUMP) ? banker_ : GetPartnerChair(banker_);
+  for (int c = 0; c < chairs_; ++c) teams_[c] = (c == banker_ || c == partner) ? 0 : 1;
   return 2;
 }
 
 int CTrickRules::IsCurrentOutsideBankerTeam() {
-  return ValidChair(m_currentChair) && !IsSameTeam(m_currentChair, m_banker);
+  return ValidChair(currentChair_) && !IsSameTeam(currentChair_, banker_);
 }
 
 int CTrickRules::IsNextBankerOnBankerTeam(const TableResult* result, int, int) {
-  return IsSameTeam(NextBankerOf(result), m_banker);
+  return IsSameTeam(NextBankerOf(result), banker_);
 }
 
 // ---- Units and levels -------------------------------------------------------------------------
 
 int CTrickRules::ComputeScores(TableResult* result, int, int, int32_t* units) {
-  const int perStep = std::max(m_pointsPerStep, 1);
+  const int perStep = std::max(pointsPerStep_, 1);
   const int points = CatchersPointsOf(result);
-  const bool held = points < m_catchScore;
-  const int u = held ? HoldSteps(points, m_catchScore, perStep)
-                     : (points - m_catchScore) / perStep + 1;
-  for (int c = 0; c < m_chairs; ++c) {
-    const bool bankerSide = IsSameTeam(c, m_banker);
+  const bool held = points < catchScore_;
+  const int u = held ? HoldSteps(points, catchScore_, perStep)
+                     : (points - catchScore_) / perStep + 1;
+  for (int c = 0; c < chairs_; ++c) {
+    const bool bankerSide = IsSameTeam(c, banker_);
     units[c] += (bankerSide == held) ? u : -u;
   }
   if (result->kind == RESULT_KIND_DEPARTURE) {
-    const bool alone = (m_options & RULE_OPT_CALL_TRUMP) != 0;
-    for (int c = 0; c < m_chairs; ++c) {
-      if (alone && c == m_banker) continue;
+    const bool alone = (options_ & RULE_OPT_CALL_TRUMP) != 0;
+    for (int c = 0; c < chairs_; ++c) {
+      if (alone && c == banker_) continue;
       const int partner = GetPartnerChair(c);
       if (!ValidChair(partner) || partner == c) continue;
-      if (m_departed[c] && !m_departed[partner] && units[partner] < 0) {
+      if (departed_[c] && !departed_[partner] && units[partner] < 0) {
         units[c] += units[partner];
         units[partner] = 0;
       }
@@ -81,23 +81,23 @@ int CTrickRules::ComputeScores(TableResult* result, int, int, int32_t* units) {
 }
 
 int CTrickRules::GetLevelSteps(const TableResult* result, int, int* catchersWon) {
-  const int perStep = std::max(m_pointsPerStep, 1);
+  const int perStep = std::max(pointsPerStep_, 1);
   const int points = CatchersPointsOf(result);
-  if (points < m_catchScore) return HoldSteps(points, m_catchScore, perStep);
+  if (points < catchScore_) return HoldSteps(points, catchScore_, perStep);
   if (catchersWon) *catchersWon = 1;
-  return (points - m_catchScore) / perStep;
+  return (points - catchScore_) / perStep;
 }
 
 int CTrickRules::RaiseLevel(int chair, int steps, int* wraps) {
   if (!ValidChair(chair)) return 0;
-  int& level = m_levels[chair];
+  int& level = levels_[chair];
   for (int step = 0; step < steps; ++step) {
-    const bool atTop = level == m_highestLevel;
+    const bool atTop = level == highestLevel_;
     ++level;
     if (atTop) {
-      level = m_lowestLevel;
+      level = lowestLevel_;
       if (wraps) ++*wraps;
-      if (m_options & RULE_OPT_RANDOM_BANKER) break;
+      if (options_ & RULE_OPT_RANDOM_BANKER) break;
     }
     if (IsLevelStop(level)) break;
   }
@@ -110,47 +110,47 @@ int CTrickRules::AdvanceLevels(TableResult* result, int, int* catchersWon, int* 
   if (catchersWon) *catchersWon = won;
   int wrapCount = wraps ? *wraps : 0;
   int before[kMaxChairs];
-  std::copy(std::begin(m_levels), std::end(m_levels), before);
-  for (int c = 0; c < m_chairs; ++c) {
-    if (IsSameTeam(c, m_banker) != static_cast<bool>(won)) RaiseLevel(c, steps, &wrapCount);
+  std::copy(std::begin(levels_), std::end(levels_), before);
+  for (int c = 0; c < chairs_; ++c) {
+    if (IsSameTeam(c, banker_) != static_cast<bool>(won)) RaiseLevel(c, steps, &wrapCount);
   }
-  for (int c = 0; c < m_chairs; ++c) m_levels[c] = FilterNewLevel(before[c], m_levels[c]);
+  for (int c = 0; c < chairs_; ++c) levels_[c] = FilterNewLevel(before[c], levels_[c]);
   if (wraps) *wraps = wrapCount;
   return wrapCount;
 }
 
 int CTrickRules::ChooseNextBankerChair(const TableResult* result, int, int catchersWon) {
-  if (WrapsOf(result) != 0 && (m_options & RULE_OPT_RANDOM_BANKER)) return GetRandom(m_chairs);
-  int c = m_banker;
-  for (int step = 0; step < m_chairs; ++step) {
+  if (WrapsOf(result) != 0 && (options_ & RULE_OPT_RANDOM_BANKER)) return GetRandom(chairs_);
+  int c = banker_;
+  for (int step = 0; step < chairs_; ++step) {
     c = GetNextChair(c);
-    if (IsSameTeam(c, m_banker) != static_cast<bool>(catchersWon)) return c;
+    if (IsSameTeam(c, banker_) != static_cast<bool>(catchersWon)) return c;
   }
-  return m_banker;
+  return banker_;
 }
 
 // ---- Series tests -----------------------------------------------------------------------------
 
 int CTrickRules::GetResultFlagA(const TableResult* result) {
   const int next = NextBankerOf(result);
-  const int nextLevel = ValidChair(next) ? m_levels[next] : 0;
-  return m_targetLevel && m_firstGameMark == 1 && WrapsOf(result) == 0 &&
-                 m_targetLevel >= nextLevel
+  const int nextLevel = ValidChair(next) ? levels_[next] : 0;
+  return targetLevel_ && firstGameMark_ == 1 && WrapsOf(result) == 0 &&
+                 targetLevel_ >= nextLevel
              ? 1
              : 0;
 }
 
 int CTrickRules::GetResultFlagB(const TableResult* result) {
-  return WrapsOf(result) != 0 && (m_options & RULE_OPT_RANDOM_BANKER) ? 2 : 0;
+  return WrapsOf(result) != 0 && (options_ & RULE_OPT_RANDOM_BANKER) ? 2 : 0;
 }
 
 int CTrickRules::CanStartGame() {
-  if (m_status & TABLE_STATUS_RUNNING) return 0;
-  return m_targetLevel == 0 || m_firstGameMark != 1 || m_targetLevel < m_level;
+  if (status_ & TABLE_STATUS_RUNNING) return 0;
+  return targetLevel_ == 0 || firstGameMark_ != 1 || targetLevel_ < level_;
 }
 
 int CTrickRules::IsGameOver(int, int games) {
-  if (m_status & TABLE_STATUS_RUNNING) return 1;
-  if (games != 0 && games >= m_firstGameMark) return 1;
-  return m_targetLevel && m_firstGameMark == 1 && m_targetLevel >= m_level;
+  if (status_ & TABLE_STATUS_RUNNING) return 1;
+  if (games != 0 && games >= firstGameMark_) return 1;
+  return targetLevel_ && firstGameMark_ == 1 && targetLevel_ >= level_;
 }

@@ -15,31 +15,31 @@ constexpr RoomThrowTimes kDefaultThrowTimes = {30, 30};
 CTrickRules::CTrickRules(const TrickRulesParams& p)
     : CTableRules(p.roomId, p.tableId, p.levelFactor, p.chairs, p.options, p.tableWord,
                   p.ignored7),
-      m_cardCount(std::max(p.cardCount, 0)),
-      m_decks(std::clamp(p.decks, 1, kMinTractorEntries - 1)),
-      m_maxHand(std::clamp(p.maxHand, 0, kCardCountsLength)),
-      m_bottomCount(std::clamp(p.bottomCount, 0, kBottomSlots)),
-      m_indexLength(std::clamp(p.indexLength, 1, kCardCountsLength)),
-      m_rowWidth(p.rowWidth > 0 ? p.rowWidth : kDefaultRowWidth),
-      m_rankLength(std::clamp(p.rankLength, 0, kRankArrayLength)),
-      m_firstLeadTime(p.leadTime),
-      m_laterLeadTime(p.leadTime),
-      m_kept17(p.kept17),
-      m_kept18(p.kept18),
-      m_highestBid(p.highestBid),
-      m_lowestBid(p.lowestBid),
-      m_defaultBid(p.defaultBid),
-      m_kept22(p.kept22),
-      m_callWait(p.callWait),
-      m_buryWait(p.buryWait),
-      m_pointsPerStep(p.pointsPerStep),
-      m_catchScore(p.catchScore),
-      m_lowestLevel(p.lowestLevel),
-      m_highestLevel(p.highestLevel) {
-  if (p.suitFn) m_cardFns.suit = p.suitFn;
-  if (p.valueFn) m_cardFns.value = p.valueFn;
-  if (p.orderFn) m_cardFns.order = p.orderFn;
-  std::copy(p.minTractor.begin(), p.minTractor.end(), m_minTractor);
+      cardCount_(std::max(p.cardCount, 0)),
+      decks_(std::clamp(p.decks, 1, kMinTractorEntries - 1)),
+      maxHand_(std::clamp(p.maxHand, 0, kCardCountsLength)),
+      bottomCount_(std::clamp(p.bottomCount, 0, kBottomSlots)),
+      indexLength_(std::clamp(p.indexLength, 1, kCardCountsLength)),
+      rowWidth_(p.rowWidth > 0 ? p.rowWidth : kDefaultRowWidth),
+      rankLength_(std::clamp(p.rankLength, 0, kRankArrayLength)),
+      firstLeadTime_(p.leadTime),
+      laterLeadTime_(p.leadTime),
+      kept17_(p.kept17),
+      kept18_(p.kept18),
+      highestBid_(p.highestBid),
+      lowestBid_(p.lowestBid),
+      defaultBid_(p.defaultBid),
+      kept22_(p.kept22),
+      callWait_(p.callWait),
+      buryWait_(p.buryWait),
+      pointsPerStep_(p.pointsPerStep),
+      catchScore_(p.catchScore),
+      lowestLevel_(p.lowestLevel),
+      highestLevel_(p.highestLevel) {
+  if (p.suitFn) cardFns_.suit = p.suitFn;
+  if (p.valueFn) cardFns_.value = p.valueFn;
+  if (p.orderFn) cardFns_.order = p.orderFn;
+  std::copy(p.minTractor.begin(), p.minTractor.end(), minTractor_);
   CTrickRules::Reset(1);
 }
 
@@ -48,58 +48,58 @@ CTrickRules::~CTrickRules() = default;
 // ---- Resets and start -------------------------------------------------------------------------
 
 void CTrickRules::ClearDealState() {
-  std::memset(m_hands, 0, sizeof m_hands);
-  FillMinusOne(m_bottom, kBottomSlots);
-  m_bidCount = 0;
-  std::memset(m_bids, 0, sizeof m_bids);
-  m_bidValue = m_defaultBid;
-  m_passCount = 0;
-  m_lastCaller = -1;
-  std::memset(m_calls, 0, sizeof m_calls);
-  m_winningCallSize = 0;
+  std::memset(hands_, 0, sizeof hands_);
+  FillMinusOne(bottom_, kBottomSlots);
+  bidCount_ = 0;
+  std::memset(bids_, 0, sizeof bids_);
+  bidValue_ = defaultBid_;
+  passCount_ = 0;
+  lastCaller_ = -1;
+  std::memset(calls_, 0, sizeof calls_);
+  winningCallSize_ = 0;
 }
 
 void CTrickRules::Reset(int full) {
   CTableRules::Reset(full);
   if (full) {
-    m_targetLevel = 0;
-    m_trump = 0;
-    m_level = 0;
-    std::fill(std::begin(m_levels), std::end(m_levels), 0);
+    targetLevel_ = 0;
+    trump_ = 0;
+    level_ = 0;
+    std::fill(std::begin(levels_), std::end(levels_), 0);
   }
   ClearDealState();
 }
 
 int CTrickRules::ResetGame() {
   const int r = CTableRules::ResetGame();
-  m_targetLevel = 0;
-  m_trump = 0;
-  m_level = 0;
-  std::memset(m_scoreHistory, 0, sizeof m_scoreHistory);
-  std::memset(m_scoreTotals, 0, sizeof m_scoreTotals);
+  targetLevel_ = 0;
+  trump_ = 0;
+  level_ = 0;
+  std::memset(scoreHistory_, 0, sizeof scoreHistory_);
+  std::memset(scoreTotals_, 0, sizeof scoreTotals_);
   return r;
 }
 
 int CTrickRules::StartGame(int* failedChair, const StartGameArgs& args) {
   const int r = CTableRules::StartGame(failedChair, args);
-  m_trump = GetInitialTrump();
-  m_level = GetInitialLevel();
+  trump_ = GetInitialTrump();
+  level_ = GetInitialLevel();
   InitLevels();
   return r;
 }
 
 int CTrickRules::ContinueGame(const TableResult* result, int extra) {
-  m_trump = GetTrumpFor(result, extra);
-  m_level = GetLevelFor(result, extra);
+  trump_ = GetTrumpFor(result, extra);
+  level_ = GetLevelFor(result, extra);
   return CTableRules::ContinueGame(result, extra);
 }
 
 void CTrickRules::ReadThrowTimes() {
-  if (m_gameNumber != 1) return;
+  if (gameNumber_ != 1) return;
   const RoomThrowTimes times =
-      ReadRoomThrowTimes(LoadRoomSettings(GetIniPath()), m_roomId, kDefaultThrowTimes);
-  m_firstLeadTime = times.first;
-  m_laterLeadTime = times.later;
+      ReadRoomThrowTimes(LoadRoomSettings(GetIniPath()), roomId_, kDefaultThrowTimes);
+  firstLeadTime_ = times.first;
+  laterLeadTime_ = times.later;
 }
 
 std::string CTrickRules::GetIniPath() { return std::string(); }
@@ -108,17 +108,17 @@ int CTrickRules::SetStartStatus() {
   return SetStatusBits(TABLE_STATUS_RUNNING | TABLE_STATUS_BIDDING);
 }
 
-int CTrickRules::GetInitialLevel() { return m_gameNumber == 1 ? m_lowestLevel : m_level; }
+int CTrickRules::GetInitialLevel() { return gameNumber_ == 1 ? lowestLevel_ : level_; }
 
 int CTrickRules::InitLevels() {
-  if (m_gameNumber == 1) std::fill(std::begin(m_levels), std::end(m_levels), m_lowestLevel);
+  if (gameNumber_ == 1) std::fill(std::begin(levels_), std::end(levels_), lowestLevel_);
   return 1;
 }
 
 int CTrickRules::GetLevelFor(const TableResult* result, int) {
-  if (!result) return m_level;
+  if (!result) return level_;
   const int next = ReadResultWord(result, offsetof(TrickResult, nextBanker));
-  return ValidChair(next) ? m_levels[next] : m_level;
+  return ValidChair(next) ? levels_[next] : level_;
 }
 
 // ---- Records ----------------------------------------------------------------------------------
@@ -129,8 +129,8 @@ int CTrickRules::BuildTableInfo(void* out, size_t size) {
   if (!out || size < sizeof(TrickTableInfo)) return 0;
   TrickTableInfo info{};
   CTableRules::BuildTableInfo(&info.base, sizeof info.base);
-  std::memcpy(info.scoreHistory, m_scoreHistory, sizeof info.scoreHistory);
-  std::memcpy(info.scoreTotals, m_scoreTotals, sizeof info.scoreTotals);
+  std::memcpy(info.scoreHistory, scoreHistory_, sizeof info.scoreHistory);
+  std::memcpy(info.scoreTotals, scoreTotals_, sizeof info.scoreTotals);
   std::memcpy(out, &info, sizeof info);
   return sizeof info;
 }
@@ -157,10 +157,10 @@ int CTrickRules::BuildResult(void* out, size_t size, int a, int b) {
     GetLastWinnerCards(last);
     r.bottomCaught = 1;
     r.bottomMultiplier = GetBottomMultiplier(last);
-    r.bottomPoints = SumBottomScores(m_bottom);
+    r.bottomPoints = SumBottomScores(bottom_);
     r.catchersPoints += r.bottomPoints * r.bottomMultiplier;
   }
-  std::memcpy(r.bottom, m_bottom, sizeof r.bottom);
+  std::memcpy(r.bottom, bottom_, sizeof r.bottom);
   std::memcpy(out, &r, sizeof r);
 
   auto* result = static_cast<TableResult*>(out);
@@ -169,7 +169,7 @@ int CTrickRules::BuildResult(void* out, size_t size, int a, int b) {
   wraps = AdvanceLevels(result, a, &catchersWon, &wraps);
   WriteResultWord(result, offsetof(TrickResult, wraps), wraps);
   for (int c = 0; c < kMaxChairs; ++c) {
-    WriteResultWord(result, offsetof(TrickResult, levels) + 4 * c, m_levels[c]);
+    WriteResultWord(result, offsetof(TrickResult, levels) + 4 * c, levels_[c]);
   }
   WriteResultWord(result, offsetof(TrickResult, nextBanker),
                   ChooseNextBankerChair(result, 0, catchersWon));
@@ -179,14 +179,14 @@ int CTrickRules::BuildResult(void* out, size_t size, int a, int b) {
 // ---- Cards and counts -------------------------------------------------------------------------
 
 int CTrickRules::CountList(const CardId* cards, int n, int32_t* counts) {
-  return CountCardsByIndex(m_cardFns, cards, n, counts, m_indexLength, m_options);
+  return CountCardsByIndex(cardFns_, cards, n, counts, indexLength_, options_);
 }
 
 int CTrickRules::PickCardsByCounts(const int32_t* counts, const CardId* cards, int n,
                                    CardId* out) {
   FillMinusOne(out, n);
   int picked = 0;
-  for (int j = 0; j < m_indexLength; ++j) {
+  for (int j = 0; j < indexLength_; ++j) {
     if (counts[j] == 0) continue;
     for (int i = 0; i < n && picked < n; ++i) {
       if (cards[i] >= 0 && GetCardIndex(cards[i]) == j) out[picked++] = cards[i];
@@ -199,7 +199,7 @@ CardId CTrickRules::TakeCard(DealCardRecord* records, int chair, int index) {
   if (!records) return -1;
   const int suit = IndexSuit(index);
   const int value = IndexValue(index);
-  for (int r = 0; r < m_cardCount; ++r) {
+  for (int r = 0; r < cardCount_; ++r) {
     DealCardRecord& rec = records[r];
     if (rec.cardId != -1 && rec.owner == chair && rec.suit == suit && rec.value == value &&
         rec.state == CARD_STATE_HAND) {
@@ -213,7 +213,7 @@ CardId CTrickRules::TakeCard(DealCardRecord* records, int chair, int index) {
 int CTrickRules::TakeCardsByCounts(const int32_t* counts, CardId* out, int chair) {
   FillMinusOne(out, kPlayGroupCards);
   int taken = 0;
-  for (int index = 1; index < m_indexLength; ++index) {
+  for (int index = 1; index < indexLength_; ++index) {
     for (int k = 0; k < counts[index] && taken < kPlayGroupCards; ++k) {
       const CardId card = TakeCard(nullptr, chair, index);
       if (card >= 0) out[taken++] = card;
@@ -222,22 +222,22 @@ int CTrickRules::TakeCardsByCounts(const int32_t* counts, CardId* out, int chair
   return taken;
 }
 
-int CTrickRules::CountCards(const int32_t* counts) { return SumArray(counts, m_indexLength); }
-int CTrickRules::SumRankCounts(const int32_t* ranks) { return SumArray(ranks, m_rankLength); }
+int CTrickRules::CountCards(const int32_t* counts) { return SumArray(counts, indexLength_); }
+int CTrickRules::SumRankCounts(const int32_t* ranks) { return SumArray(ranks, rankLength_); }
 
 int CTrickRules::GetCardIndex(CardId card) {
-  return GetCardSuit(card) * m_rowWidth + GetCardValue(card);
+  return GetCardSuit(card) * rowWidth_ + GetCardValue(card);
 }
 
 int CTrickRules::GetFirstIndex(const int32_t* counts) {
-  for (int i = 1; i < m_indexLength; ++i) {
+  for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] != 0) return i;
   }
   return -1;
 }
 
 int CTrickRules::GetFirstRank(const int32_t* ranks) {
-  for (int i = 0; i < m_rankLength; ++i) {
+  for (int i = 0; i < rankLength_; ++i) {
     if (ranks[i] != 0) return i;
   }
   return -1;
@@ -247,7 +247,7 @@ int CTrickRules::ShuffleDeck() {
   const PlayerRecord* first = GetChairPlayer(0);
   const int seed = first ? first->seedA + 10 * first->seedB : 0;
   std::vector<int32_t> order;
-  MakeRandomOrder(order, m_cardCount, seed);
+  MakeRandomOrder(order, cardCount_, seed);
   return ApplyShuffle(order);
 }
 
@@ -259,13 +259,13 @@ int CTrickRules::ApplyShuffle(const std::vector<int32_t>& order) {
   return static_cast<int>(order.size());
 }
 
-int CTrickRules::GetCardsPerChair() { return (m_cardCount - m_bottomCount) / m_chairs; }
-int CTrickRules::GetHalfDeck() { return m_cardCount / 2; }
-int CTrickRules::GetBankerFor(int, int) { return m_banker; }
-int CTrickRules::GetActingChair() { return m_currentChair; }
+int CTrickRules::GetCardsPerChair() { return (cardCount_ - bottomCount_) / chairs_; }
+int CTrickRules::GetHalfDeck() { return cardCount_ / 2; }
+int CTrickRules::GetBankerFor(int, int) { return banker_; }
+int CTrickRules::GetActingChair() { return currentChair_; }
 
-int CTrickRules::GetCardSuit(CardId card) { return m_cardFns.Suit(card, m_options); }
-int CTrickRules::GetCardValue(CardId card) { return m_cardFns.Value(card, m_options); }
+int CTrickRules::GetCardSuit(CardId card) { return cardFns_.Suit(card, options_); }
+int CTrickRules::GetCardValue(CardId card) { return cardFns_.Value(card, options_); }
 
 int CTrickRules::GetCardScore(CardId card) {
   const int value = GetCardValue(card);
@@ -274,13 +274,13 @@ int CTrickRules::GetCardScore(CardId card) {
   return 0;
 }
 
-int CTrickRules::IsJoker(CardId card) { return m_cardFns.Suit(card, 0) == SUIT_JOKER; }
+int CTrickRules::IsJoker(CardId card) { return cardFns_.Suit(card, 0) == SUIT_JOKER; }
 
-CardId CTrickRules::MakeCardId(int suit, int value) { return suit * m_decks * 13 + value - 1; }
+CardId CTrickRules::MakeCardId(int suit, int value) { return suit * decks_ * 13 + value - 1; }
 
 int CTrickRules::CountValidCards(const CardId* cards, int n) {
   int valid = 0;
-  for (int i = 0; i < n; ++i) valid += cards[i] >= 0 && cards[i] < m_cardCount;
+  for (int i = 0; i < n; ++i) valid += cards[i] >= 0 && cards[i] < cardCount_;
   return valid;
 }
 
@@ -294,14 +294,14 @@ int CTrickRules::SumCardScores(int, const CardId* cards, int) {
 
 int CTrickRules::SumBottomScores(const CardId* cards) {
   int sum = 0;
-  for (int i = 0; i < m_bottomCount; ++i) {
+  for (int i = 0; i < bottomCount_; ++i) {
     if (cards[i] >= 0) sum += GetCardScore(cards[i]);
   }
   return sum;
 }
 
 int CTrickRules::GetHandCount(int chair) {
-  return ValidChair(chair) ? CountCards(m_hands[chair]) : 0;
+  return ValidChair(chair) ? CountCards(hands_[chair]) : 0;
 }
 
 int CTrickRules::GetPlaySuit(const CardId* cards, int n, int trump, int level) {
@@ -337,25 +337,25 @@ int CTrickRules::IsInputEventCode(int code) {
 
 // The level array has 8 entries whatever the chair count.
 int CTrickRules::GetChairLevel(int chair) const {
-  return chair >= 0 && chair < kMaxChairs ? m_levels[chair] : 0;
+  return chair >= 0 && chair < kMaxChairs ? levels_[chair] : 0;
 }
 
 void CTrickRules::SetChairLevel(int chair, int level) {
-  if (chair >= 0 && chair < kMaxChairs) m_levels[chair] = level;
+  if (chair >= 0 && chair < kMaxChairs) levels_[chair] = level;
 }
 
 const BidEntry& CTrickRules::GetBidEntry(int number) const {
   static const BidEntry kNone{};
-  return number >= 1 && number <= kBidEntries ? m_bids[number - 1] : kNone;
+  return number >= 1 && number <= kBidEntries ? bids_[number - 1] : kNone;
 }
 
 const CallEntry& CTrickRules::GetCallEntry(int chair) const {
   static const CallEntry kNone{};
-  return ValidChair(chair) ? m_calls[chair] : kNone;
+  return ValidChair(chair) ? calls_[chair] : kNone;
 }
 
-int32_t* CTrickRules::GetHand(int chair) { return ValidChair(chair) ? m_hands[chair] : nullptr; }
+int32_t* CTrickRules::GetHand(int chair) { return ValidChair(chair) ? hands_[chair] : nullptr; }
 
 int CTrickRules::GetMinTractor(int groupSize) const {
-  return groupSize >= 0 && groupSize < kMinTractorEntries ? m_minTractor[groupSize] : 0;
+  return groupSize >= 0 && groupSize < kMinTractorEntries ? minTractor_[groupSize] : 0;
 }

@@ -6,7 +6,7 @@
 int CTrickRules::IsSingleGroup(const int32_t* counts, int size) {
   int indexes = 0;
   int total = 0;
-  for (int i = 1; i < m_indexLength; ++i) {
+  for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] == 0) continue;
     ++indexes;
     total += counts[i];
@@ -19,8 +19,8 @@ int CTrickRules::Is510KAny(const int32_t* counts) {
   if (total <= 0 || total % 3 != 0) return 0;
   const int k = total / 3;
   for (int suit = 0; suit < SUIT_JOKER; ++suit) {
-    const int base = suit * m_rowWidth;
-    if (base + VALUE_KING >= m_indexLength) break;
+    const int base = suit * rowWidth_;
+    if (base + VALUE_KING >= indexLength_) break;
     if (counts[base + VALUE_FIVE] == k && counts[base + VALUE_TEN] == k &&
         counts[base + VALUE_KING] == k) {
       return 1;
@@ -39,9 +39,9 @@ int CTrickRules::GetPlayType(const CardId* cards, int n, int trump, int level) {
   if (total == 1) return PLAY_SINGLE;
   if (IsSingleGroup(counts, 2)) return PLAY_PAIR;
   if (IsSingleGroup(counts, 3)) return PLAY_TRIPLE;
-  if ((m_options & RULE_OPT_510K) && Is510KAny(counts)) return PLAY_510K;
-  if (IsTractor(counts, m_minTractor[2], 2, trump, level)) return PLAY_PAIR_TRACTOR;
-  if (IsTractor(counts, m_minTractor[3], 3, trump, level)) return PLAY_TRIPLE_TRACTOR;
+  if ((options_ & RULE_OPT_510K) && Is510KAny(counts)) return PLAY_510K;
+  if (IsTractor(counts, minTractor_[2], 2, trump, level)) return PLAY_PAIR_TRACTOR;
+  if (IsTractor(counts, minTractor_[3], 3, trump, level)) return PLAY_TRIPLE_TRACTOR;
   return PLAY_MIXED;
 }
 
@@ -78,7 +78,7 @@ int CTrickRules::ComparePlays(const int32_t* countsA, int typeA, const int32_t* 
     return byLowest(0);
   }
   if (typeA == PLAY_PAIR || typeA == PLAY_TRIPLE) return 1;
-  if ((m_options & RULE_OPT_510K) && typeA == PLAY_510K) {
+  if ((options_ & RULE_OPT_510K) && typeA == PLAY_510K) {
     if (typeB == PLAY_510K) return byLowest(0);
     if (typeB == PLAY_TRIPLE) return -1;
     return 1;
@@ -119,16 +119,16 @@ int CTrickRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* pl
 int CTrickRules::MatchRuffStructure(int32_t* lead, int32_t* play, int ledSuit,
                                     int32_t* outCounts, int* outType, int trump, int level) {
   int type = 0;
-  for (int size = m_decks; size >= 2; --size) {
+  for (int size = decks_; size >= 2; --size) {
     for (;;) {
       CardCounts part = {};
       int length = 0;
-      if (!FindTractorIn(m_minTractor[size], size, lead, ledSuit, part, 1, &length, trump, level)) {
+      if (!FindTractorIn(minTractor_[size], size, lead, ledSuit, part, 1, &length, trump, level)) {
         break;
       }
       CardCounts answer = {};
       int answerLength = length;
-      if (!FindTractorIn(m_minTractor[size], size, play, trump, answer, 1, &answerLength, trump,
+      if (!FindTractorIn(minTractor_[size], size, play, trump, answer, 1, &answerLength, trump,
                          level)) {
         return 1;
       }
@@ -138,7 +138,7 @@ int CTrickRules::MatchRuffStructure(int32_t* lead, int32_t* play, int ledSuit,
       }
     }
   }
-  for (int size = m_decks; size >= 2; --size) {
+  for (int size = decks_; size >= 2; --size) {
     for (;;) {
       CardCounts part = {};
       if (!FindGroupIn(size, lead, ledSuit, part, 1, trump, level)) break;

@@ -348,39 +348,39 @@ class CTrickRules : public CTableRules {
   virtual int IsInputEventCode(int code);
 
   // ---- Accessors ----
-  const CardFunctionTable& CardFunctions() const { return m_cardFns; }
-  int GetTrump() const { return m_trump; }
-  void SetTrumpSuit(int trump) { m_trump = trump; }
-  int GetCurrentLevel() const { return m_level; }
-  void SetCurrentLevel(int level) { m_level = level; }
+  const CardFunctionTable& CardFunctions() const { return cardFns_; }
+  int GetTrump() const { return trump_; }
+  void SetTrumpSuit(int trump) { trump_ = trump; }
+  int GetCurrentLevel() const { return level_; }
+  void SetCurrentLevel(int level) { level_ = level; }
   int GetChairLevel(int chair) const;
   void SetChairLevel(int chair, int level);
-  int GetTargetLevel() const { return m_targetLevel; }
-  int GetFirstLeadTime() const { return m_firstLeadTime; }
-  int GetLaterLeadTime() const { return m_laterLeadTime; }
-  int GetBidValue() const { return m_bidValue; }
-  int GetBidCount() const { return m_bidCount; }
+  int GetTargetLevel() const { return targetLevel_; }
+  int GetFirstLeadTime() const { return firstLeadTime_; }
+  int GetLaterLeadTime() const { return laterLeadTime_; }
+  int GetBidValue() const { return bidValue_; }
+  int GetBidCount() const { return bidCount_; }
   const BidEntry& GetBidEntry(int number) const;  // numbered from 1
-  int GetPassCount() const { return m_passCount; }
-  int GetLastCaller() const { return m_lastCaller; }
+  int GetPassCount() const { return passCount_; }
+  int GetLastCaller() const { return lastCaller_; }
   const CallEntry& GetCallEntry(int chair) const;
-  int GetWinningCallSize() const { return m_winningCallSize; }
+  int GetWinningCallSize() const { return winningCallSize_; }
   int32_t* GetHand(int chair);  // the chair's card counts; none for an invalid chair
-  CardId* GetBottomCards() { return m_bottom; }
-  int GetBottomCount() const { return m_bottomCount; }
-  int GetDecks() const { return m_decks; }
-  int GetCardCount() const { return m_cardCount; }
-  int GetRowWidth() const { return m_rowWidth; }
-  int GetIndexLength() const { return m_indexLength; }
+  CardId* GetBottomCards() { return bottom_; }
+  int GetBottomCount() const { return bottomCount_; }
+  int GetDecks() const { return decks_; }
+  int GetCardCount() const { return cardCount_; }
+  int GetRowWidth() const { return rowWidth_; }
+  int GetIndexLength() const { return indexLength_; }
   int GetMinTractor(int groupSize) const;
 
  protected:
   // Counts a card list through this object's card functions and option word.
   int CountList(const CardId* cards, int n, int32_t* counts);
-  int IndexSuit(int index) const { return index / m_rowWidth; }
-  int IndexValue(int index) const { return index % m_rowWidth; }
+  int IndexSuit(int index) const { return index / rowWidth_; }
+  int IndexValue(int index) const { return index % rowWidth_; }
   bool IsCardIndex(int index) const {
-    return index > 0 && index < m_indexLength && index % m_rowWidth != 0;
+    return index > 0 && index < indexLength_ && index % rowWidth_ != 0;
   }
   // Shared steps of CheckThrow and CheckThrowParts: 0 when some part of the throw is beaten
   // by the pool (a copy of throwCounts is consumed); with force, the last beaten part lands in
@@ -393,46 +393,46 @@ class CTrickRules : public CTableRules {
                         int preferPattern);
 
   // Parameters
-  int m_cardCount;
-  int m_decks;
-  int m_maxHand;
-  int m_bottomCount;
-  int m_indexLength;
-  int m_rowWidth;
-  int m_rankLength;
-  int32_t m_minTractor[kMinTractorEntries] = {};
-  int m_firstLeadTime;
-  int m_laterLeadTime;
-  int m_kept17;
-  int m_kept18;
-  int m_highestBid;
-  int m_lowestBid;
-  int m_defaultBid;
-  int m_kept22;
-  int m_callWait;
-  int m_buryWait;
-  int m_pointsPerStep;
-  int m_catchScore;
-  int m_lowestLevel;
-  int m_highestLevel;
-  CardFunctionTable m_cardFns;
+  int cardCount_;
+  int decks_;
+  int maxHand_;
+  int bottomCount_;
+  int indexLength_;
+  int rowWidth_;
+  int rankLength_;
+  int32_t minTractor_[kMinTractorEntries] = {};
+  int firstLeadTime_;
+  int laterLeadTime_;
+  int kept17_;
+  int kept18_;
+  int highestBid_;
+  int lowestBid_;
+  int defaultBid_;
+  int kept22_;
+  int callWait_;
+  int buryWait_;
+  int pointsPerStep_;
+  int catchScore_;
+  int lowestLevel_;
+  int highestLevel_;
+  CardFunctionTable cardFns_;
 
   // State
-  int32_t m_scoreHistory[kMaxChairs][kScoreHistoryGames] = {};
-  int32_t m_scoreTotals[kMaxChairs] = {};
-  int32_t m_targetLevel = 0;
-  int32_t m_trump = 0;
-  int32_t m_level = 0;
-  int32_t m_levels[kMaxChairs] = {};
+  int32_t scoreHistory_[kMaxChairs][kScoreHistoryGames] = {};
+  int32_t scoreTotals_[kMaxChairs] = {};
+  int32_t targetLevel_ = 0;
+  int32_t trump_ = 0;
+  int32_t level_ = 0;
+  int32_t levels_[kMaxChairs] = {};
 
   // Deal state, cleared by every reset
-  CardCounts m_hands[kMaxChairs] = {};
-  CardId m_bottom[kBottomSlots];
-  int32_t m_bidCount = 0;
-  BidEntry m_bids[kBidEntries] = {};
-  int32_t m_bidValue = 0;
-  int32_t m_passCount = 0;
-  int32_t m_lastCaller = -1;
-  CallEntry m_calls[kMaxChairs] = {};
-  int32_t m_winningCallSize = 0;
+  CardCounts hands_[kMaxChairs] = {};
+  CardId bottom_[kBottomSlots];
+  int32_t bidCount_ = 0;
+  BidEntry bids_[kBidEntries] = {};
+  int32_t bidValue_ = 0;
+  int32_t passCount_ = 0;
+  int32_t lastCaller_ = -1;
+  CallEntry calls_[kMaxChairs] = {};
+  int32_t winningCallSize_ = 0;
 };

@@ -10,7 +10,7 @@ int CTrickRules::GetThrowType(const CardId* cards, int n, int trump, int level) 
   if (type != PLAY_MIXED) return type;
   CardCounts counts = {};
   CountList(cards, n, counts);
-  return (m_options & RULE_OPT_THROW) && GetCountsSuit(counts, trump, level) != -1 ? PLAY_MIXED
+  return (options_ & RULE_OPT_THROW) && GetCountsSuit(counts, trump, level) != -1 ? PLAY_MIXED
                                                                                    : 0;
 }
 
@@ -26,23 +26,23 @@ int CTrickRules::ThrowPartsStand(const int32_t* throwCounts, const int32_t* pool
     if (forced) std::memcpy(forced, part, sizeof(CardCounts));
     return forced == nullptr;  // without a forced list the first beaten part decides
   };
-  for (int size = m_decks; size >= 2; --size) {
+  for (int size = decks_; size >= 2; --size) {
     for (;;) {
       CardCounts part = {};
       int length = 0;
-      if (!FindTractorIn(m_minTractor[size], size, rest, suit, part, 1, &length, trump, level)) {
+      if (!FindTractorIn(minTractor_[size], size, rest, suit, part, 1, &length, trump, level)) {
         break;
       }
       CardCounts best = {};
       int bestLength = 0;
-      if (FindTractorIn(m_minTractor[size], size, others, suit, best, 0, &bestLength, trump,
+      if (FindTractorIn(minTractor_[size], size, others, suit, best, 0, &bestLength, trump,
                         level) &&
           CompareTractors(part, best, trump, level) < 0 && beaten(part)) {
         return 0;
       }
     }
   }
-  for (int size = m_decks; size >= 1; --size) {
+  for (int size = decks_; size >= 1; --size) {
     for (;;) {
       CardCounts part = {};
       if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
@@ -59,12 +59,12 @@ int CTrickRules::ThrowPartsStand(const int32_t* throwCounts, const int32_t* pool
 int CTrickRules::CheckThrow(const CardId* pool, int poolLength, const CardId* throwCards, int n,
                             int trump, int level) {
   const int type = GetThrowType(throwCards, n, trump, level);
-  if ((m_options & RULE_OPT_THROW_UNCHECKED) || type != PLAY_MIXED) return type;
+  if ((options_ & RULE_OPT_THROW_UNCHECKED) || type != PLAY_MIXED) return type;
   CardCounts others = {};
   CardCounts thrown = {};
   CountList(pool, poolLength, others);
   CountList(throwCards, n, thrown);
-  for (int i = 1; i < m_indexLength; ++i) others[i] -= std::min(others[i], thrown[i]);
+  for (int i = 1; i < indexLength_; ++i) others[i] -= std::min(others[i], thrown[i]);
   const int suit = GetCountsSuit(thrown, trump, level);
   return ThrowPartsStand(thrown, others, suit, trump, level, nullptr) ? PLAY_MIXED : 0;
 }
@@ -75,18 +75,18 @@ int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const 
   if (suit == -1) return 0;
   CardCounts examined[kMaxChairs];
   bool use[kMaxChairs] = {};
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     std::memcpy(examined[c], hands[c], sizeof examined[c]);
     if (c == thrower) {
-      for (int i = 1; i < m_indexLength; ++i) {
+      for (int i = 1; i < indexLength_; ++i) {
         examined[c][i] -= std::min(examined[c][i], throwCounts[i]);
       }
     }
-    use[c] = !(c == thrower && (m_options & RULE_OPT_THROW_UNCHECKED));
+    use[c] = !(c == thrower && (options_ & RULE_OPT_THROW_UNCHECKED));
   }
 
   auto beatsIndex = [&](const int32_t* hand, int throwIndex) {
-    for (int i = 1; i < m_indexLength; ++i) {
+    for (int i = 1; i < indexLength_; ++i) {
       if (hand[i] > 0 && GetIndexSuit(i, trump, level) == suit &&
           CompareIndexes(throwIndex, i, 1, 0, trump, level) < 0) {
         return true;
@@ -96,10 +96,10 @@ int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const 
   };
 
   if (!force) {
-    for (int c = 0; c < m_chairs; ++c) {
+    for (int c = 0; c < chairs_; ++c) {
       if (!use[c]) continue;
-      if (m_options & RULE_OPT_THROW_ANY_SINGLE) {
-        for (int t = 1; t < m_indexLength; ++t) {
+      if (options_ & RULE_OPT_THROW_ANY_SINGLE) {
+        for (int t = 1; t < indexLength_; ++t) {
           if (throwCounts[t] > 0 && beatsIndex(examined[c], t)) return 0;
         }
       } else if (!ThrowPartsStand(throwCounts, examined[c], suit, trump, level, nullptr)) {
@@ -110,22 +110,22 @@ int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const 
   }
 
   CardCounts forced = {};
-  if (m_options & RULE_OPT_FORCE_ONE_CARD) {
+  if (options_ & RULE_OPT_FORCE_ONE_CARD) {
     int chosen = -1;
-    for (int t = 1; t < m_indexLength; ++t) {
+    for (int t = 1; t < indexLength_; ++t) {
       if (throwCounts[t] <= 0) continue;
       bool beaten = false;
-      for (int c = 0; c < m_chairs && !beaten; ++c) beaten = use[c] && beatsIndex(examined[c], t);
+      for (int c = 0; c < chairs_ && !beaten; ++c) beaten = use[c] && beatsIndex(examined[c], t);
       if (!beaten) continue;
       if (chosen < 0) {
         chosen = t;
-      } else if (m_options & RULE_OPT_FORCE_LARGEST) {
+      } else if (options_ & RULE_OPT_FORCE_LARGEST) {
         if (throwCounts[t] > throwCounts[chosen] ||
             (throwCounts[t] == throwCounts[chosen] &&
              CompareIndexes(t, chosen, 0, 0, trump, level) > 0)) {
           chosen = t;
         }
-      } else if (m_options & RULE_OPT_FORCE_WEAKEST) {
+      } else if (options_ & RULE_OPT_FORCE_WEAKEST) {
         if (CompareIndexes(t, chosen, 0, 0, trump, level) < 0) chosen = t;
       } else {
         chosen = t;
@@ -134,7 +134,7 @@ int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const 
     if (chosen > 0) forced[chosen] = 1;
   } else {
     bool any = false;
-    for (int c = 0; c < m_chairs; ++c) {
+    for (int c = 0; c < chairs_; ++c) {
       CardCounts part = {};
       if (!ThrowPartsStand(throwCounts, examined[c], suit, trump, level, part)) {
         std::memcpy(forced, part, sizeof forced);

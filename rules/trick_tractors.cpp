@@ -32,7 +32,7 @@ int CTrickRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, 
   if (size <= 0 || CountCards(counts) < size) return 0;
   CardCounts qualifying = {};
   bool any = false;
-  for (int i = 1; i < m_indexLength; ++i) {
+  for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] >= size && GetIndexSuit(i, trump, level) == suit) {
       qualifying[i] = counts[i];
       any = true;
@@ -52,7 +52,7 @@ int CTrickRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int s
   if (minGroups <= 0 || size <= 0 || CountCards(counts) < minGroups * size) return 0;
 
   SortedIndexes sorted;
-  for (int i = 1; i < m_indexLength; ++i) {
+  for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] < size || GetIndexSuit(i, trump, level) != suit) continue;
     InsertSorted(sorted, i, [&](int x, int y) { return CompareIndexes(x, y, 0, 1, trump, level) < 0; });
   }
@@ -85,19 +85,19 @@ int CTrickRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int s
     return 0;
   }
   if (wanted <= 0 && length) *length = run;
-  if (take) SubtractCounts(counts, out, m_indexLength);
+  if (take) SubtractCounts(counts, out, indexLength_);
   return 1;
 }
 
 int CTrickRules::FindTractorIn(int minGroups, int size, int32_t* counts, int suit, int32_t* out,
                                int take, int* length, int trump, int level) {
-  const int ace = suit * m_rowWidth + m_highestLevel;
-  const int two = suit * m_rowWidth + m_lowestLevel;
+  const int ace = suit * rowWidth_ + highestLevel_;
+  const int two = suit * rowWidth_ + lowestLevel_;
   const bool levelAllows =
-      (level != m_lowestLevel && level != m_highestLevel) || (m_options & RULE_OPT_LEVEL_PLAIN);
+      (level != lowestLevel_ && level != highestLevel_) || (options_ & RULE_OPT_LEVEL_PLAIN);
   // The aces and twos must be cards of the searched suit, not level cards counted as trumps.
-  const bool aceBelowTwo = (m_options & RULE_OPT_ACE_LOW_LINK) && suit >= 0 && suit < SUIT_JOKER &&
-                           ace < m_indexLength && counts[ace] >= size && counts[two] >= size &&
+  const bool aceBelowTwo = (options_ & RULE_OPT_ACE_LOW_LINK) && suit >= 0 && suit < SUIT_JOKER &&
+                           ace < indexLength_ && counts[ace] >= size && counts[two] >= size &&
                            levelAllows && GetIndexSuit(ace, trump, level) == suit &&
                            GetIndexSuit(two, trump, level) == suit;
   const int requested = length ? *length : 0;
@@ -125,7 +125,7 @@ int CTrickRules::IsTractorExact(const int32_t* counts, int minGroups, int size, 
   const int total = CountCards(counts);
   if (size <= 0 || total < minGroups * size || total % size != 0) return 0;
   SortedIndexes sorted;
-  for (int i = 1; i < m_indexLength; ++i) {
+  for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] == 0) continue;
     if (counts[i] != size) return 0;
     InsertSorted(sorted, i, [&](int x, int y) { return CompareIndexes(x, y, 0, 1, trump, level) < 0; });
@@ -141,12 +141,12 @@ int CTrickRules::IsTractor(const int32_t* counts, int minGroups, int size, int t
   if (minGroups <= 0) return 0;
   const int suit = GetCountsSuit(counts, trump, level);
   if (suit == -1) return 0;
-  const int ace = suit * m_rowWidth + m_highestLevel;
-  const int two = suit * m_rowWidth + m_lowestLevel;
+  const int ace = suit * rowWidth_ + highestLevel_;
+  const int two = suit * rowWidth_ + lowestLevel_;
   const bool levelAllows =
-      (level != m_lowestLevel && level != m_highestLevel) || (m_options & RULE_OPT_LEVEL_PLAIN);
-  if ((m_options & RULE_OPT_ACE_LOW_LINK) && suit >= 0 && suit < SUIT_JOKER &&
-      ace < m_indexLength && counts[two] == size && counts[ace] == size && levelAllows) {
+      (level != lowestLevel_ && level != highestLevel_) || (options_ & RULE_OPT_LEVEL_PLAIN);
+  if ((options_ & RULE_OPT_ACE_LOW_LINK) && suit >= 0 && suit < SUIT_JOKER &&
+      ace < indexLength_ && counts[two] == size && counts[ace] == size && levelAllows) {
     CardCounts copy;
     std::memcpy(copy, counts, sizeof copy);
     copy[ace] = 0;

@@ -19,11 +19,11 @@ class SettleTable : public CTableRules {
 
   int32_t units[kMaxChairs] = {};
   int ComputeScores(TableResult*, int, int, int32_t* out) override {
-    for (int c = 0; c < m_chairs; ++c) out[c] += units[c];
+    for (int c = 0; c < chairs_; ++c) out[c] += units[c];
     return 0;
   }
   int ScaleResultScores(TableResult* r, int, int32_t* scores, int32_t* deposits) override {
-    for (int c = 0; c < m_chairs; ++c) {
+    for (int c = 0; c < chairs_; ++c) {
       scores[c] = units[c] * r->baseScore;
       if (r->multiplier) deposits[c] = units[c] * r->multiplier;
     }
@@ -31,7 +31,7 @@ class SettleTable : public CTableRules {
   }
 
   void SeatWithDeposits(const std::vector<int>& deposits, int score = 1000) {
-    for (int c = 0; c < m_chairs; ++c) {
+    for (int c = 0; c < chairs_; ++c) {
       auto p = std::make_unique<PlayerRecord>();
       p->userId = 10 + c;
       p->chair = c;
@@ -43,21 +43,21 @@ class SettleTable : public CTableRules {
     }
   }
   void DepositPlay(int multiplier, int mode) {
-    m_allChairsBit4 = 1;
-    m_multiplier = multiplier;
-    m_baseScore = 1;
-    m_args.depositMode = mode;
+    allChairsBit4_ = 1;
+    multiplier_ = multiplier;
+    baseScore_ = 1;
+    args_.depositMode = mode;
   }
-  using CTableRules::m_allChairsBit2;
-  using CTableRules::m_args;
+  using CTableRules::allChairsBit2_;
+  using CTableRules::args_;
 };
 
 std::vector<int32_t> V(const int32_t* a, int n = 4) { return std::vector<int32_t>(a, a + n); }
 
 TEST(RulesFees, PerHundredWon) {
   SettleTable t;
-  t.m_args.depositMode = DEPOSIT_MODE_FEE_PER_100;
-  t.m_args.feePer100 = 3;
+  t.args_.depositMode = DEPOSIT_MODE_FEE_PER_100;
+  t.args_.feePer100 = 3;
   struct Row {
     int win, fee;
   };
@@ -75,8 +75,8 @@ TEST(RulesFees, PerHundredWon) {
 TEST(RulesFees, FixedFeeWithShortfallFromWinners) {
   SettleTable t;
   t.SeatWithDeposits({0, 40, 100, 10});
-  t.m_args.depositMode = DEPOSIT_MODE_FIXED_FEE_WINNERS;
-  t.m_args.fixedFee = 50;
+  t.args_.depositMode = DEPOSIT_MODE_FIXED_FEE_WINNERS;
+  t.args_.fixedFee = 50;
   int32_t changes[4] = {100, -30, -100, 30};
   int32_t fees[4] = {};
   // Each pays min(change + deposit, 50): 50, 10, 0, 40; the 100 short is taken from the
@@ -103,10 +103,10 @@ TEST(RulesFees, ByDepositModes) {
     SCOPED_TRACE(c.mode);
     SettleTable t;
     t.SeatWithDeposits(deposits);
-    t.m_args.depositMode = c.mode;
-    t.m_args.fixedFee = c.fixedFee;
-    t.m_args.feePer10000 = c.per10000;
-    t.m_args.feeMinValue = c.minValue;
+    t.args_.depositMode = c.mode;
+    t.args_.fixedFee = c.fixedFee;
+    t.args_.feePer10000 = c.per10000;
+    t.args_.feeMinValue = c.minValue;
     const int32_t in[4] = {4000, 2500, 10000, 1500};
     int32_t remaining[4], fees[4];
     const int total = t.ChargeFeesByMode(in, remaining, 0, fees);
@@ -177,9 +177,9 @@ TEST(RulesMultiplier, StakeTimesBaseCappedByDepositMode) {
     SCOPED_TRACE(c.mode * 1000 + c.cap);
     SettleTable t(0, 25);
     t.SeatWithDeposits({500, 900, 2500, 4000});
-    t.m_args.depositMode = c.mode;
-    t.m_args.multiplierCap = c.cap;
-    t.m_allChairsBit2 = c.allBit2;
+    t.args_.depositMode = c.mode;
+    t.args_.multiplierCap = c.cap;
+    t.allChairsBit2_ = c.allBit2;
     EXPECT_EQ(t.GetDepositMultiplier(3), c.multiplier);
   }
 }
@@ -198,8 +198,8 @@ TEST(RulesLossLimits, ClampByDepositThenLossCapWithTheLossFee) {
     SettleTable t;
     t.SeatWithDeposits({300, 300, 300, 300});
     t.DepositPlay(10, DEPOSIT_MODE_CAP);
-    t.m_args.lossCap = c.lossCap;
-    t.m_args.lossFeePercent = 5;
+    t.args_.lossCap = c.lossCap;
+    t.args_.lossFeePercent = 5;
     int fee = -7;
     EXPECT_EQ(t.ClampDeposit(1, c.units, &fee), c.change);
     EXPECT_EQ(fee, c.fee);
@@ -214,14 +214,14 @@ TEST(RulesSettlement, DepositChangeLimitNeedsTheOptionAndALimit) {
   TableResult r{};
   r.depositChanges[1] = 100;
   SettleTable limited(RULE_OPT_DEPOSIT_LIMIT);
-  limited.m_args.depositChangeLimit = 100;
+  limited.args_.depositChangeLimit = 100;
   EXPECT_EQ(limited.AnyValueAbove(&r), 1);
-  limited.m_args.depositChangeLimit = 101;
+  limited.args_.depositChangeLimit = 101;
   EXPECT_EQ(limited.AnyValueAbove(&r), 0);
-  limited.m_args.depositChangeLimit = 0;
+  limited.args_.depositChangeLimit = 0;
   EXPECT_EQ(limited.AnyValueAbove(&r), 0);
   SettleTable plain;
-  plain.m_args.depositChangeLimit = 100;
+  plain.args_.depositChangeLimit = 100;
   EXPECT_EQ(plain.AnyValueAbove(&r), 0);
 }
 
@@ -253,10 +253,10 @@ TEST(RulesSettlement, ConservesSilverOverRandomResults) {
     for (int& d : deposits) d = DrawBelow(rng, 4) == 0 ? 0 : DrawBelow(rng, 20000);
     t.SeatWithDeposits(deposits);
     t.DepositPlay(1 + DrawBelow(rng, 500), modes[DrawBelow(rng, 7)]);
-    t.m_args.feePer100 = DrawBelow(rng, 6);
-    t.m_args.fixedFee = DrawBelow(rng, 300);
-    t.m_args.feePer10000 = DrawBelow(rng, 400);
-    t.m_args.feeMinValue = DrawBelow(rng, 5000);
+    t.args_.feePer100 = DrawBelow(rng, 6);
+    t.args_.fixedFee = DrawBelow(rng, 300);
+    t.args_.feePer10000 = DrawBelow(rng, 400);
+    t.args_.feeMinValue = DrawBelow(rng, 5000);
     int sum = 0;
     for (int c = 0; c < 3; ++c) {
       t.units[c] = DrawBelow(rng, 21) - 10;
@@ -274,7 +274,7 @@ TEST(RulesSettlement, ConservesSilverOverRandomResults) {
       EXPECT_GE(r.fees[c], 0);
       EXPECT_GE(r.depositsBefore[c] + r.depositChanges[c], 0);
     }
-    EXPECT_EQ(moved, 0) << "round " << round << " mode " << t.m_args.depositMode;
+    EXPECT_EQ(moved, 0) << "round " << round << " mode " << t.args_.depositMode;
   }
 }
 

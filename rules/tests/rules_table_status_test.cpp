@@ -25,7 +25,7 @@ class RecordingTable : public CTableRules {
     order += "A";
     return 1;
   }
-  using CTableRules::m_chairWordB;
+  using CTableRules::chairWordB_;
 };
 
 class RulesTableStart : public ::testing::Test {

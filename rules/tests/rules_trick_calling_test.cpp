@@ -40,7 +40,7 @@ TrumpCallRequest Call(int chair, int suit, int shown, int valueB = 0, int final 
 
 TEST(RulesBidding, EveryChairOnceThenTheLastHighestWins) {
   TestTrickRules r(RULE_OPT_BID_ONCE_EACH);
-  r.m_currentChair = 0;
+  r.currentChair_ = 0;
   const BidRecord bids[] = {Bid(0, 120), Bid(3, 0, 1), Bid(2, 150), Bid(1, 150)};
   int done = -1;
   for (int i = 0; i < 3; ++i) {
@@ -77,7 +77,7 @@ TEST(RulesBidding, ImmediateWinsAndNoBids) {
   }
   {
     TestTrickRules r(RULE_OPT_BID_ONCE_EACH | RULE_OPT_LOWEST_BID_WINS);
-    r.m_banker = 0;
+    r.banker_ = 0;
     int done = 0;
     for (const BidRecord& b : {Bid(0, 180), Bid(3, 150), Bid(2, 170), Bid(1, 150)}) r.PlaceBid(&b, &done);
     EXPECT_EQ(done, 1);
@@ -86,7 +86,7 @@ TEST(RulesBidding, ImmediateWinsAndNoBids) {
   }
   {
     TestTrickRules r(RULE_OPT_BID_ONCE_EACH);
-    r.m_banker = 2;
+    r.banker_ = 2;
     int done = 0;
     for (int c : {0, 3, 2, 1}) {
       const BidRecord pass = Bid(c, 0, 1);
@@ -240,8 +240,8 @@ TEST(RulesCalling, NobodyCalledGivesARandomTrumpAndKeepsTheBanker) {
   SeededRandomSource seeded(5);
   ScopedRandomSource use(seeded);
   TestTrickRules r(0);
-  r.m_banker = 2;
-  r.m_gameNumber = 1;
+  r.banker_ = 2;
+  r.gameNumber_ = 1;
   r.SetStatusBits(TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP);
   for (int c = 0; c < 4; ++c) {
     const TrumpCallRequest pass = Call(c, 0, 0);
@@ -265,9 +265,9 @@ TEST(RulesCalling, CallWinnerBecomesBankerOnGameOneOrAfterAWrap) {
   const Case cases[] = {{1, 0, 3}, {2, 0, 0}, {2, 2, 3}};
   for (const Case& c : cases) {
     TestTrickRules r(0);
-    r.m_banker = 0;
-    r.m_gameNumber = c.game;
-    r.m_prevResultFlags = c.previousFlags;
+    r.banker_ = 0;
+    r.gameNumber_ = c.game;
+    r.prevResultFlags_ = c.previousFlags;
     const TrumpCallRequest call = Call(3, 1, 2);
     r.CheckCall(&call);
     for (int chair = 0; chair < 4; ++chair) {
@@ -293,7 +293,7 @@ TEST(RulesCalling, RequestStepsTheStatusAndTheTurn) {
   plat::FakeClock clock(1);
   HookRules r;
   r.SetStatus(TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP | TABLE_STATUS_CALL_SUB);
-  r.m_currentChair = 1;
+  r.currentChair_ = 1;
   const TrumpCallRequest plain = Call(1, 2, 1);
   EXPECT_EQ(r.OnCallRequest(&plain), 1);
   EXPECT_EQ(r.GetCurrentChair(), 0);  // the chair after the caller
@@ -309,7 +309,7 @@ TEST(RulesCalling, RequestStepsTheStatusAndTheTurn) {
   EXPECT_EQ(r.OnCallRequest(&weak), 0);  // refused: nothing moves
   EXPECT_EQ(r.GetCurrentChair(), 0);
 
-  r.m_banker = 2;
+  r.banker_ = 2;
   EXPECT_EQ(r.FinishBury(nullptr), 1);
   EXPECT_EQ(r.buried, 1);
   EXPECT_EQ(r.GetStatus() & (TABLE_STATUS_BURY_BOTTOM | TABLE_STATUS_PLAY), TABLE_STATUS_PLAY);
@@ -322,7 +322,7 @@ TEST(RulesPhases, StatusSteps) {
   TestTrickRules r(0);
   r.SetStartStatus();
   EXPECT_EQ(r.GetStatus(), TABLE_STATUS_RUNNING | TABLE_STATUS_BIDDING);
-  r.m_banker = 3;
+  r.banker_ = 3;
   EXPECT_EQ(r.StartCalling(), 1);
   EXPECT_EQ(r.GetStatus(), TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP);
   EXPECT_EQ(r.GetCurrentChair(), 3);

@@ -19,7 +19,7 @@ TrickResult ResultWith(int catchersPoints, int wraps = 0, int nextBanker = 0) {
 
 TEST(RulesTeams, PartnersAndTeams) {
   TestTrickRules r;
-  r.m_banker = 1;
+  r.banker_ = 1;
   EXPECT_EQ(r.GetPartnerChair(1), 3);
   EXPECT_EQ(r.GetPartnerChair(2), 0);
   EXPECT_EQ(r.AssignTeams(), 2);
@@ -27,13 +27,13 @@ TEST(RulesTeams, PartnersAndTeams) {
   EXPECT_EQ(r.IsSameTeam(0, 2), 1);
   EXPECT_EQ(r.IsSameTeam(0, 1), 0);
   EXPECT_EQ(r.IsSameTeam(0, 9), 0);
-  r.m_currentChair = 2;
+  r.currentChair_ = 2;
   EXPECT_EQ(r.IsCurrentOutsideBankerTeam(), 1);
-  r.m_currentChair = -1;
+  r.currentChair_ = -1;
   EXPECT_EQ(r.IsCurrentOutsideBankerTeam(), 0);
 
   TestTrickRules alone(RULE_OPT_CALL_TRUMP);
-  alone.m_banker = 2;
+  alone.banker_ = 2;
   EXPECT_EQ(alone.GetPartnerChair(2), 2);
   EXPECT_EQ(alone.GetPartnerChair(0), 1);
   EXPECT_EQ(alone.GetPartnerChair(1), 0);
@@ -53,7 +53,7 @@ TEST(RulesUnits, ByCatchersPoints) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.points);
     TestTrickRules r;
-    r.m_banker = 0;
+    r.banker_ = 0;
     r.AssignTeams();
     TrickResult result = ResultWith(row.points);
     int won = 0;
@@ -70,7 +70,7 @@ TEST(RulesUnits, ByCatchersPoints) {
 
 TEST(RulesUnits, DepartureMovesAPartnersLossToTheDeparted) {
   TestTrickRules r;
-  r.m_banker = 0;
+  r.banker_ = 0;
   r.AssignTeams();
   r.SetChairDeparted(1, 1);
   TrickResult result = ResultWith(20);  // banker's side holds: catchers lose 6
@@ -105,7 +105,7 @@ TEST(RulesLevels, RaiseWrapsAtTheTop) {
 
 TEST(RulesLevels, AdvanceRaisesTheWinningSide) {
   TestTrickRules r(0);
-  r.m_banker = 1;
+  r.banker_ = 1;
   r.AssignTeams();
   for (int c = 0; c < 4; ++c) r.SetChairLevel(c, 12);
   TrickResult held = ResultWith(55);  // 3 steps for the banker's side
@@ -127,7 +127,7 @@ TEST(RulesLevels, AdvanceRaisesTheWinningSide) {
 
 TEST(RulesNextBanker, ByOutcomeAndOptions) {
   TestTrickRules r(0);
-  r.m_banker = 2;
+  r.banker_ = 2;
   r.AssignTeams();
   TrickResult result = ResultWith(0);
   EXPECT_EQ(r.ChooseNextBankerChair(&result.base, 0, 0), 0);  // the banker's partner
@@ -136,7 +136,7 @@ TEST(RulesNextBanker, ByOutcomeAndOptions) {
   EXPECT_EQ(r.ChooseNextBankerChair(&result.base, 0, 0), 0);  // no random option
 
   TestTrickRules random(RULE_OPT_RANDOM_BANKER);
-  random.m_banker = 2;
+  random.banker_ = 2;
   random.AssignTeams();
   SeededRandomSource seeded(1);
   ScopedRandomSource use(seeded);
@@ -152,7 +152,7 @@ TEST(RulesNextBanker, ByOutcomeAndOptions) {
   EXPECT_EQ(random.ChooseNextBankerChair(&result.base, 0, 0), 0);
 
   TestTrickRules alone(RULE_OPT_CALL_TRUMP);
-  alone.m_banker = 3;
+  alone.banker_ = 3;
   alone.AssignTeams();
   EXPECT_EQ(alone.ChooseNextBankerChair(&result.base, 0, 0), 3);  // keeps the bank
   EXPECT_EQ(alone.ChooseNextBankerChair(&result.base, 0, 1), 2);
@@ -165,14 +165,14 @@ TEST(RulesSeries, FlagsAndTests) {
   EXPECT_EQ(r.GetResultFlagA(&result.base), 0);
   result.wraps = 0;
   EXPECT_EQ(r.GetResultFlagB(&result.base), 0);
-  r.m_targetLevel = 10;
-  r.m_firstGameMark = 1;
+  r.targetLevel_ = 10;
+  r.firstGameMark_ = 1;
   r.SetChairLevel(2, 9);
   EXPECT_EQ(r.GetResultFlagA(&result.base), 1);
   r.SetChairLevel(2, 11);
   EXPECT_EQ(r.GetResultFlagA(&result.base), 0);
 
-  r.m_targetLevel = 0;
+  r.targetLevel_ = 0;
   EXPECT_EQ(r.CanStartGame(), 1);
   r.SetStatus(TABLE_STATUS_RUNNING);
   EXPECT_EQ(r.CanStartGame(), 0);
@@ -180,21 +180,21 @@ TEST(RulesSeries, FlagsAndTests) {
   r.SetStatus(0);
   EXPECT_EQ(r.IsGameOver(0, 0), 0);
   EXPECT_EQ(r.IsGameOver(0, 3), 1);  // the game count reached
-  r.m_targetLevel = 5;
-  r.m_level = 5;
+  r.targetLevel_ = 5;
+  r.level_ = 5;
   EXPECT_EQ(r.CanStartGame(), 0);
   EXPECT_EQ(r.IsGameOver(0, 0), 1);
-  r.m_level = 6;
+  r.level_ = 6;
   EXPECT_EQ(r.CanStartGame(), 1);
 }
 
 TEST(RulesSeries, InitialTrumpAndLevels) {
   TestTrickRules r;
   EXPECT_EQ(r.GetInitialTrump(), 3);
-  r.m_gameNumber = 2;
-  r.m_level = 6;
+  r.gameNumber_ = 2;
+  r.level_ = 6;
   EXPECT_EQ(r.GetInitialLevel(), 6);
-  r.m_gameNumber = 1;
+  r.gameNumber_ = 1;
   EXPECT_EQ(r.GetInitialLevel(), 1);
   r.SetChairLevel(5, 9);
   EXPECT_EQ(r.InitLevels(), 1);

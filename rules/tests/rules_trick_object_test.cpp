@@ -44,7 +44,7 @@ TEST_F(RulesThrowTimes, LeadTimeUntilTheSettingsAreRead) {
   EXPECT_EQ(r.GetLaterLeadTime(), 25);
   r.ReadThrowTimes();  // game 0: nothing read
   EXPECT_EQ(r.GetFirstLeadTime(), 25);
-  r.m_gameNumber = 1;
+  r.gameNumber_ = 1;
   r.ReadThrowTimes();
   EXPECT_EQ(r.GetFirstLeadTime(), 30);
   EXPECT_EQ(r.GetLaterLeadTime(), 30);
@@ -54,14 +54,14 @@ TEST_F(RulesThrowTimes, PerRoomValuesAreCachedAndReadAgainAfterASecond) {
   ASSERT_TRUE(plat::WritePrivateProfileString("FirstThrowTime", "-1", "18", path_));
   ASSERT_TRUE(plat::WritePrivateProfileString("OtherThrowTime", "-1", "12", path_));
   IniRules first(path_);
-  first.m_gameNumber = 1;
+  first.gameNumber_ = 1;
   first.ReadThrowTimes();
   EXPECT_EQ(first.GetFirstLeadTime(), 18);
   EXPECT_EQ(first.GetLaterLeadTime(), 12);
 
   ASSERT_TRUE(plat::WritePrivateProfileString("FirstThrowTime", "-1", "40", path_));
   IniRules second(path_);  // built later, e.g. on the stack
-  second.m_gameNumber = 1;
+  second.gameNumber_ = 1;
   second.ReadThrowTimes();
   EXPECT_EQ(second.GetFirstLeadTime(), 18);  // from the cache
 
@@ -80,7 +80,7 @@ TEST_F(RulesThrowTimes, PerRoomValuesAreCachedAndReadAgainAfterASecond) {
   std::filesystem::remove(path_);
   ClearRoomSettingsCache();
   IniRules missing(path_);
-  missing.m_gameNumber = 1;
+  missing.gameNumber_ = 1;
   missing.ReadThrowTimes();
   EXPECT_EQ(missing.GetFirstLeadTime(), 30);
   EXPECT_EQ(missing.GetLaterLeadTime(), 30);
@@ -104,7 +104,7 @@ TEST_F(RulesThrowTimes, HostileValuesGiveSaneTurnLimits) {
     ASSERT_TRUE(plat::WritePrivateProfileString("OtherThrowTime", "-1", c.value, path_));
     ClearRoomSettingsCache();
     IniRules r(path_);
-    r.m_gameNumber = 1;
+    r.gameNumber_ = 1;
     r.ReadThrowTimes();
     EXPECT_EQ(r.GetFirstLeadTime(), c.seconds);
     EXPECT_EQ(r.GetLaterLeadTime(), c.seconds);
@@ -152,7 +152,7 @@ TEST(RulesTrickObject, ResetsAndStart) {
   EXPECT_EQ(r.GetStatus(), TABLE_STATUS_RUNNING | TABLE_STATUS_BIDDING);
 
   r.SetChairLevel(2, 9);
-  r.m_hands[1][5] = 2;
+  r.hands_[1][5] = 2;
   r.GetBottomCards()[0] = 17;
   r.Reset(0);
   EXPECT_EQ(r.GetChairLevel(2), 9);  // levels survive
@@ -216,9 +216,9 @@ TEST(RulesTrickResultRecord, BottomCaughtByTheCatchers) {
   plat::FakeClock clock(1);
   ResultRules r;
   for (int c = 0; c < 4; ++c) r.SetChairLevel(c, 1);
-  r.m_banker = 0;
+  r.banker_ = 0;
   r.AssignTeams();
-  r.m_currentChair = 1;  // the last trick went to a catcher
+  r.currentChair_ = 1;  // the last trick went to a catcher
   r.catchers = 60;
   r.GetBottomCards()[0] = Card(0, VALUE_KING);
   r.GetBottomCards()[1] = Card(1, VALUE_FIVE);
@@ -250,9 +250,9 @@ TEST(RulesTrickResultRecord, BankerTeamTookTheLastTrick) {
   plat::FakeClock clock(1);
   ResultRules r;
   for (int c = 0; c < 4; ++c) r.SetChairLevel(c, 1);
-  r.m_banker = 1;
+  r.banker_ = 1;
   r.AssignTeams();
-  r.m_currentChair = 3;  // the banker's partner
+  r.currentChair_ = 3;  // the banker's partner
   r.catchers = 35;
   r.GetBottomCards()[0] = Card(0, VALUE_KING);
   std::vector<uint8_t> buffer(652);

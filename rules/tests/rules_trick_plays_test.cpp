@@ -203,7 +203,7 @@ TEST_F(RulesThrowParts, StandsUnlessAHandBeatsAPart) {
   r.Give(2, {Card(1, 2), Card(1, 2, 1)});
   int32_t counts[64];
   CountsOf({Card(1, 12), Card(1, 12, 1), Card(1, 13)}, counts);
-  EXPECT_EQ(r.CheckThrowParts(counts, 0, r.m_hands, 0, out, trump, level), 1);
+  EXPECT_EQ(r.CheckThrowParts(counts, 0, r.hands_, 0, out, trump, level), 1);
 
   // Queen pair and a single jack: chair 1's ace does not beat the pair, but beats the jack.
   TestTrickRules s(RULE_OPT_THROW);
@@ -211,8 +211,8 @@ TEST_F(RulesThrowParts, StandsUnlessAHandBeatsAPart) {
   s.Give(1, {Card(1, 13)});
   int32_t weak[64];
   CountsOf({Card(1, 12), Card(1, 12, 1), Card(1, 11)}, weak);
-  EXPECT_EQ(s.CheckThrowParts(weak, 0, s.m_hands, 0, out, trump, level), 0);
-  ASSERT_EQ(s.CheckThrowParts(weak, 0, s.m_hands, 1, out, trump, level), 1);
+  EXPECT_EQ(s.CheckThrowParts(weak, 0, s.hands_, 0, out, trump, level), 0);
+  ASSERT_EQ(s.CheckThrowParts(weak, 0, s.hands_, 1, out, trump, level), 1);
   EXPECT_EQ(out[0], Card(1, 11));  // the beaten part is forced
   EXPECT_EQ(out[1], -1);
 }
@@ -226,19 +226,19 @@ TEST_F(RulesThrowParts, AnySingleOptionAndForcedSingleCard) {
     TestTrickRules r(RULE_OPT_THROW);
     r.Give(0, {Card(1, 10), Card(1, 10, 1), Card(1, 13)});
     r.Give(1, {Card(1, 11)});
-    EXPECT_EQ(r.CheckThrowParts(counts, 0, r.m_hands, 0, out, trump, level), 1);
+    EXPECT_EQ(r.CheckThrowParts(counts, 0, r.hands_, 0, out, trump, level), 1);
   }
   {
     TestTrickRules r(RULE_OPT_THROW | RULE_OPT_THROW_ANY_SINGLE);
     r.Give(0, {Card(1, 10), Card(1, 10, 1), Card(1, 13)});
     r.Give(1, {Card(1, 11)});
-    EXPECT_EQ(r.CheckThrowParts(counts, 0, r.m_hands, 0, out, trump, level), 0);
+    EXPECT_EQ(r.CheckThrowParts(counts, 0, r.hands_, 0, out, trump, level), 0);
   }
   {
     TestTrickRules r(RULE_OPT_THROW | RULE_OPT_FORCE_ONE_CARD);
     r.Give(0, {Card(1, 10), Card(1, 10, 1), Card(1, 13)});
     r.Give(1, {Card(1, 11)});
-    ASSERT_EQ(r.CheckThrowParts(counts, 0, r.m_hands, 1, out, trump, level), 1);
+    ASSERT_EQ(r.CheckThrowParts(counts, 0, r.hands_, 1, out, trump, level), 1);
     EXPECT_EQ(r.GetCardIndex(out[0]), Ix(1, 10));  // one card of the beaten index
     EXPECT_EQ(out[1], -1);
   }
@@ -250,18 +250,18 @@ TEST_F(RulesThrowParts, ThrowersOwnHandAndMixedSuits) {
   // The thrower keeps a jack that beats its own thrown ten.
   TestTrickRules r(RULE_OPT_THROW);
   r.Give(0, {Card(1, 10), Card(1, 13), Card(1, 11)});
-  EXPECT_EQ(r.CheckThrowParts(counts, 0, r.m_hands, 0, out, trump, level), 0);
+  EXPECT_EQ(r.CheckThrowParts(counts, 0, r.hands_, 0, out, trump, level), 0);
   TestTrickRules own(RULE_OPT_THROW | RULE_OPT_THROW_UNCHECKED);
   own.Give(0, {Card(1, 10), Card(1, 13), Card(1, 11)});
-  EXPECT_EQ(own.CheckThrowParts(counts, 0, own.m_hands, 0, out, trump, level), 1);
+  EXPECT_EQ(own.CheckThrowParts(counts, 0, own.hands_, 0, out, trump, level), 1);
   int32_t mixed[64];
   CountsOf({Card(1, 10), Card(2, 13)}, mixed);
-  EXPECT_EQ(r.CheckThrowParts(mixed, 0, r.m_hands, 0, out, trump, level), 0);
+  EXPECT_EQ(r.CheckThrowParts(mixed, 0, r.hands_, 0, out, trump, level), 0);
   // No part beaten but a forced answer asked for: the weakest group is forced.
   TestTrickRules quiet(RULE_OPT_THROW);
   quiet.Give(0, {Card(1, 10), Card(1, 13)});
   const std::vector<CardId> list = List({Card(1, 10), Card(1, 13)}, 64);
-  ASSERT_EQ(quiet.CheckThrowList(list.data(), 0, quiet.m_hands, 1, out, trump, level), 1);
+  ASSERT_EQ(quiet.CheckThrowList(list.data(), 0, quiet.hands_, 1, out, trump, level), 1);
   EXPECT_EQ(out[0], Card(1, 10));
 }
 

@@ -4,18 +4,18 @@
 #include <cstring>
 
 bool CVemoAutoPlayer::InPhase(int32_t status) {
-  return m_chair >= 0 && m_chair < kVemoChairs && (m_rules.GetStatus() & status) != 0;
+  return chair_ >= 0 && chair_ < kVemoChairs && (rules_.GetStatus() & status) != 0;
 }
 
 int32_t CVemoAutoPlayer::UserId() {
-  const PlayerRecord* player = m_rules.GetChairPlayer(m_chair);
+  const PlayerRecord* player = rules_.GetChairPlayer(chair_);
   return player ? player->userId : 0;
 }
 
 // ---- Calls ------------------------------------------------------------------------------------
 
 std::optional<CallRecord> CVemoAutoPlayer::DecideCall() {
-  if (!InPhase(TABLE_STATUS_CALL_TRUMP) || m_rules.GetCurrentChair() != m_chair) {
+  if (!InPhase(TABLE_STATUS_CALL_TRUMP) || rules_.GetCurrentChair() != chair_) {
     return std::nullopt;
   }
   CallRecord call;
@@ -26,7 +26,7 @@ std::optional<CallRecord> CVemoAutoPlayer::DecideCall() {
 CallRecord CVemoAutoPlayer::Pass() {
   CallRecord call{};
   call.userId = UserId();
-  call.chair = m_chair;
+  call.chair = chair_;
   call.pass = 1;
   FillMinusOne(call.cards, 4);
   return call;
@@ -35,17 +35,17 @@ CallRecord CVemoAutoPlayer::Pass() {
 bool CVemoAutoPlayer::ChooseCall(CallRecord& call) {
   call = CallRecord{};
   call.userId = UserId();
-  call.chair = m_chair;
-  const DealState& deal = *m_rules.GetDealState();
+  call.chair = chair_;
+  const DealState& deal = *rules_.GetDealState();
   const int latest = deal.latestCaller;
   const int standing = latest >= 0 && latest < kVemoChairs ? deal.calls[latest].cardCount : 0;
-  if (m_chair == latest) return false;
+  if (chair_ == latest) return false;
 
   CardId jokers[4], levels[4][2];
   int jokerCount = 0, levelCount[4] = {};
-  const int level = m_rules.GetCurrentLevel();
+  const int level = rules_.GetCurrentLevel();
   for (const DealCardRecord& rec : deal.cards) {
-    const bool own = rec.owner == m_chair &&
+    const bool own = rec.owner == chair_ &&
                      (rec.state == CARD_STATE_HAND || rec.state == CARD_STATE_PLAYED);
     if (!own) continue;
     if (rec.suit == SUIT_JOKER && jokerCount < 4) {
@@ -85,11 +85,11 @@ bool CVemoAutoPlayer::ChooseCall(CallRecord& call) {
 
 std::optional<ReturnCardsRecord> CVemoAutoPlayer::DecideReturnCards() {
   if (!InPhase(TABLE_STATUS_RETURN_CARDS)) return std::nullopt;
-  const DealState& deal = *m_rules.GetDealState();
-  if (deal.latestCaller != m_chair) return std::nullopt;
-  int target = m_chair;
+  const DealState& deal = *rules_.GetDealState();
+  if (deal.latestCaller != chair_) return std::nullopt;
+  int target = chair_;
   for (int step = 1; step < kVemoChairs; ++step) {
-    target = m_rules.GetNextChair(target);
+    target = rules_.GetNextChair(target);
     if (deal.calls[target].cardCount <= 0) continue;
     ReturnCardsRecord returned;
     ChooseReturn(deal.calls[target], returned);
@@ -101,23 +101,23 @@ std::optional<ReturnCardsRecord> CVemoAutoPlayer::DecideReturnCards() {
 void CVemoAutoPlayer::ChooseReturn(const CallRecord& call, ReturnCardsRecord& out) {
   out = ReturnCardsRecord{};
   out.userId = UserId();
-  out.chair = m_chair;
+  out.chair = chair_;
   out.target = call.chair;
   FillMinusOne(out.cards, 4);
   const int n = std::clamp<int>(call.cardCount, 0, 4);
   out.cardCount = n;
   CardId hand[kVemoMaxHand];
-  const int held = m_rules.GetHandCards(m_chair, hand);
-  const int trump = m_rules.GetTrump(), level = m_rules.GetCurrentLevel();
+  const int held = rules_.GetHandCards(chair_, hand);
+  const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
   const int callSuit = CVemoRules::GetCallSuit(call.cards, n);
 
   // The giver's plain cards of one suit, lowest first.
   auto lowestOf = [&](int suit, CardId* into, int want) {
     CardId sorted[kVemoMaxHand];
-    m_rules.SortByOrder(hand, kVemoMaxHand, sorted);
+    rules_.SortByOrder(hand, kVemoMaxHand, sorted);
     int got = 0;
     for (int i = held - 1; i >= 0 && got < want; --i) {
-      if (m_rules.IsPlainCard(sorted[i], level) && VemoSuitOf(sorted[i]) == suit) {
+      if (rules_.IsPlainCard(sorted[i], level) && VemoSuitOf(sorted[i]) == suit) {
         into[got++] = sorted[i];
       }
     }
@@ -136,59 +136,59 @@ void CVemoAutoPlayer::ChooseReturn(const CallRecord& call, ReturnCardsRecord& ou
     got = fromSuit + lowestOf(trump, out.cards + fromSuit, n - fromSuit);
   }
   if (got == n &&
-      m_rules.CheckReturnCardsChoice(&out, &call, hand, held, trump, level)) {
+      rules_.CheckReturnCardsChoice(&out, &call, hand, held, trump, level)) {
     return;
   }
   FillMinusOne(out.cards, 4);
-  m_rules.PickReturnCards(n, hand, held, trump, level, out.cards);
+  rules_.PickReturnCards(n, hand, held, trump, level, out.cards);
 }
 
 std::optional<VemoTributeCards> CVemoAutoPlayer::DecideTribute() {
   if (!InPhase(TABLE_STATUS_TRIBUTE)) return std::nullopt;
-  const TributePlanEntry& entry = m_rules.GetTributePlan()[m_chair];
+  const TributePlanEntry& entry = rules_.GetTributePlan()[chair_];
   if (!entry.gives || entry.cardCount <= 0) return std::nullopt;
   return Exchange(entry, true);
 }
 
 std::optional<VemoTributeCards> CVemoAutoPlayer::DecideReturnTribute() {
   if (!InPhase(TABLE_STATUS_RETURN_TRIBUTE)) return std::nullopt;
-  const TributePlanEntry& entry = m_rules.GetTributePlan()[m_chair];
+  const TributePlanEntry& entry = rules_.GetTributePlan()[chair_];
   if (!entry.receives || entry.cardCount <= 0) return std::nullopt;
   return Exchange(entry, false);
 }
 
 VemoTributeCards CVemoAutoPlayer::Exchange(const TributePlanEntry& entry, bool tribute) {
-  const int32_t* exchanged = m_rules.GetReservedCards();
+  const int32_t* exchanged = rules_.GetReservedCards();
   CardId all[kVemoMaxHand], hand[kVemoMaxHand];
-  const int held = m_rules.GetHandCards(m_chair, all);
+  const int held = rules_.GetHandCards(chair_, all);
   int n = 0;
   for (int i = 0; i < held; ++i) {
     if (!IsValueInArray(exchanged, 64, all[i])) hand[n++] = all[i];
   }
-  const int trump = m_rules.GetTrump(), level = m_rules.GetCurrentLevel();
-  VemoTributeCards move{m_chair, entry.partner, 0, {}};
+  const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
+  VemoTributeCards move{chair_, entry.partner, 0, {}};
   move.cardCount =
-      tribute ? m_rules.PickTributeCards(entry.cardCount, hand, n, trump, level, move.cards)
-              : m_rules.PickReturnCards(entry.cardCount, hand, n, trump, level, move.cards);
+      tribute ? rules_.PickTributeCards(entry.cardCount, hand, n, trump, level, move.cards)
+              : rules_.PickReturnCards(entry.cardCount, hand, n, trump, level, move.cards);
   return move;
 }
 
 // ---- The bury ---------------------------------------------------------------------------------
 
 std::optional<BuryRecord> CVemoAutoPlayer::DecideBury() {
-  if (!InPhase(TABLE_STATUS_BURY_BOTTOM) || m_rules.GetBanker() != m_chair) return std::nullopt;
+  if (!InPhase(TABLE_STATUS_BURY_BOTTOM) || rules_.GetBanker() != chair_) return std::nullopt;
   CardId held[kVemoCardCount];
   int n = 0;
-  for (const DealCardRecord& rec : m_rules.GetDealState()->cards) {
-    const bool mine = rec.state == CARD_STATE_HAND && rec.owner == m_chair;
+  for (const DealCardRecord& rec : rules_.GetDealState()->cards) {
+    const bool mine = rec.state == CARD_STATE_HAND && rec.owner == chair_;
     if ((mine || rec.state == CARD_STATE_BOTTOM) && n < kVemoCardCount) held[n++] = rec.cardId;
   }
   int32_t keys[kVemoCardCount];
-  for (int i = 0; i < n; ++i) keys[i] = m_rules.GetCardRank(held[i]);
+  for (int i = 0; i < n; ++i) keys[i] = rules_.GetCardRank(held[i]);
   SortByKeyAsc(held, keys, n);
   BuryRecord bury{};
   bury.userId = UserId();
-  bury.chair = m_chair;
+  bury.chair = chair_;
   bury.cardCount = kVemoBottomCards;
   FillMinusOne(bury.cards, kVemoBottomCards);
   std::copy(held, held + std::min(n, kVemoBottomCards), bury.cards);
@@ -198,39 +198,39 @@ std::optional<BuryRecord> CVemoAutoPlayer::DecideBury() {
 // ---- Tricks -----------------------------------------------------------------------------------
 
 bool CVemoAutoPlayer::IsToPlay() {
-  if (!InPhase(TABLE_STATUS_PLAY) || m_rules.GetCurrentChair() != m_chair) return false;
-  const DealState& deal = *m_rules.GetDealState();
-  if (deal.trickPlayCount >= kVemoChairs || m_rules.GetFirstHandCard(m_chair) < 0) return false;
+  if (!InPhase(TABLE_STATUS_PLAY) || rules_.GetCurrentChair() != chair_) return false;
+  const DealState& deal = *rules_.GetDealState();
+  if (deal.trickPlayCount >= kVemoChairs || rules_.GetFirstHandCard(chair_) < 0) return false;
   for (int p = 0; p < deal.trickPlayCount; ++p) {
-    if (deal.trickChairs[p] == m_chair) return false;
+    if (deal.trickChairs[p] == chair_) return false;
   }
   return true;
 }
 
 std::optional<VemoPlayChoice> CVemoAutoPlayer::DecidePlay() {
   if (!IsToPlay()) return std::nullopt;
-  const DealState& deal = *m_rules.GetDealState();
+  const DealState& deal = *rules_.GetDealState();
   VemoPlayChoice choice{};
   PlayRecord& request = choice.request;
   request.userId = UserId();
-  request.chair = m_chair;
+  request.chair = chair_;
   FillMinusOne(request.play.cards, kMaxPlayCards);
   if (deal.trickPlayCount == 0) {
     request.play.cardCount = ChooseLead(request.play.cards, &choice.kind);
     CardId checked[kMaxPlayCards];
-    if (m_rules.CheckPlay(&request, checked) == 0) {
+    if (rules_.CheckPlay(&request, checked) == 0) {
       // The rules refuse this lead (a throw on a client's options): lead the lowest card.
       FillMinusOne(request.play.cards, kMaxPlayCards);
-      request.play.cards[0] = m_rules.GetLowestHandCard(m_chair);
+      request.play.cards[0] = rules_.GetLowestHandCard(chair_);
       request.play.cardCount = 1;
       choice.kind = VemoLeadKind::kSingle;
     }
   } else {
     CardId hand[kVemoMaxHand], chosen[kVemoMaxHand];
-    m_rules.GetHandCards(m_chair, hand);
+    rules_.GetHandCards(chair_, hand);
     const PlayGroup& lead = deal.plays[0];
-    m_rules.SelectFollowCards(hand, kVemoMaxHand, chosen, deal.ledSuit, lead.cardCount,
-                              lead.cards, m_rules.GetTrump(), m_rules.GetCurrentLevel());
+    rules_.SelectFollowCards(hand, kVemoMaxHand, chosen, deal.ledSuit, lead.cardCount,
+                              lead.cards, rules_.GetTrump(), rules_.GetCurrentLevel());
     const int n = CountNonNegative(chosen, kVemoMaxHand);
     std::copy(chosen, chosen + n, request.play.cards);
     request.play.cardCount = n;
@@ -242,15 +242,15 @@ std::optional<VemoPlayChoice> CVemoAutoPlayer::DecidePlay() {
 int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
   FillMinusOne(out, kMaxPlayCards);
   CardId hand[kVemoMaxHand];
-  const int held = m_rules.GetHandCards(m_chair, hand);
-  const int trump = m_rules.GetTrump(), level = m_rules.GetCurrentLevel();
+  const int held = rules_.GetHandCards(chair_, hand);
+  const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
   CardCounts counts = {};
   for (int i = 0; i < held; ++i) ++counts[VemoIndexOf(hand[i])];
 
   auto takeMarked = [&](const int32_t* marks) {
     return CopyMarkedCards(hand, held, marks, out, kMaxPlayCards);
   };
-  const int policy = (m_rules.GetTrickCount() + m_chair + m_rules.GetGameNumber()) % 5;
+  const int policy = (rules_.GetTrickCount() + chair_ + rules_.GetGameNumber()) % 5;
   for (int attempt = 0; attempt < 4; ++attempt) {
     *kind = static_cast<VemoLeadKind>((policy + attempt) % 5);
     switch (*kind) {
@@ -261,7 +261,7 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
           CardCounts copy, run;
           std::memcpy(copy, counts, sizeof copy);
           int length = 0;
-          if (m_rules.FindTractorIn(2, 2, copy, suit, run, 0, &length, trump, level)) {
+          if (rules_.FindTractorIn(2, 2, copy, suit, run, 0, &length, trump, level)) {
             return takeMarked(run);
           }
         }
@@ -271,10 +271,10 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
           for (int n = kVemoPacks; n >= 1; --n) {
             CardCounts copy, marks;
             std::memcpy(copy, counts, sizeof copy);
-            if (!m_rules.Find510K(copy, suit, n, marks, 0, trump, level)) continue;
+            if (!rules_.Find510K(copy, suit, n, marks, 0, trump, level)) continue;
             CardId list[kVemoMaxHand];
             std::copy(hand, hand + kVemoMaxHand, list);
-            return m_rules.Extract510K(list, suit, n, out, 0, trump, level, kVemoMaxHand);
+            return rules_.Extract510K(list, suit, n, out, 0, trump, level, kVemoMaxHand);
           }
         }
         break;
@@ -283,11 +283,11 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
           if (suit == trump) continue;
           int top[2] = {-1, -1};
           for (int i = 0; i < held; ++i) {
-            if (m_rules.GetCardEffectiveSuit(hand[i], trump, level) != suit) continue;
+            if (rules_.GetCardEffectiveSuit(hand[i], trump, level) != suit) continue;
             const int index = VemoIndexOf(hand[i]);
             if (index == top[0] || index == top[1]) continue;
             for (int t = 0; t < 2; ++t) {
-              if (top[t] < 0 || m_rules.CompareIndexes(index, top[t], 0, 0, trump, level) > 0) {
+              if (top[t] < 0 || rules_.CompareIndexes(index, top[t], 0, 0, trump, level) > 0) {
                 if (t == 0) top[1] = top[0];
                 top[t] = index;
                 break;
@@ -305,7 +305,7 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
         int best = -1;
         for (int i = 1; i < kVemoIndexCount; ++i) {
           if (counts[i] >= 2 &&
-              (best < 0 || m_rules.CompareIndexes(i, best, 0, 0, trump, level) < 0)) {
+              (best < 0 || rules_.CompareIndexes(i, best, 0, 0, trump, level) < 0)) {
             best = i;
           }
         }
@@ -319,6 +319,6 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
     }
   }
   *kind = VemoLeadKind::kSingle;
-  out[0] = m_rules.GetLowestHandCard(m_chair);
+  out[0] = rules_.GetLowestHandCard(chair_);
   return out[0] >= 0 ? 1 : 0;
 }

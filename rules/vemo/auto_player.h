@@ -47,7 +47,7 @@ struct VemoTributeCards {
 
 class CVemoAutoPlayer {
  public:
-  CVemoAutoPlayer(CVemoRules& rules, int chair) : m_rules(rules), m_chair(chair) {}
+  CVemoAutoPlayer(CVemoRules& rules, int chair) : rules_(rules), chair_(chair) {}
 
   // A call or a pass.
   std::optional<CallRecord> DecideCall();
@@ -68,6 +68,6 @@ class CVemoAutoPlayer {
   VemoTributeCards Exchange(const TributePlanEntry& entry, bool tribute);
   int ChooseLead(CardId* out, VemoLeadKind* kind);
 
-  CVemoRules& m_rules;
-  int m_chair;
+  CVemoRules& rules_;
+  int chair_;
 };

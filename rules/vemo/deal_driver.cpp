@@ -40,31 +40,31 @@ std::string LevelName(int level) {
 
 }  // namespace
 
-CVemoDealDriver::CVemoDealDriver(uint64_t seed, int32_t options) : m_rules(options) {
-  m_rules.SetShuffleSeed(seed);
+CVemoDealDriver::CVemoDealDriver(uint64_t seed, int32_t options) : rules_(options) {
+  rules_.SetShuffleSeed(seed);
   for (int chair = 0; chair < kVemoChairs; ++chair) {
     auto player = std::make_unique<PlayerRecord>();
     player->userId = 1001 + chair;
     player->chair = chair;
     player->score = 1000;
-    m_rules.AddPlayer(player);
+    rules_.AddPlayer(player);
   }
 }
 
 bool CVemoDealDriver::Fail(const std::string& what) {
-  m_error = Format("game %d: ", m_rules.GetGameNumber()) + what;
+  error_ = Format("game %d: ", rules_.GetGameNumber()) + what;
   return false;
 }
 
 void CVemoDealDriver::Moved(const char* move) {
-  if (m_observer) m_observer(m_rules, move);
+  if (observer_) observer_(rules_, move);
 }
 
 void CVemoDealDriver::GiveCards(int from, int to, const CardId* cards, int n) {
-  int32_t* exchanged = m_rules.GetReservedCards();
+  int32_t* exchanged = rules_.GetReservedCards();
   for (int i = 0; i < n; ++i) {
-    if (!m_rules.MoveCard(from, to, cards[i])) continue;
-    m_rules.SetCardState(cards[i], to, CARD_STATE_HAND);
+    if (!rules_.MoveCard(from, to, cards[i])) continue;
+    rules_.SetCardState(cards[i], to, CARD_STATE_HAND);
     for (int k = 0; k < 64; ++k) {
       if (exchanged[k] == -1) {
         exchanged[k] = cards[i];
@@ -78,23 +78,23 @@ void CVemoDealDriver::GiveCards(int from, int to, const CardId* cards, int n) {
 
 bool CVemoDealDriver::PlayCalls() {
   for (int turn = 0; turn < kMaxCallTurns; ++turn) {
-    if (!(m_rules.GetStatus() & TABLE_STATUS_CALL_TRUMP)) return true;
-    const int chair = m_rules.GetCurrentChair();
+    if (!(rules_.GetStatus() & TABLE_STATUS_CALL_TRUMP)) return true;
+    const int chair = rules_.GetCurrentChair();
     CVemoAutoPlayer player = PlayerAt(chair);
     std::optional<CallRecord> call = player.DecideCall();
     if (!call) return Fail(Format("chair %d has no call", chair));
-    bool accepted = m_rules.CheckCallRecord(&*call);
+    bool accepted = rules_.CheckCallRecord(&*call);
     if (!accepted && !call->pass) {
       call = player.Pass();
-      accepted = m_rules.CheckCallRecord(&*call);
+      accepted = rules_.CheckCallRecord(&*call);
     }
     if (!accepted) return Fail(Format("pass of chair %d refused", chair));
     int ended = 0;
-    m_rules.ApplyCall(&*call, &ended);
+    rules_.ApplyCall(&*call, &ended);
     Moved("call");
     if (ended) {
-      m_rules.SettleTrump();
-      if (m_rules.GetTrump() == kNoTrump) m_rules.DealOutBottom();
+      rules_.SettleTrump();
+      if (rules_.GetTrump() == kNoTrump) rules_.DealOutBottom();
       Moved("settle");
       return true;
     }
@@ -105,7 +105,7 @@ bool CVemoDealDriver::PlayCalls() {
 // ---- Returned cards and tribute ---------------------------------------------------------------
 
 bool CVemoDealDriver::ReturnCards() {
-  DealState& deal = *m_rules.GetDealState();
+  DealState& deal = *rules_.GetDealState();
   const int giver = deal.latestCaller;
   for (int step = 1; step < kVemoChairs; ++step) {
     const std::optional<ReturnCardsRecord> returned = PlayerAt(giver).DecideReturnCards();
@@ -120,11 +120,11 @@ bool CVemoDealDriver::ReturnCards() {
     call = CallRecord{};
     Moved("return");
   }
-  m_rules.ClearStatusBits(TABLE_STATUS_RETURN_CARDS);
-  if (m_rules.IsTributePending()) {
-    m_rules.SetStatusBits(TABLE_STATUS_TRIBUTE);
-    const int first = (m_rules.GetBanker() + 3) % kVemoChairs;
-    m_rules.SetCurrentChairTimed(first, m_rules.GetTableState()->head.tributeWait + 2);
+  rules_.ClearStatusBits(TABLE_STATUS_RETURN_CARDS);
+  if (rules_.IsTributePending()) {
+    rules_.SetStatusBits(TABLE_STATUS_TRIBUTE);
+    const int first = (rules_.GetBanker() + 3) % kVemoChairs;
+    rules_.SetCurrentChairTimed(first, rules_.GetTableState()->head.tributeWait + 2);
   } else {
     EnterBuryPhase();
   }
@@ -132,16 +132,16 @@ bool CVemoDealDriver::ReturnCards() {
 }
 
 void CVemoDealDriver::EnterBuryPhase() {
-  m_rules.ClearStatusBits(TABLE_STATUS_RETURN_CARDS | TABLE_STATUS_TRIBUTE |
+  rules_.ClearStatusBits(TABLE_STATUS_RETURN_CARDS | TABLE_STATUS_TRIBUTE |
                           TABLE_STATUS_RETURN_TRIBUTE);
-  m_rules.SetStatusBits(TABLE_STATUS_BURY_BOTTOM);
-  m_rules.SetCurrentChairTimed(m_rules.GetBanker(),
-                               m_rules.GetTableState()->head.bottomWait + 2);
+  rules_.SetStatusBits(TABLE_STATUS_BURY_BOTTOM);
+  rules_.SetCurrentChairTimed(rules_.GetBanker(),
+                               rules_.GetTableState()->head.bottomWait + 2);
 }
 
 bool CVemoDealDriver::ExchangeTribute(DealSummary& summary) {
-  TributePlanEntry* plan = m_rules.GetTributePlan();
-  const int banker = m_rules.GetBanker();
+  TributePlanEntry* plan = rules_.GetTributePlan();
+  const int banker = rules_.GetBanker();
   // Each chair hands its cards over once; the plan row keeps them.
   auto handOver = [&](const VemoTributeCards& move) {
     std::copy(move.cards, move.cards + 4, plan[move.chair].cards);
@@ -155,8 +155,8 @@ bool CVemoDealDriver::ExchangeTribute(DealSummary& summary) {
     summary.tributeCards += tribute->cardCount;
     Moved("tribute");
   }
-  m_rules.ClearStatusBits(TABLE_STATUS_TRIBUTE);
-  m_rules.SetStatusBits(TABLE_STATUS_RETURN_TRIBUTE);
+  rules_.ClearStatusBits(TABLE_STATUS_TRIBUTE);
+  rules_.SetStatusBits(TABLE_STATUS_RETURN_TRIBUTE);
   const int returnOrder[2] = {banker, (banker + 2) % kVemoChairs};
   for (const int receiver : returnOrder) {
     const std::optional<VemoTributeCards> returned = PlayerAt(receiver).DecideReturnTribute();
@@ -169,8 +169,8 @@ bool CVemoDealDriver::ExchangeTribute(DealSummary& summary) {
 }
 
 bool CVemoDealDriver::Bury() {
-  std::optional<BuryRecord> bury = PlayerAt(m_rules.GetBanker()).DecideBury();
-  if (!bury || !m_rules.FinishBury(&*bury)) return Fail("bury refused");
+  std::optional<BuryRecord> bury = PlayerAt(rules_.GetBanker()).DecideBury();
+  if (!bury || !rules_.FinishBury(&*bury)) return Fail("bury refused");
   Moved("bury");
   return true;
 }
@@ -180,27 +180,27 @@ bool CVemoDealDriver::Bury() {
 bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
   bool throwLead = false;
   for (int plays = 0; plays < kMaxPlays; ++plays) {
-    DealState& deal = *m_rules.GetDealState();
-    const int chair = m_rules.GetCurrentChair();
+    DealState& deal = *rules_.GetDealState();
+    const int chair = rules_.GetCurrentChair();
     const bool leading = deal.trickPlayCount == 0;
     std::optional<VemoPlayChoice> choice = PlayerAt(chair).DecidePlay();
     if (!choice) return Fail(Format("chair %d has no play", chair));
     PlayRecord& request = choice->request;
     CardId out[kMaxPlayCards];
-    const int checked = m_rules.CheckPlay(&request, out);
+    const int checked = rules_.CheckPlay(&request, out);
     if (checked == 0) {
       CardId hand[kVemoMaxHand];
-      const int held = m_rules.GetHandCards(chair, hand);
+      const int held = rules_.GetHandCards(chair, hand);
       return Fail(Format("play of chair %d refused: [%s] to the lead [%s], hand [%s], trump %d, "
                          "level %d",
                          chair, CardList(request.play.cards, request.play.cardCount).c_str(),
                          leading ? "" : CardList(deal.plays[0].cards, deal.plays[0].cardCount).c_str(),
-                         CardList(hand, held).c_str(), m_rules.GetTrump(),
-                         m_rules.GetCurrentLevel()));
+                         CardList(hand, held).c_str(), rules_.GetTrump(),
+                         rules_.GetCurrentLevel()));
     }
     if (leading) {
-      const int type = m_rules.GetPlayType(request.play.cards, kMaxPlayCards, m_rules.GetTrump(),
-                                           m_rules.GetCurrentLevel());
+      const int type = rules_.GetPlayType(request.play.cards, kMaxPlayCards, rules_.GetTrump(),
+                                           rules_.GetCurrentLevel());
       throwLead = checked == 1 && type == PLAY_MIXED;
       if (checked == -1) ++summary.throwsFailed;
       if (throwLead) {
@@ -213,18 +213,18 @@ bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
       std::copy(out, out + kMaxPlayCards, request.play.cards);
       request.play.cardCount = CountNonNegative(out, kMaxPlayCards);
     }
-    if (m_rules.RecordPlay(&request) != 0) return Fail(Format("record of chair %d failed", chair));
+    if (rules_.RecordPlay(&request) != 0) return Fail(Format("record of chair %d failed", chair));
     Moved("play");
-    const bool complete = m_rules.GetDealState()->trickPlayCount >= kVemoChairs;
-    if (complete && throwLead && m_rules.GetTrickWinner() != 0) ++summary.ruffedThrows;
-    const int done = m_rules.AdvanceTurn(&request);
+    const bool complete = rules_.GetDealState()->trickPlayCount >= kVemoChairs;
+    if (complete && throwLead && rules_.GetTrickWinner() != 0) ++summary.ruffedThrows;
+    const int done = rules_.AdvanceTurn(&request);
     if (complete) {
       summary.trickPoints += request.points;
       Moved("trick");
     }
     if (done) {
-      summary.tricks = m_rules.GetTrickCount();
-      summary.trickPoints += m_rules.GetDealState()->trickPoints;
+      summary.tricks = rules_.GetTrickCount();
+      summary.trickPoints += rules_.GetDealState()->trickPoints;
       return true;
     }
   }
@@ -237,34 +237,34 @@ bool CVemoDealDriver::PlayDeal(DealSummary* summary) {
   DealSummary local;
   DealSummary& s = summary ? *summary : local;
   s = DealSummary{};
-  m_error.clear();
-  if (m_started) m_rules.ContinueGame(&m_lastResult.table, 0);
+  error_.clear();
+  if (started_) rules_.ContinueGame(&lastResult_.table, 0);
   StartGameArgs args;
   args.baseScore = 1;
   int failed = -1;
-  if (m_rules.StartGame(&failed, args) != START_OK) return Fail("start refused");
-  m_started = true;
-  s.gameNumber = m_rules.GetGameNumber();
-  s.level = m_rules.GetCurrentLevel();
+  if (rules_.StartGame(&failed, args) != START_OK) return Fail("start refused");
+  started_ = true;
+  s.gameNumber = rules_.GetGameNumber();
+  s.level = rules_.GetCurrentLevel();
   Moved("deal");
 
   if (!PlayCalls()) return false;
-  s.trump = m_rules.GetTrump();
-  if (m_rules.GetStatus() & TABLE_STATUS_RETURN_CARDS) {
-    for (const CallRecord& call : m_rules.GetDealState()->calls) s.returnedCalls += call.cardCount > 0;
+  s.trump = rules_.GetTrump();
+  if (rules_.GetStatus() & TABLE_STATUS_RETURN_CARDS) {
+    for (const CallRecord& call : rules_.GetDealState()->calls) s.returnedCalls += call.cardCount > 0;
     if (!ReturnCards()) return false;
   }
-  if ((m_rules.GetStatus() & TABLE_STATUS_TRIBUTE) && !ExchangeTribute(s)) return false;
-  if ((m_rules.GetStatus() & TABLE_STATUS_BURY_BOTTOM) && !Bury()) return false;
-  s.banker = m_rules.GetBanker();
+  if ((rules_.GetStatus() & TABLE_STATUS_TRIBUTE) && !ExchangeTribute(s)) return false;
+  if ((rules_.GetStatus() & TABLE_STATUS_BURY_BOTTOM) && !Bury()) return false;
+  s.banker = rules_.GetBanker();
   if (!PlayTricks(s)) return false;
 
-  const CardId* bottom = m_rules.GetBottomCards();
+  const CardId* bottom = rules_.GetBottomCards();
   for (int k = 0; k < kVemoBottomCards; ++k) s.bottomPoints += VemoCardPoints(bottom[k]);
-  if (!m_rules.FinishGame(&s.result, sizeof s.result, 0, 0, 0, nullptr)) {
+  if (!rules_.FinishGame(&s.result, sizeof s.result, 0, 0, 0, nullptr)) {
     return Fail("result refused");
   }
-  m_lastResult = s.result;
+  lastResult_ = s.result;
   Moved("result");
   s.text = FormatDealSummary(s);
   return true;

@@ -47,17 +47,17 @@ class CVemoDealDriver {
   // sound rules object); error() says which.
   bool PlayDeal(DealSummary* summary);
 
-  CVemoRules& Rules() { return m_rules; }
-  const std::string& error() const { return m_error; }
+  CVemoRules& Rules() { return rules_; }
+  const std::string& error() const { return error_; }
 
   // Called after every move that changes the deal, with a short name of the move.
   using MoveObserver = std::function<void(CVemoRules&, const char* move)>;
-  void SetMoveObserver(MoveObserver observer) { m_observer = std::move(observer); }
+  void SetMoveObserver(MoveObserver observer) { observer_ = std::move(observer); }
 
  private:
   bool Fail(const std::string& what);
   void Moved(const char* move);
-  CVemoAutoPlayer PlayerAt(int chair) { return CVemoAutoPlayer(m_rules, chair); }
+  CVemoAutoPlayer PlayerAt(int chair) { return CVemoAutoPlayer(rules_, chair); }
   bool PlayCalls();
   bool ReturnCards();
   bool ExchangeTribute(DealSummary& summary);
@@ -66,11 +66,11 @@ class CVemoDealDriver {
   void GiveCards(int from, int to, const CardId* cards, int n);
   void EnterBuryPhase();
 
-  CVemoRules m_rules;
-  ResultBlock m_lastResult{};
-  bool m_started = false;
-  MoveObserver m_observer;
-  std::string m_error;
+  CVemoRules rules_;
+  ResultBlock lastResult_{};
+  bool started_ = false;
+  MoveObserver observer_;
+  std::string error_;
 };
 
 // One readable line (GBK) for a played deal.

@@ -14,29 +14,29 @@ void HideCard(DealCardRecord& rec) { rec.cardId = rec.cardIndex = rec.suit = rec
 void CVemoRules::FillCommonHead(void* block, size_t size) {
   if (!block || size < kStartBlockSize) return;
   auto* head = static_cast<StartBlock*>(block);
-  const StartBlock& own = m_table->head;
-  std::memcpy(head->gameId, m_gameId, sizeof head->gameId);
-  head->gameNumber = m_gameNumber;
-  head->depositMultiplier = m_multiplier;
-  head->baseScore = m_baseScore;
-  head->allDepositPlay = m_allChairsBit4;
-  head->allBit4000 = m_allChairsBit4000;
-  head->banker = m_banker;
-  head->currentChair = m_currentChair;
-  head->status = m_status;
+  const StartBlock& own = table_->head;
+  std::memcpy(head->gameId, gameId_, sizeof head->gameId);
+  head->gameNumber = gameNumber_;
+  head->depositMultiplier = multiplier_;
+  head->baseScore = baseScore_;
+  head->allDepositPlay = allChairsBit4_;
+  head->allBit4000 = allChairsBit4000_;
+  head->banker = banker_;
+  head->currentChair = currentChair_;
+  head->status = status_;
   head->firstThrowTime = own.firstThrowTime;
   head->const90 = 90;
   head->const3 = 3;
-  head->targetLevel = m_targetLevel;
-  head->ruleOptions = m_options;
+  head->targetLevel = targetLevel_;
+  head->ruleOptions = options_;
   head->auctionWait = own.auctionWait;
   head->returnWait = own.returnWait;
   head->tributeWait = own.tributeWait;
   head->callWait = own.callWait;
   head->bottomWait = own.bottomWait;
-  head->highestBid = m_highestBid;
-  head->lowestBid = m_lowestBid;
-  for (int chair = 0; chair < kMaxChairs; ++chair) head->levels[chair] = m_levels[chair];
+  head->highestBid = highestBid_;
+  head->lowestBid = lowestBid_;
+  for (int chair = 0; chair < kMaxChairs; ++chair) head->levels[chair] = levels_[chair];
 }
 
 int CVemoRules::BuildStartBlock(void* out, size_t size, int chair, int noHand) {
@@ -47,18 +47,18 @@ int CVemoRules::BuildStartBlock(void* out, size_t size, int chair, int noHand) {
   head->handCount = 27;
   FillMinusOne(head->hand, kVemoMaxHand);
   if (!noHand && ValidChair(chair)) GetHandCards(chair, head->hand);
-  head->openDeal = m_openDeal;
+  head->openDeal = openDeal_;
   head->openCard = -1;
-  if (m_openDeal && m_initialHands && ValidChair(m_banker)) {
-    head->openCard = m_initialHands[m_banker * kVemoMaxHand + 13];
+  if (openDeal_ && initialHands_ && ValidChair(banker_)) {
+    head->openCard = initialHands_[banker_ * kVemoMaxHand + 13];
   }
   head->trumpSuit = kNoTrump;
-  head->level = m_level;
+  head->level = level_;
   return static_cast<int>(kStartBlockSize);
 }
 
 bool CVemoRules::BankerSeesBottom() const {
-  return (m_status & (TABLE_STATUS_BURY_BOTTOM | TABLE_STATUS_PLAY)) != 0;
+  return (status_ & (TABLE_STATUS_BURY_BOTTOM | TABLE_STATUS_PLAY)) != 0;
 }
 
 int CVemoRules::BuildTableState(void* out, size_t size, int chair, int lookOn) {
@@ -69,10 +69,10 @@ int CVemoRules::BuildTableState(void* out, size_t size, int chair, int lookOn) {
   StartBlock& head = block->head;
   const bool seated = ValidChair(chair);
   const bool player = seated && !lookOn;
-  const bool banker = player && chair == m_banker;
+  const bool banker = player && chair == banker_;
 
   int handSize[kVemoChairs] = {};
-  for (const DealCardRecord& rec : m_table->deal.cards) {
+  for (const DealCardRecord& rec : table_->deal.cards) {
     if (rec.state == CARD_STATE_HAND && ValidChair(rec.owner)) ++handSize[rec.owner];
   }
 
@@ -80,14 +80,14 @@ int CVemoRules::BuildTableState(void* out, size_t size, int chair, int lookOn) {
   FillMinusOne(head.hand, kVemoMaxHand);
   head.handCount = seated ? handSize[chair] : 0;
   if (player) GetHandCards(chair, head.hand);
-  if (banker && BankerSeesBottom()) std::copy(m_bottom, m_bottom + kVemoBottomCards, head.bottom);
-  if (ValidChair(m_currentChair) && m_turnTick != 0) {
-    const int elapsed = static_cast<int>(Since(m_turnTick, Now()) / 1000);
-    head.turnSeconds = std::clamp(elapsed, 0, std::max(GetPhaseWait(m_status) - 5, 0));
+  if (banker && BankerSeesBottom()) std::copy(bottom_, bottom_ + kVemoBottomCards, head.bottom);
+  if (ValidChair(currentChair_) && turnTick_ != 0) {
+    const int elapsed = static_cast<int>(Since(turnTick_, Now()) / 1000);
+    head.turnSeconds = std::clamp(elapsed, 0, std::max(GetPhaseWait(status_) - 5, 0));
   }
 
-  for (int c = 0; c < kVemoChairs; ++c) m_table->chairs[c].handCount = handSize[c];
-  block->deal = m_table->deal;
+  for (int c = 0; c < kVemoChairs; ++c) table_->chairs[c].handCount = handSize[c];
+  block->deal = table_->deal;
   for (DealCardRecord& rec : block->deal.cards) {
     switch (rec.state) {
       case CARD_STATE_DECK:
@@ -109,16 +109,16 @@ int CVemoRules::BuildTableState(void* out, size_t size, int chair, int lookOn) {
     }
   }
 
-  head.trumpSuit = m_trump;
-  head.level = m_level;
-  for (int c = 0; c < kMaxChairs; ++c) block->deal.chairFlags[c] = m_chairFlags[c];
+  head.trumpSuit = trump_;
+  head.level = level_;
+  for (int c = 0; c < kMaxChairs; ++c) block->deal.chairFlags[c] = chairFlags_[c];
   for (int c = 0; c < kVemoChairs; ++c) {
-    std::copy(std::begin(m_scoreHistory[c]), std::end(m_scoreHistory[c]),
+    std::copy(std::begin(scoreHistory_[c]), std::end(scoreHistory_[c]),
               block->deal.scoreHistory[c]);
-    block->deal.scoreTotals[c] = m_scoreTotals[c];
-    block->chairs[c] = m_table->chairs[c];
+    block->deal.scoreTotals[c] = scoreTotals_[c];
+    block->chairs[c] = table_->chairs[c];
     block->chairs[c].chairWord = 0;
   }
-  if (player) block->chairs[chair].chairWord = m_chairWordAfterFlags[chair];
+  if (player) block->chairs[chair].chairWord = chairWordAfterFlags_[chair];
   return static_cast<int>(kTableStateSize);
 }

@@ -23,8 +23,8 @@ int CVemoRules::GetCallSuit(const CardId* cards, int count) {
 }
 
 int CVemoRules::CheckCallRecord(const CallRecord* call) {
-  if (!call || !(m_status & TABLE_STATUS_CALL_TRUMP) || call->chair != m_currentChair ||
-      !ValidChair(call->chair) || m_callCount >= kCallsPerDeal) {
+  if (!call || !(status_ & TABLE_STATUS_CALL_TRUMP) || call->chair != currentChair_ ||
+      !ValidChair(call->chair) || callCount_ >= kCallsPerDeal) {
     return 0;
   }
   const int chair = call->chair;
@@ -51,12 +51,12 @@ int CVemoRules::CheckCallRecord(const CallRecord* call) {
     if (s == SUIT_JOKER) {
       ++jokers;
       callJokers += suit >= 0 && v == VemoCallJokerValue(suit);
-    } else if (s == suit && v == m_level) {
+    } else if (s == suit && v == level_) {
       ++levelCards;
     }
   }
 
-  const DealState& deal = m_table->deal;
+  const DealState& deal = table_->deal;
   if (suit == -1) {
     // Jokers alone: a call without trump, stronger than the call that stands.
     const int latest = deal.latestCaller;
@@ -73,12 +73,12 @@ int CVemoRules::CheckCallRecord(const CallRecord* call) {
 int CVemoRules::ApplyCall(CallRecord* call, int* ended) {
   if (!call) return 0;
   int over = 0;
-  if (m_callCount < 0 || m_callCount >= kCallsPerDeal) m_callCount = 0;
-  ++m_callCount;
-  const bool fifth = m_callCount == kCallsPerDeal;
+  if (callCount_ < 0 || callCount_ >= kCallsPerDeal) callCount_ = 0;
+  ++callCount_;
+  const bool fifth = callCount_ == kCallsPerDeal;
   if (fifth) over = 1;
 
-  DealState& deal = m_table->deal;
+  DealState& deal = table_->deal;
   const int chair = call->chair;
   const int count = std::clamp<int>(call->cardCount, 0, 4);
   const int latest = deal.latestCaller;
@@ -86,16 +86,16 @@ int CVemoRules::ApplyCall(CallRecord* call, int* ended) {
   // A call weaker than the one that stands changes neither the trump nor the latest caller.
   const bool stands = shows && (!ValidChair(latest) || count >= deal.calls[latest].cardCount);
   if (stands) {
-    m_trump = GetCallSuit(call->cards, count);
-    if (m_trump == -1) over = 1;
+    trump_ = GetCallSuit(call->cards, count);
+    if (trump_ == -1) over = 1;
     call->kind = !ValidChair(latest) || latest == chair ? 1 : 2;
     deal.latestCaller = chair;
   } else {
     call->kind = 0;  // only a standing call is a call or counter-call, whatever the sender says
   }
-  if (!over) SetCurrentChairTimed(GetNextChair(m_currentChair), m_table->head.callWait);
-  call->trumpSuit = m_trump;
-  call->nextChair = m_currentChair;
+  if (!over) SetCurrentChairTimed(GetNextChair(currentChair_), table_->head.callWait);
+  call->trumpSuit = trump_;
+  call->nextChair = currentChair_;
   call->callingOver = over;
 
   if (ValidChair(chair) && (!fifth || shows)) {
@@ -123,7 +123,7 @@ int CVemoRules::ApplyCall(CallRecord* call, int* ended) {
 }
 
 void CVemoRules::ReturnShownCards(int chair) {
-  for (DealCardRecord& rec : m_table->deal.cards) {
+  for (DealCardRecord& rec : table_->deal.cards) {
     if (rec.state == CARD_STATE_PLAYED && (chair < 0 || rec.owner == chair)) {
       rec.state = CARD_STATE_HAND;
     }
@@ -131,24 +131,24 @@ void CVemoRules::ReturnShownCards(int chair) {
 }
 
 int CVemoRules::SettleTrump() {
-  DealState& deal = m_table->deal;
-  m_returnPending = 0;
-  if (m_trump == kNoTrump) {
-    m_tributePending = 0;
-    m_buryPending = 0;
+  DealState& deal = table_->deal;
+  returnPending_ = 0;
+  if (trump_ == kNoTrump) {
+    tributePending_ = 0;
+    buryPending_ = 0;
     ReturnShownCards(-1);
     std::memset(deal.calls, 0, sizeof deal.calls);
   } else {
-    for (const CallRecord& call : deal.calls) m_returnPending |= call.kind == 2;
-    if (deal.latestCaller < 0) m_tributePending = 0;
-    if (!m_returnPending && !m_tributePending) m_buryPending = 1;
+    for (const CallRecord& call : deal.calls) returnPending_ |= call.kind == 2;
+    if (deal.latestCaller < 0) tributePending_ = 0;
+    if (!returnPending_ && !tributePending_) buryPending_ = 1;
     if (ValidChair(deal.latestCaller)) {
       ReturnShownCards(deal.latestCaller);
       std::memset(&deal.calls[deal.latestCaller], 0, sizeof(CallRecord));
     }
   }
-  if (m_openDeal && ValidChair(deal.latestCaller)) m_banker = deal.latestCaller;
-  SetTrump(m_trump, m_level);
+  if (openDeal_ && ValidChair(deal.latestCaller)) banker_ = deal.latestCaller;
+  SetTrump(trump_, level_);
   StartPhaseTimer();
   EndCalling();
   AssignTeams();
@@ -159,43 +159,43 @@ int CVemoRules::SettleTrump() {
 
 int CVemoRules::GetLevelSteps(const TableResult* result, int, int* catchersWon) {
   const int points = std::max(reinterpret_cast<const ResultBlock*>(result)->catchersPoints, 0);
-  const bool withTrump = m_trump >= SUIT_DIAMONDS && m_trump < SUIT_JOKER;
-  const int threshold = withTrump ? m_catchScore : 100;
+  const bool withTrump = trump_ >= SUIT_DIAMONDS && trump_ < SUIT_JOKER;
+  const int threshold = withTrump ? catchScore_ : 100;
   const int band = threshold / 4;  // 20 with a trump, 25 without
   if (points < threshold) {
     if (points == 0) {
-      m_tributeCount = 6;
+      tributeCount_ = 6;
     } else {
-      m_tributeCount = std::max(3 - (points - 1) / band, 0);
+      tributeCount_ = std::max(3 - (points - 1) / band, 0);
     }
     return 1;
   }
   if (catchersWon) *catchersWon = 1;
-  m_tributeCount = std::min((points - threshold) / band, 6);
+  tributeCount_ = std::min((points - threshold) / band, 6);
   return 0;
 }
 
 int CVemoRules::RaiseLevel(int chair, int steps, int* wraps) {
   if (!ValidChair(chair)) return 0;
   for (int s = 0; s < steps; ++s) {
-    int level = m_levels[chair] + 1;
+    int level = levels_[chair] + 1;
     if (level == VALUE_JACK) level = VALUE_JACK + 1;
-    if (level > m_highestLevel) {
-      level = m_lowestLevel;
+    if (level > highestLevel_) {
+      level = lowestLevel_;
       if (wraps) *wraps = 1;
     }
-    m_levels[chair] = level;
+    levels_[chair] = level;
   }
-  return m_levels[chair];
+  return levels_[chair];
 }
 
 int CVemoRules::AdvanceLevels(TableResult* result, int extra, int* catchersWon, int* wraps) {
   int won = 0, wrapped = 0;
   const int steps = GetLevelSteps(result, extra, &won);
-  for (int chair = 0; chair < m_chairs; ++chair) {
+  for (int chair = 0; chair < chairs_; ++chair) {
     if (IsBankerTeam(chair) != (won != 0)) RaiseLevel(chair, steps, &wrapped);
   }
-  if (wrapped) std::fill(std::begin(m_levels), std::end(m_levels), m_lowestLevel);
+  if (wrapped) std::fill(std::begin(levels_), std::end(levels_), lowestLevel_);
   if (catchersWon) *catchersWon = won;
   if (wraps) *wraps = wrapped;
   return wrapped;
@@ -204,20 +204,20 @@ int CVemoRules::AdvanceLevels(TableResult* result, int extra, int* catchersWon, 
 int CVemoRules::ComputeScores(TableResult* result, int, int, int32_t* units) {
   int won = 0;
   GetLevelSteps(result, 0, &won);
-  const int u = m_tributeCount + 1;
-  for (int chair = 0; chair < m_chairs; ++chair) {
+  const int u = tributeCount_ + 1;
+  for (int chair = 0; chair < chairs_; ++chair) {
     const bool winner = IsBankerTeam(chair) != (won != 0);
     units[chair] = winner ? u : -u;
-    if (m_openDeal) units[chair] += 3;
+    if (openDeal_) units[chair] += 3;
   }
   return 1;
 }
 
 int CVemoRules::ScaleResultScores(TableResult* result, int, int32_t* scoreChanges,
                                   int32_t* depositChanges) {
-  for (int chair = 0; chair < m_chairs; ++chair) {
-    scoreChanges[chair] = result->units[chair] * m_baseScore;
-    if (m_multiplier != 0) depositChanges[chair] = result->units[chair] * m_multiplier;
+  for (int chair = 0; chair < chairs_; ++chair) {
+    scoreChanges[chair] = result->units[chair] * baseScore_;
+    if (multiplier_ != 0) depositChanges[chair] = result->units[chair] * multiplier_;
   }
   return 0;
 }
@@ -225,19 +225,19 @@ int CVemoRules::ScaleResultScores(TableResult* result, int, int32_t* scoreChange
 int CVemoRules::SetResultBaseScore(TableResult* result, int a, int b) {
   CTrickRules::SetResultBaseScore(result, a, b);
   auto* block = reinterpret_cast<ResultBlock*>(result);
-  block->baseScore = m_settings.baseScore > 0 ? m_settings.baseScore : m_baseScore;
+  block->baseScore = settings_.baseScore > 0 ? settings_.baseScore : baseScore_;
   return 1;
 }
 
 int CVemoRules::ApplyResultToPlayers(const TableResult* result, int a) {
   CTrickRules::ApplyResultToPlayers(result, a);
-  if (m_gameNumber > 0) {
-    const int entry = (m_gameNumber - 1) % kScoreHistoryGames;
+  if (gameNumber_ > 0) {
+    const int entry = (gameNumber_ - 1) % kScoreHistoryGames;
     for (int chair = 0; chair < kVemoChairs; ++chair) {
       const int change =
-          m_multiplier != 0 ? result->depositChanges[chair] : result->scoreChanges[chair];
-      m_scoreHistory[chair][entry] = change;
-      m_scoreTotals[chair] += change;
+          multiplier_ != 0 ? result->depositChanges[chair] : result->scoreChanges[chair];
+      scoreHistory_[chair][entry] = change;
+      scoreTotals_[chair] += change;
     }
   }
   return 1;
@@ -249,55 +249,55 @@ int CVemoRules::BuildResult(void* out, size_t size, int a, int b) {
   if (!out || size < kResultBlockSize) return 0;
   auto* block = static_cast<ResultBlock*>(out);
   std::memset(block, 0, size);
-  const DealState& deal = m_table->deal;
+  const DealState& deal = table_->deal;
   for (int chair = 0; chair < kVemoChairs; ++chair) {
-    block->points[chair] = m_table->chairs[chair].points;
+    block->points[chair] = table_->chairs[chair].points;
   }
 
   int catchers = GetCatchersPoints();
   CardId last[kMaxPlayCards];
   const int lastCards = GetLastWinnerCards(last);
-  block->lastTrickWinner = m_lastTrickWinner;
-  if (ValidChair(m_lastTrickWinner) && !IsBankerTeam(m_lastTrickWinner)) {
+  block->lastTrickWinner = lastTrickWinner_;
+  if (ValidChair(lastTrickWinner_) && !IsBankerTeam(lastTrickWinner_)) {
     block->bottomCaught = 1;
     block->bottomMultiplier = 2 * lastCards;
-    for (int k = 0; k < kVemoBottomCards; ++k) block->bottomPoints += VemoCardPoints(m_bottom[k]);
+    for (int k = 0; k < kVemoBottomCards; ++k) block->bottomPoints += VemoCardPoints(bottom_[k]);
     block->lastTrickPoints = deal.trickPoints;
     catchers += (block->bottomPoints + block->lastTrickPoints) * block->bottomMultiplier;
   }
   block->catchersPoints = catchers;
 
-  for (int k = 0; k < kVemoBottomCards; ++k) block->bottomCards[k] = m_bottom[k];
+  for (int k = 0; k < kVemoBottomCards; ++k) block->bottomCards[k] = bottom_[k];
   block->const5 = 5;
-  if (m_initialHands) {
-    std::memcpy(block->initialHands, m_initialHands.get(), sizeof block->initialHands);
+  if (initialHands_) {
+    std::memcpy(block->initialHands, initialHands_.get(), sizeof block->initialHands);
   }
 
   int catchersWon = 0, wraps = 0;
   const int wrap = AdvanceLevels(&block->table, a, &catchersWon, &wraps);
-  m_openDeal = wrap;
+  openDeal_ = wrap;
   block->wrap = wrap;
-  for (int chair = 0; chair < kMaxChairs; ++chair) block->levels[chair] = m_levels[chair];
+  for (int chair = 0; chair < kMaxChairs; ++chair) block->levels[chair] = levels_[chair];
   block->nextBanker = ChooseNextBankerChair(&block->table, 0, catchersWon);
   if (wrap) {
     block->wrapped = 1;
   } else {
-    block->tributeCount = m_tributeCount;
+    block->tributeCount = tributeCount_;
   }
 
-  const int minBount = m_settings.minBount;
-  const int leaveNoGong = m_settings.leaveNoGong;
+  const int minBount = settings_.minBount;
+  const int leaveNoGong = settings_.leaveNoGong;
   if (minBount == 0 && leaveNoGong == 0) {
-    m_freeToLeave = 1;
+    freeToLeave_ = 1;
   } else {
-    m_freeToLeave = (minBount >= 1 && m_gameNumber >= minBount) ||
+    freeToLeave_ = (minBount >= 1 && gameNumber_ >= minBount) ||
                     (leaveNoGong && block->tributeCount < 1);
   }
-  block->freeToLeave = m_freeToLeave;
+  block->freeToLeave = freeToLeave_;
 
   CTableRules::BuildResult(out, size, a, b);
   if (WasSettlementVoided()) {
-    KslLogPrintf(" 结算作废：输赢与台费之和大于零，本局不结算。 game %d", m_gameNumber);
+    KslLogPrintf(" 结算作废：输赢与台费之和大于零，本局不结算。 game %d", gameNumber_);
     return -1;
   }
   return 1;

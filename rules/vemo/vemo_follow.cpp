@@ -45,33 +45,33 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
   if (!request || !out) return 0;
   FillMinusOne(out, kMaxPlayCards);
   const int chair = request->chair;
-  if ((m_status & (TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY)) !=
+  if ((status_ & (TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY)) !=
       (TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY)) {
     return 0;
   }
-  if (chair != m_currentChair || !IsValidCardList(chair, request->play)) return 0;
+  if (chair != currentChair_ || !IsValidCardList(chair, request->play)) return 0;
   const PlayGroup& play = request->play;
-  const DealState& deal = m_table->deal;
+  const DealState& deal = table_->deal;
 
   if (deal.trickPlayCount > 0) {
     CardId hand[kVemoMaxHand];
     GetHandCards(chair, hand);
     const PlayGroup& lead = deal.plays[0];
     if (!CheckFollow(hand, kVemoMaxHand, play.cards, play.cardCount, deal.ledSuit, lead.cardCount,
-                     lead.cards, m_trump, m_level)) {
+                     lead.cards, trump_, level_)) {
       return 0;
     }
-  } else if (GetPlayType(play.cards, kMaxPlayCards, m_trump, m_level) == PLAY_MIXED) {
-    if (!(m_options & RULE_OPT_THROW)) return 0;
+  } else if (GetPlayType(play.cards, kMaxPlayCards, trump_, level_) == PLAY_MIXED) {
+    if (!(options_ & RULE_OPT_THROW)) return 0;
     CardCounts thrown = {};
     TallyVemoCards(play.cards, kMaxPlayCards, thrown);
     // A lead across suits is no throw at all.
-    if (GetCountsSuit(thrown, m_trump, m_level) == -1) return 0;
+    if (GetCountsSuit(thrown, trump_, level_) == -1) return 0;
     CardId forced[kMaxPlayCards];
     FillMinusOne(forced, kMaxPlayCards);
-    if (!CheckThrowList(play.cards, chair, m_hands, 0, forced, m_trump, m_level)) {
+    if (!CheckThrowList(play.cards, chair, hands_, 0, forced, trump_, level_)) {
       FillMinusOne(forced, kMaxPlayCards);
-      CheckThrowList(play.cards, chair, m_hands, 1, forced, m_trump, m_level);
+      CheckThrowList(play.cards, chair, hands_, 1, forced, trump_, level_);
       if (CountNonNegative(forced, kMaxPlayCards) == 0) return 0;
       std::copy(forced, forced + kMaxPlayCards, out);
       return -1;
@@ -86,7 +86,7 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
 int CVemoRules::ChooseHighestForTrump510K(const CardId* hand, int handLength, CardId* out,
                                           int ledSuit, int needed, const CardId* leadCards,
                                           int trump, int level) {
-  if (!(m_options & RULE_OPT_TRUMP_510K_TOP_FOLLOW) || ledSuit != trump || trump < 0) return 0;
+  if (!(options_ & RULE_OPT_TRUMP_510K_TOP_FOLLOW) || ledSuit != trump || trump < 0) return 0;
   CardCounts lead = {};
   TallyVemoCards(leadCards, kMaxPlayCards, lead);
   if (Largest510K(lead, trump, trump, level) == 0 || CountValidCards(hand, handLength) < needed) {
@@ -141,16 +141,16 @@ int CVemoRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
 
 int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take,
                             int trump, int level) {
-  if (trump != m_infoTrump || level != m_infoLevel) {
+  if (trump != infoTrump_ || level != infoLevel_) {
     return CTrickRules::FindGroupIn(size, counts, suit, out, take, trump, level);
   }
   if (size <= 0 || suit < 0 || suit > SUIT_JOKER) return 0;
   // The strongest qualifying index, the first (lowest) of equal ones. One effective suit holds
   // only trumps or only cards of one side suit, which their keys order.
   int best = -1;
-  for (int k = 0; k < m_suitIndexCount[suit]; ++k) {
-    const int i = m_suitIndexes[suit][k];
-    if (counts[i] >= size && (best < 0 || m_indexInfo[i].key > m_indexInfo[best].key)) best = i;
+  for (int k = 0; k < suitIndexCount_[suit]; ++k) {
+    const int i = suitIndexes_[suit][k];
+    if (counts[i] >= size && (best < 0 || indexInfo_[i].key > indexInfo_[best].key)) best = i;
   }
   if (best < 0) return 0;
   out[best] = size;
@@ -191,10 +191,10 @@ int CVemoRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const C
                                 int force, CardId* out, int trump, int level) {
   const int suit = GetCountsSuit(throwCounts, trump, level);
   if (suit == -1) return 0;
-  if ((m_options & RULE_OPT_510K) && Largest510K(throwCounts, suit, trump, level) > 0) {
+  if ((options_ & RULE_OPT_510K) && Largest510K(throwCounts, suit, trump, level) > 0) {
     return CheckMixedThrow(throwCounts, suit, thrower, hands, force, out, trump, level);
   }
-  if (!(force && (m_options & RULE_OPT_FORCE_LOWEST_PART))) {
+  if (!(force && (options_ & RULE_OPT_FORCE_LOWEST_PART))) {
     return CTrickRules::CheckThrowParts(throwCounts, thrower, hands, force, out, trump, level);
   }
 
@@ -203,11 +203,11 @@ int CVemoRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const C
   CardCounts forced = {};
   CardCounts rest;
   std::memcpy(rest, throwCounts, sizeof rest);
-  for (int size = m_decks; size >= 2 && IsEmpty(forced); --size) {
+  for (int size = decks_; size >= 2 && IsEmpty(forced); --size) {
     for (;;) {
       CardCounts part;
       int length = 0;
-      if (!FindTractorIn(m_minTractor[size], size, rest, suit, part, 1, &length, trump, level)) {
+      if (!FindTractorIn(minTractor_[size], size, rest, suit, part, 1, &length, trump, level)) {
         break;
       }
       if (part[lowest] > 0) {
@@ -226,10 +226,10 @@ int CVemoRules::CheckMixedThrow(const int32_t* throwCounts, int suit, int throwe
                                 int level) {
   CardCounts examined[kMaxChairs];
   bool use[kMaxChairs] = {};
-  for (int c = 0; c < m_chairs; ++c) {
+  for (int c = 0; c < chairs_; ++c) {
     std::memcpy(examined[c], hands[c], sizeof examined[c]);
     if (c == thrower) SubtractHeld(examined[c], throwCounts);
-    use[c] = !(c == thrower && (m_options & RULE_OPT_THROW_UNCHECKED));
+    use[c] = !(c == thrower && (options_ & RULE_OPT_THROW_UNCHECKED));
   }
   CardCounts rest;
   std::memcpy(rest, throwCounts, sizeof rest);
@@ -237,7 +237,7 @@ int CVemoRules::CheckMixedThrow(const int32_t* throwCounts, int suit, int throwe
   const int k = Largest510K(rest, suit, trump, level);
   if (k > 0) Find510K(rest, suit, k, set510K, 1, trump, level);
 
-  const bool tested = !(m_options & RULE_OPT_THROW_ANY_SINGLE);
+  const bool tested = !(options_ & RULE_OPT_THROW_ANY_SINGLE);
   CardCounts forced = {};
   bool beaten = false;
   auto beat = [&](const int32_t* part) {
@@ -247,26 +247,26 @@ int CVemoRules::CheckMixedThrow(const int32_t* throwCounts, int suit, int throwe
   };
 
   if (tested && k > 0) {
-    for (int c = 0; c < m_chairs; ++c) {
+    for (int c = 0; c < chairs_; ++c) {
       if (use[c] && CountGroupsOfSuit(examined[c], 3, suit, trump, level) >= k) {
         beaten = true;
         if (!force) return 0;
       }
     }
   }
-  for (int size = m_decks; size >= 2; --size) {
+  for (int size = decks_; size >= 2; --size) {
     for (;;) {
       CardCounts part;
       int length = 0;
-      if (!FindTractorIn(m_minTractor[size], size, rest, suit, part, 1, &length, trump, level)) {
+      if (!FindTractorIn(minTractor_[size], size, rest, suit, part, 1, &length, trump, level)) {
         break;
       }
       if (!tested) continue;
-      for (int c = 0; c < m_chairs; ++c) {
+      for (int c = 0; c < chairs_; ++c) {
         CardCounts best;
         int bestLength = length;
         if (use[c] &&
-            FindTractorIn(m_minTractor[size], size, examined[c], suit, best, 0, &bestLength,
+            FindTractorIn(minTractor_[size], size, examined[c], suit, best, 0, &bestLength,
                           trump, level) &&
             CompareTractors(part, best, trump, level) < 0 && beat(part)) {
           return 0;
@@ -274,12 +274,12 @@ int CVemoRules::CheckMixedThrow(const int32_t* throwCounts, int suit, int throwe
       }
     }
   }
-  for (int size = m_decks; size >= 1; --size) {
+  for (int size = decks_; size >= 1; --size) {
     for (;;) {
       CardCounts part = {};
       if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
       if (!tested) continue;
-      for (int c = 0; c < m_chairs; ++c) {
+      for (int c = 0; c < chairs_; ++c) {
         CardCounts best = {};
         if (use[c] && FindGroupIn(size, examined[c], suit, best, 0, trump, level) &&
             CompareGroups(part, best, trump, level) < 0 && beat(part)) {

@@ -55,12 +55,12 @@ bool CVemoRules::IsPlainCard(CardId card, int level) const {
 // ---- Rank tables ------------------------------------------------------------------------------
 
 void CVemoRules::SetTrump(int trump, int level) {
-  m_trump = trump;
-  m_level = level;
+  trump_ = trump;
+  level_ = level;
   std::pair<int32_t, CardId> keyed[kVemoCardCount];  // (raw key, card)
   int n = 0;
-  std::memset(m_rankById, 0, sizeof m_rankById);
-  std::memset(m_rankByIndex, 0, sizeof m_rankByIndex);
+  std::memset(rankById_, 0, sizeof rankById_);
+  std::memset(rankByIndex_, 0, sizeof rankByIndex_);
   for (CardId card = 0; card < kVemoCardCount; ++card) {
     if (!IsLeftOutOfOrder(card)) keyed[n++] = {RawRankKey(card, trump, level), card};
   }
@@ -69,8 +69,8 @@ void CVemoRules::SetTrump(int trump, int level) {
   int rank = 0;
   for (int k = 0; k < n; ++k) {
     if (k == 0 || keyed[k].first != keyed[k - 1].first) ++rank;
-    m_rankById[keyed[k].second] = rank;
-    m_rankByIndex[VemoIndexOf(keyed[k].second)] = rank;
+    rankById_[keyed[k].second] = rank;
+    rankByIndex_[VemoIndexOf(keyed[k].second)] = rank;
   }
 
   BuildIndexInfo(trump, level);
@@ -79,7 +79,7 @@ void CVemoRules::SetTrump(int trump, int level) {
 void CVemoRules::BuildIndexInfo(int trump, int level) {
   for (int i = 0; i < kVemoIndexCount; ++i) {
     const int suit = IndexSuit(i), value = IndexValue(i);
-    IndexInfo& info = m_indexInfo[i];
+    IndexInfo& info = indexInfo_[i];
     info.trump = IsTrump(suit, value, trump, level) != 0;
     info.suit = static_cast<int8_t>(CTrickRules::GetIndexSuit(i, trump, level));
     if (!info.trump) {
@@ -91,36 +91,36 @@ void CVemoRules::BuildIndexInfo(int trump, int level) {
       info.key = static_cast<int16_t>(2000 + value);
     }
   }
-  std::fill(std::begin(m_suitIndexCount), std::end(m_suitIndexCount), 0);
+  std::fill(std::begin(suitIndexCount_), std::end(suitIndexCount_), 0);
   for (int i = 1; i < kVemoIndexCount; ++i) {
-    const int suit = m_indexInfo[i].suit;
+    const int suit = indexInfo_[i].suit;
     if (VemoCardOf(i) < 0 || suit < 0 || suit > SUIT_JOKER) continue;
-    m_suitIndexes[suit][m_suitIndexCount[suit]++] = static_cast<int8_t>(i);
+    suitIndexes_[suit][suitIndexCount_[suit]++] = static_cast<int8_t>(i);
   }
-  m_infoTrump = trump;
-  m_infoLevel = level;
+  infoTrump_ = trump;
+  infoLevel_ = level;
 }
 
-void CVemoRules::ApplyTrumpOrder() { SetTrump(m_trump, m_level); }
-void CVemoRules::SetLevel(int level) { m_level = level; }
-int CVemoRules::GetLevel() { return m_level; }
+void CVemoRules::ApplyTrumpOrder() { SetTrump(trump_, level_); }
+void CVemoRules::SetLevel(int level) { level_ = level; }
+int CVemoRules::GetLevel() { return level_; }
 
 int CVemoRules::GetCardRank(CardId card) const {
-  return IsVemoCard(card) ? m_rankById[card] : 0;
+  return IsVemoCard(card) ? rankById_[card] : 0;
 }
 
 int CVemoRules::GetIndexOrder(int suit, int value) {
   const int index = suit * kVemoRowWidth + value;
-  return index > 0 && index < kVemoIndexCount ? m_rankByIndex[index] : 0;
+  return index > 0 && index < kVemoIndexCount ? rankByIndex_[index] : 0;
 }
 
 int CVemoRules::GetNextOrderIndex(int index) {
-  if (!IsCardIndex(index) || m_rankByIndex[index] == 0) return -1;
+  if (!IsCardIndex(index) || rankByIndex_[index] == 0) return -1;
   const int suit = IndexSuit(index), value = IndexValue(index);
-  const bool trump = IsTrump(suit, value, m_trump, m_level);
-  const int wanted = m_rankByIndex[index] + 1;
+  const bool trump = IsTrump(suit, value, trump_, level_);
+  const int wanted = rankByIndex_[index] + 1;
   for (int i = 1; i < kVemoIndexCount; ++i) {
-    if (!IsCardIndex(i) || m_rankByIndex[i] != wanted) continue;
+    if (!IsCardIndex(i) || rankByIndex_[i] != wanted) continue;
     if (trump || IndexSuit(i) == suit) return i;
   }
   return -1;
@@ -149,13 +149,13 @@ int CVemoRules::CompareSideCards(int sa, int va, int sb, int vb, int tieFlag, in
 }
 
 int CVemoRules::CompareIndexes(int a, int b, int tieFlag, int fixedFlag, int trump, int level) {
-  if (trump != m_infoTrump || level != m_infoLevel || a < 0 || b < 0 || a >= kVemoIndexCount ||
+  if (trump != infoTrump_ || level != infoLevel_ || a < 0 || b < 0 || a >= kVemoIndexCount ||
       b >= kVemoIndexCount) {
     return CTrickRules::CompareIndexes(a, b, tieFlag, fixedFlag, trump, level);
   }
   if (a == b) return 0;
-  const IndexInfo& x = m_indexInfo[a];
-  const IndexInfo& y = m_indexInfo[b];
+  const IndexInfo& x = indexInfo_[a];
+  const IndexInfo& y = indexInfo_[b];
   if (x.trump != y.trump) return x.trump ? 1 : -1;
   if (!x.trump) {
     return CompareSideCards(IndexSuit(a), IndexValue(a), IndexSuit(b), IndexValue(b), tieFlag,
@@ -166,31 +166,31 @@ int CVemoRules::CompareIndexes(int a, int b, int tieFlag, int fixedFlag, int tru
 }
 
 int CVemoRules::GetIndexSuit(int index, int trump, int level) {
-  if (trump == m_infoTrump && level == m_infoLevel && index >= 0 && index < kVemoIndexCount) {
-    return m_indexInfo[index].suit;
+  if (trump == infoTrump_ && level == infoLevel_ && index >= 0 && index < kVemoIndexCount) {
+    return indexInfo_[index].suit;
   }
   return CTrickRules::GetIndexSuit(index, trump, level);
 }
 
 int CVemoRules::CountSuitCards(const int32_t* counts, int suit, int trump, int level) {
-  if (trump != m_infoTrump || level != m_infoLevel) {
+  if (trump != infoTrump_ || level != infoLevel_) {
     return CTrickRules::CountSuitCards(counts, suit, trump, level);
   }
   if (suit < 0 || suit > SUIT_JOKER) return 0;
   int total = 0;
-  for (int k = 0; k < m_suitIndexCount[suit]; ++k) total += counts[m_suitIndexes[suit][k]];
+  for (int k = 0; k < suitIndexCount_[suit]; ++k) total += counts[suitIndexes_[suit][k]];
   return total;
 }
 
 int CVemoRules::CountSuitCardsInList(const CardId* cards, int n, int suit, int trump, int level) {
-  if (trump != m_infoTrump || level != m_infoLevel) {
+  if (trump != infoTrump_ || level != infoLevel_) {
     return CTrickRules::CountSuitCardsInList(cards, n, suit, trump, level);
   }
   int total = 0;
   for (int i = 0; i < n; ++i) {
     if (cards[i] < 0) continue;
     const int index = VemoIndexOf(cards[i]);
-    total += index % kVemoRowWidth != 0 && m_indexInfo[index].suit == suit;
+    total += index % kVemoRowWidth != 0 && indexInfo_[index].suit == suit;
   }
   return total;
 }
@@ -204,7 +204,7 @@ int CVemoRules::IsNextTrumpIndex(int sa, int va, int sb, int vb, int, int, int) 
 // ace, and the two cards either side of the level.
 bool CVemoRules::IsNextPlain(int sa, int va, int sb, int vb, int next, int level) {
   if (sa != sb) return false;
-  if (StraddlesOne(sa, va, sb, vb, 0, level)) return !(m_options & RULE_OPT_NO_STRADDLE);
+  if (StraddlesOne(sa, va, sb, vb, 0, level)) return !(options_ & RULE_OPT_NO_STRADDLE);
   if (va == VALUE_TWO && vb == VALUE_ACE) return true;
   return sb * kVemoRowWidth + vb == next;
 }
@@ -260,7 +260,7 @@ int CVemoRules::GetCountsSuit(const int32_t* counts, int trump, int level) {
       CardCounts rest;
       std::memcpy(rest, counts, sizeof rest);
       bool taken = false;
-      for (int n = m_decks; n >= 1; --n) {
+      for (int n = decks_; n >= 1; --n) {
         CardCounts found;
         taken |= Find510K(rest, suit, n, found, 1, trump, level) != 0;
       }
@@ -319,7 +319,7 @@ int CVemoRules::SortByOrder(const CardId* list, int count, CardId* out) {
 CardId CVemoRules::GetLowestHandCard(int chair) {
   CardId lowest = -1;
   int lowestRank = 0;
-  for (const DealCardRecord& rec : m_table->deal.cards) {
+  for (const DealCardRecord& rec : table_->deal.cards) {
     if (rec.state != CARD_STATE_HAND || rec.owner != chair || !IsVemoCard(rec.cardId)) continue;
     const int rank = GetCardRank(rec.cardId);
     if (lowest < 0 || rank <= lowestRank) {

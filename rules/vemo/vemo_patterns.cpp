@@ -44,7 +44,7 @@ int CVemoRules::Is510K(const int32_t* counts) {
   if (total <= 0 || total % 3 != 0) return 0;
   const int n = total / 3;
   for (int suit = SUIT_DIAMONDS; suit < SUIT_JOKER; ++suit) {
-    if (suit == SUIT_HEARTS && !(m_options & RULE_OPT_HEART_510K)) continue;
+    if (suit == SUIT_HEARTS && !(options_ & RULE_OPT_HEART_510K)) continue;
     if (counts[FiveIndex(suit)] == n && counts[TenIndex(suit)] == n &&
         counts[KingIndex(suit)] == n) {
       return 1;
@@ -98,7 +98,7 @@ int CVemoRules::Extract510K(CardId* cards, int suit, int n, CardId* out, int rem
 }
 
 int CVemoRules::Largest510K(const int32_t* counts, int suit, int trump, int level) {
-  for (int n = m_decks; n >= 1; --n) {
+  for (int n = decks_; n >= 1; --n) {
     CardCounts copy, marks;
     std::memcpy(copy, counts, sizeof copy);
     if (Find510K(copy, suit, n, marks, 0, trump, level)) return n;

@@ -59,10 +59,10 @@ CVemoRules::CVemoRules(int32_t options, int roomId, int tableId)
         p.tableId = tableId;
         return p;
       }()) {
-  std::fill(std::begin(m_recordOf), std::end(m_recordOf), -1);
-  m_level = m_lowestLevel;
+  std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
+  level_ = lowestLevel_;
   CreateTableState();
-  SetTrump(kNoTrump, m_level);
+  SetTrump(kNoTrump, level_);
   CVemoRules::Reset(1);
 }
 
@@ -70,43 +70,43 @@ CVemoRules::~CVemoRules() = default;
 
 // ---- Resets -----------------------------------------------------------------------------------
 
-void CVemoRules::ReadRoomSettings() { m_settings = LoadVemoRoomSettings(GetIniPath(), m_roomId); }
+void CVemoRules::ReadRoomSettings() { settings_ = LoadVemoRoomSettings(GetIniPath(), roomId_); }
 
 std::string CVemoRules::GetIniPath() { return plat::ProgramDir() + "VeMoSvr.ini"; }
 
 void CVemoRules::ClearSeriesState() {
   ReadRoomSettings();
-  m_level = m_settings.rank;
-  std::fill(std::begin(m_chairWordAfterFlags), std::end(m_chairWordAfterFlags), 0);
-  std::fill(std::begin(m_levels), std::end(m_levels), m_lowestLevel);
-  m_openDeal = 1;
-  m_freeToLeave = 0;
+  level_ = settings_.rank;
+  std::fill(std::begin(chairWordAfterFlags_), std::end(chairWordAfterFlags_), 0);
+  std::fill(std::begin(levels_), std::end(levels_), lowestLevel_);
+  openDeal_ = 1;
+  freeToLeave_ = 0;
 }
 
 void CVemoRules::ClearDealSetup() {
-  DealState& deal = m_table->deal;
+  DealState& deal = table_->deal;
   FillMinusOne(deal.reservedCards, 64);
   std::memset(deal.tributePlan, 0, sizeof deal.tributePlan);
   std::memset(deal.calls, 0, sizeof deal.calls);
-  m_tributePending = 0;
-  m_buryPending = 0;
-  m_returnPending = 0;
-  m_callCount = 0;
-  m_lastTrickWinner = -1;
-  m_lastTrickWinnerPos = -1;
-  m_trickCount = 0;
-  m_operateTime = kDefaultOperateTime;
-  for (ChairState& chair : m_table->chairs) chair.ten = kChairStateMark;
+  tributePending_ = 0;
+  buryPending_ = 0;
+  returnPending_ = 0;
+  callCount_ = 0;
+  lastTrickWinner_ = -1;
+  lastTrickWinnerPos_ = -1;
+  trickCount_ = 0;
+  operateTime_ = kDefaultOperateTime;
+  for (ChairState& chair : table_->chairs) chair.ten = kChairStateMark;
 }
 
 void CVemoRules::Reset(int full) {
   CTrickRules::Reset(full);
-  ResetTableStateBlock(m_table.get());
+  ResetTableStateBlock(table_.get());
   if (full) {
     ClearSeriesState();
-    std::memset(m_scoreHistory, 0, sizeof m_scoreHistory);
-    std::memset(m_scoreTotals, 0, sizeof m_scoreTotals);
-    m_trump = GetInitialTrump();
+    std::memset(scoreHistory_, 0, sizeof scoreHistory_);
+    std::memset(scoreTotals_, 0, sizeof scoreTotals_);
+    trump_ = GetInitialTrump();
   }
   ClearDealSetup();
 }
@@ -114,50 +114,50 @@ void CVemoRules::Reset(int full) {
 int CVemoRules::ResetGame() {
   CTrickRules::ResetGame();
   ClearSeriesState();
-  m_trump = GetInitialTrump();
+  trump_ = GetInitialTrump();
   ClearDealSetup();
   return 0;
 }
 
 void CVemoRules::CreateTableState() {
-  if (m_table) return;
-  m_table = std::make_unique<TableStateBlock>();
-  ResetTableStateBlock(m_table.get());
+  if (table_) return;
+  table_ = std::make_unique<TableStateBlock>();
+  ResetTableStateBlock(table_.get());
 }
 
-TableStateBlock* CVemoRules::GetTableState() { return m_table.get(); }
-DealState* CVemoRules::GetDealState() { return &m_table->deal; }
+TableStateBlock* CVemoRules::GetTableState() { return table_.get(); }
+DealState* CVemoRules::GetDealState() { return &table_->deal; }
 
 ChairState* CVemoRules::GetChairState(int chair) {
-  return chair >= 0 && chair < kVemoChairs ? &m_table->chairs[chair] : nullptr;
+  return chair >= 0 && chair < kVemoChairs ? &table_->chairs[chair] : nullptr;
 }
 
 void CVemoRules::SetAgreementWord(int chair, int32_t value) {
-  if (chair >= 0 && chair < kVemoChairs) m_agreementWords[chair] = value;
+  if (chair >= 0 && chair < kVemoChairs) agreementWords_[chair] = value;
 }
 
 // ---- Start of a deal --------------------------------------------------------------------------
 
-void CVemoRules::SetShuffleSeed(uint64_t seed) { m_shuffleSource.emplace(seed); }
-void CVemoRules::ClearShuffleSeed() { m_shuffleSource.reset(); }
+void CVemoRules::SetShuffleSeed(uint64_t seed) { shuffleSource_.emplace(seed); }
+void CVemoRules::ClearShuffleSeed() { shuffleSource_.reset(); }
 
 IRandomSource& CVemoRules::Random() {
-  return m_shuffleSource ? static_cast<IRandomSource&>(*m_shuffleSource) : GetRandomSource();
+  return shuffleSource_ ? static_cast<IRandomSource&>(*shuffleSource_) : GetRandomSource();
 }
 
 void CVemoRules::ApplyRoomWaits() {
   ReadRoomSettings();
-  StartBlock& head = m_table->head;
-  head.firstThrowTime = m_settings.firstThrowTime;
-  m_firstLeadTime = m_settings.firstThrowTime;
-  m_laterLeadTime = m_settings.otherThrowTime;
-  m_operateTime = m_settings.operateTime;
-  head.auctionWait = m_settings.auctionWait;
-  head.returnWait = m_settings.returnWait;
-  head.tributeWait = m_settings.tributeWait;
-  head.callWait = m_settings.callWait;
-  head.bottomWait = m_settings.bottomWait;
-  for (ChairState& chair : m_table->chairs) chair.operateTime = m_operateTime;
+  StartBlock& head = table_->head;
+  head.firstThrowTime = settings_.firstThrowTime;
+  firstLeadTime_ = settings_.firstThrowTime;
+  laterLeadTime_ = settings_.otherThrowTime;
+  operateTime_ = settings_.operateTime;
+  head.auctionWait = settings_.auctionWait;
+  head.returnWait = settings_.returnWait;
+  head.tributeWait = settings_.tributeWait;
+  head.callWait = settings_.callWait;
+  head.bottomWait = settings_.bottomWait;
+  for (ChairState& chair : table_->chairs) chair.operateTime = operateTime_;
 }
 
 void CVemoRules::ShuffleInto(DealCardRecord* cards) {
@@ -173,46 +173,46 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
     const CardId card = ids[j];
     cards[j] = DealCardRecord{card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card),
                               CARD_STATE_DECK, -1, j, 0};
-    m_recordOf[card] = j;
+    recordOf_[card] = j;
   }
 }
 
 int CVemoRules::StartDeal() {
-  std::fill(std::begin(m_agreementWords), std::end(m_agreementWords), 0);
+  std::fill(std::begin(agreementWords_), std::end(agreementWords_), 0);
   ApplyRoomWaits();
 
-  m_banker = ChooseBanker();
-  if (m_gameNumber == 1) m_openDeal = 1;
-  m_tributePending = 0;
-  if (m_tributeCount > 0) {
-    BuildTributePlan(m_tributeCount, m_banker);
-    m_tributePending = m_openDeal ? 0 : 1;
+  banker_ = ChooseBanker();
+  if (gameNumber_ == 1) openDeal_ = 1;
+  tributePending_ = 0;
+  if (tributeCount_ > 0) {
+    BuildTributePlan(tributeCount_, banker_);
+    tributePending_ = openDeal_ ? 0 : 1;
   }
 
-  DealState& deal = m_table->deal;
+  DealState& deal = table_->deal;
   deal.dealtCount = 0;
   deal.ledSuit = -1;
-  std::memset(m_hands, 0, sizeof m_hands);
+  std::memset(hands_, 0, sizeof hands_);
   ShuffleInto(deal.cards);
   for (int round = 0; round < kVemoHandCards; ++round) {
     for (int chair = 0; chair < kVemoChairs; ++chair) DealOneCard(chair);
   }
-  FillMinusOne(m_bottom, kBottomSlots);
+  FillMinusOne(bottom_, kBottomSlots);
   if (kVemoCardCount - deal.dealtCount >= kVemoBottomCards) {
     for (int k = 0; k < kVemoBottomCards; ++k) {
       DealCardRecord& rec = deal.cards[deal.dealtCount + k];
       rec.state = CARD_STATE_BOTTOM;
       rec.position = k;
-      m_bottom[k] = rec.cardId;
+      bottom_[k] = rec.cardId;
     }
   }
 
-  if (!m_initialHands) m_initialHands = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
-  FillMinusOne(m_initialHands.get(), kVemoChairs * kVemoMaxHand);
+  if (!initialHands_) initialHands_ = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
+  FillMinusOne(initialHands_.get(), kVemoChairs * kVemoMaxHand);
   for (int chair = 0; chair < kVemoChairs; ++chair) {
-    GetHandCards(chair, m_initialHands.get() + chair * kVemoMaxHand);
+    GetHandCards(chair, initialHands_.get() + chair * kVemoMaxHand);
   }
-  SetCurrentChairTimed(m_banker, m_table->head.auctionWait + 2);
+  SetCurrentChairTimed(banker_, table_->head.auctionWait + 2);
   return 1;
 }
 
@@ -224,11 +224,11 @@ int CVemoRules::SetStartStatus() {
 
 void CVemoRules::EndCalling() {
   ClearStatusBits(TABLE_STATUS_CALL_TRUMP);
-  if (m_returnPending) {
+  if (returnPending_) {
     SetStatusBits(TABLE_STATUS_RETURN_CARDS);
-  } else if (m_tributePending) {
+  } else if (tributePending_) {
     SetStatusBits(TABLE_STATUS_TRIBUTE);
-  } else if (m_buryPending) {
+  } else if (buryPending_) {
     SetStatusBits(TABLE_STATUS_BURY_BOTTOM);
   } else {
     SetStatusBits(TABLE_STATUS_PLAY);
@@ -237,12 +237,12 @@ void CVemoRules::EndCalling() {
 
 int CVemoRules::UpdatePlayStatus() {
   SetStatusBits(TABLE_STATUS_PLAY);
-  if (m_table->deal.trickPlayCount < m_chairs) {
+  if (table_->deal.trickPlayCount < chairs_) {
     SetStatusBits(TABLE_STATUS_TRICK_OPEN);
   } else {
     ClearStatusBits(TABLE_STATUS_TRICK_OPEN);
   }
-  return m_status;
+  return status_;
 }
 
 int CVemoRules::GetPhaseWait(int status) {
@@ -252,76 +252,76 @@ int CVemoRules::GetPhaseWait(int status) {
   return 25;
 }
 
-int CVemoRules::FirstThrowTime() { return m_table->head.firstThrowTime; }
+int CVemoRules::FirstThrowTime() { return table_->head.firstThrowTime; }
 
 void CVemoRules::StartPhaseTimer() {
-  const StartBlock& head = m_table->head;
-  if (m_returnPending) {
-    SetCurrentChairTimed(m_table->deal.latestCaller, head.returnWait + 2);
-  } else if (m_tributePending) {
-    SetCurrentChairTimed((m_banker + 3) % m_chairs, head.tributeWait + 2);
-  } else if (m_buryPending) {
-    SetCurrentChairTimed(m_banker, head.bottomWait + 2);
+  const StartBlock& head = table_->head;
+  if (returnPending_) {
+    SetCurrentChairTimed(table_->deal.latestCaller, head.returnWait + 2);
+  } else if (tributePending_) {
+    SetCurrentChairTimed((banker_ + 3) % chairs_, head.tributeWait + 2);
+  } else if (buryPending_) {
+    SetCurrentChairTimed(banker_, head.bottomWait + 2);
   } else {
-    SetCurrentChairTimed(m_banker, FirstThrowTime());
+    SetCurrentChairTimed(banker_, FirstThrowTime());
   }
 }
 
 int CVemoRules::ChooseBanker() {
-  return m_gameNumber == 1 ? DrawBelow(Random(), m_chairs) : m_banker;
+  return gameNumber_ == 1 ? DrawBelow(Random(), chairs_) : banker_;
 }
 
 int CVemoRules::ChooseNextBanker(const TableResult* result, int) {
-  if (!result) return m_banker;
+  if (!result) return banker_;
   const int next = reinterpret_cast<const ResultBlock*>(result)->nextBanker;
-  return ValidChair(next) ? next : m_banker;
+  return ValidChair(next) ? next : banker_;
 }
 
 int CVemoRules::ChooseNextBankerChair(const TableResult* result, int ignored, int catchersWon) {
   const bool wrapped = result && reinterpret_cast<const ResultBlock*>(result)->wrap != 0;
-  if (wrapped && (m_options & RULE_OPT_RANDOM_BANKER)) return DrawBelow(Random(), m_chairs);
+  if (wrapped && (options_ & RULE_OPT_RANDOM_BANKER)) return DrawBelow(Random(), chairs_);
   return CTrickRules::ChooseNextBankerChair(result, ignored, catchersWon);
 }
 
 int CVemoRules::InitLevels() {
-  if (m_gameNumber == 1) {
+  if (gameNumber_ == 1) {
     const int level = GetInitialLevel();
-    for (int chair = 0; chair < kVemoChairs; ++chair) m_levels[chair] = level;
+    for (int chair = 0; chair < kVemoChairs; ++chair) levels_[chair] = level;
   }
   return 1;
 }
 
-int CVemoRules::CanStartGame() { return CTrickRules::CanStartGame() && m_freeToLeave; }
+int CVemoRules::CanStartGame() { return CTrickRules::CanStartGame() && freeToLeave_; }
 
 int CVemoRules::IsGameOver(int ignored, int games) {
-  return CTrickRules::IsGameOver(ignored, games) || (!m_freeToLeave && m_gameNumber != 0);
+  return CTrickRules::IsGameOver(ignored, games) || (!freeToLeave_ && gameNumber_ != 0);
 }
 
 int CVemoRules::GetTimedOutChair(int chair, int seconds) {
   const uint32_t now = Now();
-  if (m_status & TABLE_STATUS_RUNNING) {
+  if (status_ & TABLE_STATUS_RUNNING) {
     const uint32_t limit = static_cast<uint32_t>(std::max(seconds, 0)) * 1000u;
-    return chair != m_currentChair && Since(m_turnTick, now) > limit ? m_currentChair : chair;
+    return chair != currentChair_ && Since(turnTick_, now) > limit ? currentChair_ : chair;
   }
-  if (Since(m_statusTick, now) < static_cast<uint32_t>(kIdleLimitMs)) return chair;
-  for (int c = 0; c < m_chairs; ++c) {
-    if (!(m_chairFlags[c] & CHAIR_FLAG_READY)) return c;
+  if (Since(statusTick_, now) < static_cast<uint32_t>(kIdleLimitMs)) return chair;
+  for (int c = 0; c < chairs_; ++c) {
+    if (!(chairFlags_[c] & CHAIR_FLAG_READY)) return c;
   }
   return 0;
 }
 
 int CVemoRules::AllOthersAgreed(int chair) {
-  if (m_status & TABLE_STATUS_RUNNING) return CTrickRules::AllOthersAgreed(chair);
+  if (status_ & TABLE_STATUS_RUNNING) return CTrickRules::AllOthersAgreed(chair);
   if (!ValidChair(chair)) return 0;
-  for (int c = 0; c < m_chairs; ++c) {
-    if (c != chair && !m_agreementWords[c] && !m_agreement[chair][c]) return 0;
+  for (int c = 0; c < chairs_; ++c) {
+    if (c != chair && !agreementWords_[c] && !agreement_[chair][c]) return 0;
   }
   return 1;
 }
 
 int CVemoRules::CheckDeck() {
   int seen[kVemoCardCount] = {};
-  for (const DealCardRecord& rec : m_table->deal.cards) {
+  for (const DealCardRecord& rec : table_->deal.cards) {
     if (!IsVemoCard(rec.cardId) || seen[rec.cardId]++) return 0;
   }
   return 1;

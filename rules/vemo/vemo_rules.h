@@ -65,20 +65,20 @@ class CVemoRules : public CTrickRules {
   TableStateBlock* GetTableState();
   DealState* GetDealState();
   ChairState* GetChairState(int chair);  // none for a chair outside 0..3
-  const VemoRoomSettings& GetRoomSettings() const { return m_settings; }
-  const int32_t* GetInitialHands() const { return m_initialHands.get(); }  // 4 x 33, or none
-  int GetOperateTime() const { return m_operateTime; }
-  int IsOpenDeal() const { return m_openDeal; }
-  int IsFreeToLeave() const { return m_freeToLeave; }
-  int GetTributeCount() const { return m_tributeCount; }
-  void SetTributeCount(int count) { m_tributeCount = count; }
-  int IsReturnPending() const { return m_returnPending; }
-  int IsTributePending() const { return m_tributePending; }
-  int IsBuryPending() const { return m_buryPending; }
+  const VemoRoomSettings& GetRoomSettings() const { return settings_; }
+  const int32_t* GetInitialHands() const { return initialHands_.get(); }  // 4 x 33, or none
+  int GetOperateTime() const { return operateTime_; }
+  int IsOpenDeal() const { return openDeal_; }
+  int IsFreeToLeave() const { return freeToLeave_; }
+  int GetTributeCount() const { return tributeCount_; }
+  void SetTributeCount(int count) { tributeCount_ = count; }
+  int IsReturnPending() const { return returnPending_; }
+  int IsTributePending() const { return tributePending_; }
+  int IsBuryPending() const { return buryPending_; }
   // The plan of the deal (4 rows); the exchange fills each row's cards.
-  TributePlanEntry* GetTributePlan() { return m_table->deal.tributePlan; }
+  TributePlanEntry* GetTributePlan() { return table_->deal.tributePlan; }
   // The exchanged cards (64 slots, -1 padded), sent in the table state.
-  int32_t* GetReservedCards() { return m_table->deal.reservedCards; }
+  int32_t* GetReservedCards() { return table_->deal.reservedCards; }
   void SetAgreementWord(int chair, int32_t value);  // chairs 0..3
 
   // Shuffles with a generator of this seed from now on (a seeded deal is reproducible);
@@ -241,8 +241,8 @@ class CVemoRules : public CTrickRules {
   int CheckCallRecord(const CallRecord* call);
   virtual int ApplyCall(CallRecord* call, int* ended);
   virtual int SettleTrump();
-  int GetCallCount() const { return m_callCount; }
-  int GetTrickCount() const { return m_trickCount; }  // tricks completed in this deal
+  int GetCallCount() const { return callCount_; }
+  int GetTrickCount() const { return trickCount_; }  // tricks completed in this deal
   int GetLevelSteps(const TableResult* result, int ignored, int* catchersWon) override;
   int RaiseLevel(int chair, int steps, int* wraps) override;
   int AdvanceLevels(TableResult* result, int extra, int* catchersWon, int* wraps) override;
@@ -280,7 +280,7 @@ class CVemoRules : public CTrickRules {
   static constexpr int kSortListSlots = 27;
 
   int FirstThrowTime();  // head int 16 of the own block
-  bool IsBankerTeam(int chair) { return IsSameTeam(chair, m_banker) != 0; }
+  bool IsBankerTeam(int chair) { return IsSameTeam(chair, banker_) != 0; }
   IRandomSource& Random();  // the seeded source when set, else the process-wide one
   void ReadRoomSettings();
   void ClearSeriesState();
@@ -304,12 +304,12 @@ class CVemoRules : public CTrickRules {
   bool IsValidCardList(int chair, const PlayGroup& play) const;
   int CompareRuffs(const int32_t* best, int bestType, const int32_t* next, int nextType);
 
-  std::unique_ptr<int32_t[]> m_initialHands;  // 4 x 33 card ids
-  std::unique_ptr<TableStateBlock> m_table;
-  int m_operateTime = 25;
-  int32_t m_rankById[kVemoCardCount] = {};
-  int32_t m_rankByIndex[kVemoCardCount] = {};  // the first 64 used
-  int32_t m_recordOf[kVemoCardCount];          // record position of each card id
+  std::unique_ptr<int32_t[]> initialHands_;  // 4 x 33 card ids
+  std::unique_ptr<TableStateBlock> table_;
+  int operateTime_ = 25;
+  int32_t rankById_[kVemoCardCount] = {};
+  int32_t rankByIndex_[kVemoCardCount] = {};  // the first 64 used
+  int32_t recordOf_[kVemoCardCount];          // record position of each card id
   // Each card index under the trump and level of the last SetTrump: trump or not, effective
   // suit, and a key that orders the trumps as CompareIndexes does.
   struct IndexInfo {
@@ -317,23 +317,23 @@ class CVemoRules : public CTrickRules {
     int8_t suit;
     int16_t key;
   };
-  IndexInfo m_indexInfo[kVemoIndexCount] = {};
+  IndexInfo indexInfo_[kVemoIndexCount] = {};
   // The card indexes of each effective suit 0..4 under the same trump and level.
-  int8_t m_suitIndexes[SUIT_JOKER + 1][kVemoIndexCount] = {};
-  int8_t m_suitIndexCount[SUIT_JOKER + 1] = {};
-  int m_infoTrump = -2;
-  int m_infoLevel = -1;
-  int32_t m_returnPending = 0;
-  int32_t m_tributeCount = 0;
-  int32_t m_tributePending = 0;
-  int32_t m_buryPending = 0;
-  int32_t m_openDeal = 1;
-  int32_t m_freeToLeave = 0;
-  int32_t m_agreementWords[kVemoChairs] = {};
-  int32_t m_callCount = 0;
-  int32_t m_lastTrickWinner = -1;     // chair that won the last completed trick
-  int32_t m_lastTrickWinnerPos = -1;  // its position in that trick
-  int32_t m_trickCount = 0;
-  VemoRoomSettings m_settings;
-  std::optional<SeededRandomSource> m_shuffleSource;
+  int8_t suitIndexes_[SUIT_JOKER + 1][kVemoIndexCount] = {};
+  int8_t suitIndexCount_[SUIT_JOKER + 1] = {};
+  int infoTrump_ = -2;
+  int infoLevel_ = -1;
+  int32_t returnPending_ = 0;
+  int32_t tributeCount_ = 0;
+  int32_t tributePending_ = 0;
+  int32_t buryPending_ = 0;
+  int32_t openDeal_ = 1;
+  int32_t freeToLeave_ = 0;
+  int32_t agreementWords_[kVemoChairs] = {};
+  int32_t callCount_ = 0;
+  int32_t lastTrickWinner_ = -1;     // chair that won the last completed trick
+  int32_t lastTrickWinnerPos_ = -1;  // its position in that trick
+  int32_t trickCount_ = 0;
+  VemoRoomSettings settings_;
+  std::optional<SeededRandomSource> shuffleSource_;
 };

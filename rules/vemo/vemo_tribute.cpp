@@ -12,7 +12,7 @@ constexpr int kMaxExchangeCards = 4;
 }  // namespace
 
 void CVemoRules::BuildTributePlan(int count, int banker) {
-  TributePlanEntry* plan = m_table->deal.tributePlan;
+  TributePlanEntry* plan = table_->deal.tributePlan;
   std::memset(plan, 0, sizeof(TributePlanEntry) * kVemoChairs);
   if (!ValidChair(banker)) return;
   auto at = [&](int offset) -> TributePlanEntry& { return plan[(banker + offset) % kVemoChairs]; };

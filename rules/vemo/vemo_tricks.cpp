@@ -9,8 +9,8 @@
 
 const DealCardRecord* CVemoRules::FindRecord(CardId card) const {
   if (!IsVemoCard(card)) return nullptr;
-  const DealCardRecord* cards = m_table->deal.cards;
-  const int known = m_recordOf[card];
+  const DealCardRecord* cards = table_->deal.cards;
+  const int known = recordOf_[card];
   if (known >= 0 && known < kVemoCardCount && cards[known].cardId == card) return &cards[known];
   for (int j = 0; j < kVemoCardCount; ++j) {
     if (cards[j].cardId == card) return &cards[j];
@@ -23,11 +23,11 @@ DealCardRecord* CVemoRules::FindCardRecord(CardId card) {
 }
 
 void CVemoRules::AdjustCount(int chair, CardId card, int delta) {
-  if (ValidChair(chair) && IsVemoCard(card)) m_hands[chair][VemoIndexOf(card)] += delta;
+  if (ValidChair(chair) && IsVemoCard(card)) hands_[chair][VemoIndexOf(card)] += delta;
 }
 
 CardId CVemoRules::DealOneCard(int chair) {
-  DealState& deal = m_table->deal;
+  DealState& deal = table_->deal;
   if (!ValidChair(chair) || deal.dealtCount < 0 || deal.dealtCount >= kVemoCardCount) return -1;
   DealCardRecord& rec = deal.cards[deal.dealtCount++];
   rec.state = CARD_STATE_HAND;
@@ -55,7 +55,7 @@ int CVemoRules::SetCardState(CardId card, int owner, int state) {
 }
 
 void CVemoRules::ChangeStates(int32_t from, int32_t to) {
-  for (DealCardRecord& rec : m_table->deal.cards) {
+  for (DealCardRecord& rec : table_->deal.cards) {
     if (rec.state == from) rec.state = to;
   }
 }
@@ -65,7 +65,7 @@ void CVemoRules::MarkPlayedCardsOut() { ChangeStates(CARD_STATE_PLAYED, CARD_STA
 void CVemoRules::MarkDoneCardsOut() { ChangeStates(CARD_STATE_LAST_TRICK, CARD_STATE_COLLECTED); }
 
 CardId CVemoRules::GetFirstHandCard(int chair) {
-  for (const DealCardRecord& rec : m_table->deal.cards) {
+  for (const DealCardRecord& rec : table_->deal.cards) {
     if (rec.state == CARD_STATE_HAND && rec.owner == chair) return rec.cardId;
   }
   return -1;
@@ -74,7 +74,7 @@ CardId CVemoRules::GetFirstHandCard(int chair) {
 int CVemoRules::GetHandCards(int chair, CardId* out) {
   FillMinusOne(out, kVemoMaxHand);
   int n = 0;
-  for (const DealCardRecord& rec : m_table->deal.cards) {
+  for (const DealCardRecord& rec : table_->deal.cards) {
     if (rec.state == CARD_STATE_HAND && rec.owner == chair && n < kVemoMaxHand) {
       out[n++] = rec.cardId;
     }
@@ -94,7 +94,7 @@ int CVemoRules::OwnsCards(int chair, const CardId* cards, int n) {
 int CVemoRules::TakeCardsByCounts(const int32_t* counts, CardId* out, int chair) {
   FillMinusOne(out, kMaxPlayCards);
   DealCardRecord copy[kVemoCardCount];
-  std::memcpy(copy, m_table->deal.cards, sizeof copy);
+  std::memcpy(copy, table_->deal.cards, sizeof copy);
   int taken = 0;
   for (int index = 1; index < kVemoIndexCount; ++index) {
     for (int k = 0; k < counts[index] && taken < kMaxPlayCards; ++k) {
@@ -119,13 +119,13 @@ void AppendCard(int32_t* list, int32_t& count, int slots, CardId card) {
 void CVemoRules::AddTrickPoints(CardId card) {
   const int points = VemoCardPoints(card);
   if (points <= 0) return;
-  DealState& deal = m_table->deal;
+  DealState& deal = table_->deal;
   AppendCard(deal.trickPointCards, deal.trickPointCount, kPointCardSlots, card);
   deal.trickPoints += points;
 }
 
 int CVemoRules::CollectTrickPoints(int chair) {
-  DealState& deal = m_table->deal;
+  DealState& deal = table_->deal;
   const int points = deal.trickPoints;
   if (ChairState* state = GetChairState(chair)) state->points += points;
   deal.trickPoints = 0;
@@ -136,24 +136,24 @@ int CVemoRules::CollectTrickPoints(int chair) {
 
 int CVemoRules::AddThinkTime(int chair) {
   ChairState* state = GetChairState(chair);
-  if (!state) return m_operateTime;
-  state->operateTime = m_operateTime;
-  state->thinkTime += static_cast<int32_t>(Since(m_statusTick, Now()) / 1000);
+  if (!state) return operateTime_;
+  state->operateTime = operateTime_;
+  state->thinkTime += static_cast<int32_t>(Since(statusTick_, Now()) / 1000);
   return state->operateTime;
 }
 
 int CVemoRules::GetCatchersPoints() {
   int points = 0;
   for (int chair = 0; chair < kVemoChairs; ++chair) {
-    if (!IsBankerTeam(chair)) points += m_table->chairs[chair].points;
+    if (!IsBankerTeam(chair)) points += table_->chairs[chair].points;
   }
   return points;
 }
 
 int CVemoRules::GetLastWinnerCards(CardId* out) {
   FillMinusOne(out, kMaxPlayCards);
-  if (m_lastTrickWinnerPos < 0 || m_lastTrickWinnerPos >= kVemoChairs) return 0;
-  const PlayGroup& play = m_table->deal.plays[m_lastTrickWinnerPos];
+  if (lastTrickWinnerPos_ < 0 || lastTrickWinnerPos_ >= kVemoChairs) return 0;
+  const PlayGroup& play = table_->deal.plays[lastTrickWinnerPos_];
   std::copy(play.cards, play.cards + kMaxPlayCards, out);
   return CountNonNegative(out, kMaxPlayCards);
 }
@@ -165,12 +165,12 @@ int CVemoRules::GetBottomMultiplier(const CardId* cards) {
 }
 
 int CVemoRules::GetNextActiveChair() {
-  int chair = m_currentChair;
-  for (int step = 0; step < m_chairs; ++step) {
+  int chair = currentChair_;
+  for (int step = 0; step < chairs_; ++step) {
     chair = GetNextChair(chair);
     bool passed = false;
-    for (int b = 0; b < m_bidCount && b < kBidEntries; ++b) {
-      passed |= m_bids[b].chair == chair && m_bids[b].pass != 0;
+    for (int b = 0; b < bidCount_ && b < kBidEntries; ++b) {
+      passed |= bids_[b].chair == chair && bids_[b].pass != 0;
     }
     if (!passed) return chair;
   }
@@ -181,17 +181,17 @@ int CVemoRules::GetNextActiveChair() {
 
 int CVemoRules::RecordPlay(PlayRecord* request) {
   if (!request) return -1;
-  DealState& deal = m_table->deal;
+  DealState& deal = table_->deal;
   const int chair = request->chair;
   const int position = deal.trickPlayCount;
-  if (position < 0 || position >= m_chairs || !IsValidCardList(chair, request->play)) return -1;
+  if (position < 0 || position >= chairs_ || !IsValidCardList(chair, request->play)) return -1;
 
   PlayGroup& play = request->play;
-  play.type = GetPlayType(play.cards, kMaxPlayCards, m_trump, m_level);
+  play.type = GetPlayType(play.cards, kMaxPlayCards, trump_, level_);
   deal.trickChairs[position] = chair;
   deal.plays[position] = play;
   deal.trickPlayCount = position + 1;
-  if (position == 0) deal.ledSuit = GetPlaySuit(play.cards, play.cardCount, m_trump, m_level);
+  if (position == 0) deal.ledSuit = GetPlaySuit(play.cards, play.cardCount, trump_, level_);
   if (position > 0) request->leadWord = 0;
   request->position = position;
 
@@ -205,11 +205,11 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
     AdjustCount(chair, card, -1);
     AddTrickPoints(card);
   }
-  if (position == m_chairs - 1) deal.trickWinner = deal.trickChairs[GetTrickWinner()];
+  if (position == chairs_ - 1) deal.trickWinner = deal.trickChairs[GetTrickWinner()];
 
   AddThinkTime(chair);
-  if (m_chairFlags[chair] & (CHAIR_FLAG_AUTO | CHAIR_FLAG_OFFLINE | CHAIR_FLAG_10)) {
-    ++m_table->chairs[chair].autoPlays;
+  if (chairFlags_[chair] & (CHAIR_FLAG_AUTO | CHAIR_FLAG_OFFLINE | CHAIR_FLAG_10)) {
+    ++table_->chairs[chair].autoPlays;
   }
   UpdatePlayStatus();
   return 0;
@@ -219,15 +219,15 @@ int CVemoRules::CompareRuffs(const int32_t* best, int bestType, const int32_t* n
                              int nextType) {
   // Two tractor ruffs go by the tractors; an equal one keeps the earlier ruff.
   if ((bestType == PLAY_PAIR_TRACTOR || bestType == PLAY_TRIPLE_TRACTOR) && nextType == bestType) {
-    return CompareTractors(best, next, m_trump, m_level) == -1 ? -1 : 1;
+    return CompareTractors(best, next, trump_, level_) == -1 ? -1 : 1;
   }
   if (bestType == PLAY_510K && nextType == PLAY_510K) return 1;
-  return ComparePlays(best, bestType, next, nextType, m_trump, m_level);
+  return ComparePlays(best, bestType, next, nextType, trump_, level_);
 }
 
 int CVemoRules::GetTrickWinner() {
-  const DealState& deal = m_table->deal;
-  const int plays = std::min<int>(deal.trickPlayCount, m_chairs);
+  const DealState& deal = table_->deal;
+  const int plays = std::min<int>(deal.trickPlayCount, chairs_);
   if (plays <= 0) return -1;
   const PlayGroup& lead = deal.plays[0];
   int best = 0;
@@ -244,9 +244,9 @@ int CVemoRules::GetTrickWinner() {
       const int match =
           lead.type == PLAY_MIXED
               ? MatchRuff(kMaxPlayCards, lead.cards, lead.type, play.cards, play.cardCount, counts,
-                          &type, m_trump, m_level)
+                          &type, trump_, level_)
               : MatchRuff510K(kMaxPlayCards, lead.cards, lead.type, play.cards, play.cardCount,
-                              counts, &type, m_trump, m_level);
+                              counts, &type, trump_, level_);
       if (match != -1) continue;
       if (!ruffed || CompareRuffs(bestCounts, bestType, counts, type) < 0) {
         ruffed = true;
@@ -261,7 +261,7 @@ int CVemoRules::GetTrickWinner() {
     const PlayGroup& current = deal.plays[best];
     const PlayGroup& play = deal.plays[i];
     if (ComparePlayLists(kMaxPlayCards, current.cards, current.type, play.cards, play.type,
-                         m_trump, m_level) < 0) {
+                         trump_, level_) < 0) {
       best = i;
     }
   }
@@ -270,10 +270,10 @@ int CVemoRules::GetTrickWinner() {
 
 int CVemoRules::AdvanceTurn(PlayRecord* request) {
   if (!request) return 0;
-  DealState& deal = m_table->deal;
+  DealState& deal = table_->deal;
   const int chair = request->chair;
   int next = GetNextChair(chair);
-  const bool complete = deal.trickPlayCount >= m_chairs;
+  const bool complete = deal.trickPlayCount >= chairs_;
   bool lastTrick = false;
 
   if (complete) {
@@ -286,7 +286,7 @@ int CVemoRules::AdvanceTurn(PlayRecord* request) {
     next = winner;
 
     ChairState* won = GetChairState(winner);
-    for (int p = 0; p < m_chairs; ++p) {
+    for (int p = 0; p < chairs_; ++p) {
       const PlayGroup& play = deal.plays[p];
       for (int k = 0; k < play.cardCount && k < kMaxPlayCards; ++k) {
         const CardId card = play.cards[k];
@@ -296,10 +296,10 @@ int CVemoRules::AdvanceTurn(PlayRecord* request) {
           AppendCard(deal.caughtPointCards, deal.caughtPointCount, kPointCardSlots, card);
         }
       }
-      if (deal.trickChairs[p] == winner) m_lastTrickWinnerPos = p;
+      if (deal.trickChairs[p] == winner) lastTrickWinnerPos_ = p;
     }
-    m_lastTrickWinner = winner;
-    ++m_trickCount;
+    lastTrickWinner_ = winner;
+    ++trickCount_;
     MarkDoneCardsOut();
     MarkTrickCardsDone();
     deal.ledSuit = -1;
@@ -321,17 +321,17 @@ int CVemoRules::AdvanceTurn(PlayRecord* request) {
 
 void CVemoRules::GiveBottomToBanker() {
   int order = 0;
-  for (DealCardRecord& rec : m_table->deal.cards) {
+  for (DealCardRecord& rec : table_->deal.cards) {
     if (rec.state != CARD_STATE_BOTTOM) continue;
     rec.state = CARD_STATE_HAND;
-    rec.owner = m_banker;
+    rec.owner = banker_;
     rec.position = order++;
-    AdjustCount(m_banker, rec.cardId, +1);
+    AdjustCount(banker_, rec.cardId, +1);
   }
 }
 
 int CVemoRules::CheckBury(const BuryRecord* request) {
-  if (!request || request->chair != m_banker || !ValidChair(m_banker) ||
+  if (!request || request->chair != banker_ || !ValidChair(banker_) ||
       request->cardCount != kVemoBottomCards) {
     return 0;
   }
@@ -340,7 +340,7 @@ int CVemoRules::CheckBury(const BuryRecord* request) {
     if (!IsVemoCard(card) || seen[card]) return 0;
     seen[card] = true;
     const DealCardRecord* rec = FindRecord(card);
-    const bool inHand = rec && rec->state == CARD_STATE_HAND && rec->owner == m_banker;
+    const bool inHand = rec && rec->state == CARD_STATE_HAND && rec->owner == banker_;
     const bool inBottom = rec && rec->state == CARD_STATE_BOTTOM;
     if (!inHand && !inBottom) return 0;
   }
@@ -350,10 +350,10 @@ int CVemoRules::CheckBury(const BuryRecord* request) {
 void CVemoRules::BuryBottom(const BuryRecord* request) {
   if (!CheckBury(request)) return;
   GiveBottomToBanker();
-  FillMinusOne(m_bottom, kBottomSlots);
+  FillMinusOne(bottom_, kBottomSlots);
   for (int k = 0; k < kVemoBottomCards; ++k) {
     const CardId card = request->cards[k];
-    m_bottom[k] = card;
+    bottom_[k] = card;
     DealCardRecord* rec = FindCardRecord(card);
     rec->state = CARD_STATE_BOTTOM;
     rec->owner = -1;
@@ -363,9 +363,9 @@ void CVemoRules::BuryBottom(const BuryRecord* request) {
 }
 
 int CVemoRules::FinishBury(const BuryRecord* request) {
-  if (!(m_status & TABLE_STATUS_BURY_BOTTOM) || !CheckBury(request)) return 0;
+  if (!(status_ & TABLE_STATUS_BURY_BOTTOM) || !CheckBury(request)) return 0;
   EndBuryBottom();
-  SetCurrentChairTimed(m_banker, FirstThrowTime() + 3);
+  SetCurrentChairTimed(banker_, FirstThrowTime() + 3);
   BuryBottom(request);
   return 1;
 }
@@ -375,6 +375,6 @@ int CVemoRules::DealOutBottom() {
   for (int k = 0; k < kVemoBottomCards; ++k) {
     if (DealOneCard(k % kVemoChairs) >= 0) ++dealt;
   }
-  FillMinusOne(m_bottom, kBottomSlots);
+  FillMinusOne(bottom_, kBottomSlots);
   return dealt;
 }

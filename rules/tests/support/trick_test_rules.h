@@ -86,7 +86,7 @@ class TestTrickRules : public CTrickRules {
     for (CardId c : cards) {
       records_[c].owner = chair;
       records_[c].state = CARD_STATE_HAND;
-      m_hands[chair][GetCardIndex(c)] += 1;
+      hands_[chair][GetCardIndex(c)] += 1;
     }
   }
 
@@ -110,21 +110,21 @@ class TestTrickRules : public CTrickRules {
   std::vector<DealCardRecord>& Records() { return records_; }
 
   // Protected state the tests set up directly.
-  using CTrickRules::m_banker;
-  using CTrickRules::m_chairFlags;
-  using CTrickRules::m_currentChair;
-  using CTrickRules::m_departed;
-  using CTrickRules::m_gameNumber;
-  using CTrickRules::m_hands;
-  using CTrickRules::m_levels;
-  using CTrickRules::m_prevResultFlags;
-  using CTrickRules::m_resultKind;
-  using CTrickRules::m_status;
-  using CTrickRules::m_targetLevel;
-  using CTrickRules::m_teams;
-  using CTrickRules::m_firstGameMark;
-  using CTrickRules::m_level;
-  using CTrickRules::m_trump;
+  using CTrickRules::banker_;
+  using CTrickRules::chairFlags_;
+  using CTrickRules::currentChair_;
+  using CTrickRules::departed_;
+  using CTrickRules::gameNumber_;
+  using CTrickRules::hands_;
+  using CTrickRules::levels_;
+  using CTrickRules::prevResultFlags_;
+  using CTrickRules::resultKind_;
+  using CTrickRules::status_;
+  using CTrickRules::targetLevel_;
+  using CTrickRules::teams_;
+  using CTrickRules::firstGameMark_;
+  using CTrickRules::level_;
+  using CTrickRules::trump_;
 
  private:
   std::vector<DealCardRecord> records_;
