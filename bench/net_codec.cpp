@@ -29,8 +29,8 @@ std::vector<uint8_t> Data(size_t n) {
 // The bytes the cipher sees for a message of n data bytes: body and compression header.
 size_t CipherInput(size_t n) { return n + 28 + 20; }
 
-void RunEvp(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cipher, int encrypt, const uint8_t* in,
-            size_t n, uint8_t* out) {
+void RunEvp(EVP_CIPHER_CTX* ctx, const EVP_CIPHER* cipher, int encrypt, const uint8_t* in, size_t n,
+            uint8_t* out) {
   int len = 0;
   EVP_CipherInit_ex2(ctx, cipher, kKey, nullptr, encrypt, nullptr);
   EVP_CIPHER_CTX_set_padding(ctx, 0);
@@ -68,13 +68,13 @@ bool Encode(const std::vector<uint8_t>& data, CPeerFraming& peer, CKslBuffer& fr
                       KSL_MAX_FRAGMENT, chunks)) {
     return false;
   }
-  return peer.SendChunks(chunks, false, [&](const uint8_t* chunk, uint32_t n,
-                                            const FragmentHeader& header) {
-    fragment.Clear();
-    if (!KslBuildFragment(chunk, n, header, true, fragment)) return false;
-    benchmark::DoNotOptimize(fragment.GetAt(0));
-    return sent == nullptr || sent->Append(fragment.GetAt(0), fragment.GetSize());
-  });
+  return peer.SendChunks(
+      chunks, false, [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
+        fragment.Clear();
+        if (!KslBuildFragment(chunk, n, header, true, fragment)) return false;
+        benchmark::DoNotOptimize(fragment.GetAt(0));
+        return sent == nullptr || sent->Append(fragment.GetAt(0), fragment.GetSize());
+      });
 }
 
 void BM_Encode(benchmark::State& state) {

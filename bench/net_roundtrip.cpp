@@ -163,9 +163,8 @@ class ConnectionPair {
     listener_.Listen("127.0.0.1", 0);
     ok_ = client_.Connect("127.0.0.1", listener_.GetPort(), 5, plat::kNoWindow, 0,
                           KSL_FIRST_DATA_GREETING, KSL_GREETING_TEXT, KSL_GREETING_LENGTH, 0) &&
-          server_.Attach(listener_.Accept(5000), plat::kNoWindow, 0,
-                         KSL_FIRST_DATA_EXPECT_GREETING, KSL_GREETING_TEXT, KSL_GREETING_LENGTH,
-                         5000);
+          server_.Attach(listener_.Accept(5000), plat::kNoWindow, 0, KSL_FIRST_DATA_EXPECT_GREETING,
+                         KSL_GREETING_TEXT, KSL_GREETING_LENGTH, 5000);
   }
   bool ok() const { return ok_; }
   CKslConnection& client() { return client_; }
@@ -231,9 +230,8 @@ void PrintRatios() {
       continue;
     }
     std::printf("  %6zu bytes: p50 %.2fx (%.1f / %.1f us), p99 %.2fx (%.1f / %.1f us)\n", size,
-                conn->second.p50_us / raw->second.p50_us, conn->second.p50_us,
-                raw->second.p50_us, conn->second.p99_us / raw->second.p99_us,
-                conn->second.p99_us, raw->second.p99_us);
+                conn->second.p50_us / raw->second.p50_us, conn->second.p50_us, raw->second.p50_us,
+                conn->second.p99_us / raw->second.p99_us, conn->second.p99_us, raw->second.p99_us);
   }
 }
 

@@ -71,7 +71,8 @@ void BM_ScanCardRecords(benchmark::State& state) {
   int chair = 0;
   for (auto _ : state) {
     int held = 0;
-    for (const DealCardRecord& r : deal.records) held += r.owner == chair && r.state == CARD_STATE_HAND;
+    for (const DealCardRecord& r : deal.records)
+      held += r.owner == chair && r.state == CARD_STATE_HAND;
     benchmark::DoNotOptimize(held);
     chair = (chair + 1) & 3;
   }
@@ -89,15 +90,16 @@ void BM_CheckFollow(benchmark::State& state) {
       if (play.size() < 2 && rules.GetCardEffectiveSuit(c, kTrump, kLevel) == 2) play.push_back(c);
     }
     for (CardId c : hand) {
-      if (play.size() < 2 && std::find(play.begin(), play.end(), c) == play.end()) play.push_back(c);
+      if (play.size() < 2 && std::find(play.begin(), play.end(), c) == play.end())
+        play.push_back(c);
     }
     plays.push_back(play);
   }
   int chair = 0;
   for (auto _ : state) {
     const auto& hand = deal.hands[chair];
-    benchmark::DoNotOptimize(rules.CheckFollow(hand.data(), 33, plays[chair].data(), 2, 2, 2, lead,
-                                               kTrump, kLevel));
+    benchmark::DoNotOptimize(
+        rules.CheckFollow(hand.data(), 33, plays[chair].data(), 2, 2, 2, lead, kTrump, kLevel));
     chair = (chair + 1) & 3;
   }
 }

@@ -45,8 +45,8 @@ void RoundTrip(CPacketCodec& codec, const uint8_t* data, size_t size) {
   CKslBuffer body;
   const uint8_t* got = nullptr;
   uint32_t len = 0;
-  if (!KslUnpackMessage(message.GetAt(0), message.GetSize(), codec, KSL_MAX_FRAGMENT,
-                        &got_envelope, &got_head, body, &got, &len) ||
+  if (!KslUnpackMessage(message.GetAt(0), message.GetSize(), codec, KSL_MAX_FRAGMENT, &got_envelope,
+                        &got_head, body, &got, &len) ||
       got_head.code != head.code || len != size || (size > 0 && std::memcmp(got, data, size))) {
     std::abort();
   }

@@ -17,10 +17,10 @@ int ScoreOfValue(int value) {
 
 // Suit offsets of rule 6 of the default order: kSuitOffset[T][suit], T = 3 also for any other.
 constexpr int kSuitOffset[4][4] = {
-    {39, 0, 13, 26},   // T = 0: suit 1 +0, suit 2 +13, suit 3 +26, suit 0 +39
-    {0, 39, 26, 13},   // T = 1: suit 0 +0, suit 3 +13, suit 2 +26, suit 1 +39
-    {13, 0, 39, 26},   // T = 2: suit 1 +0, suit 0 +13, suit 3 +26, suit 2 +39
-    {0, 13, 26, 39},   // T = 3
+    {39, 0, 13, 26},  // T = 0: suit 1 +0, suit 2 +13, suit 3 +26, suit 0 +39
+    {0, 39, 26, 13},  // T = 1: suit 0 +0, suit 3 +13, suit 2 +26, suit 1 +39
+    {13, 0, 39, 26},  // T = 2: suit 1 +0, suit 0 +13, suit 3 +26, suit 2 +39
+    {0, 13, 26, 39},  // T = 3
 };
 
 }  // namespace
@@ -68,7 +68,8 @@ int DefaultCardOrderIn(const CardFunctionTable& table, CardId card, int, int opt
 // ---- Tables -----------------------------------------------------------------------------------
 
 int CardFunctionTable::Index(CardId card, int options) const {
-  if (index == &DefaultCardIndex) return Suit(card, options) * kDefaultRowWidth + Value(card, options);
+  if (index == &DefaultCardIndex)
+    return Suit(card, options) * kDefaultRowWidth + Value(card, options);
   return index(card, options);
 }
 

@@ -67,13 +67,13 @@ using CardIndexFn = int (*)(CardId card, int options);
 using CardSuitFn = int (*)(CardId card, int options);
 using CardValueFn = int (*)(CardId card, int options);
 using CardScoreFn = int (*)(CardId card, int options);
-using CardOrderFn = int (*)(CardId card, int level, int options);       // larger = stronger
+using CardOrderFn = int (*)(CardId card, int level, int options);  // larger = stronger
 using CardRankCodeFn = int (*)(int indexOrValue, int level, int options);
 
-int DefaultCardIndex(CardId card, int options);   // suit x 14 + value
-int ReturnZero(CardId card, int options);         // suit 0 for every card
-int DefaultCardValue(CardId card, int options);   // card + 1
-int DefaultCardScore(CardId card, int options);   // five 5, ten and king 10
+int DefaultCardIndex(CardId card, int options);  // suit x 14 + value
+int ReturnZero(CardId card, int options);        // suit 0 for every card
+int DefaultCardValue(CardId card, int options);  // card + 1
+int DefaultCardScore(CardId card, int options);  // five 5, ten and king 10
 int DefaultCardOrder(CardId card, int level, int options);
 int DefaultCardRankCode(int x, int level, int options);  // 14 -> 21, 15 -> 22, level -> 20
 
@@ -116,7 +116,7 @@ int DefaultCardOrderIn(const CardFunctionTable& table, CardId card, int level, i
 
 int FillMinusOne(int32_t* array, int n);  // returns -1
 int CountNonNegative(const int32_t* array, int n);
-int FirstValid(const int32_t* array, int n);        // first entry other than -1, else -1
+int FirstValid(const int32_t* array, int n);         // first entry other than -1, else -1
 int FirstNonZeroIndex(const int32_t* array, int n);  // else 0
 int SumArray(const int32_t* array, int n);
 int IsValueInArray(const int32_t* array, int n, int value);

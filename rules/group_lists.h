@@ -18,9 +18,7 @@ class GroupLists {
   bool Append(int list, const int32_t* counts);
   int Length(int list) const { return length_[list]; }
   int32_t* Entry(int list, int position) { return entries_[members_[list][position]]; }
-  const int32_t* Entry(int list, int position) const {
-    return entries_[members_[list][position]];
-  }
+  const int32_t* Entry(int list, int position) const { return entries_[members_[list][position]]; }
   // Removes the entry, keeping the order of the others.
   void Remove(int list, int position);
   // Group size of an entry: its card total divided by its list index (list 0: 1).

@@ -27,8 +27,8 @@ class KernelRandomSource : public IRandomSource {
 KernelRandomSource g_kernelSource;
 std::atomic<IRandomSource*> g_source{nullptr};
 
-constexpr int32_t kThresholds[kLevelCount] = {0,    10,   30,    60,    100,   200,   400,
-                                              640,  920,  1240,  2140,  4640,  7390,  10390,
+constexpr int32_t kThresholds[kLevelCount] = {0,     10,    30,    60,    100,   200,  400,
+                                              640,   920,   1240,  2140,  4640,  7390, 10390,
                                               13640, 20640, 35640, 51640, 68640, 86640};
 constexpr int32_t kBaseValues[kLevelCount] = {1,  2,  3,  4,  5,  10,  12,  14,  16,  18,
                                               50, 55, 60, 65, 70, 150, 160, 170, 180, 190};
@@ -56,7 +56,8 @@ ScopedRandomSource::~ScopedRandomSource() { g_source.store(previous_); }
 
 int DrawBelow(IRandomSource& source, int n) {
   if (n <= 0) return 0;
-  return static_cast<int>((static_cast<uint64_t>(source.NextU32()) * static_cast<uint64_t>(n)) >> 32);
+  return static_cast<int>((static_cast<uint64_t>(source.NextU32()) * static_cast<uint64_t>(n)) >>
+                          32);
 }
 
 int GetRandom(int n) { return DrawBelow(GetRandomSource(), n); }

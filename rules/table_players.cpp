@@ -198,7 +198,9 @@ int CTableRules::CollectReadyChairs(ReadyChairsList* out, const LevelTitleMap* t
 
 // ---- Chairs and teams -------------------------------------------------------------------------
 
-int CTableRules::GetNextChair(int chair) { return ((chair + chairs_ - 1) % chairs_ + chairs_) % chairs_; }
+int CTableRules::GetNextChair(int chair) {
+  return ((chair + chairs_ - 1) % chairs_ + chairs_) % chairs_;
+}
 int CTableRules::GetPrevChair(int chair) { return ((chair + 1) % chairs_ + chairs_) % chairs_; }
 
 int CTableRules::ResetTeams() {
@@ -291,8 +293,10 @@ int CTableRules::FillAnonymousSeat(int, AnonSeatRecord* seat) {
   seat->appearanceIndex = DrawBelow(rng, 107);
   seat->value = DrawBelow(rng, 91) + 10;
   int further = DrawBelow(rng, 187);
-  if (further == 0 && seat->appearanceBit == 1) further = 1;
-  else if (further == 1 && seat->appearanceBit == 0) further = 0;
+  if (further == 0 && seat->appearanceBit == 1)
+    further = 1;
+  else if (further == 1 && seat->appearanceBit == 0)
+    further = 0;
   seat->furtherValue = further;
   std::memset(seat->cleared68, 0, sizeof seat->cleared68);
   seat->thousand = 1000;

@@ -70,24 +70,24 @@ inline constexpr int DEPOSIT_MODE_FEE_PER_10000_EACH = 9;
 
 // The arguments of StartGame after the out chair (the numbers are the argument positions).
 struct StartGameArgs {
-  int32_t depositStake = 0;        // 2: argument of GetDepositMultiplier
-  int32_t minDeposit = 0;          // 3
-  int32_t feePer100 = 0;           // 4: mode 6
-  int32_t lossCap = 0;             // 5: per game, 0 = none
-  int32_t lossFeePercent = 0;      // 6
-  int32_t depositChangeLimit = 0;  // 7: AnyValueAbove
-  int32_t depositMode = 0;         // 8
-  int32_t fixedFee = 0;            // 9: modes 1 and 7
-  int32_t multiplierCap = 0;       // 10: 0 = none
-  int32_t elapsedCap = 0;          // 11: GetElapsedTime, <= 0 means 60000
-  int32_t baseScore = 0;           // 12: given to GetBaseScore
-  int32_t minScore = INT32_MIN;    // 13
-  int32_t maxScore = INT32_MAX;    // 14
+  int32_t depositStake = 0;              // 2: argument of GetDepositMultiplier
+  int32_t minDeposit = 0;                // 3
+  int32_t feePer100 = 0;                 // 4: mode 6
+  int32_t lossCap = 0;                   // 5: per game, 0 = none
+  int32_t lossFeePercent = 0;            // 6
+  int32_t depositChangeLimit = 0;        // 7: AnyValueAbove
+  int32_t depositMode = 0;               // 8
+  int32_t fixedFee = 0;                  // 9: modes 1 and 7
+  int32_t multiplierCap = 0;             // 10: 0 = none
+  int32_t elapsedCap = 0;                // 11: GetElapsedTime, <= 0 means 60000
+  int32_t baseScore = 0;                 // 12: given to GetBaseScore
+  int32_t minScore = INT32_MIN;          // 13
+  int32_t maxScore = INT32_MAX;          // 14
   int32_t maxGamesTogether = INT32_MAX;  // 15
   int32_t maxGameNumber = INT32_MAX;     // 16
-  int32_t minReadyPlayers = 0;     // 17: sit-out mode
-  int32_t feePer10000 = 0;         // 18: modes 8 and 9
-  int32_t feeMinValue = 0;         // 19: modes 8 and 9
+  int32_t minReadyPlayers = 0;           // 17: sit-out mode
+  int32_t feePer10000 = 0;               // 18: modes 8 and 9
+  int32_t feeMinValue = 0;               // 19: modes 8 and 9
 };
 
 class CTableRules {
@@ -277,8 +277,8 @@ class CTableRules {
   virtual void BuildChairResultRow(const ChairResultRecord* record, int count, int value,
                                    ResultRowsHeader* header, ResultRow* row);
   virtual void AddChairTotal(const ResultRow* row);
-  virtual int BuildResultRows(const TableResult* result, int b, int value,
-                              ResultRowsHeader* header, ResultRow* rows, int rowCapacity);
+  virtual int BuildResultRows(const TableResult* result, int b, int value, ResultRowsHeader* header,
+                              ResultRow* rows, int rowCapacity);
   // Rows only for the players taking part, packed; returns their number.
   virtual int FillResultRows2(const TableResult* result, int ignored, ResultRow* rows,
                               int rowCapacity);
@@ -360,7 +360,7 @@ class CTableRules {
   uint32_t Now() const;
   static uint32_t Since(uint32_t tick, uint32_t now) { return now - tick; }
   bool ValidChair(int chair) const { return chair >= 0 && chair < chairs_; }
-  bool IsSeated(int chair) const;  // a player and not sitting out
+  bool IsSeated(int chair) const;                 // a player and not sitting out
   const PlayerRecord* ValuesOf(int chair) const;  // copied record in sit-out mode, else live
   void ClearGameFields();
   void ClearDealFields();

@@ -191,8 +191,7 @@ int CTableRules::ChargeFees(int32_t* changes, int32_t* fees) {
   return total;
 }
 
-int CTableRules::ChargeFeesByMode(const int32_t* deposits, int32_t* remaining, int,
-                                  int32_t* fees) {
+int CTableRules::ChargeFeesByMode(const int32_t* deposits, int32_t* remaining, int, int32_t* fees) {
   int total = 0;
   int smallest = 0;
   for (int c = 0; c < chairs_; ++c) {
@@ -441,8 +440,7 @@ void FillRowFromResult(ResultRow& row, const TableResult* result, int chair, int
 
 }  // namespace
 
-void CTableRules::FillResultRows(const TableResult* result, int, ResultRow* rows,
-                                 int rowCapacity) {
+void CTableRules::FillResultRows(const TableResult* result, int, ResultRow* rows, int rowCapacity) {
   int seconds = 0, minutes = 0;
   GetElapsedTime(&seconds, &minutes);
   for (int c = 0; c < chairs_ && c < rowCapacity; ++c) {
@@ -451,8 +449,7 @@ void CTableRules::FillResultRows(const TableResult* result, int, ResultRow* rows
   }
 }
 
-int CTableRules::FillResultRows2(const TableResult* result, int, ResultRow* rows,
-                                 int rowCapacity) {
+int CTableRules::FillResultRows2(const TableResult* result, int, ResultRow* rows, int rowCapacity) {
   int seconds = 0, minutes = 0;
   GetElapsedTime(&seconds, &minutes);
   int count = 0;

@@ -325,8 +325,12 @@ int CTableRules::StartDeal() {
 
 int CTableRules::ChooseBanker() { return GetRandom(chairs_); }
 int CTableRules::ChooseNextBanker(const TableResult*, int) { return GetRandom(chairs_); }
-int CTableRules::GetResultWord0(const TableResult* result, int) { return result ? result->kind : 0; }
-int CTableRules::GetResultWord1(const TableResult* result, int) { return result ? result->flags : 0; }
+int CTableRules::GetResultWord0(const TableResult* result, int) {
+  return result ? result->kind : 0;
+}
+int CTableRules::GetResultWord1(const TableResult* result, int) {
+  return result ? result->flags : 0;
+}
 
 int CTableRules::StartGame(int* failedChair, const StartGameArgs& args) {
   auto refuse = [failedChair](int chair, int code) {
@@ -446,13 +450,17 @@ void CTableRules::SetChairFlags(int chair, int32_t flags) {
   if (ValidChair(chair)) chairFlags_[chair] = flags;
 }
 
-int32_t CTableRules::GetChairFlags(int chair) const { return ValidChair(chair) ? chairFlags_[chair] : 0; }
+int32_t CTableRules::GetChairFlags(int chair) const {
+  return ValidChair(chair) ? chairFlags_[chair] : 0;
+}
 
 void CTableRules::SetChairDeparted(int chair, int departed) {
   if (ValidChair(chair)) departed_[chair] = departed;
 }
 
-int CTableRules::GetChairDeparted(int chair) const { return ValidChair(chair) ? departed_[chair] : 0; }
+int CTableRules::GetChairDeparted(int chair) const {
+  return ValidChair(chair) ? departed_[chair] : 0;
+}
 
 void CTableRules::SetEntryTick(int chair, uint32_t tick) {
   if (ValidChair(chair)) entryTick_[chair] = tick;
@@ -491,5 +499,5 @@ void CTableRules::SetStoredResult(const void* result, size_t size, int chair) {
 
 const TableResult* CTableRules::GetStoredResult() const {
   return storedResult_.empty() ? nullptr
-                                : reinterpret_cast<const TableResult*>(storedResult_.data());
+                               : reinterpret_cast<const TableResult*>(storedResult_.data());
 }

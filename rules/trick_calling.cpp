@@ -12,9 +12,7 @@ constexpr const char* kLogCallFailed = " 反叫或者补叫失败。 chair %ld c
 constexpr const char* kLogNoAddCall = " 不允许补叫，补叫失败。 chair %ld call main failed.";
 constexpr const char* kLogNoCounterOwn = " 不允许反自己，反叫失败。 chair %ld call main failed.";
 
-void LogCall(const char* format, int chair) {
-  KslLogPrintf(format, static_cast<long>(chair));
-}
+void LogCall(const char* format, int chair) { KslLogPrintf(format, static_cast<long>(chair)); }
 
 }  // namespace
 
@@ -41,7 +39,9 @@ int CTrickRules::PlaceBid(const BidRecord* bid, int* done) {
   if (done) *done = 0;
   if (!bid || !ValidChair(bid->chair) || bidCount_ >= kBidEntries) return 0;
   const bool lowestWins = (options_ & RULE_OPT_LOWEST_BID_WINS) != 0;
-  auto wins = [&](int value, int against) { return lowestWins ? value <= against : value >= against; };
+  auto wins = [&](int value, int against) {
+    return lowestWins ? value <= against : value >= against;
+  };
 
   bids_[bidCount_++] = BidEntry{bid->chair, bid->pass, bid->value, {}};
   bool over = false;
@@ -119,8 +119,7 @@ int CTrickRules::CheckCall(const TrumpCallRequest* request) {
       if (s < SUIT_JOKER) {
         accept = (options_ & RULE_OPT_COUNTER_CALL) && CompareSuits(s, standing.suit) > 0;
       } else {
-        accept = jokersAllowed &&
-                 (standing.suit < SUIT_JOKER || request->valueB > standing.valueB);
+        accept = jokersAllowed && (standing.suit < SUIT_JOKER || request->valueB > standing.valueB);
       }
     }
     if (!accept) {

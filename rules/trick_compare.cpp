@@ -47,8 +47,7 @@ int CTrickRules::CountSuitCards(const int32_t* counts, int suit, int trump, int 
   return total;
 }
 
-int CTrickRules::CountSuitCardsInList(const CardId* cards, int n, int suit, int trump,
-                                      int level) {
+int CTrickRules::CountSuitCardsInList(const CardId* cards, int n, int suit, int trump, int level) {
   CardCounts counts = {};
   CountList(cards, n, counts);
   return CountSuitCards(counts, suit, trump, level);
@@ -199,8 +198,7 @@ int CTrickRules::GetLowestIndex(const int32_t* counts, int fixedFlag, int trump,
   return current;
 }
 
-CardId CTrickRules::GetLowestCard(const CardId* cards, int n, int fixedFlag, int trump,
-                                  int level) {
+CardId CTrickRules::GetLowestCard(const CardId* cards, int n, int fixedFlag, int trump, int level) {
   CardId current = -1;
   for (int i = 0; i < n; ++i) {
     if (cards[i] < 0) continue;
@@ -297,8 +295,7 @@ int CTrickRules::StraddlesOne(int, int va, int, int vb, int, int level) {
   return level == va + 1 && vb == level + 1;
 }
 
-int CTrickRules::IsLevelCardOfOtherSuit(int suit, int value, int fixedFlag, int trump,
-                                        int level) {
+int CTrickRules::IsLevelCardOfOtherSuit(int suit, int value, int fixedFlag, int trump, int level) {
   return IsFixedTrump(suit, value, fixedFlag, trump, level) && suit != trump &&
          suit != SUIT_JOKER && value == level;
 }

@@ -44,8 +44,8 @@ int CTrickRules::HasGroupOfSize(const GroupLists& lists, int fromIndex, int size
   return 0;
 }
 
-int CTrickRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out,
-                                 int suit, int trump, int level) {
+int CTrickRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit,
+                                 int trump, int level) {
   for (int list = std::max(fromIndex, 0); list < kGroupListCount; ++list) {
     for (int pos = 0; pos < lists.Length(list); ++pos) {
       if (lists.GroupSize(list, pos) != size) continue;

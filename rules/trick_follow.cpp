@@ -5,9 +5,9 @@
 
 #include "rules/trick_rules.h"
 
-int CTrickRules::CheckFollow(const CardId* hand, int handLength, const CardId* play,
-                             int playCount, int ledSuit, int leadCount, const CardId* leadCards,
-                             int trump, int level) {
+int CTrickRules::CheckFollow(const CardId* hand, int handLength, const CardId* play, int playCount,
+                             int ledSuit, int leadCount, const CardId* leadCards, int trump,
+                             int level) {
   if (playCount != leadCount) return 0;
   const int held = CountSuitCardsInList(hand, handLength, ledSuit, trump, level);
   const int played = CountSuitCardsInList(play, playCount, ledSuit, trump, level);
@@ -103,9 +103,9 @@ int CTrickRules::SelectFollowCards(const CardId* hand, int handLength, CardId* o
                            0);
 }
 
-int CTrickRules::SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out,
-                                     int ledSuit, int needed, const CardId* leadCards, int trump,
-                                     int level, int preferPattern) {
+int CTrickRules::SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit,
+                                     int needed, const CardId* leadCards, int trump, int level,
+                                     int preferPattern) {
   return ChooseFollowCards(hand, handLength, out, ledSuit, needed, leadCards, trump, level, false,
                            preferPattern);
 }

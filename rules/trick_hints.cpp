@@ -13,7 +13,9 @@ void ClearCandidate(PlayGroup* candidate) {
   FillMinusOne(candidate->cards, kPlayGroupCards);
 }
 
-int ListCount(const HintList* list) { return std::clamp(static_cast<int>(list->count), 0, kHintListCapacity); }
+int ListCount(const HintList* list) {
+  return std::clamp(static_cast<int>(list->count), 0, kHintListCapacity);
+}
 
 bool Answers(const PlayGroup& candidate, int type) {
   return (candidate.answerTypes & type) == type;

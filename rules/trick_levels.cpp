@@ -10,7 +10,9 @@ int CatchersPointsOf(const TableResult* result) {
   return ReadResultWord(result, offsetof(TrickResult, catchersPoints));
 }
 
-int WrapsOf(const TableResult* result) { return ReadResultWord(result, offsetof(TrickResult, wraps)); }
+int WrapsOf(const TableResult* result) {
+  return ReadResultWord(result, offsetof(TrickResult, wraps));
+}
 
 int NextBankerOf(const TableResult* result) {
   return ReadResultWord(result, offsetof(TrickResult, nextBanker));
@@ -59,8 +61,8 @@ int CTrickRules::ComputeScores(TableResult* result, int, int, int32_t* units) {
   const int perStep = std::max(pointsPerStep_, 1);
   const int points = CatchersPointsOf(result);
   const bool held = points < catchScore_;
-  const int u = held ? HoldSteps(points, catchScore_, perStep)
-                     : (points - catchScore_) / perStep + 1;
+  const int u =
+      held ? HoldSteps(points, catchScore_, perStep) : (points - catchScore_) / perStep + 1;
   for (int c = 0; c < chairs_; ++c) {
     const bool bankerSide = IsSameTeam(c, banker_);
     units[c] += (bankerSide == held) ? u : -u;
@@ -134,8 +136,7 @@ int CTrickRules::ChooseNextBankerChair(const TableResult* result, int, int catch
 int CTrickRules::GetResultFlagA(const TableResult* result) {
   const int next = NextBankerOf(result);
   const int nextLevel = ValidChair(next) ? levels_[next] : 0;
-  return targetLevel_ && firstGameMark_ == 1 && WrapsOf(result) == 0 &&
-                 targetLevel_ >= nextLevel
+  return targetLevel_ && firstGameMark_ == 1 && WrapsOf(result) == 0 && targetLevel_ >= nextLevel
              ? 1
              : 0;
 }

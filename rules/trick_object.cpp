@@ -13,8 +13,7 @@ constexpr RoomThrowTimes kDefaultThrowTimes = {30, 30};
 }  // namespace
 
 CTrickRules::CTrickRules(const TrickRulesParams& p)
-    : CTableRules(p.roomId, p.tableId, p.levelFactor, p.chairs, p.options, p.tableWord,
-                  p.ignored7),
+    : CTableRules(p.roomId, p.tableId, p.levelFactor, p.chairs, p.options, p.tableWord, p.ignored7),
       cardCount_(std::max(p.cardCount, 0)),
       decks_(std::clamp(p.decks, 1, kMinTractorEntries - 1)),
       maxHand_(std::clamp(p.maxHand, 0, kCardCountsLength)),
@@ -182,8 +181,7 @@ int CTrickRules::CountList(const CardId* cards, int n, int32_t* counts) {
   return CountCardsByIndex(cardFns_, cards, n, counts, indexLength_, options_);
 }
 
-int CTrickRules::PickCardsByCounts(const int32_t* counts, const CardId* cards, int n,
-                                   CardId* out) {
+int CTrickRules::PickCardsByCounts(const int32_t* counts, const CardId* cards, int n, CardId* out) {
   FillMinusOne(out, n);
   int picked = 0;
   for (int j = 0; j < indexLength_; ++j) {

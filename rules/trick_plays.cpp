@@ -66,8 +66,8 @@ int CTrickRules::GetAnswerTypes(int type) {
   }
 }
 
-int CTrickRules::ComparePlays(const int32_t* countsA, int typeA, const int32_t* countsB,
-                              int typeB, int trump, int level) {
+int CTrickRules::ComparePlays(const int32_t* countsA, int typeA, const int32_t* countsB, int typeB,
+                              int trump, int level) {
   auto byLowest = [&](int fixedFlag) {
     return CompareIndexes(GetLowestIndex(countsA, fixedFlag, trump, level),
                           GetLowestIndex(countsB, fixedFlag, trump, level), 1, fixedFlag, trump,
@@ -100,8 +100,7 @@ int CTrickRules::ComparePlayLists(int n, const CardId* cardsA, int typeA, const 
 }
 
 int CTrickRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* playCards,
-                           int playCount, int32_t* outCounts, int* outType, int trump,
-                           int level) {
+                           int playCount, int32_t* outCounts, int* outType, int trump, int level) {
   std::memset(outCounts, 0, sizeof(CardCounts));
   const CardId first = FirstValid(leadCards, n);
   if (first < 0) return 1;
@@ -116,8 +115,8 @@ int CTrickRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* pl
   return MatchRuffStructure(lead, play, ledSuit, outCounts, outType, trump, level);
 }
 
-int CTrickRules::MatchRuffStructure(int32_t* lead, int32_t* play, int ledSuit,
-                                    int32_t* outCounts, int* outType, int trump, int level) {
+int CTrickRules::MatchRuffStructure(int32_t* lead, int32_t* play, int ledSuit, int32_t* outCounts,
+                                    int* outType, int trump, int level) {
   int type = 0;
   for (int size = decks_; size >= 2; --size) {
     for (;;) {

@@ -32,7 +32,7 @@ inline constexpr int32_t RULE_OPT_FORCE_ONE_CARD = 0x100;
 inline constexpr int32_t RULE_OPT_FORCE_LARGEST = 0x200;
 inline constexpr int32_t RULE_OPT_FORCE_WEAKEST = 0x400;
 inline constexpr int32_t RULE_OPT_THROW_UNCHECKED = 0x800;
-inline constexpr int32_t RULE_OPT_LEVEL_PLAIN = 0x1000;   // with the fixed flag
+inline constexpr int32_t RULE_OPT_LEVEL_PLAIN = 0x1000;  // with the fixed flag
 inline constexpr int32_t RULE_OPT_NO_TRUMP_LINKS = 0x2000;
 inline constexpr int32_t RULE_OPT_ACE_LOW_LINK = 0x4000;
 inline constexpr int32_t RULE_OPT_NO_STRADDLE = 0x8000;
@@ -46,34 +46,34 @@ inline constexpr int kMinTractorEntries = 16;
 
 // Construction parameters, in call order (the numbers are the parameter positions).
 struct TrickRulesParams {
-  int32_t roomId = -1;        // 1
-  int32_t tableId = -1;       // 2
-  int32_t levelFactor = 1;    // 3
-  int32_t chairs = 8;         // 4
-  int32_t options = 0;        // 5
-  int32_t tableWord = 0;      // 6
-  int32_t ignored7 = 3;       // 7
-  int32_t cardCount = 324;    // 8
-  int32_t decks = 6;          // 9: maximum copies of a face
-  int32_t maxHand = 64;       // 10
-  int32_t bottomCount = 0;    // 11
-  int32_t indexLength = 64;   // 12
-  int32_t rowWidth = 0;       // 13
-  int32_t rankLength = 0;     // 14
+  int32_t roomId = -1;                                   // 1
+  int32_t tableId = -1;                                  // 2
+  int32_t levelFactor = 1;                               // 3
+  int32_t chairs = 8;                                    // 4
+  int32_t options = 0;                                   // 5
+  int32_t tableWord = 0;                                 // 6
+  int32_t ignored7 = 3;                                  // 7
+  int32_t cardCount = 324;                               // 8
+  int32_t decks = 6;                                     // 9: maximum copies of a face
+  int32_t maxHand = 64;                                  // 10
+  int32_t bottomCount = 0;                               // 11
+  int32_t indexLength = 64;                              // 12
+  int32_t rowWidth = 0;                                  // 13
+  int32_t rankLength = 0;                                // 14
   std::array<int32_t, kMinTractorEntries> minTractor{};  // 15: all 0 = none given
-  int32_t leadTime = 30;      // 16
+  int32_t leadTime = 30;                                 // 16
   int32_t kept17 = 4;
   int32_t kept18 = 2;
-  int32_t highestBid = 400;   // 19
-  int32_t lowestBid = 0;      // 20
-  int32_t defaultBid = 100;   // 21
+  int32_t highestBid = 400;  // 19
+  int32_t lowestBid = 0;     // 20
+  int32_t defaultBid = 100;  // 21
   int32_t kept22 = 30;
-  int32_t callWait = 5;       // 23
-  int32_t buryWait = 30;      // 24
-  int32_t pointsPerStep = 40; // 25
-  int32_t catchScore = 80;    // 26
-  int32_t lowestLevel = 1;    // 27
-  int32_t highestLevel = 13;  // 28
+  int32_t callWait = 5;                    // 23
+  int32_t buryWait = 30;                   // 24
+  int32_t pointsPerStep = 40;              // 25
+  int32_t catchScore = 80;                 // 26
+  int32_t lowestLevel = 1;                 // 27
+  int32_t highestLevel = 13;               // 28
   CardSuitFn suitFn = ReturnZero;          // 29
   CardValueFn valueFn = DefaultCardValue;  // 30
   CardOrderFn orderFn = DefaultCardOrder;  // 31
@@ -157,8 +157,8 @@ class CTrickRules : public CTableRules {
   // Appends (after out's first -1, within outLength) n cards of from with that index (and
   // suit, unless -1), setting them to -1 in from; the appended cards are sorted ascending.
   // Returns how many were moved.
-  virtual int MoveCardsByIndex(CardId* out, int outLength, CardId* from, int fromLength,
-                               int index, int n, int suit);
+  virtual int MoveCardsByIndex(CardId* out, int outLength, CardId* from, int fromLength, int index,
+                               int n, int suit);
   virtual int AddSingleHint(const CardId* cards, int n, int v, HintList* list);
   virtual int HintSingle(const CardId* cards, int n, PlayGroup* candidate);
   virtual int AddPairHint(const CardId* cards, int n, int v, HintList* list);
@@ -244,8 +244,7 @@ class CTrickRules : public CTableRules {
   virtual int IsSingleGroup(const int32_t* counts, int size);
   virtual int Is510KAny(const int32_t* counts);
   virtual int IsTractor(const int32_t* counts, int minGroups, int size, int trump, int level);
-  virtual int IsTractorExact(const int32_t* counts, int minGroups, int size, int trump,
-                             int level);
+  virtual int IsTractorExact(const int32_t* counts, int minGroups, int size, int trump, int level);
   virtual int IsChairTimedOut2(int chair);
   virtual int CheckFollow(const CardId* hand, int handLength, const CardId* play, int playCount,
                           int ledSuit, int leadCount, const CardId* leadCards, int trump,
@@ -280,27 +279,22 @@ class CTrickRules : public CTableRules {
                           int level);
 
   // ---- Comparison ----
-  virtual int CompareTractors(const int32_t* countsA, const int32_t* countsB, int trump,
-                              int level);
-  virtual int CompareGroups(const int32_t* countsA, const int32_t* countsB, int trump,
-                            int level);
+  virtual int CompareTractors(const int32_t* countsA, const int32_t* countsB, int trump, int level);
+  virtual int CompareGroups(const int32_t* countsA, const int32_t* countsB, int trump, int level);
   virtual int CompareCards(CardId a, CardId b, int trump, int level);
   virtual int CompareIndexes(int a, int b, int tieFlag, int fixedFlag, int trump, int level);
-  virtual int CompareCardIds(CardId a, CardId b, int tieFlag, int fixedFlag, int trump,
-                             int level);
+  virtual int CompareCardIds(CardId a, CardId b, int tieFlag, int fixedFlag, int trump, int level);
   virtual int CompareTrumpCards(int sa, int va, int sb, int vb, int tieFlag, int fixedFlag,
                                 int trump, int level);
-  virtual int CompareSameSuit(int sa, int va, int sb, int vb, int tieFlag, int fixedFlag,
-                              int trump, int level);
+  virtual int CompareSameSuit(int sa, int va, int sb, int vb, int tieFlag, int fixedFlag, int trump,
+                              int level);
   virtual int CompareSideCards(int sa, int va, int sb, int vb, int tieFlag, int fixedFlag,
                                int trump, int level);
 
   // ---- Adjacency ----
   virtual int IsNextIndex(int a, int b, int fixedFlag, int trump, int level);
-  virtual int IsNextTrumpIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
-                               int level);
-  virtual int IsNextSideIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
-                              int level);
+  virtual int IsNextTrumpIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump, int level);
+  virtual int IsNextSideIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump, int level);
   virtual int IsNextLevelIndex(int sa, int va, int sb, int vb, int trump, int level);
   virtual int StraddlesOne(int sa, int va, int sb, int vb, int ignored, int level);
   virtual int IsLevelCardOfOtherSuit(int suit, int value, int fixedFlag, int trump, int level);
@@ -336,8 +330,8 @@ class CTrickRules : public CTableRules {
   virtual int HasGroupOfSize(const GroupLists& lists, int fromIndex, int size);
   virtual int TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit,
                               int trump, int level);
-  virtual int TakeGroupOfSizeEx(GroupLists& lists, int fromIndex, int size,
-                                const int32_t* counts, int suit, int trump, int level);
+  virtual int TakeGroupOfSizeEx(GroupLists& lists, int fromIndex, int size, const int32_t* counts,
+                                int suit, int trump, int level);
   virtual int CountGroupCards(const GroupLists& lists);
   virtual int MergeGroupLists(const GroupLists& lists, int32_t* out);
   virtual int CountGroupsAtLeast(const GroupLists& lists, int n);

@@ -10,8 +10,7 @@ int CTrickRules::GetThrowType(const CardId* cards, int n, int trump, int level) 
   if (type != PLAY_MIXED) return type;
   CardCounts counts = {};
   CountList(cards, n, counts);
-  return (options_ & RULE_OPT_THROW) && GetCountsSuit(counts, trump, level) != -1 ? PLAY_MIXED
-                                                                                   : 0;
+  return (options_ & RULE_OPT_THROW) && GetCountsSuit(counts, trump, level) != -1 ? PLAY_MIXED : 0;
 }
 
 int CTrickRules::ThrowPartsStand(const int32_t* throwCounts, const int32_t* pool, int suit,

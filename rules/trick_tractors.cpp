@@ -27,8 +27,8 @@ void InsertSorted(SortedIndexes& sorted, int index, Compare loses) {
 
 }  // namespace
 
-int CTrickRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take,
-                             int trump, int level) {
+int CTrickRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take, int trump,
+                             int level) {
   if (size <= 0 || CountCards(counts) < size) return 0;
   CardCounts qualifying = {};
   bool any = false;
@@ -45,8 +45,8 @@ int CTrickRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, 
   return 1;
 }
 
-int CTrickRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int suit,
-                                 int32_t* out, int take, int* length, int trump, int level) {
+int CTrickRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int suit, int32_t* out,
+                                 int take, int* length, int trump, int level) {
   std::memset(out, 0, sizeof(CardCounts));
   const int wanted = length ? *length : 0;
   if (minGroups <= 0 || size <= 0 || CountCards(counts) < minGroups * size) return 0;
@@ -54,7 +54,8 @@ int CTrickRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int s
   SortedIndexes sorted;
   for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] < size || GetIndexSuit(i, trump, level) != suit) continue;
-    InsertSorted(sorted, i, [&](int x, int y) { return CompareIndexes(x, y, 0, 1, trump, level) < 0; });
+    InsertSorted(sorted, i,
+                 [&](int x, int y) { return CompareIndexes(x, y, 0, 1, trump, level) < 0; });
   }
   if (sorted.count < minGroups) return 0;
 
@@ -128,7 +129,8 @@ int CTrickRules::IsTractorExact(const int32_t* counts, int minGroups, int size, 
   for (int i = 1; i < indexLength_; ++i) {
     if (counts[i] == 0) continue;
     if (counts[i] != size) return 0;
-    InsertSorted(sorted, i, [&](int x, int y) { return CompareIndexes(x, y, 0, 1, trump, level) < 0; });
+    InsertSorted(sorted, i,
+                 [&](int x, int y) { return CompareIndexes(x, y, 0, 1, trump, level) < 0; });
   }
   if (sorted.count == 0 || sorted.count < minGroups) return 0;
   for (int k = 0; k + 1 < sorted.count; ++k) {
@@ -145,8 +147,8 @@ int CTrickRules::IsTractor(const int32_t* counts, int minGroups, int size, int t
   const int two = suit * rowWidth_ + lowestLevel_;
   const bool levelAllows =
       (level != lowestLevel_ && level != highestLevel_) || (options_ & RULE_OPT_LEVEL_PLAIN);
-  if ((options_ & RULE_OPT_ACE_LOW_LINK) && suit >= 0 && suit < SUIT_JOKER &&
-      ace < indexLength_ && counts[two] == size && counts[ace] == size && levelAllows) {
+  if ((options_ & RULE_OPT_ACE_LOW_LINK) && suit >= 0 && suit < SUIT_JOKER && ace < indexLength_ &&
+      counts[two] == size && counts[ace] == size && levelAllows) {
     CardCounts copy;
     std::memcpy(copy, counts, sizeof copy);
     copy[ace] = 0;

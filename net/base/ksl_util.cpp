@@ -169,7 +169,8 @@ struct PathParts {
 PathParts SplitPath(std::string_view path) {
   PathParts parts;
   size_t pos = 0;
-  if (path.size() >= 2 && path[1] == ':' && !plat::IsDbcsLead(static_cast<unsigned char>(path[0]))) {
+  if (path.size() >= 2 && path[1] == ':' &&
+      !plat::IsDbcsLead(static_cast<unsigned char>(path[0]))) {
     parts.drive = path.substr(0, 2);
     pos = 2;
   }

@@ -12,7 +12,7 @@
 // ---- Sockets -----------------------------------------------------------------------------
 
 inline constexpr int KSL_INVALID_SOCKET = -1;  // only -1 means "no socket"
-inline constexpr size_t KSL_HOST_MAX = 127;     // bytes of a host text
+inline constexpr size_t KSL_HOST_MAX = 127;    // bytes of a host text
 
 // IPv4 address of host:port ("" = any address, dotted text, or a resolved name). Returns 1,
 // or 0 with errno = EINVAL when the host is too long or does not resolve.

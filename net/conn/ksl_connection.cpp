@@ -149,8 +149,8 @@ void CKslConnection::GetCodecParams(uint32_t cipher_flags, uint32_t compress_fla
 // ---- Open --------------------------------------------------------------------------------
 
 int CKslConnection::Connect(const char* host, uint16_t port, int connect_timeout_s,
-                            plat::HWND notify_window, plat::ThreadId notify_thread,
-                            int first_data, const void* greeting, uint32_t greeting_len,
+                            plat::HWND notify_window, plat::ThreadId notify_thread, int first_data,
+                            const void* greeting, uint32_t greeting_len,
                             uint32_t first_data_wait_ms) {
   ConnectParams p;
   p.socket = -1;
@@ -190,8 +190,8 @@ int CKslConnection::Attach(SocketHandle socket, plat::HWND notify_window,
                            plat::ThreadId notify_thread, int first_data, const void* greeting,
                            uint32_t greeting_len, uint32_t first_data_wait_ms, const char* host,
                            uint16_t port, int connect_timeout_s) {
-  return Attach(socket.release(), notify_window, notify_thread, first_data, greeting,
-                greeting_len, first_data_wait_ms, host, port, connect_timeout_s);
+  return Attach(socket.release(), notify_window, notify_thread, first_data, greeting, greeting_len,
+                first_data_wait_ms, host, port, connect_timeout_s);
 }
 
 int CKslConnection::Open(const ConnectParams& p) {
@@ -232,8 +232,8 @@ int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const Connect
   notify_window_.store(p.notify_window);
   notify_thread_.store(p.notify_thread);
   s->first_data_mode = p.first_data;
-  s->first_data_awaited = p.first_data == KSL_FIRST_DATA_WAIT ||
-                          (expects_greeting && p.first_data_wait_ms > 0);
+  s->first_data_awaited =
+      p.first_data == KSL_FIRST_DATA_WAIT || (expects_greeting && p.first_data_wait_ms > 0);
   if (expects_greeting) {
     auto* text = static_cast<const uint8_t*>(p.greeting);
     s->expected_greeting.resize(4);
@@ -278,8 +278,8 @@ bool CKslConnection::ConnectSocket(Session& s, const ConnectParams& p) {
   const int timeout_ms = std::clamp(p.connect_timeout_s, 0, 24 * 3600) * 1000;
   const int error = KslConnectWithin(s.fd, addr, timeout_ms, s.stop_fd);
   if (error != 0) {
-    KslLogPrintf("connect to %s:%u failed: %s", p.host ? p.host : "",
-                 static_cast<unsigned>(p.port), std::strerror(error));
+    KslLogPrintf("connect to %s:%u failed: %s", p.host ? p.host : "", static_cast<unsigned>(p.port),
+                 std::strerror(error));
   }
   return error == 0;
 }

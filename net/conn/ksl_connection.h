@@ -31,23 +31,23 @@ inline constexpr int KSL_FIRST_DATA_GREETING = 0;
 inline constexpr int KSL_FIRST_DATA_WAIT = 1;
 inline constexpr int KSL_FIRST_DATA_EXPECT_GREETING = 2;
 
-inline constexpr uint32_t KSL_READ_SIZE = 4096;        // bytes per receive call
-inline constexpr uint32_t KSL_SEND_STALL_MS = 1000;    // longest wait for room in the socket
-inline constexpr size_t KSL_KEY_MAX = 32;              // bytes of a codec key (AES-256)
+inline constexpr uint32_t KSL_READ_SIZE = 4096;      // bytes per receive call
+inline constexpr uint32_t KSL_SEND_STALL_MS = 1000;  // longest wait for room in the socket
+inline constexpr size_t KSL_KEY_MAX = 32;            // bytes of a codec key (AES-256)
 
 // Waits up to timeout_ms until the workers of connections destroyed by their own hooks have
 // ended (they finish on their own); a program calls it before it exits. false on time-out.
 bool KslWaitDetachedWorkers(uint32_t timeout_ms);
 
 struct ConnectParams {
-  int socket = -1;                 // taken over by Open; -1 = make one
+  int socket = -1;  // taken over by Open; -1 = make one
   plat::HWND notify_window = plat::kNoWindow;
   plat::ThreadId notify_thread = 0;
   int first_data = KSL_FIRST_DATA_GREETING;
   const void* greeting = nullptr;  // greeting text with its zero byte
   uint32_t greeting_len = 0;
   uint32_t first_data_wait_ms = 0;
-  const char* host = nullptr;      // at most 31 bytes
+  const char* host = nullptr;  // at most 31 bytes
   uint16_t port = 0;
   int connect_timeout_s = 0;
   bool already_connected = false;

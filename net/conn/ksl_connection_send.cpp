@@ -66,8 +66,8 @@ bool CKslConnection::SendMessage(Session& s, PeerChannel& peer, const MessageRec
     CodecParams params;
     GetCodecParams(cipher_flags, compress_flags, &params);
     CPacketCodec codec(params.Key(), params.key_bits, params.cipher_flags, params.compress_flags);
-    if (!KslPackMessage(record.head, record.data.get(), static_cast<uint32_t>(record.length),
-                        codec, max_fragment_, chunks)) {
+    if (!KslPackMessage(record.head, record.data.get(), static_cast<uint32_t>(record.length), codec,
+                        max_fragment_, chunks)) {
       return false;
     }
   }

@@ -12,8 +12,9 @@
 #include "net/proto/ksl_message.h"
 
 // Local codes the library itself posts, carried in MessageHead::code.
-inline constexpr uint32_t KSL_REQ_PEER_CLOSED = 1;   // the other end closed the connection
-inline constexpr uint32_t KSL_REQ_SOCKET_ERROR = 2;  // a socket error, or a fragment broke the protocol
+inline constexpr uint32_t KSL_REQ_PEER_CLOSED = 1;  // the other end closed the connection
+inline constexpr uint32_t KSL_REQ_SOCKET_ERROR =
+    2;  // a socket error, or a fragment broke the protocol
 
 // One message: its head and `length` bytes of data (no block when the length is 0).
 struct MessageRecord {

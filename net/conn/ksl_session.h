@@ -23,7 +23,7 @@ struct CKslConnection::Session {
   ~Session();  // closes the socket and the stop descriptor
 
   int fd = -1;
-  int stop_fd = -1;                 // eventfd: readable once the connection stops; goes with it
+  int stop_fd = -1;  // eventfd: readable once the connection stops; goes with it
   std::atomic<bool> stopping{false};
   std::atomic<bool> broken{false};  // a send stalled mid-message: no more reading or sending
   bool detached = false;            // the worker outlives its connection (worker thread only)
@@ -37,8 +37,8 @@ struct CKslConnection::Session {
   std::condition_variable first_data_cv;
   FirstData first_data = FirstData::kPending;
 
-  std::mutex send_mutex;    // the fragments of one message leave together
-  CKslBuffer send_buffer;   // the fragments of one message as they go out, under send_mutex
+  std::mutex send_mutex;   // the fragments of one message leave together
+  CKslBuffer send_buffer;  // the fragments of one message as they go out, under send_mutex
 
   std::mutex inflight_mutex;
   std::condition_variable inflight_cv;

@@ -60,10 +60,13 @@ int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_f
   if (errno != EINPROGRESS) return errno;
 
   switch (KslWaitFd(fd, POLLOUT, stop_fd, timeout_ms)) {
-    case KslWait::kStopped: return ECANCELED;
-    case KslWait::kTimeout: return ETIMEDOUT;
+    case KslWait::kStopped:
+      return ECANCELED;
+    case KslWait::kTimeout:
+      return ETIMEDOUT;
     case KslWait::kReady:
-    case KslWait::kError: break;  // the socket error below tells what happened
+    case KslWait::kError:
+      break;  // the socket error below tells what happened
   }
   int error = 0;
   socklen_t len = sizeof error;

@@ -17,10 +17,14 @@ const EVP_CIPHER* EcbCipher(int key_words) {
   static EVP_CIPHER* const k192 = EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr);
   static EVP_CIPHER* const k256 = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
   switch (key_words) {
-    case 4: return k128;
-    case 6: return k192;
-    case 8: return k256;
-    default: return nullptr;
+    case 4:
+      return k128;
+    case 6:
+      return k192;
+    case 8:
+      return k256;
+    default:
+      return nullptr;
   }
 }
 

@@ -177,8 +177,8 @@ bool CPeerFraming::AppendFragment(CKslBuffer& buffer, const uint8_t* fragment,
   const size_t needed = kept + head + 4 + n;
   if (needed > KSL_MAX_MESSAGE_SIZE) return false;
   if (header.fragment_index == 1) {
-    const MessageEnvelope envelope{source.socket, header.message_id, header.response_expected,
-                                   source.token, {0, 0}};
+    const MessageEnvelope envelope{
+        source.socket, header.message_id, header.response_expected, source.token, {0, 0}};
     buffer.Clear();
     if (!GrowFor(buffer, needed) || !buffer.Append(&envelope, sizeof(envelope))) return false;
   } else if (!GrowFor(buffer, needed)) {
@@ -203,9 +203,12 @@ bool CPeerFraming::ProcessFragment(const uint8_t* fragment, uint32_t length,
   std::memcpy(&header, fragment + KSL_FRAG_HEADER_OFFSET, sizeof(header));
   if (header.message_id == 0 || header.fragment_index == 0) return false;
   switch (header.type) {
-    case KSL_FRAG_REQUEST: return ProcessRequest(fragment, header, source, sink);
-    case KSL_FRAG_RESPONSE: return ProcessResponse(fragment, header, source, sink);
-    default: return false;
+    case KSL_FRAG_REQUEST:
+      return ProcessRequest(fragment, header, source, sink);
+    case KSL_FRAG_RESPONSE:
+      return ProcessResponse(fragment, header, source, sink);
+    default:
+      return false;
   }
 }
 
@@ -233,10 +236,10 @@ bool CPeerFraming::ProcessRequest(const uint8_t* fragment, const FragmentHeader&
 bool CPeerFraming::ProcessResponse(const uint8_t* fragment, const FragmentHeader& header,
                                    const EnvelopeSource& source, CMessageSink& sink) {
   CKslAutoLock lock(response_lock_);
-  if (expected_id_ == 0) return false;                          // no request waits
-  if (header.message_id < expected_id_) return true;            // late answer to an earlier one
+  if (expected_id_ == 0) return false;                // no request waits
+  if (header.message_id < expected_id_) return true;  // late answer to an earlier one
   if (header.message_id == expected_id_ && header.fragment_index <= response_last_) {
-    return true;                                                // a repeat
+    return true;  // a repeat
   }
   if (header.message_id > expected_id_ || header.fragment_index > response_last_ + 1 ||
       !AppendFragment(response_buffer_, fragment, header, source)) {

@@ -11,8 +11,8 @@ bool KslBuildMessageBody(const MessageHead& head, const void* data, uint32_t len
          out.Append(&len, 4) && out.Append(data, len);
 }
 
-bool KslParseMessageBody(const uint8_t* body, size_t size, MessageHead* head,
-                         const uint8_t** data, uint32_t* len) {
+bool KslParseMessageBody(const uint8_t* body, size_t size, MessageHead* head, const uint8_t** data,
+                         uint32_t* len) {
   if (body == nullptr || size < KSL_BODY_DATA_OFFSET) return false;
   int32_t n;
   std::memcpy(&n, body + sizeof(MessageHead), 4);

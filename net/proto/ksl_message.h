@@ -26,5 +26,5 @@ bool KslBuildMessageBody(const MessageHead& head, const void* data, uint32_t len
 // Reads a body: false when it is shorter than 28 bytes, its data length is negative, or fewer
 // data bytes follow than it announces (bytes after the data are ignored). *data points into
 // body.
-bool KslParseMessageBody(const uint8_t* body, size_t size, MessageHead* head,
-                         const uint8_t** data, uint32_t* len);
+bool KslParseMessageBody(const uint8_t* body, size_t size, MessageHead* head, const uint8_t** data,
+                         uint32_t* len);

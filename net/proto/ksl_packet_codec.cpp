@@ -41,7 +41,10 @@ bool Replace(CKslBuffer& buffer, const CodecLayerHeader* header, const void* dat
 
 CPacketCodec::CPacketCodec(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
                            uint32_t compress_flags)
-    : key_(key), key_bits_(key_bits), cipher_flags_(cipher_flags), compress_flags_(compress_flags) {}
+    : key_(key),
+      key_bits_(key_bits),
+      cipher_flags_(cipher_flags),
+      compress_flags_(compress_flags) {}
 
 void CPacketCodec::SetParams(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
                              uint32_t compress_flags) {

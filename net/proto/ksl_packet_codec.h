@@ -13,8 +13,8 @@
 class CKslBuffer;
 
 struct CodecLayerHeader {
-  uint32_t flags;           // 0 = layer not applied, else the sender's flag word
-  uint32_t plain_length;    // length of the layer's input
+  uint32_t flags;         // 0 = layer not applied, else the sender's flag word
+  uint32_t plain_length;  // length of the layer's input
   uint32_t reserved[2];
   uint32_t payload_length;  // bytes that follow the header
 };

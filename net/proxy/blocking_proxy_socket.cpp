@@ -19,8 +19,7 @@ int64_t NowMs() {
 }  // namespace
 
 bool CBlockingProxySocket::ConnectAndWait(std::string_view host, uint16_t port,
-                                          const ProxySettings& proxy,
-                                          int timeout_ms,
+                                          const ProxySettings& proxy, int timeout_ms,
                                           const ProxyWaitHooks& hooks) {
   const int64_t deadline = NowMs() + timeout_ms;
   if (!Configure(proxy, false) || !Begin()) return Finish(ProxyWaitStatus::kFailed);
@@ -29,8 +28,8 @@ bool CBlockingProxySocket::ConnectAndWait(std::string_view host, uint16_t port,
 }
 
 bool CBlockingProxySocket::ListenAndWait(const sockaddr_in& peer, const ProxySettings& proxy,
-                                         int timeout_ms,
-                                         sockaddr_in* listening, const ProxyWaitHooks& hooks) {
+                                         int timeout_ms, sockaddr_in* listening,
+                                         const ProxyWaitHooks& hooks) {
   const int64_t deadline = NowMs() + timeout_ms;
   if (!Configure(proxy, true) || !Begin()) return Finish(ProxyWaitStatus::kFailed);
   if (!ListenViaProxy(peer)) return Finish(ProxyWaitStatus::kFailed);
@@ -39,8 +38,7 @@ bool CBlockingProxySocket::ListenAndWait(const sockaddr_in& peer, const ProxySet
   return true;
 }
 
-bool CBlockingProxySocket::AcceptAndWait(int timeout_ms,
-                                         const ProxyWaitHooks& hooks) {
+bool CBlockingProxySocket::AcceptAndWait(int timeout_ms, const ProxyWaitHooks& hooks) {
   const int64_t deadline = NowMs() + timeout_ms;
   if (!proxy_listening_ || GetSocket() == -1) {
     SetProxyError(PROXYERR_NONE, EINVAL);
@@ -113,7 +111,7 @@ bool CBlockingProxySocket::WaitFor(const bool& ready, int64_t deadline,
     if (left <= 0) {
       // Still connecting to the proxy, or waiting for one of its replies.
       const bool proxied = GetProxyType() != PROXYTYPE_NONE;
-      SetProxyError(!proxied ? PROXYERR_NONE
+      SetProxyError(!proxied         ? PROXYERR_NONE
                     : IsConnecting() ? PROXYERR_NOCONN
                                      : PROXYERR_REQUEST_FAILED,
                     ETIMEDOUT);

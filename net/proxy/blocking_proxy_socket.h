@@ -37,9 +37,8 @@ class CBlockingProxySocket : public CProxySocket {
 
   // BIND through a SOCKS proxy: true once the proxy listens for `peer`, with where it
   // listens in *listening. Then AcceptAndWait waits for the peer's connection.
-  bool ListenAndWait(const sockaddr_in& peer, const ProxySettings& proxy,
-                     int timeout_ms, sockaddr_in* listening,
-                     const ProxyWaitHooks& hooks = {});
+  bool ListenAndWait(const sockaddr_in& peer, const ProxySettings& proxy, int timeout_ms,
+                     sockaddr_in* listening, const ProxyWaitHooks& hooks = {});
   bool AcceptAndWait(int timeout_ms, const ProxyWaitHooks& hooks = {});
 
   ProxyWaitStatus GetWaitStatus() const { return wait_status_; }

@@ -68,15 +68,15 @@ ProxyHandshake::Event ProxyHandshake::Start() {
   const bool socks = IsSocks4(type) || type == PROXYTYPE_SOCKS5;
   const bool known_command =
       request_.command == PROXYSTATE_CONNECT || (socks && request_.command == PROXYSTATE_BIND);
-  const bool target_ok = request_.host.empty() ? request_.address != 0
-                                               : IsValidHostName(request_.host);
+  const bool target_ok =
+      request_.host.empty() ? request_.address != 0 : IsValidHostName(request_.host);
   if (!(socks || type == PROXYTYPE_HTTP11) || !known_command || !target_ok) {
     return Fail(PROXYERR_REQUEST_FAILED);
   }
   if (IsSocks4(type)) return Send(Socks4Request(), 1);
   if (type == PROXYTYPE_SOCKS5) {
-    std::string offer = request_.auth ? std::string("\x05\x02\x02\x00", 4)
-                                      : std::string("\x05\x01\x00", 3);
+    std::string offer =
+        request_.auth ? std::string("\x05\x02\x02\x00", 4) : std::string("\x05\x01\x00", 3);
     return Send(std::move(offer), 1);
   }
   return Send(HttpRequest(), 1);

@@ -122,7 +122,8 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
   });
 }
 
-bool DeletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view file) {
+bool DeletePrivateProfileKey(std::string_view section, std::string_view key,
+                             std::string_view file) {
   return EditFile(file, [&](IniDocument& doc) { return doc.RemoveKey(section, key); });
 }
 

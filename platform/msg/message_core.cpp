@@ -172,8 +172,8 @@ bool SendAcross(const std::shared_ptr<WindowEntry>& entry, MSG msg, UINT flags,
     target.sent.push_back(item);
     target.WakeLocked();
   }
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(timeout_ms ? *timeout_ms : 0);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms ? *timeout_ms : 0);
   std::unique_lock<std::mutex> lock(self->mutex);
   while (item->state != SentItem::State::kDone) {
     if (!(flags & SMTO_BLOCK) && !self->sent.empty()) {

@@ -134,8 +134,8 @@ bool PostMessage(HWND hwnd, UINT message, std::unique_ptr<T>& payload, WPARAM wP
 }
 
 template <typename T>
-bool PostThreadMessage(ThreadId thread, UINT message, std::unique_ptr<T>& payload,
-                       WPARAM wParam, LPARAM lParam) {
+bool PostThreadMessage(ThreadId thread, UINT message, std::unique_ptr<T>& payload, WPARAM wParam,
+                       LPARAM lParam) {
   return msg_detail::PostOwned(kNoWindow, thread, true, message, payload, wParam, lParam);
 }
 

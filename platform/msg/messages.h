@@ -50,11 +50,11 @@ inline constexpr uint32_t MK_CONTROL = 0x0008;
 inline constexpr uint32_t MK_MBUTTON = 0x0010;
 
 // Engine and network library.
-inline constexpr uint32_t WM_MIDI_CC_VOLUME = 1047;       // MIDI player -> owner window
-inline constexpr uint32_t WM_KSL_MESSAGE = 0x07E9;        // a received message or local event
+inline constexpr uint32_t WM_MIDI_CC_VOLUME = 1047;  // MIDI player -> owner window
+inline constexpr uint32_t WM_KSL_MESSAGE = 0x07E9;   // a received message or local event
 inline constexpr uint32_t WM_GAME_NET_NOTIFY = WM_KSL_MESSAGE;
-inline constexpr uint32_t WM_KSL_SOCKET = 0x2B11;         // socket event of a connection
-inline constexpr uint32_t WM_KSL_THREAD_PING = 0x2B12;    // connection worker readiness
+inline constexpr uint32_t WM_KSL_SOCKET = 0x2B11;       // socket event of a connection
+inline constexpr uint32_t WM_KSL_THREAD_PING = 0x2B12;  // connection worker readiness
 
 // Communication thread (thread messages).
 inline constexpr uint32_t WM_GAME_COMM_SET_TARGET = 0x854D;

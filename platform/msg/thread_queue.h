@@ -66,7 +66,7 @@ struct WindowEntry {
   HWND hwnd = kNoWindow;
   std::shared_ptr<ThreadQueue> queue;
   WNDPROC proc;
-  std::atomic<bool> alive{true};       // cleared under the queue mutex
+  std::atomic<bool> alive{true};  // cleared under the queue mutex
   std::atomic<bool> destroying{false};
 };
 

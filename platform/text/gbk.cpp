@@ -12,7 +12,7 @@ namespace {
 
 // Tables built once from glibc's iconv "GBK": two-byte code -> BMP code point and back.
 struct GbkTables {
-  std::array<char16_t, 0x10000> to_unicode{};  // index lead << 8 | trail
+  std::array<char16_t, 0x10000> to_unicode{};    // index lead << 8 | trail
   std::array<uint16_t, 0x10000> from_unicode{};  // 0 = not in GBK
 
   GbkTables() {

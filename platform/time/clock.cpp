@@ -44,8 +44,8 @@ LocalTime AddMs(const LocalTime& base, int64_t ms) {
   time_t t = timegm(&tm) + static_cast<time_t>(secs);
   std::tm out{};
   gmtime_r(&t, &out);
-  return {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec,
-          static_cast<int>(rest)};
+  return {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday,           out.tm_hour,
+          out.tm_min,         out.tm_sec,     static_cast<int>(rest)};
 }
 
 }  // namespace
@@ -122,7 +122,12 @@ LocalTime GetLocalTime() {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+  return {tm.tm_year + 1900,
+          tm.tm_mon + 1,
+          tm.tm_mday,
+          tm.tm_hour,
+          tm.tm_min,
+          tm.tm_sec,
           static_cast<int>(ts.tv_nsec / 1000000)};
 }
 

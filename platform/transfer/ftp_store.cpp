@@ -21,9 +21,8 @@ bool IsPlainHost(const std::string& host) {
 
 // A line break or other control byte would end the FTP command early.
 bool IsCommandSafe(const std::string& path) {
-  return !path.empty() && std::none_of(path.begin(), path.end(), [](unsigned char c) {
-    return c < 0x20 || c == 0x7F;
-  });
+  return !path.empty() && std::none_of(path.begin(), path.end(),
+                                       [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 
 // Every byte of the remote path except unreserved ones and '/' is percent-encoded, so the

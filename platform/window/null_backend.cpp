@@ -143,8 +143,7 @@ void NullWindowBackend::StopTextInput() {
 
 bool NullWindowBackend::HeadDueLocked(uint32_t now) const {
   return !script_.empty() &&
-         (script_.front().at_tick == 0 ||
-          static_cast<int32_t>(now - script_.front().at_tick) >= 0);
+         (script_.front().at_tick == 0 || static_cast<int32_t>(now - script_.front().at_tick) >= 0);
 }
 
 bool NullWindowBackend::PollInput(MSG* out) {
@@ -180,8 +179,7 @@ void NullWindowBackend::Wake() {
   cv_.notify_all();
 }
 
-void NullWindowBackend::QueueLocked(UINT message, WPARAM wParam, LPARAM lParam,
-                                    uint32_t at_tick) {
+void NullWindowBackend::QueueLocked(UINT message, WPARAM wParam, LPARAM lParam, uint32_t at_tick) {
   ScriptedInput input;
   input.msg.hwnd = hwnd_;
   input.msg.message = message;

@@ -28,10 +28,10 @@ TEST(RulesCardDefaults, TableOfDefaultFunctions) {
   // With the defaults the suit is 0 and the value card + 1; the order reference card 234
   // has suit 0 and value 235.
   const Row rows[] = {
-      {0, 1, 0, 1, 0, 39 + 1},    // plain card of the reference suit: +39
-      {1, 2, 0, 2, 0, 106},       // value 2 of the reference suit
-      {3, 4, 0, 4, 5, 39 + 4},    // a five
-      {8, 9, 0, 9, 10, 39 + 9},   // a ten
+      {0, 1, 0, 1, 0, 39 + 1},   // plain card of the reference suit: +39
+      {1, 2, 0, 2, 0, 106},      // value 2 of the reference suit
+      {3, 4, 0, 4, 5, 39 + 4},   // a five
+      {8, 9, 0, 9, 10, 39 + 9},  // a ten
       {11, 12, 0, 12, 10, 39 + 12},
       {234, 235, 0, 235, 0, 104},  // the reference card itself is the level of its suit
       {-1, 0, 0, 0, 0, 39},
@@ -48,8 +48,8 @@ TEST(RulesCardDefaults, TableOfDefaultFunctions) {
 }
 
 TEST(RulesCardDefaults, RankCodeLiftsJokersAndLevel) {
-  const int cases[][3] = {{14, 5, 21}, {15, 5, 22}, {5, 5, 20}, {7, 5, 7}, {14, 14, 21},
-                          {1, -1, 1}, {13, 13, 20}};
+  const int cases[][3] = {{14, 5, 21},  {15, 5, 22}, {5, 5, 20},  {7, 5, 7},
+                          {14, 14, 21}, {1, -1, 1},  {13, 13, 20}};
   for (const auto& c : cases) EXPECT_EQ(CardFnRankCode(c[0], c[1], 0), c[2]) << c[0] << "," << c[1];
 }
 
@@ -65,13 +65,13 @@ TEST(RulesCardDefaults, OrderFunctionRulesUnderATestEncoding) {
     int order;
   };
   const Row rows[] = {
-      {105, 108}, {104, 107},          // big and small joker
-      {Card(0, 2), 106},                  // value 2 of the reference suit
-      {Card(2, 2), 105},                  // value 2 of the same colour
-      {Card(1, 2), 2},                    // value 2 of the other colour: suit 1 +0
-      {Card(0, 3), 104},                  // level value of the reference suit
-      {Card(1, 3), 101}, {Card(2, 3), 102}, {Card(3, 3), 103},
-      {Card(1, 7), 7}, {Card(2, 7), 13 + 7}, {Card(3, 7), 26 + 7}, {Card(0, 7), 39 + 7},
+      {105, 108},           {104, 107},  // big and small joker
+      {Card(0, 2), 106},                 // value 2 of the reference suit
+      {Card(2, 2), 105},                 // value 2 of the same colour
+      {Card(1, 2), 2},                   // value 2 of the other colour: suit 1 +0
+      {Card(0, 3), 104},                 // level value of the reference suit
+      {Card(1, 3), 101},    {Card(2, 3), 102},    {Card(3, 3), 103},    {Card(1, 7), 7},
+      {Card(2, 7), 13 + 7}, {Card(3, 7), 26 + 7}, {Card(0, 7), 39 + 7},
   };
   for (const Row& r : rows) EXPECT_EQ(t.Order(r.card, 0, 0), r.order) << r.card;
 }

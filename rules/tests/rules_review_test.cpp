@@ -42,19 +42,17 @@ TEST(RulesReviewAceLowTractors, RequestedLengthCountsTheAces) {
     int cards;
     bool aces;
   } const cases[] = {
-      {0, 1, 8, true},   // any length: the whole run with the aces
-      {4, 1, 8, true},   // exactly the four groups
-      {3, 1, 6, false},  // three groups: the top of the plain run
-      {2, 1, 4, false},
-      {5, 0, 0, false},  // longer than any run
+      {0, 1, 8, true},                     // any length: the whole run with the aces
+      {4, 1, 8, true},                     // exactly the four groups
+      {3, 1, 6, false},                    // three groups: the top of the plain run
+      {2, 1, 4, false}, {5, 0, 0, false},  // longer than any run
   };
   for (const Case& c : cases) {
     int32_t counts[64];
     CountList(hand, counts);
     int32_t out[64];
     int length = c.requested;
-    EXPECT_EQ(r.FindTractorIn(2, 2, counts, kClubs, out, 1, &length, kSpades, kLevelSeven),
-              c.found)
+    EXPECT_EQ(r.FindTractorIn(2, 2, counts, kClubs, out, 1, &length, kSpades, kLevelSeven), c.found)
         << c.requested;
     EXPECT_EQ(r.CountCards(out), c.cards) << c.requested;
     EXPECT_EQ(out[Ix(kClubs, 13)] != 0, c.aces) << c.requested;
@@ -117,11 +115,9 @@ TEST(RulesReviewAceLowTractors, PairLeadNeedsAPairFromAnAceLowRun) {
   const int handLength = static_cast<int>(hand.size());
   const CardId singles[] = {Card(kClubs, 8), Card(kClubs, 1)};
   const CardId pair[] = {Card(kClubs, 1), Card(kClubs, 1, 1)};
-  EXPECT_EQ(r.CheckFollow(hand.data(), handLength, singles, 2, kClubs, 2, lead, kSpades,
-                          kLevelSeven),
-            0);
-  EXPECT_EQ(r.CheckFollow(hand.data(), handLength, pair, 2, kClubs, 2, lead, kSpades,
-                          kLevelSeven),
+  EXPECT_EQ(
+      r.CheckFollow(hand.data(), handLength, singles, 2, kClubs, 2, lead, kSpades, kLevelSeven), 0);
+  EXPECT_EQ(r.CheckFollow(hand.data(), handLength, pair, 2, kClubs, 2, lead, kSpades, kLevelSeven),
             1);
 }
 

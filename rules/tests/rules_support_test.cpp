@@ -108,15 +108,14 @@ TEST(RulesTime, ElapsedAcrossTheTickWrap) {
 }
 
 TEST(RulesLevels, LevelByScore) {
-  const int cases[][3] = {{99, 1, 3},     {100, 1, 4},  {86640, 1, 19}, {0, 1, 0},
-                          {-5, 1, 0},     {10, 1, 1},   {9, 1, 0},      {199, 2, 3},
-                          {200, 2, 4},    {1000000, 1, 19}};
+  const int cases[][3] = {{99, 1, 3}, {100, 1, 4}, {86640, 1, 19}, {0, 1, 0},   {-5, 1, 0},
+                          {10, 1, 1}, {9, 1, 0},   {199, 2, 3},    {200, 2, 4}, {1000000, 1, 19}};
   for (const auto& c : cases) EXPECT_EQ(GetLevelByScore(c[0], c[1]), c[2]) << c[0] << " x" << c[1];
 }
 
 TEST(RulesLevels, DerivedBases) {
   const int32_t scores[] = {700, 95, 3000};
-  EXPECT_EQ(GetValueByMinLevel(scores, 0, 3, 1), 4);  // 95 -> level 3 -> value 4
+  EXPECT_EQ(GetValueByMinLevel(scores, 0, 3, 1), 4);   // 95 -> level 3 -> value 4
   EXPECT_EQ(GetValueByMinLevel(scores, 0, 1, 1), 14);  // 700 -> level 7
   const int32_t deposits[] = {250, 900};
   EXPECT_EQ(GetBaseByMinScore(deposits, -1, 2), 2);

@@ -85,7 +85,7 @@ TEST_F(RulesTablePlayers, RemovingPlayersAndVisitors) {
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->userId, 10);
   EXPECT_EQ(table.GetChairPlayer(0), nullptr);
-  EXPECT_EQ(table.GetTeam(0), -1);          // the chair was reset
+  EXPECT_EQ(table.GetTeam(0), -1);           // the chair was reset
   EXPECT_FALSE(table.IsUserAtChair(11, 0));  // including its attached users
 
   table.RemoveUser(11, true);
@@ -254,8 +254,8 @@ TEST(RulesTableAnonymousSeats, StableForOneViewer) {
 TEST(RulesTableAnonymousSeats, OutsideSeatCountsAndChairsAreIgnored) {
   CTableRules table(1, 2, 1, 4, 0, 0);
   SeatList list = FourSeats();
-  list.seatCount = 1000;         // more seats than the list holds
-  list.seats[2].chair = 77;      // a chair outside the table
+  list.seatCount = 1000;           // more seats than the list holds
+  list.seats[2].chair = 77;        // a chair outside the table
   table.StoreSeatLooks(9, &list);  // a viewer outside the table
   table.StoreSeatLooks(0, &list);
   AnonSeatRecord seat{};

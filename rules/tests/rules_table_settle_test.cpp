@@ -61,8 +61,8 @@ TEST(RulesFees, PerHundredWon) {
   struct Row {
     int win, fee;
   };
-  const Row rows[] = {{100, 0},     {250, 6},       {20000, 600}, {50000, 2500},
-                      {200000, 10000}, {10001, 300}, {-500, 0},     {0, 0}};
+  const Row rows[] = {{100, 0},        {250, 6},     {20000, 600}, {50000, 2500},
+                      {200000, 10000}, {10001, 300}, {-500, 0},    {0, 0}};
   for (const Row& r : rows) {
     int32_t changes[4] = {r.win, 0, 0, 0};
     int32_t fees[4] = {-7, -7, -7, -7};
@@ -94,8 +94,8 @@ TEST(RulesFees, ByDepositModes) {
   const std::vector<int> deposits = {4000, 2500, 10000, 1500};
   const Case cases[] = {
       {DEPOSIT_MODE_FIXED_FEE_ALL, 3000, 0, 0, {3000, 2500, 3000, 1500}},
-      {DEPOSIT_MODE_FEE_PER_10000_MIN, 0, 25, 1000, {4, 4, 4, 4}},   // ceil(1500 x 25 / 10000)
-      {DEPOSIT_MODE_FEE_PER_10000_MIN, 0, 25, 2000, {0, 0, 0, 0}},   // smallest below 2000
+      {DEPOSIT_MODE_FEE_PER_10000_MIN, 0, 25, 1000, {4, 4, 4, 4}},  // ceil(1500 x 25 / 10000)
+      {DEPOSIT_MODE_FEE_PER_10000_MIN, 0, 25, 2000, {0, 0, 0, 0}},  // smallest below 2000
       {DEPOSIT_MODE_FEE_PER_10000_EACH, 0, 25, 2000, {10, 7, 25, 0}},
       {DEPOSIT_MODE_FEE_PER_100, 0, 25, 0, {0, 0, 0, 0}},
   };
@@ -188,10 +188,10 @@ TEST(RulesLossLimits, ClampByDepositThenLossCapWithTheLossFee) {
   struct Case {
     int units, lossCap, change, fee;
   } const cases[] = {
-      {-50, 0, -300, 15},   // the whole deposit, 5 percent of it
-      {-50, 200, -200, 10}, // the loss cap below the deposit
-      {-10, 200, -100, 5},  // within both
-      {7, 200, 70, 0},      // a win pays no loss fee
+      {-50, 0, -300, 15},    // the whole deposit, 5 percent of it
+      {-50, 200, -200, 10},  // the loss cap below the deposit
+      {-10, 200, -100, 5},   // within both
+      {7, 200, 70, 0},       // a win pays no loss fee
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units * 1000 + c.lossCap);
@@ -298,14 +298,14 @@ TEST(RulesResultRecord, LayoutAndApplication) {
   EXPECT_EQ(word(0), RESULT_KIND_FLAGGED);
   EXPECT_EQ(word(8), 4);
   EXPECT_EQ(word(16), 2);
-  EXPECT_EQ(word(56), 3);          // units
+  EXPECT_EQ(word(56), 3);  // units
   EXPECT_EQ(word(60), -3);
-  EXPECT_EQ(word(96), 95);         // score before
-  EXPECT_EQ(word(160), 3);         // score change = units x base 1
-  EXPECT_EQ(word(192), 30);        // deposit change = units x multiplier
+  EXPECT_EQ(word(96), 95);   // score before
+  EXPECT_EQ(word(160), 3);   // score change = units x base 1
+  EXPECT_EQ(word(192), 30);  // deposit change = units x multiplier
   EXPECT_EQ(word(196), -30);
-  EXPECT_EQ(word(256), 3);         // 95 + 3 = 98 -> level 3
-  EXPECT_EQ(word(420), 0);         // every chair plays
+  EXPECT_EQ(word(256), 3);  // 95 + 3 = 98 -> level 3
+  EXPECT_EQ(word(420), 0);  // every chair plays
   EXPECT_EQ(buffer[sizeof(TableResult)], 0xCC);
   EXPECT_EQ(t.GetChairPlayer(0)->score, 98);
   EXPECT_EQ(t.GetChairPlayer(1)->deposit, 970);

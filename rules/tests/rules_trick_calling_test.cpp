@@ -79,9 +79,10 @@ TEST(RulesBidding, ImmediateWinsAndNoBids) {
     TestTrickRules r(RULE_OPT_BID_ONCE_EACH | RULE_OPT_LOWEST_BID_WINS);
     r.banker_ = 0;
     int done = 0;
-    for (const BidRecord& b : {Bid(0, 180), Bid(3, 150), Bid(2, 170), Bid(1, 150)}) r.PlaceBid(&b, &done);
+    for (const BidRecord& b : {Bid(0, 180), Bid(3, 150), Bid(2, 170), Bid(1, 150)})
+      r.PlaceBid(&b, &done);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(r.GetBanker(), 0);      // bids above the default never take it
+    EXPECT_EQ(r.GetBanker(), 0);  // bids above the default never take it
     EXPECT_EQ(r.GetBidValue(), 100);
   }
   {
@@ -128,7 +129,8 @@ class RulesCallLog : public ::testing::Test {
   }
   static size_t Count(const std::string& text, const std::string& line) {
     size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+      ++count;
     return count;
   }
   testsupport::TempProgramDir dir_;
@@ -143,13 +145,13 @@ TEST_F(RulesCallLog, CountersWithJokersAndSuits) {
     int accepted;
   };
   const Step steps[] = {
-      {Call(0, 2, 1), 1},      // one heart
-      {Call(1, 3, 2), 1},      // two spades beat it by count
-      {Call(2, 2, 2), 0},      // two hearts do not beat two spades (2 < 3)
-      {Call(3, 4, 2, 5), 1},   // two jokers beat any two-card suit call
-      {Call(0, 4, 2, 5), 0},   // equal value B does not beat a joker call
-      {Call(1, 4, 2, 6), 1},   // a higher value B does
-      {Call(2, 1, 1), 0},      // fewer cards
+      {Call(0, 2, 1), 1},     // one heart
+      {Call(1, 3, 2), 1},     // two spades beat it by count
+      {Call(2, 2, 2), 0},     // two hearts do not beat two spades (2 < 3)
+      {Call(3, 4, 2, 5), 1},  // two jokers beat any two-card suit call
+      {Call(0, 4, 2, 5), 0},  // equal value B does not beat a joker call
+      {Call(1, 4, 2, 6), 1},  // a higher value B does
+      {Call(2, 1, 1), 0},     // fewer cards
   };
   for (const Step& s : steps) {
     EXPECT_EQ(r.CheckCall(&s.call), s.accepted) << "chair " << s.call.chair;
@@ -177,19 +179,35 @@ TEST_F(RulesCallLog, EachOptionSetAndItsRefusalLine) {
   const std::string noAdd = " 不允许补叫，补叫失败。 chair 2 call main failed.";
   const std::string noOwn = " 不允许反自己，反叫失败。 chair 2 call main failed.";
   const Case cases[] = {
-      {"no recall", RULE_OPT_NO_RECALL | RULE_OPT_COUNTER_CALL, Call(1, 1, 1), Call(2, 3, 2), 0,
+      {"no recall",
+       RULE_OPT_NO_RECALL | RULE_OPT_COUNTER_CALL,
+       Call(1, 1, 1),
+       Call(2, 3, 2),
+       0,
        {noRecall, kFailed}},
       {"reinforce refused", 0, Call(2, 1, 1), Call(2, 1, 2), 0, {noAdd}},
       {"reinforce allowed", RULE_OPT_ADD_CALL, Call(2, 1, 1), Call(2, 1, 2), 1, {}},
       {"counter own refused", 0, Call(2, 1, 1), Call(2, 3, 2), 0, {noOwn}},
       {"counter own allowed", RULE_OPT_COUNTER_OWN, Call(2, 1, 1), Call(2, 3, 2), 1, {}},
-      {"counter own still must beat", RULE_OPT_COUNTER_OWN, Call(2, 1, 2), Call(2, 0, 2), 0,
+      {"counter own still must beat",
+       RULE_OPT_COUNTER_OWN,
+       Call(2, 1, 2),
+       Call(2, 0, 2),
+       0,
        {kFailed}},
       {"jokers need the option", RULE_OPT_COUNTER_CALL, Call(1, 1, 1), Call(2, 4, 2), 0, {kFailed}},
-      {"one joker never beats one card", RULE_OPT_JOKER_CALL, Call(1, 1, 1), Call(2, 4, 1), 0,
+      {"one joker never beats one card",
+       RULE_OPT_JOKER_CALL,
+       Call(1, 1, 1),
+       Call(2, 4, 1),
+       0,
        {kFailed}},
       {"equal suit calls need the counter option", 0, Call(1, 1, 2), Call(2, 3, 2), 0, {kFailed}},
-      {"one card never beats one card", RULE_OPT_COUNTER_CALL, Call(1, 1, 1), Call(2, 3, 1), 0,
+      {"one card never beats one card",
+       RULE_OPT_COUNTER_CALL,
+       Call(1, 1, 1),
+       Call(2, 3, 1),
+       0,
        {kFailed}},
   };
   for (const Case& c : cases) {

@@ -42,10 +42,12 @@ TEST(RulesTrickCompare, SignOfEveryPairAgreesWithTheRankTable) {
             const int got = r.CompareIndexes(a, b, 0, fixedFlag, trump, level);
             const int ka = RankKey(a, trump, level), kb = RankKey(b, trump, level);
             int expected = ka > kb ? 1 : -1;
-            if (a == b) expected = 0;
-            else if (ka == kb) expected = 1;  // two off-suit level cards: the first holds
-            ASSERT_EQ(got, expected) << "trump " << trump << " level " << level << " a " << a
-                                     << " b " << b;
+            if (a == b)
+              expected = 0;
+            else if (ka == kb)
+              expected = 1;  // two off-suit level cards: the first holds
+            ASSERT_EQ(got, expected)
+                << "trump " << trump << " level " << level << " a " << a << " b " << b;
           }
         }
       }
@@ -218,9 +220,9 @@ TEST(RulesTrickTractors, TrumpLadderRun) {
   const int trump = 0, level = 7;
   int32_t counts[64];
   // Ace of diamonds (top plain trump), clubs level, diamonds level, small jokers.
-  CountsOf({Card(0, 13), Card(0, 13, 1), Card(1, 7), Card(1, 7, 1), Card(0, 7), Card(0, 7, 1), 104,
-            106},
-           counts);
+  CountsOf(
+      {Card(0, 13), Card(0, 13, 1), Card(1, 7), Card(1, 7, 1), Card(0, 7), Card(0, 7, 1), 104, 106},
+      counts);
   EXPECT_EQ(r.IsTractor(counts, 2, 2, trump, level), 1);
   int32_t out[64];
   int length = 0;

@@ -29,36 +29,80 @@ TEST(RulesFollow, SuitAndPatternRules) {
   const std::vector<CardId> heartTractor = {Card(2, 8), Card(2, 8, 1), Card(2, 9), Card(2, 9, 1)};
   const FollowCase cases[] = {
       {"count differs", 0, heartPair, {Card(2, 2), Card(1, 3), Card(1, 4)}, {Card(2, 2)}, 0},
-      {"one heart held: it must be played", 0, heartPair, {Card(2, 2), Card(1, 3), Card(1, 4)},
-       {Card(2, 2), Card(1, 3)}, 1},
-      {"one heart held but kept back", 0, heartPair, {Card(2, 2), Card(1, 3), Card(1, 4)},
-       {Card(1, 4), Card(1, 3)}, 0},
-      {"three hearts held: all hearts", 0, heartPair,
-       {Card(2, 2), Card(2, 3), Card(2, 4), Card(1, 4)}, {Card(2, 2), Card(1, 4)}, 0},
-      {"three hearts held, two played", 0, heartPair,
-       {Card(2, 2), Card(2, 3), Card(2, 4), Card(1, 4)}, {Card(2, 2), Card(2, 4)}, 1},
-      {"pair held, singles played", RULE_OPT_FOLLOW_PATTERN, heartPair,
-       {Card(2, 2), Card(2, 3), Card(2, 5), Card(2, 5, 1)}, {Card(2, 2), Card(2, 3)}, 0},
-      {"pair held and played", RULE_OPT_FOLLOW_PATTERN, heartPair,
-       {Card(2, 2), Card(2, 3), Card(2, 5), Card(2, 5, 1)}, {Card(2, 5), Card(2, 5, 1)}, 1},
-      {"no pair held", RULE_OPT_FOLLOW_PATTERN, heartPair, {Card(2, 2), Card(2, 3), Card(2, 6)},
-       {Card(2, 2), Card(2, 3)}, 1},
-      {"without the option singles pass", 0, heartPair,
-       {Card(2, 2), Card(2, 3), Card(2, 5), Card(2, 5, 1)}, {Card(2, 2), Card(2, 3)}, 1},
-      {"tractor held must answer a tractor", RULE_OPT_FOLLOW_PATTERN, heartTractor,
+      {"one heart held: it must be played",
+       0,
+       heartPair,
+       {Card(2, 2), Card(1, 3), Card(1, 4)},
+       {Card(2, 2), Card(1, 3)},
+       1},
+      {"one heart held but kept back",
+       0,
+       heartPair,
+       {Card(2, 2), Card(1, 3), Card(1, 4)},
+       {Card(1, 4), Card(1, 3)},
+       0},
+      {"three hearts held: all hearts",
+       0,
+       heartPair,
+       {Card(2, 2), Card(2, 3), Card(2, 4), Card(1, 4)},
+       {Card(2, 2), Card(1, 4)},
+       0},
+      {"three hearts held, two played",
+       0,
+       heartPair,
+       {Card(2, 2), Card(2, 3), Card(2, 4), Card(1, 4)},
+       {Card(2, 2), Card(2, 4)},
+       1},
+      {"pair held, singles played",
+       RULE_OPT_FOLLOW_PATTERN,
+       heartPair,
+       {Card(2, 2), Card(2, 3), Card(2, 5), Card(2, 5, 1)},
+       {Card(2, 2), Card(2, 3)},
+       0},
+      {"pair held and played",
+       RULE_OPT_FOLLOW_PATTERN,
+       heartPair,
+       {Card(2, 2), Card(2, 3), Card(2, 5), Card(2, 5, 1)},
+       {Card(2, 5), Card(2, 5, 1)},
+       1},
+      {"no pair held",
+       RULE_OPT_FOLLOW_PATTERN,
+       heartPair,
+       {Card(2, 2), Card(2, 3), Card(2, 6)},
+       {Card(2, 2), Card(2, 3)},
+       1},
+      {"without the option singles pass",
+       0,
+       heartPair,
+       {Card(2, 2), Card(2, 3), Card(2, 5), Card(2, 5, 1)},
+       {Card(2, 2), Card(2, 3)},
+       1},
+      {"tractor held must answer a tractor",
+       RULE_OPT_FOLLOW_PATTERN,
+       heartTractor,
        {Card(2, 2), Card(2, 2, 1), Card(2, 3), Card(2, 3, 1), Card(2, 11), Card(2, 11, 1),
         Card(2, 12)},
-       {Card(2, 2), Card(2, 2, 1), Card(2, 11), Card(2, 11, 1)}, 0},
-      {"tractor answered by a tractor", RULE_OPT_FOLLOW_PATTERN, heartTractor,
+       {Card(2, 2), Card(2, 2, 1), Card(2, 11), Card(2, 11, 1)},
+       0},
+      {"tractor answered by a tractor",
+       RULE_OPT_FOLLOW_PATTERN,
+       heartTractor,
        {Card(2, 2), Card(2, 2, 1), Card(2, 3), Card(2, 3, 1), Card(2, 11), Card(2, 11, 1),
         Card(2, 12)},
-       {Card(2, 2), Card(2, 2, 1), Card(2, 3), Card(2, 3, 1)}, 1},
-      {"two pairs answer a tractor", RULE_OPT_FOLLOW_PATTERN, heartTractor,
+       {Card(2, 2), Card(2, 2, 1), Card(2, 3), Card(2, 3, 1)},
+       1},
+      {"two pairs answer a tractor",
+       RULE_OPT_FOLLOW_PATTERN,
+       heartTractor,
        {Card(2, 2), Card(2, 2, 1), Card(2, 5), Card(2, 5, 1), Card(2, 12), Card(2, 13)},
-       {Card(2, 2), Card(2, 2, 1), Card(2, 5), Card(2, 5, 1)}, 1},
-      {"a pair kept back from a tractor", RULE_OPT_FOLLOW_PATTERN, heartTractor,
+       {Card(2, 2), Card(2, 2, 1), Card(2, 5), Card(2, 5, 1)},
+       1},
+      {"a pair kept back from a tractor",
+       RULE_OPT_FOLLOW_PATTERN,
+       heartTractor,
        {Card(2, 2), Card(2, 2, 1), Card(2, 5), Card(2, 5, 1), Card(2, 12), Card(2, 13)},
-       {Card(2, 2), Card(2, 2, 1), Card(2, 12), Card(2, 13)}, 0},
+       {Card(2, 2), Card(2, 2, 1), Card(2, 12), Card(2, 13)},
+       0},
   };
   for (const FollowCase& c : cases) {
     TestTrickRules r(c.options);
@@ -167,8 +211,8 @@ TEST(RulesFollowPattern, EndsForEveryDeckCount) {
   EXPECT_EQ(r.CompareDecompositions(lead, kHearts, hand, fill, 1, kTrump, kLevel), 1);
   EXPECT_LT(r.looks, 1000);
   // A whole three-deck follow still goes through the chooser.
-  const CardId handCards[] = {c3(2, 3, 0), c3(2, 3, 1), c3(2, 3, 2), c3(2, 10, 0), c3(2, 10, 1),
-                              c3(2, 10, 2)};
+  const CardId handCards[] = {c3(2, 3, 0),  c3(2, 3, 1),  c3(2, 3, 2),
+                              c3(2, 10, 0), c3(2, 10, 1), c3(2, 10, 2)};
   const CardId leadCards[] = {c3(2, 8, 0), c3(2, 8, 1)};
   CardId out[6];
   r.SelectFollowCards(handCards, 6, out, kHearts, 2, leadCards, kTrump, kLevel);
@@ -179,9 +223,9 @@ TEST(RulesFollowPattern, FillModeAddsTheMatchingGroups) {
   TestTrickRules r(RULE_OPT_FOLLOW_PATTERN);
   int32_t lead[64], hand[64];
   CountsOf({Card(2, 8), Card(2, 8, 1), Card(2, 9), Card(2, 9, 1)}, lead);
-  CountsOf({Card(2, 2), Card(2, 2, 1), Card(2, 5), Card(2, 6), Card(2, 13), Card(2, 13, 1),
-            Card(1, 4)},
-           hand);
+  CountsOf(
+      {Card(2, 2), Card(2, 2, 1), Card(2, 5), Card(2, 6), Card(2, 13), Card(2, 13, 1), Card(1, 4)},
+      hand);
   int32_t fill[64] = {};
   EXPECT_EQ(r.CompareDecompositions(lead, kHearts, hand, fill, 1, kTrump, kLevel), 1);
   EXPECT_EQ(fill[Ix(2, 13)], 2);
@@ -191,8 +235,8 @@ TEST(RulesFollowPattern, FillModeAddsTheMatchingGroups) {
 
 TEST(RulesFollowChoice, ChoosesPatternThenSuitThenOthers) {
   const CardId lead[] = {Card(2, 8), Card(2, 8, 1)};
-  const CardId hand[] = {Card(2, 2), Card(1, 3), Card(2, 5), Card(2, 5, 1),
-                         Card(0, 9), Card(2, 11)};
+  const CardId hand[] = {Card(2, 2),    Card(1, 3), Card(2, 5),
+                         Card(2, 5, 1), Card(0, 9), Card(2, 11)};
   CardId out[6];
   TestTrickRules pattern(RULE_OPT_FOLLOW_PATTERN);
   EXPECT_EQ(pattern.SelectFollowCards(hand, 6, out, kHearts, 2, lead, kTrump, kLevel), 1);
@@ -204,8 +248,8 @@ TEST(RulesFollowChoice, ChoosesPatternThenSuitThenOthers) {
 
   // More needed than the suit holds: the whole suit, then others in hand order...
   const CardId fiveLead[] = {Card(2, 3), Card(2, 4), Card(2, 6), Card(2, 9), Card(2, 10)};
-  const CardId shortHand[] = {Card(1, 3), Card(2, 2), Card(0, 9), Card(2, 11),
-                              Card(0, 4), Card(1, 6)};
+  const CardId shortHand[] = {Card(1, 3),  Card(2, 2), Card(0, 9),
+                              Card(2, 11), Card(0, 4), Card(1, 6)};
   plain.SelectFollowCards(shortHand, 6, out, kHearts, 5, fiveLead, kTrump, kLevel);
   EXPECT_EQ(std::vector<CardId>(out, out + 6),
             (std::vector<CardId>{Card(2, 2), Card(2, 11), Card(1, 3), Card(0, 9), Card(0, 4), -1}));

@@ -66,9 +66,9 @@ TEST(RulesHints, FiveTenKingOfOneSuitOnly) {
   EXPECT_EQ(list.groups[0].type, PLAY_510K);
   EXPECT_EQ(list.groups[0].answerTypes, 20);
   EXPECT_EQ(list.groups[0].value, 4);  // suit + 1
-  EXPECT_EQ(std::vector<CardId>(list.groups[0].cards, list.groups[0].cards + 4),
-            (std::vector<CardId>{Card(3, VALUE_FIVE), Card(3, VALUE_TEN), Card(3, VALUE_KING),
-                                 -1}));
+  EXPECT_EQ(
+      std::vector<CardId>(list.groups[0].cards, list.groups[0].cards + 4),
+      (std::vector<CardId>{Card(3, VALUE_FIVE), Card(3, VALUE_TEN), Card(3, VALUE_KING), -1}));
 }
 
 TEST(RulesHints, PairCandidateCarriesItsRankCode) {

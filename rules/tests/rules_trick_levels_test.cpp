@@ -47,8 +47,8 @@ TEST(RulesUnits, ByCatchersPoints) {
     int points, steps, catchersWon, bankerUnits;
   };
   // Catch score 80, 10 points a step.
-  const Row rows[] = {{0, 9, 0, 9},   {5, 8, 0, 8},    {35, 5, 0, 5},  {40, 4, 0, 4},
-                      {79, 1, 0, 1},  {80, 0, 1, -1},  {89, 0, 1, -1}, {95, 1, 1, -2},
+  const Row rows[] = {{0, 9, 0, 9},    {5, 8, 0, 8},     {35, 5, 0, 5},  {40, 4, 0, 4},
+                      {79, 1, 0, 1},   {80, 0, 1, -1},   {89, 0, 1, -1}, {95, 1, 1, -2},
                       {120, 4, 1, -5}, {200, 12, 1, -13}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.points);

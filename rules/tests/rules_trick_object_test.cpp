@@ -93,10 +93,10 @@ TEST_F(RulesThrowTimes, HostileValuesGiveSaneTurnLimits) {
     const char* value;
     int seconds;
   } cases[] = {
-      {"18", 18},         {"3600", 3600},       {"3601", 3600},
-      {"4294967", 3600},  {"2147483647", 3600}, {"99999999999", 3600},
-      {"-1", 30},         {"-2147483648", 30},  {"4294967295", 30},
-      {"0", 30},          {"abc", 30},          {"", 30},
+      {"18", 18},        {"3600", 3600},       {"3601", 3600},
+      {"4294967", 3600}, {"2147483647", 3600}, {"99999999999", 3600},
+      {"-1", 30},        {"-2147483648", 30},  {"4294967295", 30},
+      {"0", 30},         {"abc", 30},          {"", 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -232,17 +232,17 @@ TEST(RulesTrickResultRecord, BottomCaughtByTheCatchers) {
     return v;
   };
   EXPECT_EQ(word(468), 1);
-  EXPECT_EQ(word(472), 4);              // 2 x the two cards of the winning play
-  EXPECT_EQ(word(476), 15);             // king and five
-  EXPECT_EQ(word(464), 60 + 15 * 4);    // 120: the catchers took the bank
+  EXPECT_EQ(word(472), 4);            // 2 x the two cards of the winning play
+  EXPECT_EQ(word(476), 15);           // king and five
+  EXPECT_EQ(word(464), 60 + 15 * 4);  // 120: the catchers took the bank
   EXPECT_EQ(word(480), Card(0, VALUE_KING));
   EXPECT_EQ(word(480 + 4 * 8), -1);
   EXPECT_EQ(word(608), 0);
-  EXPECT_EQ(word(644), 3);               // catchers won: the next chair off the banker's team
-  EXPECT_EQ(word(612 + 4 * 3), 5);       // catchers raised by (120 - 80) / 10 = 4 steps
-  EXPECT_EQ(word(56 + 4 * 1), 5);        // units of a catcher: (120 - 80) / 10 + 1
+  EXPECT_EQ(word(644), 3);          // catchers won: the next chair off the banker's team
+  EXPECT_EQ(word(612 + 4 * 3), 5);  // catchers raised by (120 - 80) / 10 = 4 steps
+  EXPECT_EQ(word(56 + 4 * 1), 5);   // units of a catcher: (120 - 80) / 10 + 1
   EXPECT_EQ(word(56), -5);
-  EXPECT_EQ(word(52), 0);                // next banker is off the banker's team
+  EXPECT_EQ(word(52), 0);  // next banker is off the banker's team
   EXPECT_EQ(buffer[652], 0xEE);
 }
 
@@ -263,8 +263,8 @@ TEST(RulesTrickResultRecord, BankerTeamTookTheLastTrick) {
   EXPECT_EQ(result.bottomMultiplier, 0);
   EXPECT_EQ(result.bottomPoints, 0);
   EXPECT_EQ(result.catchersPoints, 35);  // unchanged
-  EXPECT_EQ(result.nextBanker, 3);        // the banker's partner
-  EXPECT_EQ(result.levels[1], 6);         // 1 + 5 steps
+  EXPECT_EQ(result.nextBanker, 3);       // the banker's partner
+  EXPECT_EQ(result.levels[1], 6);        // 1 + 5 steps
   EXPECT_EQ(result.levels[3], 6);
   EXPECT_EQ(result.levels[0], 1);
   EXPECT_EQ(result.base.units[1], 5);
@@ -286,7 +286,7 @@ TEST(RulesTrickObject, PlaySuitOfMixedAndSingleSuitLists) {
   const CardId hearts[] = {Card(2, 3), Card(2, 9), -1};
   EXPECT_EQ(r.GetPlaySuit(hearts, 3, 3, 5), 2);
   const CardId withTrump[] = {Card(2, 3), Card(0, 5), Card(3, 7)};  // the five is a level card
-  EXPECT_EQ(r.GetPlaySuit(withTrump, 3, 3, 5), 2);         // mixed: the first card's suit
+  EXPECT_EQ(r.GetPlaySuit(withTrump, 3, 3, 5), 2);                  // mixed: the first card's suit
   const CardId trumps[] = {Card(1, 5), 104, Card(3, 2)};
   EXPECT_EQ(r.GetPlaySuit(trumps, 3, 3, 5), 3);
   const CardId none[] = {-1};

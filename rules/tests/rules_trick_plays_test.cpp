@@ -25,12 +25,15 @@ TEST(RulesPlayTypes, Classification) {
       {"pair", 0, {Card(1, 4), Card(1, 4, 1)}, PLAY_PAIR},
       {"joker pair", 0, {104, 106}, PLAY_PAIR},
       {"two singles", 0, {Card(1, 4), Card(1, 5)}, PLAY_MIXED},
-      {"pair tractor", 0, {Card(1, 4), Card(1, 4, 1), Card(1, 5), Card(1, 5, 1)},
+      {"pair tractor",
+       0,
+       {Card(1, 4), Card(1, 4, 1), Card(1, 5), Card(1, 5, 1)},
        PLAY_PAIR_TRACTOR},
       {"broken tractor", 0, {Card(1, 4), Card(1, 4, 1), Card(1, 6), Card(1, 6, 1)}, PLAY_MIXED},
       {"510K off", 0, {Card(2, 4), Card(2, 9), Card(2, 12)}, PLAY_MIXED},
       {"510K on", RULE_OPT_510K, {Card(2, 4), Card(2, 9), Card(2, 12)}, PLAY_510K},
-      {"double 510K", RULE_OPT_510K,
+      {"double 510K",
+       RULE_OPT_510K,
        {Card(2, 4), Card(2, 9), Card(2, 12), Card(2, 4, 1), Card(2, 9, 1), Card(2, 12, 1)},
        PLAY_510K},
       {"510K of two suits", RULE_OPT_510K, {Card(2, 4), Card(1, 9), Card(2, 12)}, PLAY_MIXED},
@@ -47,8 +50,8 @@ TEST(RulesPlayTypes, Classification) {
 
 TEST(RulesPlayTypes, AnswerTypes) {
   TestTrickRules r;
-  const int cases[][2] = {{1, 1},   {2, 2},   {4, 20},   {8, 8},  {16, 20}, {32, 32},
-                          {64, 64}, {256, 256}, {0, 0},  {3, 1},  {48, 20}, {512, 0}};
+  const int cases[][2] = {{1, 1},   {2, 2},     {4, 20}, {8, 8}, {16, 20}, {32, 32},
+                          {64, 64}, {256, 256}, {0, 0},  {3, 1}, {48, 20}, {512, 0}};
   for (const auto& c : cases) EXPECT_EQ(r.GetAnswerTypes(c[0]), c[1]) << c[0];
 }
 
@@ -112,9 +115,9 @@ TEST(RulesPlayCompare, PlaysAgainstPlays) {
         << c.name;
   }
   TestTrickRules plain(0);
-  EXPECT_EQ(plain.ComparePlays(fiveTenKing.data(), PLAY_510K, triple.data(), PLAY_TRIPLE, trump,
-                               level),
-            -2);  // no 510K without the option
+  EXPECT_EQ(
+      plain.ComparePlays(fiveTenKing.data(), PLAY_510K, triple.data(), PLAY_TRIPLE, trump, level),
+      -2);  // no 510K without the option
   const CardId leadCards[] = {Card(1, 8), Card(1, 8, 1)};
   const CardId followCards[] = {Card(1, 9), Card(1, 9, 1)};
   EXPECT_EQ(r.ComparePlayLists(2, leadCards, PLAY_PAIR, followCards, PLAY_PAIR, trump, level), -1);
@@ -150,9 +153,12 @@ TEST(RulesRuffs, AllTrumpPlaysAgainstSideLeads) {
   const CardId tractorLead[] = {Card(1, 8), Card(1, 8, 1), Card(1, 9), Card(1, 9, 1)};
   const CardId trumpTractor[] = {Card(3, 2), Card(3, 2, 1), Card(3, 3), Card(3, 3, 1)};
   const CardId twoPairs[] = {Card(3, 2), Card(3, 2, 1), Card(3, 4), Card(3, 4, 1)};
-  EXPECT_EQ(r.MatchRuff(4, tractorLead, PLAY_PAIR_TRACTOR, trumpTractor, 4, out, &type, trump, level), -1);
+  EXPECT_EQ(
+      r.MatchRuff(4, tractorLead, PLAY_PAIR_TRACTOR, trumpTractor, 4, out, &type, trump, level),
+      -1);
   EXPECT_EQ(type, PLAY_PAIR_TRACTOR);
-  EXPECT_EQ(r.MatchRuff(4, tractorLead, PLAY_PAIR_TRACTOR, twoPairs, 4, out, &type, trump, level), 1);
+  EXPECT_EQ(r.MatchRuff(4, tractorLead, PLAY_PAIR_TRACTOR, twoPairs, 4, out, &type, trump, level),
+            1);
 }
 
 TEST(RulesThrows, ThrowTypeNeedsTheOptionAndOneSuit) {

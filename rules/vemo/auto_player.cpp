@@ -45,8 +45,8 @@ bool CVemoAutoPlayer::ChooseCall(CallRecord& call) {
   int jokerCount = 0, levelCount[4] = {};
   const int level = rules_.GetCurrentLevel();
   for (const DealCardRecord& rec : deal.cards) {
-    const bool own = rec.owner == chair_ &&
-                     (rec.state == CARD_STATE_HAND || rec.state == CARD_STATE_PLAYED);
+    const bool own =
+        rec.owner == chair_ && (rec.state == CARD_STATE_HAND || rec.state == CARD_STATE_PLAYED);
     if (!own) continue;
     if (rec.suit == SUIT_JOKER && jokerCount < 4) {
       jokers[jokerCount++] = rec.cardId;
@@ -135,8 +135,7 @@ void CVemoAutoPlayer::ChooseReturn(const CallRecord& call, ReturnCardsRecord& ou
     std::copy(ofSuit, ofSuit + fromSuit, out.cards);
     got = fromSuit + lowestOf(trump, out.cards + fromSuit, n - fromSuit);
   }
-  if (got == n &&
-      rules_.CheckReturnCardsChoice(&out, &call, hand, held, trump, level)) {
+  if (got == n && rules_.CheckReturnCardsChoice(&out, &call, hand, held, trump, level)) {
     return;
   }
   FillMinusOne(out.cards, 4);
@@ -167,9 +166,9 @@ VemoTributeCards CVemoAutoPlayer::Exchange(const TributePlanEntry& entry, bool t
   }
   const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
   VemoTributeCards move{chair_, entry.partner, 0, {}};
-  move.cardCount =
-      tribute ? rules_.PickTributeCards(entry.cardCount, hand, n, trump, level, move.cards)
-              : rules_.PickReturnCards(entry.cardCount, hand, n, trump, level, move.cards);
+  move.cardCount = tribute
+                       ? rules_.PickTributeCards(entry.cardCount, hand, n, trump, level, move.cards)
+                       : rules_.PickReturnCards(entry.cardCount, hand, n, trump, level, move.cards);
   return move;
 }
 
@@ -229,8 +228,8 @@ std::optional<VemoPlayChoice> CVemoAutoPlayer::DecidePlay() {
     CardId hand[kVemoMaxHand], chosen[kVemoMaxHand];
     rules_.GetHandCards(chair_, hand);
     const PlayGroup& lead = deal.plays[0];
-    rules_.SelectFollowCards(hand, kVemoMaxHand, chosen, deal.ledSuit, lead.cardCount,
-                              lead.cards, rules_.GetTrump(), rules_.GetCurrentLevel());
+    rules_.SelectFollowCards(hand, kVemoMaxHand, chosen, deal.ledSuit, lead.cardCount, lead.cards,
+                             rules_.GetTrump(), rules_.GetCurrentLevel());
     const int n = CountNonNegative(chosen, kVemoMaxHand);
     std::copy(chosen, chosen + n, request.play.cards);
     request.play.cardCount = n;

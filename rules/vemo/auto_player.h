@@ -61,7 +61,7 @@ class CVemoAutoPlayer {
 
  private:
   bool InPhase(int32_t status);  // the status bit is set and the chair is one of the table's
-  int32_t UserId();               // of the chair's player, 0 for an empty chair
+  int32_t UserId();              // of the chair's player, 0 for an empty chair
   bool IsToPlay();
   bool ChooseCall(CallRecord& call);
   void ChooseReturn(const CallRecord& call, ReturnCardsRecord& out);

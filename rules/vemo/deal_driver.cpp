@@ -33,7 +33,7 @@ std::string CardList(const CardId* cards, int n) {
 }
 
 std::string LevelName(int level) {
-  static const char* const kNames[] = {"2", "3", "4", "5", "6", "7", "8",
+  static const char* const kNames[] = {"2", "3",  "4", "5", "6", "7", "8",
                                        "9", "10", "J", "Q", "K", "A"};
   return level >= 1 && level <= 13 ? kNames[level - 1] : "?";
 }
@@ -133,10 +133,9 @@ bool CVemoDealDriver::ReturnCards() {
 
 void CVemoDealDriver::EnterBuryPhase() {
   rules_.ClearStatusBits(TABLE_STATUS_RETURN_CARDS | TABLE_STATUS_TRIBUTE |
-                          TABLE_STATUS_RETURN_TRIBUTE);
+                         TABLE_STATUS_RETURN_TRIBUTE);
   rules_.SetStatusBits(TABLE_STATUS_BURY_BOTTOM);
-  rules_.SetCurrentChairTimed(rules_.GetBanker(),
-                               rules_.GetTableState()->head.bottomWait + 2);
+  rules_.SetCurrentChairTimed(rules_.GetBanker(), rules_.GetTableState()->head.bottomWait + 2);
 }
 
 bool CVemoDealDriver::ExchangeTribute(DealSummary& summary) {
@@ -191,16 +190,16 @@ bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
     if (checked == 0) {
       CardId hand[kVemoMaxHand];
       const int held = rules_.GetHandCards(chair, hand);
-      return Fail(Format("play of chair %d refused: [%s] to the lead [%s], hand [%s], trump %d, "
-                         "level %d",
-                         chair, CardList(request.play.cards, request.play.cardCount).c_str(),
-                         leading ? "" : CardList(deal.plays[0].cards, deal.plays[0].cardCount).c_str(),
-                         CardList(hand, held).c_str(), rules_.GetTrump(),
-                         rules_.GetCurrentLevel()));
+      return Fail(
+          Format("play of chair %d refused: [%s] to the lead [%s], hand [%s], trump %d, "
+                 "level %d",
+                 chair, CardList(request.play.cards, request.play.cardCount).c_str(),
+                 leading ? "" : CardList(deal.plays[0].cards, deal.plays[0].cardCount).c_str(),
+                 CardList(hand, held).c_str(), rules_.GetTrump(), rules_.GetCurrentLevel()));
     }
     if (leading) {
       const int type = rules_.GetPlayType(request.play.cards, kMaxPlayCards, rules_.GetTrump(),
-                                           rules_.GetCurrentLevel());
+                                          rules_.GetCurrentLevel());
       throwLead = checked == 1 && type == PLAY_MIXED;
       if (checked == -1) ++summary.throwsFailed;
       if (throwLead) {
@@ -251,7 +250,8 @@ bool CVemoDealDriver::PlayDeal(DealSummary* summary) {
   if (!PlayCalls()) return false;
   s.trump = rules_.GetTrump();
   if (rules_.GetStatus() & TABLE_STATUS_RETURN_CARDS) {
-    for (const CallRecord& call : rules_.GetDealState()->calls) s.returnedCalls += call.cardCount > 0;
+    for (const CallRecord& call : rules_.GetDealState()->calls)
+      s.returnedCalls += call.cardCount > 0;
     if (!ReturnCards()) return false;
   }
   if ((rules_.GetStatus() & TABLE_STATUS_TRIBUTE) && !ExchangeTribute(s)) return false;

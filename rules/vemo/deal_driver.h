@@ -27,13 +27,13 @@ struct DealSummary {
   int tricks = 0;
   int tractorLeads = 0;      // tractor leads that stood
   int fiveTenKingLeads = 0;  // 5-10-K leads that stood
-  int throwsAccepted = 0;   // multi-combination leads that stood (tractors and 5-10-K included)
-  int throwsFailed = 0;     // failed throws, their forced part played instead
-  int ruffedThrows = 0;     // throws won by a ruff
-  int returnedCalls = 0;    // earlier calls answered with returned cards
-  int tributeCards = 0;     // cards given as tribute
-  int trickPoints = 0;      // points taken in tricks, the last trick's included
-  int bottomPoints = 0;     // points of the 8 bottom cards at the end
+  int throwsAccepted = 0;    // multi-combination leads that stood (tractors and 5-10-K included)
+  int throwsFailed = 0;      // failed throws, their forced part played instead
+  int ruffedThrows = 0;      // throws won by a ruff
+  int returnedCalls = 0;     // earlier calls answered with returned cards
+  int tributeCards = 0;      // cards given as tribute
+  int trickPoints = 0;       // points taken in tricks, the last trick's included
+  int bottomPoints = 0;      // points of the 8 bottom cards at the end
   ResultBlock result{};
   std::string text;  // GBK
 };

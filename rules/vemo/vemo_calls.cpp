@@ -290,8 +290,8 @@ int CVemoRules::BuildResult(void* out, size_t size, int a, int b) {
   if (minBount == 0 && leaveNoGong == 0) {
     freeToLeave_ = 1;
   } else {
-    freeToLeave_ = (minBount >= 1 && gameNumber_ >= minBount) ||
-                    (leaveNoGong && block->tributeCount < 1);
+    freeToLeave_ =
+        (minBount >= 1 && gameNumber_ >= minBount) || (leaveNoGong && block->tributeCount < 1);
   }
   block->freeToLeave = freeToLeave_;
 

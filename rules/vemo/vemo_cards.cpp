@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-int CopyMarkedCards(const CardId* list, int count, const int32_t* marks, CardId* out,
-                    int outSlots, CardId* clearIn) {
+int CopyMarkedCards(const CardId* list, int count, const int32_t* marks, CardId* out, int outSlots,
+                    CardId* clearIn) {
   CardCounts left;
   std::memcpy(left, marks, sizeof left);
   int placed = 0;

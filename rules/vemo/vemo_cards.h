@@ -79,8 +79,8 @@ inline int TallyVemoCards(const int32_t* cards, int n, int32_t* counts) {
 // Copies the cards of list that marks describe (as many of each card index as marked, the first
 // ones first) into out after its last card, within outSlots. When clearIn is given (list itself),
 // the copied slots there become -1. Answers how many cards were copied.
-int CopyMarkedCards(const CardId* list, int count, const int32_t* marks, CardId* out,
-                    int outSlots, CardId* clearIn = nullptr);
+int CopyMarkedCards(const CardId* list, int count, const int32_t* marks, CardId* out, int outSlots,
+                    CardId* clearIn = nullptr);
 
 // The three card functions this game installs in its rules objects' card-function tables.
 int VemoCardSuit(int card, int options);

@@ -139,8 +139,8 @@ int CVemoRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
   return 1;
 }
 
-int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take,
-                            int trump, int level) {
+int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take, int trump,
+                            int level) {
   if (trump != infoTrump_ || level != infoLevel_) {
     return CTrickRules::FindGroupIn(size, counts, suit, out, take, trump, level);
   }
@@ -158,8 +158,8 @@ int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, i
   return 1;
 }
 
-int CVemoRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out,
-                                int suit, int trump, int level) {
+int CVemoRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit,
+                                int trump, int level) {
   const int groups = std::max(fromIndex, 1);
   for (int list = std::max(fromIndex, 0); list < kGroupListCount; ++list) {
     for (int pos = 0; pos < lists.Length(list); ++pos) {
@@ -266,8 +266,8 @@ int CVemoRules::CheckMixedThrow(const int32_t* throwCounts, int suit, int throwe
         CardCounts best;
         int bestLength = length;
         if (use[c] &&
-            FindTractorIn(minTractor_[size], size, examined[c], suit, best, 0, &bestLength,
-                          trump, level) &&
+            FindTractorIn(minTractor_[size], size, examined[c], suit, best, 0, &bestLength, trump,
+                          level) &&
             CompareTractors(part, best, trump, level) < 0 && beat(part)) {
           return 0;
         }
@@ -297,8 +297,8 @@ int CVemoRules::CheckMixedThrow(const int32_t* throwCounts, int suit, int throwe
     TallyVemoCards(cards, kMaxPlayCards, forcedCounts);
     const bool pairTractor = IsTractorExact(forcedCounts, 2, 2, trump, level) != 0;
     const bool tripleLike = type == PLAY_TRIPLE || IsTractorExact(forcedCounts, 2, 3, trump, level);
-    if (n > 0 && (type == PLAY_SINGLE || type == PLAY_PAIR || pairTractor ||
-                  (tripleLike && n < 3 * k))) {
+    if (n > 0 &&
+        (type == PLAY_SINGLE || type == PLAY_PAIR || pairTractor || (tripleLike && n < 3 * k))) {
       std::copy(cards, cards + kMaxPlayCards, out);
       return 1;
     }

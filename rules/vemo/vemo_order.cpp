@@ -105,9 +105,7 @@ void CVemoRules::ApplyTrumpOrder() { SetTrump(trump_, level_); }
 void CVemoRules::SetLevel(int level) { level_ = level; }
 int CVemoRules::GetLevel() { return level_; }
 
-int CVemoRules::GetCardRank(CardId card) const {
-  return IsVemoCard(card) ? rankById_[card] : 0;
-}
+int CVemoRules::GetCardRank(CardId card) const { return IsVemoCard(card) ? rankById_[card] : 0; }
 
 int CVemoRules::GetIndexOrder(int suit, int value) {
   const int index = suit * kVemoRowWidth + value;

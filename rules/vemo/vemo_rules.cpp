@@ -171,8 +171,8 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
   SortByKeyDesc(ids, keys, kVemoCardCount);
   for (int j = 0; j < kVemoCardCount; ++j) {
     const CardId card = ids[j];
-    cards[j] = DealCardRecord{card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card),
-                              CARD_STATE_DECK, -1, j, 0};
+    cards[j] = DealCardRecord{
+        card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), CARD_STATE_DECK, -1, j, 0};
     recordOf_[card] = j;
   }
 }
@@ -267,9 +267,7 @@ void CVemoRules::StartPhaseTimer() {
   }
 }
 
-int CVemoRules::ChooseBanker() {
-  return gameNumber_ == 1 ? DrawBelow(Random(), chairs_) : banker_;
-}
+int CVemoRules::ChooseBanker() { return gameNumber_ == 1 ? DrawBelow(Random(), chairs_) : banker_; }
 
 int CVemoRules::ChooseNextBanker(const TableResult* result, int) {
   if (!result) return banker_;

@@ -116,8 +116,7 @@ class CVemoRules : public CTrickRules {
   int CountSuitCardsInList(const CardId* cards, int n, int suit, int trump, int level) override;
   int IsNextTrumpIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
                        int level) override;
-  int IsNextSideIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
-                      int level) override;
+  int IsNextSideIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump, int level) override;
   int IsNextLevelIndex(int sa, int va, int sb, int vb, int trump, int level) override;
   int GetNextSideIndex(int index, int trump, int level) override;
   virtual int GetSingleSuit(const CardId* cards, int count);
@@ -165,13 +164,13 @@ class CVemoRules : public CTrickRules {
   int CheckPlay(const PlayRecord* request, CardId* out) override;
   int SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level) override;
-  int SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit,
-                          int needed, const CardId* leadCards, int trump, int level,
+  int SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
+                          const CardId* leadCards, int trump, int level,
                           int preferPattern) override;
   // Takes the weakest groups of a run in rank order (the trick layer takes them in index order,
   // which splits a run of trumps that crosses the fixed trumps).
-  int TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit,
-                      int trump, int level) override;
+  int TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit, int trump,
+                      int level) override;
   // A lead without groups of its suit asks no pattern: the answer is 1 without taking the hand
   // apart (as the trick layer's comparison would answer).
   int CheckFollowPattern(const CardId* leadCards, int n, int ledSuit, const int32_t* handCounts,
@@ -186,8 +185,7 @@ class CVemoRules : public CTrickRules {
   int MatchRuff(int n, const CardId* leadCards, int leadType, const CardId* playCards,
                 int playCount, int32_t* outCounts, int* outType, int trump, int level) override;
   virtual int MatchRuff510K(int n, const CardId* leadCards, int leadType, const CardId* playCards,
-                            int playCount, int32_t* outCounts, int* outType, int trump,
-                            int level);
+                            int playCount, int32_t* outCounts, int* outType, int trump, int level);
   // out: count slots.
   virtual int CollectTrumpCards(const CardId* list, int count, CardId* out, int trump, int level);
   virtual int CollectSuitCards(const CardId* list, int count, CardId* out, int n, int suit,
@@ -195,9 +193,8 @@ class CVemoRules : public CTrickRules {
   virtual int CheckTrumpCover(const CardId* held, int heldCount, const CardId* played,
                               int playedCount, int trump, int level);
   // lead: 64 slots, hand: 33 slots, out: 33 slots.
-  virtual int SelectTrumpFollowFor510K(const CardId* lead, int ledSuit, int n, int trump,
-                                       int level, const CardId* hand, CardId* out,
-                                       int* outCount);
+  virtual int SelectTrumpFollowFor510K(const CardId* lead, int ledSuit, int n, int trump, int level,
+                                       const CardId* hand, CardId* out, int* outCount);
   virtual int CheckFollow510K(const CardId* lead, int leadCount, int ledSuit, const CardId* hand,
                               int handCount, const CardId* play, int playCount, int trump,
                               int level);

@@ -65,7 +65,8 @@ int CVemoRules::PickTributeCards(int n, const CardId* hand, int count, int trump
 int CVemoRules::CountPlainSuits(const CardId* hand, int count, int trump, int level) {
   bool held[SUIT_JOKER] = {};
   for (int i = 0; i < count; ++i) {
-    if (IsPlainCard(hand[i], level) && VemoSuitOf(hand[i]) != trump) held[VemoSuitOf(hand[i])] = true;
+    if (IsPlainCard(hand[i], level) && VemoSuitOf(hand[i]) != trump)
+      held[VemoSuitOf(hand[i])] = true;
   }
   return static_cast<int>(std::count(std::begin(held), std::end(held), true));
 }

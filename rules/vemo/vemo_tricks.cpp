@@ -215,8 +215,7 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
   return 0;
 }
 
-int CVemoRules::CompareRuffs(const int32_t* best, int bestType, const int32_t* next,
-                             int nextType) {
+int CVemoRules::CompareRuffs(const int32_t* best, int bestType, const int32_t* next, int nextType) {
   // Two tractor ruffs go by the tractors; an equal one keeps the earlier ruff.
   if ((bestType == PLAY_PAIR_TRACTOR || bestType == PLAY_TRIPLE_TRACTOR) && nextType == bestType) {
     return CompareTractors(best, next, trump_, level_) == -1 ? -1 : 1;
@@ -241,12 +240,11 @@ int CVemoRules::GetTrickWinner() {
       const PlayGroup& play = deal.plays[i];
       CardCounts counts;
       int type = 0;
-      const int match =
-          lead.type == PLAY_MIXED
-              ? MatchRuff(kMaxPlayCards, lead.cards, lead.type, play.cards, play.cardCount, counts,
-                          &type, trump_, level_)
-              : MatchRuff510K(kMaxPlayCards, lead.cards, lead.type, play.cards, play.cardCount,
-                              counts, &type, trump_, level_);
+      const int match = lead.type == PLAY_MIXED
+                            ? MatchRuff(kMaxPlayCards, lead.cards, lead.type, play.cards,
+                                        play.cardCount, counts, &type, trump_, level_)
+                            : MatchRuff510K(kMaxPlayCards, lead.cards, lead.type, play.cards,
+                                            play.cardCount, counts, &type, trump_, level_);
       if (match != -1) continue;
       if (!ruffed || CompareRuffs(bestCounts, bestType, counts, type) < 0) {
         ruffed = true;
@@ -260,8 +258,8 @@ int CVemoRules::GetTrickWinner() {
   for (int i = 1; i < plays; ++i) {
     const PlayGroup& current = deal.plays[best];
     const PlayGroup& play = deal.plays[i];
-    if (ComparePlayLists(kMaxPlayCards, current.cards, current.type, play.cards, play.type,
-                         trump_, level_) < 0) {
+    if (ComparePlayLists(kMaxPlayCards, current.cards, current.type, play.cards, play.type, trump_,
+                         level_) < 0) {
       best = i;
     }
   }

@@ -142,8 +142,7 @@ void CEntity::SetSize(double width, double height) {
   const double old_w = state_.width;
   const double old_h = state_.height;
   if (old_w != 0 && old_h != 0) {
-    ForChildren(LINK_SCALE,
-                [&](CEntity* child) { child->Scale(width / old_w, height / old_h); });
+    ForChildren(LINK_SCALE, [&](CEntity* child) { child->Scale(width / old_w, height / old_h); });
   } else {
     ForChildren(LINK_SCALE, [&](CEntity* child) { child->SetSize(width, height); });
   }

@@ -79,7 +79,7 @@ class CEntity {
   virtual int HasChild(int id) const;
   virtual int Contains(int id) const;  // this object or a descendant
   virtual void RemoveAllChildren();
-  virtual void ClearParent();  // forgets the parent without telling it
+  virtual void ClearParent();               // forgets the parent without telling it
   virtual void SetParent(CEntity* parent);  // leaves the current parent first
   // OnMessage of every LINK_BROADCAST child, at once. A payload message gives each child a
   // payload of its own; the one passed in is freed.

@@ -4,9 +4,10 @@
 
 RECT GetStateBounds(const RenderState& s) {
   if (s.angle != 0) {
-    const double c = (s.width > 0 && s.height > 0)
-                         ? std::sqrt((s.height / 2) * (s.height / 2) + (s.width / 2) * (s.width / 2))
-                         : 0.0;
+    const double c =
+        (s.width > 0 && s.height > 0)
+            ? std::sqrt((s.height / 2) * (s.height / 2) + (s.width / 2) * (s.width / 2))
+            : 0.0;
     return {TruncToInt(s.x - c), TruncToInt(s.y - c), TruncToInt(s.x + c), TruncToInt(s.y + c)};
   }
   // Integer halves of the truncated size, as the engine has always placed objects.

@@ -6,20 +6,20 @@
 #include "engine/core/entity/geometry.h"
 
 enum : uint32_t {
-  ENT_INPUT = 0x1,               // takes pointer input
-  ENT_CLIPPED = 0x2,             // drawing and hit testing limited to the clip rectangle
-  ENT_ALPHA_HITTEST = 0x4,       // hit only where the image is opaque
-  ENT_DRAW_ON_OPAQUE = 0x8,      // drawn only onto destination pixels of alpha 255
-  ENT_SMOOTH_ROTATE = 0x20,      // bilinear sampling when turned
-  ENT_TOPMOST = 0x40,            // in the top-most layer
-  ENT_HAS_BODY = 0x80,           // skipped by hit testing; its body is hit instead
+  ENT_INPUT = 0x1,           // takes pointer input
+  ENT_CLIPPED = 0x2,         // drawing and hit testing limited to the clip rectangle
+  ENT_ALPHA_HITTEST = 0x4,   // hit only where the image is opaque
+  ENT_DRAW_ON_OPAQUE = 0x8,  // drawn only onto destination pixels of alpha 255
+  ENT_SMOOTH_ROTATE = 0x20,  // bilinear sampling when turned
+  ENT_TOPMOST = 0x40,        // in the top-most layer
+  ENT_HAS_BODY = 0x80,       // skipped by hit testing; its body is hit instead
   ENT_FOCUSABLE = 0x100,
   ENT_FOCUSED = 0x200,
-  ENT_CLIP_FOLLOWS_MOVE = 0x400, // MoveBy also moves the clip rectangle
-  ENT_INVERT = 0x800,            // inverts the destination under opaque pixels
-  ENT_HIDDEN = 0x1000,           // not drawn, whatever shown says
-  ENT_SMOOTH_SCALE = 0x4000,     // bilinear resizing of 32-bit images
-  ENT_CONFINE_CURSOR = 0x8000,   // cursor kept in the clip rectangle while pressed
+  ENT_CLIP_FOLLOWS_MOVE = 0x400,  // MoveBy also moves the clip rectangle
+  ENT_INVERT = 0x800,             // inverts the destination under opaque pixels
+  ENT_HIDDEN = 0x1000,            // not drawn, whatever shown says
+  ENT_SMOOTH_SCALE = 0x4000,      // bilinear resizing of 32-bit images
+  ENT_CONFINE_CURSOR = 0x8000,    // cursor kept in the clip rectangle while pressed
 };
 
 // What a parent passes on to a child through their link.

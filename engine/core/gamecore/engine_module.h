@@ -13,9 +13,9 @@ class CoreMessageQueue;
 class CEngineModule {
  public:
   enum : uint32_t {
-    MODFLAG_ENABLED = 0x1,          // Tick may call Update
-    MODFLAG_PREINITIALISED = 0x2,   // LoadModule does not call Init
-    MODFLAG_GUARDED = 0x40,         // a fault in the module's turn disables it
+    MODFLAG_ENABLED = 0x1,         // Tick may call Update
+    MODFLAG_PREINITIALISED = 0x2,  // LoadModule does not call Init
+    MODFLAG_GUARDED = 0x40,        // a fault in the module's turn disables it
   };
   static constexpr uint32_t kDefaultInterval = 10;  // ms
   static constexpr int kDefaultMaxQueueLength = 8192;

@@ -138,9 +138,7 @@ CEngineModule* GameCore::GetModule(int id) const {
   return nullptr;
 }
 
-uint32_t GameCore::GetTime() const {
-  return clock_ ? static_cast<uint32_t>(clock_->GetTime()) : 0;
-}
+uint32_t GameCore::GetTime() const { return clock_ ? static_cast<uint32_t>(clock_->GetTime()) : 0; }
 
 void GameCore::Run() {
   AssertOwnerThread();
@@ -176,8 +174,8 @@ void GameCore::TickModule(CEngineModule* module, uint32_t now) {
   } catch (...) {
     module->Disable();
     int id = module->GetId();
-    if (!SendMessage(MODULE_ID_ERROR_SINK, MODMSG_ERR_MODULE_FAILED, reinterpret_cast<intptr_t>(&id),
-                     0)) {
+    if (!SendMessage(MODULE_ID_ERROR_SINK, MODMSG_ERR_MODULE_FAILED,
+                     reinterpret_cast<intptr_t>(&id), 0)) {
       ReportModuleFailure(module->GetName());
     }
   }

@@ -115,8 +115,8 @@ class GameCore {
   plat::HWND host_wnd_ = plat::kNoWindow;
   ErrorReportHook report_hook_;
   std::vector<std::string> pending_reports_;  // made after the frame
-  bool in_module_turns_ = false;               // Run is walking the module list
-  bool overflow_logged_ = false;               // one log line per full-queue episode
+  bool in_module_turns_ = false;              // Run is walking the module list
+  bool overflow_logged_ = false;              // one log line per full-queue episode
   std::thread::id owner_thread_;
 };
 

@@ -6,12 +6,9 @@
 
 std::span<const ModuleMessageTable* const> AllMessageTables() {
   static const ModuleMessageTable* const tables[] = {
-      &GameCore::GetMessageTable(),
-      &ErrorSinkMessageTable(),
-      &ResourceMessageTable(),
-      &CObjectModule::GetMessageTable(),
-      &PaintMessageTable(),
-      &MusicMessageTable(),
+      &GameCore::GetMessageTable(), &ErrorSinkMessageTable(),
+      &ResourceMessageTable(),      &CObjectModule::GetMessageTable(),
+      &PaintMessageTable(),         &MusicMessageTable(),
       &InputMessageTable(),
   };
   return tables;

@@ -94,8 +94,8 @@ class MessageTable final : public ModuleMessageTable {
   std::vector<MessageKinds> Describe() const override {
     std::vector<MessageKinds> kinds;
     for (const MessageRow<Module>& row : rows_) {
-      kinds.push_back({row.type, row.param, row.extra, row.handle != nullptr,
-                       row.release != nullptr});
+      kinds.push_back(
+          {row.type, row.param, row.extra, row.handle != nullptr, row.release != nullptr});
     }
     return kinds;
   }

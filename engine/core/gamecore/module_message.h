@@ -49,7 +49,7 @@ enum : int32_t {
 // module's OnMessage answers for "handled with success".
 enum : int {
   LUMORA_RETURN_SUCCESS = 10000,
-  LUMORA_RETURN_MODULE_CRASH = -99999,           // a module with the same id is loaded
-  LUMORA_RETURN_MODULE_INITIAL_FAILD = -99997,   // Init answered 0
-  LUMORA_RETURN_MODULE_NOT_FOUND = -99998,       // unload of an id that is not loaded
+  LUMORA_RETURN_MODULE_CRASH = -99999,          // a module with the same id is loaded
+  LUMORA_RETURN_MODULE_INITIAL_FAILD = -99997,  // Init answered 0
+  LUMORA_RETURN_MODULE_NOT_FOUND = -99998,      // unload of an id that is not loaded
 };

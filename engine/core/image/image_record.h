@@ -14,7 +14,7 @@ enum : uint32_t {
   IMGREC_ALPHA = 0x8,              // 32-bit: alpha valid; indexed: {index, alpha} pairs
   IMGREC_FRAME_TIMES = 0x10,
   IMGREC_HOT_SPOT = 0x20,
-  IMGREC_CHANGED = 0x200,          // content changed since the flag was last cleared
+  IMGREC_CHANGED = 0x200,  // content changed since the flag was last cleared
 };
 
 // Ids: 0 none, 1 every canvas record, 2 and up records of the paint module's cache.

@@ -8,8 +8,8 @@ const uint8_t* CImageView::PixelAt(int x, int y) const {
   if (r == nullptr || r->pixels == nullptr || r->frame_count == 0) return nullptr;
   if (x < 0 || y < 0 || x >= r->frame_width || y >= r->frame_height) return nullptr;
   const uint32_t frame = static_cast<uint32_t>(WrapFrame(info_.frame, r->frame_count));
-  const uint64_t offset = ImagePixelOffset(*r, frame, static_cast<uint32_t>(x),
-                                           static_cast<uint32_t>(y));
+  const uint64_t offset =
+      ImagePixelOffset(*r, frame, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
   if (offset + ImageBytesPerPixel(*r) > r->pixel_bytes) return nullptr;
   return r->pixels.get() + offset;
 }

@@ -8,9 +8,9 @@ std::atomic<int64_t> PoolBytesInUse{0};
 
 namespace {
 
-constexpr uint32_t kNoBlock = 0xFFFFFFFFu;   // end of a free list
-constexpr uint32_t kInUse = 0xFFFFFFFEu;     // "next" of a block handed out
-constexpr uint32_t kLargestChunk = 1u << 30; // chunk sizes stop doubling here
+constexpr uint32_t kNoBlock = 0xFFFFFFFFu;    // end of a free list
+constexpr uint32_t kInUse = 0xFFFFFFFEu;      // "next" of a block handed out
+constexpr uint32_t kLargestChunk = 1u << 30;  // chunk sizes stop doubling here
 constexpr uint32_t kLargestRequest = 0xFFFFFFFFu - 64;
 
 uint32_t RoundUp8(uint64_t n) { return static_cast<uint32_t>((n + 7) & ~uint64_t{7}); }

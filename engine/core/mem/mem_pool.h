@@ -35,7 +35,7 @@ class CMemPool {
   int64_t GetFreeBytes() const { return free_; }
   uint32_t GetChunkSize() const { return chunk_size_; }  // size of the next chunk
   uint32_t GetChunkCount() const { return chunk_count_; }
-  uint32_t GetChunkDataSize(uint32_t index) const;       // 0 past the last chunk
+  uint32_t GetChunkDataSize(uint32_t index) const;  // 0 past the last chunk
 
  private:
   struct Chunk;

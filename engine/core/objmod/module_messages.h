@@ -6,16 +6,16 @@
 
 enum : int32_t {
   // To the object module (1002).
-  MODMSG_OBJ_REMOVE_OBJECT = 1015,         // param: object id
-  MODMSG_OBJ_DELIVER_QUEUED = 1016,        // param: pooled ObjectMessage copy (module-owned)
-  MODMSG_OBJ_SEND = 1017,                  // param: const ObjectMessage*; sent, never posted
-  MODMSG_OBJ_POST = 1018,                  // param: const ObjectMessage*; sent, never posted
-  MODMSG_OBJ_SOUND_FINISHED = 1019,        // param: heap ObjectMessage*, extra: ObjectMessageRelease or 0
-  MODMSG_OBJ_INPUT_EVENT = 1020,           // param: ObjectMessage* owned by the input module
-  MODMSG_OBJ_OBJECT_CHANGED = 1021,        // param: CEntity*; sent by Redraw
-  MODMSG_OBJ_ADD_TIMED_EVENT = 1023,       // param: TimedEvent* from NewTimedEvent
-  MODMSG_OBJ_BEGIN_GROUP = 1024,           // param: group id from NewEventGroup
-  MODMSG_OBJ_NEXT_GROUP = 1025,            // param: group id from NewEventGroup
+  MODMSG_OBJ_REMOVE_OBJECT = 1015,   // param: object id
+  MODMSG_OBJ_DELIVER_QUEUED = 1016,  // param: pooled ObjectMessage copy (module-owned)
+  MODMSG_OBJ_SEND = 1017,            // param: const ObjectMessage*; sent, never posted
+  MODMSG_OBJ_POST = 1018,            // param: const ObjectMessage*; sent, never posted
+  MODMSG_OBJ_SOUND_FINISHED = 1019,  // param: heap ObjectMessage*, extra: ObjectMessageRelease or 0
+  MODMSG_OBJ_INPUT_EVENT = 1020,     // param: ObjectMessage* owned by the input module
+  MODMSG_OBJ_OBJECT_CHANGED = 1021,  // param: CEntity*; sent by Redraw
+  MODMSG_OBJ_ADD_TIMED_EVENT = 1023,  // param: TimedEvent* from NewTimedEvent
+  MODMSG_OBJ_BEGIN_GROUP = 1024,      // param: group id from NewEventGroup
+  MODMSG_OBJ_NEXT_GROUP = 1025,       // param: group id from NewEventGroup
   MODMSG_OBJ_END_GROUP = 1026,
   MODMSG_OBJ_STOP_TIMED_EVENT = 1027,      // param: event id
   MODMSG_OBJ_CANCEL_GROUP = 1028,          // param: group id
@@ -25,7 +25,7 @@ enum : int32_t {
   // To the paint module (1003).
   MODMSG_PAINT_RENDER_BATCH = 1033,  // param: RenderBatch*, owned by the receiver
   MODMSG_PAINT_REPAINT = 1034,
-  MODMSG_PAINT_FREE_IMAGE = 1035,    // param: ImageRecord* to free and delete
+  MODMSG_PAINT_FREE_IMAGE = 1035,  // param: ImageRecord* to free and delete
 
   // To the resource module (1001).
   MODMSG_RES_ADD_FILE = 1038,

@@ -200,8 +200,7 @@ int CObjectModule::IsDrawListSorted() {
   const RenderState* prev = nullptr;
   for (const auto& [key, entry] : draw_list_) {
     const RenderState& s = entry->recorded;
-    if (prev != nullptr &&
-        (s.layer < prev->layer || (s.layer == prev->layer && s.z < prev->z))) {
+    if (prev != nullptr && (s.layer < prev->layer || (s.layer == prev->layer && s.z < prev->z))) {
       return 0;
     }
     prev = &s;

@@ -13,21 +13,20 @@ constexpr double kEpsilon = 1e-7;
 constexpr int kMargin = 2;
 
 int Side(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
-  const double cross = (double(b.x) - a.x) * (double(c.y) - a.y) -
-                       (double(c.x) - a.x) * (double(b.y) - a.y);
+  const double cross =
+      (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
   if (std::fabs(cross) < kEpsilon) return 0;
   return cross > 0 ? 1 : -1;
 }
 
 // p lies on the segment a-b, given that it is on the segment's line.
 bool OnSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
-  const double dot = (double(a.x) - p.x) * (double(b.x) - p.x) +
-                     (double(a.y) - p.y) * (double(b.y) - p.y);
+  const double dot =
+      (double(a.x) - p.x) * (double(b.x) - p.x) + (double(a.y) - p.y) * (double(b.y) - p.y);
   return dot <= 0 || std::fabs(dot) < kEpsilon;
 }
 
-bool SegmentsTouch(const IntPoint& p0, const IntPoint& p1, const IntPoint& q0,
-                   const IntPoint& q1) {
+bool SegmentsTouch(const IntPoint& p0, const IntPoint& p1, const IntPoint& q0, const IntPoint& q1) {
   const int d1 = Side(p0, p1, q0);
   const int d2 = Side(p0, p1, q1);
   const int d3 = Side(q0, q1, p0);
@@ -81,8 +80,8 @@ bool IntersectsRotated(const RECT& dirty, const RenderState& state) {
     }
   }
   if (PointInRect(dirty, cx, cy)) return true;
-  const IntPoint centre = RotatePoint(int((int64_t{dirty.left} + dirty.right + 1) / 2),
-                                      int((int64_t{dirty.top} + dirty.bottom + 1) / 2), cx, cy,
-                                      state.angle);
+  const IntPoint centre =
+      RotatePoint(int((int64_t{dirty.left} + dirty.right + 1) / 2),
+                  int((int64_t{dirty.top} + dirty.bottom + 1) / 2), cx, cy, state.angle);
   return PointInRect(bounds, centre.x, centre.y);
 }

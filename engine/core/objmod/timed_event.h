@@ -53,12 +53,12 @@ struct TimedEvent {
   int Run(GameCore* core, uint32_t elapsed_ms) { return invoke_(*this, core, elapsed_ms); }
 
   uint64_t id = 0;
-  uint32_t interval = 0;  // least ms between two runs; 0 runs at every update
+  uint32_t interval = 0;     // least ms between two runs; 0 runs at every update
   ObjectMessage completion;  // delivered when the event finishes normally, if its type is set
 
   // Kept by the module.
   TimedEventGroup* group = nullptr;
-  int waiting = 0;    // an earlier step of its group chain has not finished
+  int waiting = 0;  // an earlier step of its group chain has not finished
   int cancelled = 0;
   bool started = false;
   uint32_t start_time = 0;
@@ -91,7 +91,7 @@ struct TimedEventGroup {
 
   // Kept by the module.
   bool begun = false;
-  bool open = false;  // the current group or one of its parents: commands still come
+  bool open = false;      // the current group or one of its parents: commands still come
   uint64_t alias_id = 0;  // a second id after this group took the place of an empty one
   uint32_t mark = 0;
 };

@@ -247,8 +247,9 @@ void TimedEventScheduler::RunEvents(uint32_t now) {
     bool done = false;
     if (event->waiting) {
       // stays until its step is released
-    } else if (event->cancelled || (event->GetTargetId() != 0 &&
-                                    module_.FindObject(event->GetTargetId()) != event->GetTarget())) {
+    } else if (event->cancelled ||
+               (event->GetTargetId() != 0 &&
+                module_.FindObject(event->GetTargetId()) != event->GetTarget())) {
       finished = true;
     } else if (!event->started || now - event->last_run_time >= event->interval) {
       if (!event->started) {

@@ -14,7 +14,8 @@ std::vector<uint8_t> Pack(const std::vector<uint8_t>& data) {
   size_t length = 0;
   std::unique_ptr<uint8_t[]> packed = CompressData(&length, data.data(), data.size());
   EXPECT_NE(packed, nullptr);
-  return packed ? std::vector<uint8_t>(packed.get(), packed.get() + length) : std::vector<uint8_t>{};
+  return packed ? std::vector<uint8_t>(packed.get(), packed.get() + length)
+                : std::vector<uint8_t>{};
 }
 
 std::vector<uint8_t> RandomBytes(size_t n) {

@@ -10,10 +10,11 @@ namespace {
 
 TEST(EngineText, FormatDurationSwitchesToHoursAboveOneHour) {
   const std::pair<uint32_t, const char*> cases[] = {
-      {0, "00:00"},          {999, "00:00"},           {59999, "00:59"},
-      {60000, "01:00"},      {3599999, "59:59"},       {3600000, "60:00"},
-      {3600001, "01:00:00"}, {3661000, "01:01:01"},    {36000000, "10:00:00"},
-      {UINT32_MAX, "1193:02:47"},
+      {0, "00:00"},           {999, "00:00"},
+      {59999, "00:59"},       {60000, "01:00"},
+      {3599999, "59:59"},     {3600000, "60:00"},
+      {3600001, "01:00:00"},  {3661000, "01:01:01"},
+      {36000000, "10:00:00"}, {UINT32_MAX, "1193:02:47"},
   };
   for (auto [ms, text] : cases) EXPECT_EQ(FormatDurationMs(ms), text) << ms;
 }
@@ -63,7 +64,7 @@ TEST(EngineText, TagValueConversions) {
     int as_bool;
   };
   const Case cases[] = {
-      {"TRUE", 0, 1}, {"FALSE", 0, 0}, {"true", 0, 0}, {"True", 0, 0},
+      {"TRUE", 0, 1}, {"FALSE", 0, 0}, {"true", 0, 0},        {"True", 0, 0},
       {"1", 1, 1},    {"0", 0, 0},     {"  -42px", -42, -42}, {"", 0, 0},
   };
   for (const Case& c : cases) {
@@ -82,30 +83,39 @@ TEST(EngineText, TagValueConversions) {
 
 TEST(EngineText, StrToIntReadsLikeAtoiAndClamps) {
   const std::pair<const char*, int> cases[] = {
-      {"123", 123},          {"  +7", 7},     {"\t\n-0012abc", -12},    {"abc", 0},
-      {"", 0},               {"- 5", 0},      {"2147483647", INT_MAX},  {"2147483648", INT_MAX},
-      {"-2147483648", INT_MIN}, {"-99999999999999", INT_MIN}, {"99999999999999999999", INT_MAX},
+      {"123", 123},
+      {"  +7", 7},
+      {"\t\n-0012abc", -12},
+      {"abc", 0},
+      {"", 0},
+      {"- 5", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999", INT_MIN},
+      {"99999999999999999999", INT_MAX},
   };
   for (auto [text, value] : cases) EXPECT_EQ(StrToInt(text), value) << text;
 }
 
 TEST(EngineText, ExtractQuotedTextTakesFirstToLastQuote) {
   const std::pair<const char*, const char*> cases[] = {
-      {"\"宋体\"", "宋体"},
-      {"font=\"黑体\",12", "黑体"},
-      {"\"a\"b\"", "a\"b"},
-      {"one \" quote", "one \" quote"},
-      {"none", "none"},
-      {"\"\"", ""},
+      {"\"宋体\"", "宋体"}, {"font=\"黑体\",12", "黑体"},
+      {"\"a\"b\"", "a\"b"}, {"one \" quote", "one \" quote"},
+      {"none", "none"},     {"\"\"", ""},
   };
   for (auto [text, expected] : cases) EXPECT_EQ(ExtractQuotedText(text), expected) << text;
 }
 
 TEST(EngineText, LowerCaseAsciiSkipsTrailBytes) {
   // 0xC1 0x41 is one two-byte character whose trail byte looks like 'A'.
-  char text[] = "ABC\xC1" "AxYZ";
+  char text[] =
+      "ABC\xC1"
+      "AxYZ";
   LowerCaseAscii(text);
-  EXPECT_STREQ(text, "abc\xC1" "Axyz");
+  EXPECT_STREQ(text,
+               "abc\xC1"
+               "Axyz");
   char lone[] = "AB\x80";  // a lead byte before the terminator does not run past it
   LowerCaseAscii(lone);
   EXPECT_STREQ(lone, "ab\x80");

@@ -13,7 +13,8 @@
 namespace {
 
 // "%02d" of a four-digit year prints all four digits.
-std::string Stamped(const plat::LocalTime& t, const char* gap_before_text, const std::string& text) {
+std::string Stamped(const plat::LocalTime& t, const char* gap_before_text,
+                    const std::string& text) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d     %02d:%02d:%02d%s", t.year, t.month, t.day,
                 t.hour, t.minute, t.second, gap_before_text);

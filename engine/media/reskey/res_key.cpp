@@ -12,34 +12,34 @@ struct CategoryRow {
 
 // The extensions of each category, in the order they are matched.
 constexpr CategoryRow kSuffixRows[] = {
-    {".pps", RES_CAT_IMAGE},   {".bmp", RES_CAT_IMAGE},    {".png", RES_CAT_IMAGE},
-    {".gif", RES_CAT_IMAGE},   {".jpg", RES_CAT_IMAGE},    {".jpeg", RES_CAT_IMAGE},
-    {".ico", RES_CAT_IMAGE},   {".tga", RES_CAT_IMAGE},    {".tif", RES_CAT_IMAGE},
-    {".mng", RES_CAT_IMAGE},   {".pcx", RES_CAT_IMAGE},    {".wbmp", RES_CAT_IMAGE},
-    {".wmf", RES_CAT_IMAGE},   {".mp3", RES_CAT_SOUND},    {".wav", RES_CAT_SOUND},
-    {".mid", RES_CAT_SOUND},   {".ogg", RES_CAT_SOUND},    {".sound", RES_CAT_SOUND},
-    {".txt", RES_CAT_TEXT},    {".doc", RES_CAT_TEXT},     {".ini", RES_CAT_INI},
-    {".lmi", RES_CAT_INI},     {".avi", RES_CAT_VIDEO},    {".rm", RES_CAT_VIDEO},
-    {".rmvb", RES_CAT_VIDEO},  {".mpeg", RES_CAT_VIDEO},   {".lms", RES_CAT_SCRIPT},
-    {".lua", RES_CAT_SCRIPT},  {".swf", RES_CAT_FLASH},    {".flv", RES_CAT_FLASH},
-    {".htm", RES_CAT_WEB},     {".html", RES_CAT_WEB},     {".asp", RES_CAT_WEB},
-    {".aspx", RES_CAT_WEB},    {".jsp", RES_CAT_WEB},      {".php", RES_CAT_WEB},
+    {".pps", RES_CAT_IMAGE},  {".bmp", RES_CAT_IMAGE},  {".png", RES_CAT_IMAGE},
+    {".gif", RES_CAT_IMAGE},  {".jpg", RES_CAT_IMAGE},  {".jpeg", RES_CAT_IMAGE},
+    {".ico", RES_CAT_IMAGE},  {".tga", RES_CAT_IMAGE},  {".tif", RES_CAT_IMAGE},
+    {".mng", RES_CAT_IMAGE},  {".pcx", RES_CAT_IMAGE},  {".wbmp", RES_CAT_IMAGE},
+    {".wmf", RES_CAT_IMAGE},  {".mp3", RES_CAT_SOUND},  {".wav", RES_CAT_SOUND},
+    {".mid", RES_CAT_SOUND},  {".ogg", RES_CAT_SOUND},  {".sound", RES_CAT_SOUND},
+    {".txt", RES_CAT_TEXT},   {".doc", RES_CAT_TEXT},   {".ini", RES_CAT_INI},
+    {".lmi", RES_CAT_INI},    {".avi", RES_CAT_VIDEO},  {".rm", RES_CAT_VIDEO},
+    {".rmvb", RES_CAT_VIDEO}, {".mpeg", RES_CAT_VIDEO}, {".lms", RES_CAT_SCRIPT},
+    {".lua", RES_CAT_SCRIPT}, {".swf", RES_CAT_FLASH},  {".flv", RES_CAT_FLASH},
+    {".htm", RES_CAT_WEB},    {".html", RES_CAT_WEB},   {".asp", RES_CAT_WEB},
+    {".aspx", RES_CAT_WEB},   {".jsp", RES_CAT_WEB},    {".php", RES_CAT_WEB},
     {".cgi", RES_CAT_WEB},
 };
 
 // The category-hash table: its own order, and no rows for ".sound", ".txt", ".doc", ".ini"
 // and ".lmi", whose category hash is therefore their extension hash.
 constexpr CategoryRow kHashRows[] = {
-    {".pps", RES_CAT_IMAGE},  {".png", RES_CAT_IMAGE},  {".jpg", RES_CAT_IMAGE},
-    {".jpeg", RES_CAT_IMAGE}, {".gif", RES_CAT_IMAGE},  {".bmp", RES_CAT_IMAGE},
-    {".mng", RES_CAT_IMAGE},  {".ico", RES_CAT_IMAGE},  {".tga", RES_CAT_IMAGE},
-    {".tif", RES_CAT_IMAGE},  {".pcx", RES_CAT_IMAGE},  {".wbmp", RES_CAT_IMAGE},
-    {".wmf", RES_CAT_IMAGE},  {".mp3", RES_CAT_SOUND},  {".wav", RES_CAT_SOUND},
-    {".ogg", RES_CAT_SOUND},  {".mid", RES_CAT_SOUND},  {".lua", RES_CAT_SCRIPT},
-    {".lms", RES_CAT_SCRIPT}, {".swf", RES_CAT_FLASH},  {".flv", RES_CAT_FLASH},
-    {".avi", RES_CAT_VIDEO},  {".rm", RES_CAT_VIDEO},   {".rmvb", RES_CAT_VIDEO},
-    {".mpeg", RES_CAT_VIDEO}, {".htm", RES_CAT_WEB},    {".asp", RES_CAT_WEB},
-    {".html", RES_CAT_WEB},   {".aspx", RES_CAT_WEB},   {".jsp", RES_CAT_WEB},
+    {".pps", RES_CAT_IMAGE},  {".png", RES_CAT_IMAGE}, {".jpg", RES_CAT_IMAGE},
+    {".jpeg", RES_CAT_IMAGE}, {".gif", RES_CAT_IMAGE}, {".bmp", RES_CAT_IMAGE},
+    {".mng", RES_CAT_IMAGE},  {".ico", RES_CAT_IMAGE}, {".tga", RES_CAT_IMAGE},
+    {".tif", RES_CAT_IMAGE},  {".pcx", RES_CAT_IMAGE}, {".wbmp", RES_CAT_IMAGE},
+    {".wmf", RES_CAT_IMAGE},  {".mp3", RES_CAT_SOUND}, {".wav", RES_CAT_SOUND},
+    {".ogg", RES_CAT_SOUND},  {".mid", RES_CAT_SOUND}, {".lua", RES_CAT_SCRIPT},
+    {".lms", RES_CAT_SCRIPT}, {".swf", RES_CAT_FLASH}, {".flv", RES_CAT_FLASH},
+    {".avi", RES_CAT_VIDEO},  {".rm", RES_CAT_VIDEO},  {".rmvb", RES_CAT_VIDEO},
+    {".mpeg", RES_CAT_VIDEO}, {".htm", RES_CAT_WEB},   {".asp", RES_CAT_WEB},
+    {".html", RES_CAT_WEB},   {".aspx", RES_CAT_WEB},  {".jsp", RES_CAT_WEB},
     {".php", RES_CAT_WEB},    {".cgi", RES_CAT_WEB},
 };
 static_assert(std::size(kHashRows) == 32);

@@ -52,7 +52,9 @@ class FakeFtpServer {
   std::vector<std::string> commands;
 
  private:
-  void Send(int fd, const std::string& reply) { ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL); }
+  void Send(int fd, const std::string& reply) {
+    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+  }
 
   bool ReadLine(int fd, std::string* line) {
     line->clear();

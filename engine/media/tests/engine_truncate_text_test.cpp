@@ -29,8 +29,8 @@ TEST(TruncateDbcsText, ValueTable) {
   };
   const Case cases[] = {
       {"abcdefghijk", 10, "abcdefg.."},
-      {"abcdefghi", 10, "abcdefghi"},  // 9 bytes fit with the terminator
-      {"abcdefghij", 10, "abcdefg.."},  // exactly n bytes: shortened
+      {"abcdefghi", 10, "abcdefghi"},                 // 9 bytes fit with the terminator
+      {"abcdefghij", 10, "abcdefg.."},                // exactly n bytes: shortened
       {"abcdef" + w + "zz", 10, "abcdef" + w + "."},  // character at bytes 6 and 7
       {"abcde" + w + "zzz", 10, "abcde" + w + ".."},  // character at bytes 5 and 6
       {w + w + w + w + w + w, 10, w + w + w + w + "."},
@@ -53,15 +53,17 @@ TEST(TruncateDbcsText, ValueTable) {
 TEST(TruncateDbcsText, ShortenedTextsFillTheFieldExactly) {
   const std::string w = "\xD6\xD0";
   for (size_t n = 4; n < 40; ++n) {
-    for (const std::string& src : {std::string(60, 'x'), "x" + std::string(30, 'y') + w + w + w + w + w,
-                                   w + w + w + w + w + w + w + w + w + w + w + w + w + w + w + w +
-                                       w + w + w + w + w + w + w + w}) {
+    for (const std::string& src :
+         {std::string(60, 'x'), "x" + std::string(30, 'y') + w + w + w + w + w,
+          w + w + w + w + w + w + w + w + w + w + w + w + w + w + w + w + w + w + w + w + w + w +
+              w + w}) {
       std::string out = Shorten(src, n);
       ASSERT_EQ(out.size(), n - 1) << n;
       ASSERT_EQ(out.back(), '.');
       // No half character: walking by characters lands exactly on the dots.
       size_t i = 0;
-      while (i < out.size() && out[i] != '.') i += static_cast<unsigned char>(out[i]) > 0x80 ? 2 : 1;
+      while (i < out.size() && out[i] != '.')
+        i += static_cast<unsigned char>(out[i]) > 0x80 ? 2 : 1;
       ASSERT_LE(i, out.size()) << n;
       ASSERT_EQ(out.find_first_not_of('.', i), std::string::npos) << n;
     }

@@ -28,7 +28,8 @@ inline constexpr uint16_t kFtpDefaultPort = 21;
 // Called on the worker thread when the upload is over; it owns the request from then on.
 // result is 1 when the file was stored on the server, else 0. Without a callback the result is
 // posted to the request's window (payload: the request, lParam: the result).
-using FtpUploadCallback = std::function<void(std::unique_ptr<FtpUploadRequest> request, int result)>;
+using FtpUploadCallback =
+    std::function<void(std::unique_ptr<FtpUploadRequest> request, int result)>;
 
 // The worker of one upload. Join() waits for it; dropping the handle lets it run on.
 class FtpUploadThread {
@@ -50,8 +51,8 @@ class FtpUploadThread {
 // their fields refuse the upload: result 0). The remote path is folder + name as given.
 FtpUploadThread StartFtpUpload(std::string_view local_file, std::string_view server,
                                std::string_view remote_folder, std::string_view remote_name,
-                               std::string_view user, std::string_view password,
-                               uint32_t window, uint32_t message, FtpUploadCallback on_done,
+                               std::string_view user, std::string_view password, uint32_t window,
+                               uint32_t message, FtpUploadCallback on_done,
                                uint16_t port = kFtpDefaultPort);
 
 // Stores the local file on the server in binary, active mode; 1 on success, else 0. Never throws.

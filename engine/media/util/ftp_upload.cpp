@@ -76,9 +76,8 @@ int FtpUploadFile(const FtpUploadRequest& request) {
 
 FtpUploadThread StartFtpUpload(std::string_view local_file, std::string_view server,
                                std::string_view remote_folder, std::string_view remote_name,
-                               std::string_view user, std::string_view password,
-                               uint32_t window, uint32_t message, FtpUploadCallback on_done,
-                               uint16_t port) {
+                               std::string_view user, std::string_view password, uint32_t window,
+                               uint32_t message, FtpUploadCallback on_done, uint16_t port) {
   auto job = std::make_unique<UploadJob>();
   job->request = std::make_unique<FtpUploadRequest>();
   FtpUploadRequest& r = *job->request;

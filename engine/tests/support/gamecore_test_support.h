@@ -21,7 +21,8 @@ using Journal = std::vector<std::string>;
 
 class TestModule : public CEngineModule {
  public:
-  TestModule(int id, std::string name, Journal* journal) : id_(id), name_(std::move(name)), journal_(journal) {}
+  TestModule(int id, std::string name, Journal* journal)
+      : id_(id), name_(std::move(name)), journal_(journal) {}
   ~TestModule() override { Note("delete"); }
 
   int Init() override {

@@ -150,7 +150,7 @@ class SceneTest : public ::testing::Test {
     return images;
   }
 
-  plat::FakeClock clock_;  // before the core: its clock reads the fake counter
+  plat::FakeClock clock_;       // before the core: its clock reads the fake counter
   std::vector<int> destroyed_;  // outlives the core, whose end destroys the objects
   GameCore core_;
   CObjectModule* module_ = nullptr;

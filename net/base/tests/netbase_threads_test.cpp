@@ -59,7 +59,10 @@ TEST(KslLockThreads, AutoLockSerialisesAndReenters) {
 
   lock.Lock();
   { CKslAutoLock adopted(lock, std::adopt_lock); }
-  std::thread other([&] { EXPECT_TRUE(lock.TryLock()); lock.Unlock(); });
+  std::thread other([&] {
+    EXPECT_TRUE(lock.TryLock());
+    lock.Unlock();
+  });
   other.join();
 }
 

@@ -161,15 +161,11 @@ TEST(KslText, CopyStringAlwaysTerminatesOnACharacterBoundary) {
     const char* expected;
   };
   const Case cases[] = {
-      {"hello", 16, -1, "hello"},
-      {"hello", 16, 3, "hel"},  // at most length bytes, terminated
-      {"hello", 4, -1, "hel"},  // cut to the destination
-      {"hello", 4, 10, "hel"},
-      {"ab中文", 16, 3, "ab"},  // a length inside a two-byte character
-      {"ab中文", 5, -1, "ab中"},
-      {"ab中文", 4, -1, "ab"},
-      {"hello", 16, 0, ""},
-      {"hello", 16, -7, ""},
+      {"hello", 16, -1, "hello"}, {"hello", 16, 3, "hel"},  // at most length bytes, terminated
+      {"hello", 4, -1, "hel"},                              // cut to the destination
+      {"hello", 4, 10, "hel"},    {"ab中文", 16, 3, "ab"},  // a length inside a two-byte character
+      {"ab中文", 5, -1, "ab中"},  {"ab中文", 4, -1, "ab"},
+      {"hello", 16, 0, ""},       {"hello", 16, -7, ""},
   };
   for (const Case& c : cases) {
     char dst[16];
@@ -188,7 +184,8 @@ class FieldAtPageEnd {
  public:
   explicit FieldAtPageEnd(std::string_view bytes) {
     page_ = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    void* map = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* map =
+        ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     base_ = map == MAP_FAILED ? nullptr : static_cast<char*>(map);
     if (!base_) return;
     ::mprotect(base_ + page_, page_, PROT_NONE);
@@ -252,8 +249,14 @@ TEST(KslText, PathPartsSplitLikeDriveDirNameExt) {
       {".hidden", KSL_PATH_EXT, ".hidden"},
       {"", 15, ""},
       // 0x5C as the trail byte of a two-byte character is no separator.
-      {"d:\\\x95\x5C" "x.txt", KSL_PATH_NAME, "\x95\x5C" "x"},
-      {"d:\\\x95\x5C" "x.txt", KSL_PATH_DIR, "\\"},
+      {"d:\\\x95\x5C"
+       "x.txt",
+       KSL_PATH_NAME,
+       "\x95\x5C"
+       "x"},
+      {"d:\\\x95\x5C"
+       "x.txt",
+       KSL_PATH_DIR, "\\"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KslGetPathPart(c.path, c.parts), c.expected) << c.path << " " << c.parts;
@@ -274,11 +277,12 @@ TEST(KslPaths, ExistsTellsFilesFromFolders) {
 }
 
 TEST(KslMath, FloorLog2AndPowerOfTwo) {
-  const std::pair<int64_t, int> logs[] = {{-5, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2},
+  const std::pair<int64_t, int> logs[] = {{-5, 0},   {0, 0},     {1, 0},
+                                          {2, 1},    {3, 1},     {4, 2},
                                           {1023, 9}, {1024, 10}, {int64_t{1} << 40, 40}};
   for (auto [n, expected] : logs) EXPECT_EQ(KslFloorLog2(n), expected) << n;
-  const std::pair<int, uint64_t> powers[] = {{-3, 1}, {0, 1}, {1, 2}, {10, 1024},
-                                             {63, uint64_t{1} << 63}, {64, 0}};
+  const std::pair<int, uint64_t> powers[] = {
+      {-3, 1}, {0, 1}, {1, 2}, {10, 1024}, {63, uint64_t{1} << 63}, {64, 0}};
   for (auto [n, expected] : powers) EXPECT_EQ(KslPowerOfTwo(n), expected) << n;
 }
 

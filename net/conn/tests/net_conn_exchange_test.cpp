@@ -24,10 +24,10 @@ class ExchangeTest : public ::testing::Test {
   void OpenServer() {
     SocketHandle fd = loopback_.Accept();
     ASSERT_TRUE(fd);
-    ASSERT_EQ(server_.Attach(std::move(fd), plat::kNoWindow, server_inbox_.thread_id(),
-                             KSL_FIRST_DATA_EXPECT_GREETING, Greeting(), KSL_GREETING_LENGTH,
-                             kWaitMs),
-              1);
+    ASSERT_EQ(
+        server_.Attach(std::move(fd), plat::kNoWindow, server_inbox_.thread_id(),
+                       KSL_FIRST_DATA_EXPECT_GREETING, Greeting(), KSL_GREETING_LENGTH, kWaitMs),
+        1);
   }
   void OpenPair() {
     OpenClient();
@@ -46,13 +46,12 @@ class ExchangeTest : public ::testing::Test {
     int timed_out = -1;
     MessageRecord response;
   };
-  std::future<Outcome> RequestAsync(uint32_t code, std::vector<uint8_t> data,
-                                    uint32_t timeout_ms) {
+  std::future<Outcome> RequestAsync(uint32_t code, std::vector<uint8_t> data, uint32_t timeout_ms) {
     return std::async(std::launch::async, [this, code, data = std::move(data), timeout_ms] {
       Outcome out;
       MessageRecord request = KslMakeMessageRecord(code, data.data(), data.size());
-      out.ok = client_.SendRequest(WantsReply(true), request, &out.response, &out.timed_out,
-                                   timeout_ms);
+      out.ok =
+          client_.SendRequest(WantsReply(true), request, &out.response, &out.timed_out, timeout_ms);
       return out;
     });
   }

@@ -126,7 +126,8 @@ TEST_F(LifecycleTest, CloseEndsAConnectInProgress) {
   FullListener stuck;
   ASSERT_TRUE(stuck.full());
   const auto start = std::chrono::steady_clock::now();
-  auto connecting = std::async(std::launch::async, [&] { return ConnectClient(client_, stuck.port(), 60); });
+  auto connecting =
+      std::async(std::launch::async, [&] { return ConnectClient(client_, stuck.port(), 60); });
   EXPECT_TRUE(WaitUntil([&] { return client_.GetToken() != 0; }, kWait));
   client_.Close();
   EXPECT_EQ(connecting.get(), 0);
@@ -139,8 +140,7 @@ TEST_F(LifecycleTest, BadParametersAreRefused) {
   EXPECT_EQ(client_.Connect(long_host.c_str(), loopback_.port(), 1, plat::kNoWindow, 0,
                             KSL_FIRST_DATA_GREETING, Greeting(), KSL_GREETING_LENGTH, 0),
             0);
-  EXPECT_EQ(client_.Connect("127.0.0.1", loopback_.port(), 1, plat::kNoWindow, 0, 3, nullptr,
-                            0, 0),
+  EXPECT_EQ(client_.Connect("127.0.0.1", loopback_.port(), 1, plat::kNoWindow, 0, 3, nullptr, 0, 0),
             0);
   EXPECT_EQ(client_.Connect("no-such-host.invalid", 1, 1, plat::kNoWindow, 0,
                             KSL_FIRST_DATA_GREETING, Greeting(), KSL_GREETING_LENGTH, 0),
@@ -235,8 +235,8 @@ TEST_F(LifecycleTest, WaitModeConsumesTheFirstDataAsASignOfLife) {
 TEST_F(LifecycleTest, AttachedSocketIsOwnedOnceAndClosedWithTheConnection) {
   RawPeer client(ConnectRaw(loopback_.port()), key_);
   ASSERT_TRUE(client.Write(std::span(reinterpret_cast<const uint8_t*>("\x15\0\0\0"), 4)));
-  ASSERT_TRUE(client.Write(std::span(reinterpret_cast<const uint8_t*>(KSL_GREETING_TEXT),
-                                     KSL_GREETING_LENGTH)));
+  ASSERT_TRUE(client.Write(
+      std::span(reinterpret_cast<const uint8_t*>(KSL_GREETING_TEXT), KSL_GREETING_LENGTH)));
   SocketHandle fd = loopback_.Accept();
   const int raw = fd.get();
   ASSERT_EQ(AttachServer(server_, std::move(fd)), 1);
@@ -261,9 +261,9 @@ TEST_F(LifecycleTest, RepeatedCyclesLeaveNothingBehind) {
     ASSERT_EQ(ConnectClient(client_, loopback_.port()), 1) << i;
     ASSERT_EQ(AttachServer(server_, loopback_.Accept()), 1) << i;
     if (i % 50 == 0) {
-      ASSERT_EQ(server_.SendRequest(WantsReply(false), KslMakeMessageRecord(222003), nullptr,
-                                    nullptr, 0),
-                1);
+      ASSERT_EQ(
+          server_.SendRequest(WantsReply(false), KslMakeMessageRecord(222003), nullptr, nullptr, 0),
+          1);
     }
     if (i % 2 == 0) {
       client_.Close();
@@ -348,9 +348,8 @@ TEST_F(LifecycleTest, CloseEndsAnOpenWaitingForTheGreeting) {
     SCOPED_TRACE(round);
     RawPeer silent(ConnectRaw(loopback_.port()), key_);
     SocketHandle fd = loopback_.Accept();
-    auto opening = std::async(std::launch::async, [&] {
-      return AttachServer(server_, std::move(fd), 60 * 1000);
-    });
+    auto opening = std::async(std::launch::async,
+                              [&] { return AttachServer(server_, std::move(fd), 60 * 1000); });
     EXPECT_TRUE(WaitUntil([&] { return server_.GetToken() != 0; }, kWait));  // the open has begun
     const auto start = std::chrono::steady_clock::now();
     server_.Close();

@@ -107,8 +107,7 @@ TEST(ConnRecordTest, DecodeDropsWhatDoesNotHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(KslDecodeMessage(c.bytes.data(), c.bytes.size(), key, 128, c.cipher, 0,
-                               kMaxFragment),
+    EXPECT_EQ(KslDecodeMessage(c.bytes.data(), c.bytes.size(), key, 128, c.cipher, 0, kMaxFragment),
               nullptr);
   }
   EXPECT_EQ(KslDecodeMessage(nullptr, 0, key, 128, kCipher, 0, kMaxFragment), nullptr);
@@ -180,7 +179,8 @@ TEST(ConnPeerTest, WaiterIsWokenByItsResponseOrByClosing) {
   EXPECT_EQ(waiter.get(), std::make_pair(PeerChannel::WaitResult::kResponse, 55u));
 
   peer.BeginWait(6);
-  auto closed = std::async(std::launch::async, [&] { return peer.WaitResponse(6, 60000, nullptr); });
+  auto closed =
+      std::async(std::launch::async, [&] { return peer.WaitResponse(6, 60000, nullptr); });
   peer.MarkClosed();
   EXPECT_EQ(closed.get(), PeerChannel::WaitResult::kClosed);
   // Closed stays closed: a later wait returns at once.
@@ -231,7 +231,8 @@ TEST(ConnListenerTest, AcceptTimesOutOrIsInterrupted) {
   EXPECT_NE(listener.GetPort(), 0);
   EXPECT_FALSE(listener.Accept(10));
 
-  auto waiting = std::async(std::launch::async, [&] { return static_cast<bool>(listener.Accept(60000)); });
+  auto waiting =
+      std::async(std::launch::async, [&] { return static_cast<bool>(listener.Accept(60000)); });
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   listener.Interrupt();
   EXPECT_FALSE(waiting.get());

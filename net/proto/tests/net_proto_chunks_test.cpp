@@ -22,11 +22,7 @@ TEST(ComposeChunks, CutsIntoEntriesOfTheMaximum) {
     std::vector<uint32_t> entries;
   };
   const Case cases[] = {
-      {0, {}},
-      {1, {1}},
-      {4000, {4000}},
-      {4001, {4000, 1}},
-      {8001, {4000, 4000, 1}},
+      {0, {}}, {1, {1}}, {4000, {4000}}, {4001, {4000, 1}}, {8001, {4000, 4000, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -108,8 +104,7 @@ TEST_F(DecomposeChunks, RefusesBadEntriesWithALogLine) {
       {"over the maximum", Cat({Word(4001), Pattern(4001)}), "packet length error! len = 4001"},
       {"negative", Cat({Word(2), Pattern(2), Word(0xFFFFFFFF), Pattern(8)}),
        "packet decompose error! len = -1"},
-      {"claims more than follows", Cat({Word(10), Pattern(9)}),
-       "packet decompose error! len = 10"},
+      {"claims more than follows", Cat({Word(10), Pattern(9)}), "packet decompose error! len = 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -99,8 +99,8 @@ TEST(AesEcb, ExtraBlockRule) {
   struct Case {
     size_t in, out;
   };
-  for (Case c : {Case{0, 16}, Case{1, 16}, Case{15, 16}, Case{16, 32}, Case{17, 32},
-                 Case{31, 32}, Case{32, 48}}) {
+  for (Case c : {Case{0, 16}, Case{1, 16}, Case{15, 16}, Case{16, 32}, Case{17, 32}, Case{31, 32},
+                 Case{32, 48}}) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(CAesCipher::EcbLength(c.in), c.out);
     const Bytes plain = Pattern(c.in, 7);
@@ -171,8 +171,8 @@ TEST(AesKey, LengthRanges) {
     int words;  // 0: refused
   };
   for (Case c : {Case{-1, 0}, Case{0, 0}, Case{96, 0}, Case{97, 4}, Case{128, 4}, Case{129, 0},
-                 Case{160, 0}, Case{161, 6}, Case{192, 6}, Case{193, 0}, Case{224, 0},
-                 Case{225, 8}, Case{256, 8}, Case{257, 0}}) {
+                 Case{160, 0}, Case{161, 6}, Case{192, 6}, Case{193, 0}, Case{224, 0}, Case{225, 8},
+                 Case{256, 8}, Case{257, 0}}) {
     SCOPED_TRACE(c.bits);
     CAesCipher aes;
     EXPECT_EQ(aes.SetKey(key, c.bits), c.words != 0);
@@ -199,12 +199,13 @@ TEST(CipherFilter, FlagWords) {
     SCOPED_TRACE(c.flags);
     Bytes out(32, 0xAA);
     size_t len = 77;
-    EXPECT_EQ(filter.Process(key, 128, plain.data(), plain.size(), nullptr, 0, &len, c.flags), c.ok);
+    EXPECT_EQ(filter.Process(key, 128, plain.data(), plain.size(), nullptr, 0, &len, c.flags),
+              c.ok);
     EXPECT_EQ(len, c.ok ? 32u : 77u);
     len = 77;
-    EXPECT_EQ(filter.Process(key, 128, plain.data(), plain.size(), out.data(), out.size(), &len,
-                             c.flags),
-              c.ok);
+    EXPECT_EQ(
+        filter.Process(key, 128, plain.data(), plain.size(), out.data(), out.size(), &len, c.flags),
+        c.ok);
     if (!c.ok) {
       EXPECT_EQ(len, 77u);
       EXPECT_EQ(out, Bytes(32, 0xAA));  // nothing written
@@ -221,11 +222,12 @@ TEST(CipherFilter, RoundTripAndRefusals) {
     size_t len = 0;
     ASSERT_TRUE(filter.Process(key, 128, plain.data(), n, nullptr, 0, &len, 0x101));
     Bytes sealed(len);
-    ASSERT_TRUE(filter.Process(key, 128, plain.data(), n, sealed.data(), sealed.size(), &len, 0x101));
+    ASSERT_TRUE(
+        filter.Process(key, 128, plain.data(), n, sealed.data(), sealed.size(), &len, 0x101));
     ASSERT_TRUE(filter.Process(key, 128, sealed.data(), sealed.size(), nullptr, 0, &len, 0x102));
     Bytes opened(len);
-    ASSERT_TRUE(filter.Process(key, 128, sealed.data(), sealed.size(), opened.data(),
-                               opened.size(), &len, 0x102));
+    ASSERT_TRUE(filter.Process(key, 128, sealed.data(), sealed.size(), opened.data(), opened.size(),
+                               &len, 0x102));
     EXPECT_EQ(Bytes(opened.begin(), opened.begin() + n), plain);
   }
   // Too little room, a key too short for its length, an unusable length: nothing written.

@@ -327,8 +327,8 @@ TEST_F(Codec, PackAndUnpackAMessage) {
   head.code = 222010;
   CPacketCodec codec(key_, 128, KSL_CODEC_AES, 0);
   CKslBuffer chunks;
-  ASSERT_TRUE(KslPackMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec, 4000,
-                             chunks));
+  ASSERT_TRUE(
+      KslPackMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec, 4000, chunks));
   // What reassembly produces: the envelope, then the chunk entries.
   const MessageEnvelope env{5, 17, 1, 3, {0, 0}};
   const auto* e = reinterpret_cast<const uint8_t*>(&env);
@@ -347,10 +347,10 @@ TEST_F(Codec, PackAndUnpackAMessage) {
   EXPECT_EQ(Bytes(p, p + len), data);
 
   // Short, without entries, with entries over the maximum, or under another key: refused.
-  EXPECT_FALSE(KslUnpackMessage(message.data(), 23, codec, 4000, &got_env, &got_head, body, &p,
-                                &len));
-  EXPECT_FALSE(KslUnpackMessage(message.data(), 24, codec, 4000, &got_env, &got_head, body, &p,
-                                &len));
+  EXPECT_FALSE(
+      KslUnpackMessage(message.data(), 23, codec, 4000, &got_env, &got_head, body, &p, &len));
+  EXPECT_FALSE(
+      KslUnpackMessage(message.data(), 24, codec, 4000, &got_env, &got_head, body, &p, &len));
   EXPECT_FALSE(KslUnpackMessage(message.data(), message.size(), codec, 3999, &got_env, &got_head,
                                 body, &p, &len));
   const auto other = RandomKey();

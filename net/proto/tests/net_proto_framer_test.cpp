@@ -32,8 +32,9 @@ std::vector<ParsedFragment> ParseWire(const Bytes& wire) {
 TEST(Greeting, RawFormOfTheGreeting) {
   CKslBuffer out;
   ASSERT_TRUE(KslBuildRaw(KSL_GREETING_TEXT, KSL_GREETING_LENGTH, out));
-  EXPECT_EQ(ToHex(Contents(out)),
-            "15000000" + ToHex(reinterpret_cast<const uint8_t*>("Hello! Game Channel."), 20) + "00");
+  EXPECT_EQ(
+      ToHex(Contents(out)),
+      "15000000" + ToHex(reinterpret_cast<const uint8_t*>("Hello! Game Channel."), 20) + "00");
 }
 
 TEST(SendChunks, CutsMessagesIntoNumberedFragments) {
@@ -155,9 +156,9 @@ TEST(VerifyFragment, LengthBoundsWithAndWithoutCrc) {
     uint32_t length;
     bool accepted;
   };
-  const Case cases[] = {{0, false},     {23, false},   {24, true},    {25, false},
-                        {55, false},    {56, false},   {57, true},    {58, true},
-                        {4055, true},   {4056, true},  {4057, false}, {5000, false}};
+  const Case cases[] = {{0, false},   {23, false},  {24, true},    {25, false},
+                        {55, false},  {56, false},  {57, true},    {58, true},
+                        {4055, true}, {4056, true}, {4057, false}, {5000, false}};
   for (const Case& c : cases) {
     for (bool crc : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.length << (crc ? " crc" : " plain"));
@@ -199,7 +200,7 @@ TEST(VerifyFragment, LengthTestFollowsTheMaximum) {
 
 TEST(CutFragments, SameMessagesWhateverTheReadSizes) {
   const Bytes wire = Cat({WireFragment(1, {3, 1, 0}), WireFragment(1, {3, 2, 1}),
-                         WireFragment(1, {4, 1, 1}, Pattern(4000), false)});
+                          WireFragment(1, {4, 1, 1}, Pattern(4000), false)});
   for (size_t step : {size_t{1}, size_t{5}, size_t{61}, size_t{4096}, wire.size()}) {
     SCOPED_TRACE(step);
     CPeerFraming peer;
@@ -290,7 +291,8 @@ TEST(ProcessFragment, RefusesMalformedFragments) {
     CPeerFraming peer;
     peer.ExpectResponse(1);
     RecordingSink sink(peer);
-    EXPECT_FALSE(peer.ProcessFragment(c.fragment.data(), WordAt(c.fragment.data(), 0), {1, 1}, sink));
+    EXPECT_FALSE(
+        peer.ProcessFragment(c.fragment.data(), WordAt(c.fragment.data(), 0), {1, 1}, sink));
     EXPECT_TRUE(sink.requests.empty());
     EXPECT_TRUE(sink.responses.empty());
   }
@@ -355,7 +357,8 @@ TEST(Reassembly, RequestOrders) {
       {"in order", {Req(5, 1, 0), Req(5, 2, 0), Req(5, 3, 1)}, {{5, {1, 2, 3}}}},
       {"back to back", {Req(5, 1, 1), Req(6, 1, 0), Req(6, 2, 1)}, {{5, {1}}, {6, {1, 2}}}},
       {"first fragment missing", {Req(5, 2, 1), Req(6, 1, 1)}, {{6, {1}}}},
-      {"middle fragment missing", {Req(5, 1, 0), Req(5, 3, 1), Req(5, 2, 1), Req(7, 1, 1)},
+      {"middle fragment missing",
+       {Req(5, 1, 0), Req(5, 3, 1), Req(5, 2, 1), Req(7, 1, 1)},
        {{7, {1}}}},
       {"repeated fragment", {Req(5, 1, 0), Req(5, 1, 0), Req(5, 2, 1)}, {}},
       {"new id in the middle", {Req(5, 1, 0), Req(6, 1, 1), Req(6, 1, 1)}, {{6, {1}}}},
@@ -373,7 +376,8 @@ TEST(Reassembly, ResponseOrders) {
       {"repeated fragments",
        {Expect(5), Resp(5, 1, 0), Resp(5, 2, 0), Resp(5, 2, 0), Resp(5, 1, 0), Resp(5, 3, 1)},
        {{5, {1, 2, 3}}}},
-      {"skipped fragment", {Expect(5), Resp(5, 1, 0), Resp(5, 3, 1, false), Resp(5, 2, 1, false)},
+      {"skipped fragment",
+       {Expect(5), Resp(5, 1, 0), Resp(5, 3, 1, false), Resp(5, 2, 1, false)},
        {}},
       {"starts past the first", {Expect(5), Resp(5, 2, 1, false)}, {}},
       {"late answer after the next request",
@@ -437,12 +441,12 @@ TEST(Reassembly, ARequestAndItsResponseBetweenTwoPeers) {
   EXPECT_EQ(server_sink.requests[0].envelope.response_expected, 1u);
 
   CKslBuffer reply;
-  ASSERT_TRUE(server.SendResponseChunks(chunks, id, [&](const uint8_t* c, uint32_t n,
-                                                         const FragmentHeader& h) {
-    EXPECT_EQ(h.type, KSL_FRAG_RESPONSE);
-    EXPECT_EQ(h.message_id, id);
-    return KslBuildFragment(c, n, h, true, reply);
-  }));
+  ASSERT_TRUE(server.SendResponseChunks(chunks, id,
+                                        [&](const uint8_t* c, uint32_t n, const FragmentHeader& h) {
+                                          EXPECT_EQ(h.type, KSL_FRAG_RESPONSE);
+                                          EXPECT_EQ(h.message_id, id);
+                                          return KslBuildFragment(c, n, h, true, reply);
+                                        }));
   ASSERT_TRUE(KslCutFragments(reply, KSL_MAX_FRAGMENT, at_client));
   ASSERT_EQ(client_sink.responses.size(), 1u);
   EXPECT_EQ(client_sink.responses[0].envelope.message_id, id);

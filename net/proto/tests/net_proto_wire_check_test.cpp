@@ -29,7 +29,8 @@ struct ScriptRun {
 
 ScriptRun RunScript(const testsupport::TempProgramDir& dir, const Bytes& capture) {
   dir.Write("capture.bin", std::string(capture.begin(), capture.end()));
-  const std::string script = std::string(VEMO_SOURCE_DIR) + "/net/proto/tests/net_proto_wire_check.py";
+  const std::string script =
+      std::string(VEMO_SOURCE_DIR) + "/net/proto/tests/net_proto_wire_check.py";
   const std::string capture_path = dir.Path("capture.bin").string();
   const std::string output_path = dir.Path("output.txt").string();
   std::vector<char*> argv = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
@@ -76,9 +77,9 @@ class WireCheck : public testing::Test {
 };
 
 TEST_F(WireCheck, ScriptDecodesTheRequest) {
-  const size_t d = data_.size();              // 4108
-  const size_t body = 28 + d;                 // message body
-  const size_t plain = 20 + body;             // cipher layer input
+  const size_t d = data_.size();   // 4108
+  const size_t body = 28 + d;      // message body
+  const size_t plain = 20 + body;  // cipher layer input
   const size_t payload = plain - plain % 16 + 16;
   const size_t encoded = 20 + payload;
   ASSERT_GT(encoded, 4000u);
@@ -109,9 +110,9 @@ TEST_F(WireCheck, ScriptCatchesADamagedCapture) {
     const char* error;
   };
   const size_t first = 4 + KSL_GREETING_LENGTH;
-  for (const Case& c : {Case{"chunk byte", first + 100, "error: crc"},
-                        Case{"fragment index", first + 32, "error: crc"},
-                        Case{"greeting length", 0, "error: "}}) {
+  for (const Case& c :
+       {Case{"chunk byte", first + 100, "error: crc"},
+        Case{"fragment index", first + 32, "error: crc"}, Case{"greeting length", 0, "error: "}}) {
     SCOPED_TRACE(c.name);
     Bytes damaged = capture_;
     damaged[c.at] ^= 0x01;

@@ -36,8 +36,8 @@ const ProxyCase kProxyCases[] = {
     {"DanteSocks4", [](RealProxyServer& s) { s.StartDante(); }, PROXYTYPE_SOCKS4, nullptr, ""},
     {"DanteSocks5", [](RealProxyServer& s) { s.StartDante(); }, PROXYTYPE_SOCKS5, nullptr, ""},
     {"MicrosocksSocks5UserPassword",
-     [](RealProxyServer& s) { s.StartMicrosocks("alice", "s3cret"); }, PROXYTYPE_SOCKS5,
-     "alice", "s3cret"},
+     [](RealProxyServer& s) { s.StartMicrosocks("alice", "s3cret"); }, PROXYTYPE_SOCKS5, "alice",
+     "s3cret"},
     {"TinyproxyHttpConnectBasic", [](RealProxyServer& s) { s.StartTinyproxy("alice s3cret"); },
      PROXYTYPE_HTTP11, "alice", "s3cret"},
 };
@@ -68,7 +68,8 @@ class ProxyConnectionTest : public ::testing::TestWithParam<ProxyCase> {
     CBlockingProxySocket tunnel;
     ASSERT_TRUE(tunnel.ConnectAndWait("127.0.0.1", server_end_.port(), settings, kTunnelTimeoutMs))
         << "error " << tunnel.GetProxyError() << ", errno " << tunnel.GetSystemError()
-        << "; proxy log:\n" << proxy_.ProxyLog();
+        << "; proxy log:\n"
+        << proxy_.ProxyLog();
     ASSERT_EQ(client_.Attach(tunnel.Detach(), plat::kNoWindow, client_inbox_.thread_id(),
                              KSL_FIRST_DATA_GREETING, Greeting(), KSL_GREETING_LENGTH, 0),
               1);
@@ -78,10 +79,10 @@ class ProxyConnectionTest : public ::testing::TestWithParam<ProxyCase> {
     // The server's peer is the proxy, not the client itself.
     ASSERT_EQ(PeerPortOf(client_.GetSocket()), settings.port);
     ASSERT_NE(PeerPortOf(accepted.get()), LocalPortOf(client_.GetSocket()));
-    ASSERT_EQ(server_.Attach(std::move(accepted), plat::kNoWindow, server_inbox_.thread_id(),
-                             KSL_FIRST_DATA_EXPECT_GREETING, Greeting(), KSL_GREETING_LENGTH,
-                             kWaitMs),
-              1)
+    ASSERT_EQ(
+        server_.Attach(std::move(accepted), plat::kNoWindow, server_inbox_.thread_id(),
+                       KSL_FIRST_DATA_EXPECT_GREETING, Greeting(), KSL_GREETING_LENGTH, kWaitMs),
+        1)
         << "greeting not received through the tunnel";
   }
 

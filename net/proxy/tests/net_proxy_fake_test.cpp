@@ -68,26 +68,63 @@ struct TunnelCase {
 };
 
 TEST(ProxyFake, TunnelsThroughEveryProxyType) {
-  const std::string auth = "\x01\x05" "alice" "\x06" "s3cret"s;
+  const std::string auth =
+      "\x01\x05"
+      "alice"
+      "\x06"
+      "s3cret"s;
   const TunnelCase cases[] = {
-      {"socks4", PROXYTYPE_SOCKS4, {}, "", "127.0.0.1",
+      {"socks4",
+       PROXYTYPE_SOCKS4,
+       {},
+       "",
+       "127.0.0.1",
        {Expect(kSocks4To5000), ReplyBytewise(kSocks4Ok)}},
-      {"socks4a by name", PROXYTYPE_SOCKS4A, {}, "", "game.example",
+      {"socks4a by name",
+       PROXYTYPE_SOCKS4A,
+       {},
+       "",
+       "game.example",
        {Expect("\x04\x01\x13\x88\x00\x00\x00\x01\x00game.example\x00"s), Reply(kSocks4Ok)}},
-      {"socks4a name known here", PROXYTYPE_SOCKS4A, {}, "", "known.example",
+      {"socks4a name known here",
+       PROXYTYPE_SOCKS4A,
+       {},
+       "",
+       "known.example",
        {Expect("\x04\x01\x13\x88\x7f\x00\x00\x09\x00"s), Reply(kSocks4Ok)}},
-      {"socks5", PROXYTYPE_SOCKS5, {}, "", "127.0.0.1",
+      {"socks5",
+       PROXYTYPE_SOCKS5,
+       {},
+       "",
+       "127.0.0.1",
        {Expect(kOffer), ReplyBytewise("\x05\x00"s), Expect(kSocks5To5000),
         ReplyBytewise(kSocks5Ok)}},
-      {"socks5 by name", PROXYTYPE_SOCKS5, {}, "", "game.example",
+      {"socks5 by name",
+       PROXYTYPE_SOCKS5,
+       {},
+       "",
+       "game.example",
        {Expect(kOffer), Reply("\x05\x00"s), Expect("\x05\x01\x00\x03\x0cgame.example\x13\x88"s),
         Reply("\x05\x00\x00\x03\x05proxy\x04\x38"s)}},
-      {"socks5 user/password", PROXYTYPE_SOCKS5, "alice", "s3cret", "127.0.0.1",
+      {"socks5 user/password",
+       PROXYTYPE_SOCKS5,
+       "alice",
+       "s3cret",
+       "127.0.0.1",
        {Expect(kOfferAuth), ReplyBytewise("\x05\x02"s), Expect(auth), ReplyBytewise("\x01\x00"s),
         Expect(kSocks5To5000), ReplyBytewise(kSocks5Ok)}},
-      {"http", PROXYTYPE_HTTP11, {}, "", "127.0.0.1",
-       {Expect(kHttpTo5000 + "\r\n"), ReplyBytewise("HTTP/1.1 200 Connection established\r\n\r\n")}},
-      {"http basic", PROXYTYPE_HTTP11, "alice", "s3cret", "127.0.0.1",
+      {"http",
+       PROXYTYPE_HTTP11,
+       {},
+       "",
+       "127.0.0.1",
+       {Expect(kHttpTo5000 + "\r\n"),
+        ReplyBytewise("HTTP/1.1 200 Connection established\r\n\r\n")}},
+      {"http basic",
+       PROXYTYPE_HTTP11,
+       "alice",
+       "s3cret",
+       "127.0.0.1",
        {Expect(kHttpTo5000 + "Proxy-Authorization: Basic YWxpY2U6czNjcmV0\r\n\r\n"),
         Reply("HTTP/1.0 200 OK\r\nProxy-agent: fake\r\n\r\n")}},
   };
@@ -99,8 +136,8 @@ TEST(ProxyFake, TunnelsThroughEveryProxyType) {
     FakeProxy fake(script);
     CBlockingProxySocket socket;
     socket.SetResolver(TableResolver({{"known.example", "127.0.0.9"}}));
-    ASSERT_TRUE(socket.ConnectAndWait(c.target, 5000, Proxy(c.type, fake.port(), c.user, c.password),
-                                      kLongTimeoutMs));
+    ASSERT_TRUE(socket.ConnectAndWait(
+        c.target, 5000, Proxy(c.type, fake.port(), c.user, c.password), kLongTimeoutMs));
     EXPECT_EQ(socket.GetWaitStatus(), ProxyWaitStatus::kReady);
     EXPECT_EQ(socket.GetState(), PROXYSTATE_IDLE);
 
@@ -117,8 +154,8 @@ TEST(ProxyFake, TunnelsThroughEveryProxyType) {
 }
 
 TEST(ProxyFake, TheProxyNamedByItsHostNameIsFound) {
-  FakeProxy fake({Expect(kOffer), Reply("\x05\x00"s), Expect(kSocks5To5000), Reply(kSocks5Ok),
-                  Hold()});
+  FakeProxy fake(
+      {Expect(kOffer), Reply("\x05\x00"s), Expect(kSocks5To5000), Reply(kSocks5Ok), Hold()});
   CBlockingProxySocket socket;
   socket.SetResolver(TableResolver({{"proxy.lan", "127.0.0.1"}}));
   EXPECT_TRUE(socket.ConnectAndWait("127.0.0.1", 5000,
@@ -136,31 +173,49 @@ struct RefusalCase {
 TEST(ProxyFake, ARefusedHandshakeFailsAtOnceWithItsCode) {
   const std::string auth = "\x01\x01u\x01p"s;
   const RefusalCase cases[] = {
-      {"socks4 refused", Proxy(PROXYTYPE_SOCKS4, 0),
-       {Expect(kSocks4To5000), Reply("\x00\x5b\x00\x00\x00\x00\x00\x00"s), Hold()}, 2},
-      {"socks5 method reply version", Proxy(PROXYTYPE_SOCKS5, 0),
-       {Expect(kOffer), Reply("\x04\x00"s), Hold()}, 3},
-      {"socks5 no acceptable method", Proxy(PROXYTYPE_SOCKS5, 0),
-       {Expect(kOffer), Reply("\x05\xff"s), Hold()}, 4},
-      {"socks5 wrong credentials", Proxy(PROXYTYPE_SOCKS5, 0, "u", "p"),
-       {Expect(kOfferAuth), Reply("\x05\x02"s), Expect(auth), Reply("\x01\x01"s), Hold()}, 5},
-      {"socks5 closes in the credential step", Proxy(PROXYTYPE_SOCKS5, 0, "u", "p"),
-       {Expect(kOfferAuth), Reply("\x05\x02"s), Expect(auth), CloseNow()}, 5},
-      {"socks5 credentials asked, none set", Proxy(PROXYTYPE_SOCKS5, 0),
-       {Expect(kOffer), ReplyBytewise("\x05\x02"s), Hold()}, 6},
-      {"socks5 connect refused", Proxy(PROXYTYPE_SOCKS5, 0),
+      {"socks4 refused",
+       Proxy(PROXYTYPE_SOCKS4, 0),
+       {Expect(kSocks4To5000), Reply("\x00\x5b\x00\x00\x00\x00\x00\x00"s), Hold()},
+       2},
+      {"socks5 method reply version",
+       Proxy(PROXYTYPE_SOCKS5, 0),
+       {Expect(kOffer), Reply("\x04\x00"s), Hold()},
+       3},
+      {"socks5 no acceptable method",
+       Proxy(PROXYTYPE_SOCKS5, 0),
+       {Expect(kOffer), Reply("\x05\xff"s), Hold()},
+       4},
+      {"socks5 wrong credentials",
+       Proxy(PROXYTYPE_SOCKS5, 0, "u", "p"),
+       {Expect(kOfferAuth), Reply("\x05\x02"s), Expect(auth), Reply("\x01\x01"s), Hold()},
+       5},
+      {"socks5 closes in the credential step",
+       Proxy(PROXYTYPE_SOCKS5, 0, "u", "p"),
+       {Expect(kOfferAuth), Reply("\x05\x02"s), Expect(auth), CloseNow()},
+       5},
+      {"socks5 credentials asked, none set",
+       Proxy(PROXYTYPE_SOCKS5, 0),
+       {Expect(kOffer), ReplyBytewise("\x05\x02"s), Hold()},
+       6},
+      {"socks5 connect refused",
+       Proxy(PROXYTYPE_SOCKS5, 0),
        {Expect(kOffer), Reply("\x05\x00"s), Expect(kSocks5To5000),
-        Reply("\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00"s), Hold()}, 2},
-      {"http 407", Proxy(PROXYTYPE_HTTP11, 0),
+        Reply("\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00"s), Hold()},
+       2},
+      {"http 407",
+       Proxy(PROXYTYPE_HTTP11, 0),
        {Expect(kHttpTo5000 + "\r\n"),
         Reply("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n"), Hold()},
        2},
-      {"http header flood", Proxy(PROXYTYPE_HTTP11, 0),
+      {"http header flood",
+       Proxy(PROXYTYPE_HTTP11, 0),
        {Expect(kHttpTo5000 + "\r\n"), Reply("HTTP/1.1 200 OK\r\nX: " + std::string(20000, 'x')),
         Hold()},
        2},
       {"http garbage", Proxy(PROXYTYPE_HTTP11, 0), {Reply("SSH-2.0-x\r\n"), Hold()}, 2},
-      {"proxy closes without a reply", Proxy(PROXYTYPE_SOCKS4, 0), {Expect(kSocks4To5000), CloseNow()},
+      {"proxy closes without a reply",
+       Proxy(PROXYTYPE_SOCKS4, 0),
+       {Expect(kSocks4To5000), CloseNow()},
        2},
   };
   for (RefusalCase c : cases) {
@@ -225,8 +280,8 @@ TEST(ProxyFake, AnUnreachableProxyFailsWithoutWaitingForTheTimeOut) {
 
 TEST(ProxyFake, OneDeadlineCoversTheWholeHandshake) {
   // Each reply comes well inside the time-out, but both together do not.
-  FakeProxy fake({Expect(kOffer), Delay(250), Reply("\x05\x00"s), Expect(kSocks5To5000),
-                  Delay(250), Reply(kSocks5Ok), Hold()});
+  FakeProxy fake({Expect(kOffer), Delay(250), Reply("\x05\x00"s), Expect(kSocks5To5000), Delay(250),
+                  Reply(kSocks5Ok), Hold()});
   CBlockingProxySocket socket;
   EXPECT_FALSE(socket.ConnectAndWait("127.0.0.1", 5000, Proxy(PROXYTYPE_SOCKS5, fake.port()), 400));
   EXPECT_EQ(socket.GetWaitStatus(), ProxyWaitStatus::kTimedOut);
@@ -297,14 +352,18 @@ TEST(ProxyFake, BindReportsTheListenerAndHandsOverThePeersConnection) {
     uint32_t address;
     uint16_t port;
   } cases[] = {
-      {"socks4, the proxy's own address", PROXYTYPE_SOCKS4,
-       {Expect("\x04\x02\x00\x00\x7f\x00\x00\x01\x00"s), ReplyBytewise("\x00\x5a\x12\x34\x00\x00\x00\x00"s),
-        Delay(20), Reply(kSocks4Ok)},
-       INADDR_LOOPBACK, 0x1234},
-      {"socks5", PROXYTYPE_SOCKS5,
+      {"socks4, the proxy's own address",
+       PROXYTYPE_SOCKS4,
+       {Expect("\x04\x02\x00\x00\x7f\x00\x00\x01\x00"s),
+        ReplyBytewise("\x00\x5a\x12\x34\x00\x00\x00\x00"s), Delay(20), Reply(kSocks4Ok)},
+       INADDR_LOOPBACK,
+       0x1234},
+      {"socks5",
+       PROXYTYPE_SOCKS5,
        {Expect(kOffer), Reply("\x05\x00"s), Expect("\x05\x02\x00\x01\x7f\x00\x00\x01\x00\x00"s),
         Reply("\x05\x00\x00\x01\x7f\x00\x00\x03\x23\x45"s), Delay(20), Reply(kSocks5Ok)},
-       0x7F000003, 0x2345},
+       0x7F000003,
+       0x2345},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,8 +373,8 @@ TEST(ProxyFake, BindReportsTheListenerAndHandsOverThePeersConnection) {
     FakeProxy fake(script);
     CBlockingProxySocket socket;
     sockaddr_in listening{};
-    ASSERT_TRUE(socket.ListenAndWait(Loopback(0), Proxy(c.type, fake.port()), kLongTimeoutMs,
-                                     &listening));
+    ASSERT_TRUE(
+        socket.ListenAndWait(Loopback(0), Proxy(c.type, fake.port()), kLongTimeoutMs, &listening));
     EXPECT_EQ(ntohl(listening.sin_addr.s_addr), c.address);
     EXPECT_EQ(ntohs(listening.sin_port), c.port);
     EXPECT_EQ(socket.GetState(), PROXYSTATE_BIND);
@@ -403,9 +462,7 @@ TEST(ProxyFake, DirectConnectionsAndListening) {
   EXPECT_NE(listener.GetSocket(), -1);  // still listening
   ASSERT_TRUE(SendAll(client, "hello"));
   char text[5];
-  ASSERT_TRUE(accepted.Drive([&] {
-    return WaitFd(accepted.GetSocket(), POLLIN, NowMs() + 100);
-  }));
+  ASSERT_TRUE(accepted.Drive([&] { return WaitFd(accepted.GetSocket(), POLLIN, NowMs() + 100); }));
   EXPECT_EQ(accepted.Receive(text, 5), 5);
   EXPECT_EQ(std::string(text, 5), "hello");
   close(client);

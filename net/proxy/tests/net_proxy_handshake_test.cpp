@@ -41,12 +41,16 @@ TEST(ProxyBase64, EncodesStandardVectorsAndRawBytes) {
   const struct {
     std::string in, out;
   } cases[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-      {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
       {"foobar", "Zm9vYmFy"},
-      {"ab:cde", "YWI6Y2Rl"},         // 6 bytes: 8 characters, no completion
-      {"ab:cdef", "YWI6Y2RlZg=="},    // 7 bytes: 12 characters ending in "=="
-      {"\xff\xfe\x00"s, "//4A"},      // raw bytes, including zero
+      {"ab:cde", "YWI6Y2Rl"},       // 6 bytes: 8 characters, no completion
+      {"ab:cdef", "YWI6Y2RlZg=="},  // 7 bytes: 12 characters ending in "=="
+      {"\xff\xfe\x00"s, "//4A"},    // raw bytes, including zero
       {"\xfb\xef", "++8="},
   };
   for (const auto& c : cases) EXPECT_EQ(EncodeBase64(c.in), c.out) << c.in;
@@ -69,12 +73,12 @@ TEST(ProxyHandshake, FirstRequestsAreByteExact) {
        "\x05\x02\x02\x00"s},
       {"http name", Request(PROXYTYPE_HTTP11, 0, "game.example", 5000),
        "CONNECT game.example:5000 HTTP/1.1\r\nHost: game.example:5000\r\n\r\n"},
-      {"http resolved name keeps the name",
-       Request(PROXYTYPE_HTTP11, kLoopback, "localhost", 443),
+      {"http resolved name keeps the name", Request(PROXYTYPE_HTTP11, kLoopback, "localhost", 443),
        "CONNECT localhost:443 HTTP/1.1\r\nHost: localhost:443\r\n\r\n"},
       {"http address", Request(PROXYTYPE_HTTP11, 0xC0A80102, "", 6000),
        "CONNECT 192.168.1.2:6000 HTTP/1.1\r\nHost: 192.168.1.2:6000\r\n\r\n"},
-      {"http basic", WithAuth(Request(PROXYTYPE_HTTP11, 0, "game.example", 5000), "alice", "s3cret"),
+      {"http basic",
+       WithAuth(Request(PROXYTYPE_HTTP11, 0, "game.example", 5000), "alice", "s3cret"),
        "CONNECT game.example:5000 HTTP/1.1\r\nHost: game.example:5000\r\n"
        "Proxy-Authorization: Basic YWxpY2U6czNjcmV0\r\n\r\n"},
   };
@@ -134,15 +138,23 @@ std::vector<Conversation> Conversations() {
   const ProxyRequest http = Request(PROXYTYPE_HTTP11, kLoopback, "", 5000);
   const std::string s4 = "\x04\x01\x13\x88\x7f\x00\x00\x01\x00"s;
   const std::string s4_granted = "\x00\x5a\x00\x00\x00\x00\x00\x00"s;
-  const std::string auth = "\x01\x05" "alice" "\x06" "s3cret"s;
+  const std::string auth =
+      "\x01\x05"
+      "alice"
+      "\x06"
+      "s3cret"s;
   const std::string http_req = "CONNECT 127.0.0.1:5000 HTTP/1.1\r\nHost: 127.0.0.1:5000\r\n\r\n";
   return {
       {"socks4 granted", socks4, {{s4, s4_granted, Event::kDone}}, 0},
       {"socks4 refused", socks4, {{s4, "\x00\x5b\x00\x00\x00\x00\x00\x00"s, Event::kFailed}}, 2},
-      {"socks4 reply version", socks4, {{s4, "\x04\x5a\x00\x00\x00\x00\x00\x00"s, Event::kFailed}}, 2},
+      {"socks4 reply version",
+       socks4,
+       {{s4, "\x04\x5a\x00\x00\x00\x00\x00\x00"s, Event::kFailed}},
+       2},
       {"socks4 bind",
        AsBind(Request(PROXYTYPE_SOCKS4, kLoopback, "", 0)),
-       {{"\x04\x02\x00\x00\x7f\x00\x00\x01\x00"s, "\x00\x5a\x12\x34\x7f\x00\x00\x02"s, Event::kListening},
+       {{"\x04\x02\x00\x00\x7f\x00\x00\x01\x00"s, "\x00\x5a\x12\x34\x7f\x00\x00\x02"s,
+         Event::kListening},
         {"", s4_granted, Event::kDone}},
        0},
       {"socks4 bind second reply refused",
@@ -167,18 +179,20 @@ std::vector<Conversation> Conversations() {
        0},
       {"socks5 offered auth, proxy needs none",
        socks5_auth,
-       {{"\x05\x02\x02\x00"s, "\x05\x00"s, Event::kSend}, {kSocks5Connect, kSocks5Ok, Event::kDone}},
+       {{"\x05\x02\x02\x00"s, "\x05\x00"s, Event::kSend},
+        {kSocks5Connect, kSocks5Ok, Event::kDone}},
        0},
       {"socks5 wrong credentials",
        socks5_auth,
        {{"\x05\x02\x02\x00"s, "\x05\x02"s, Event::kSend}, {auth, "\x01\x01"s, Event::kFailed}},
        5},
       {"socks5 asks for credentials we lack",
-       socks5, {{"\x05\x01\x00"s, "\x05\x02"s, Event::kFailed}}, 6},
+       socks5,
+       {{"\x05\x01\x00"s, "\x05\x02"s, Event::kFailed}},
+       6},
       {"socks5 no acceptable method", socks5, {{"\x05\x01\x00"s, "\x05\xff"s, Event::kFailed}}, 4},
       {"socks5 other method", socks5_auth, {{"\x05\x02\x02\x00"s, "\x05\x01"s, Event::kFailed}}, 4},
-      {"socks5 method reply version",
-       socks5, {{"\x05\x01\x00"s, "\x04\x00"s, Event::kFailed}}, 3},
+      {"socks5 method reply version", socks5, {{"\x05\x01\x00"s, "\x04\x00"s, Event::kFailed}}, 3},
       {"socks5 connect refused",
        socks5,
        {{"\x05\x01\x00"s, "\x05\x00"s, Event::kSend},
@@ -223,15 +237,21 @@ std::vector<Conversation> Conversations() {
         {"\x05\x02\x00\x01\x7f\x00\x00\x01\x00\x00"s, "\x05\x00\x00\x03\x01x\x00\x01"s,
          Event::kFailed}},
        2},
-      {"http 200", http,
-       {{http_req, "HTTP/1.0 200 Connection established\r\nProxy-agent: t\r\n\r\n", Event::kDone}}, 0},
+      {"http 200",
+       http,
+       {{http_req, "HTTP/1.0 200 Connection established\r\nProxy-agent: t\r\n\r\n", Event::kDone}},
+       0},
       {"http 200 without headers", http, {{http_req, "HTTP/1.1 200 OK\r\n\r\n", Event::kDone}}, 0},
-      {"http 407", http,
-       {{http_req, "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n", Event::kFailed}}, 2},
+      {"http 407",
+       http,
+       {{http_req, "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n", Event::kFailed}},
+       2},
       {"http not http", http, {{http_req, "SSH-2.0-x\r\n\r\n", Event::kFailed}}, 2},
       {"http status without space", http, {{http_req, "HTTP/1.1\r\n\r\n", Event::kFailed}}, 2},
-      {"http space only after the line", http,
-       {{http_req, "HTTP/1.1\r\nX: 200\r\n\r\n", Event::kFailed}}, 2},
+      {"http space only after the line",
+       http,
+       {{http_req, "HTTP/1.1\r\nX: 200\r\n\r\n", Event::kFailed}},
+       2},
   };
 }
 
@@ -305,12 +325,19 @@ TEST(ProxyHandshake, LeavesTheTargetsBytesUnread) {
     std::vector<std::string> before;  // replies up to the last one
     std::string last;
   } cases[] = {
-      {"socks4", Request(PROXYTYPE_SOCKS4, kLoopback, "", 1), {},
+      {"socks4",
+       Request(PROXYTYPE_SOCKS4, kLoopback, "", 1),
+       {},
        "\x00\x5a\x00\x00\x00\x00\x00\x00"s},
       {"socks5 ipv4", Request(PROXYTYPE_SOCKS5, kLoopback, "", 1), {"\x05\x00"s}, kSocks5Ok},
-      {"socks5 name", Request(PROXYTYPE_SOCKS5, kLoopback, "", 1), {"\x05\x00"s},
-       "\x05\x00\x00\x03\x03" "abc\x00\x01"s},
-      {"http", Request(PROXYTYPE_HTTP11, kLoopback, "", 1), {},
+      {"socks5 name",
+       Request(PROXYTYPE_SOCKS5, kLoopback, "", 1),
+       {"\x05\x00"s},
+       "\x05\x00\x00\x03\x03"
+       "abc\x00\x01"s},
+      {"http",
+       Request(PROXYTYPE_HTTP11, kLoopback, "", 1),
+       {},
        "HTTP/1.1 200 OK\r\nVia: x\r\n\r\n"},
   };
   for (const auto& c : cases) {
@@ -402,8 +429,8 @@ TEST(ProxyHandshake, MisuseAndBrokenReceivesFailWithTheStepsCode) {
   EXPECT_EQ(in_reply.ReceiveFailed(), Event::kFailed);
   EXPECT_EQ(in_reply.Error(), PROXYERR_REQUEST_FAILED);
 
-  ProxyHandshake too_long(WithAuth(Request(PROXYTYPE_SOCKS5, kLoopback, "", 1),
-                                   std::string(256, 'u'), "p"));
+  ProxyHandshake too_long(
+      WithAuth(Request(PROXYTYPE_SOCKS5, kLoopback, "", 1), std::string(256, 'u'), "p"));
   too_long.Start();
   EXPECT_EQ(too_long.Feed("\x05\x02", 2), Event::kFailed);
   EXPECT_EQ(too_long.Error(), PROXYERR_AUTH_FAILED);

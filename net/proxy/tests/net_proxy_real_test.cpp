@@ -34,7 +34,8 @@ class RealProxyTest : public ::testing::Test, protected RealProxyServer {
     if (resolver) socket.SetResolver(resolver);
     ASSERT_TRUE(socket.ConnectAndWait(target, echo_.port(), proxy, kTimeoutMs))
         << "error " << socket.GetProxyError() << ", errno " << socket.GetSystemError()
-        << "; proxy log:\n" << ProxyLog();
+        << "; proxy log:\n"
+        << ProxyLog();
     ExpectEcho(socket.Detach(), "request through " + target);
   }
 
@@ -53,7 +54,8 @@ class RealProxyTest : public ::testing::Test, protected RealProxyServer {
     CBlockingProxySocket socket;
     sockaddr_in listening{};
     ASSERT_TRUE(socket.ListenAndWait(Loopback(0), Proxy(type), kTimeoutMs, &listening))
-        << "error " << socket.GetProxyError() << "; proxy log:\n" << ProxyLog();
+        << "error " << socket.GetProxyError() << "; proxy log:\n"
+        << ProxyLog();
     ASSERT_EQ(ntohl(listening.sin_addr.s_addr), INADDR_LOOPBACK);
     ASSERT_NE(listening.sin_port, 0);
     const int peer = ConnectLoopback(ntohs(listening.sin_port));

@@ -103,7 +103,8 @@ class MessageCollector {
   // Waits until at least n messages are there; answers how many are.
   size_t WaitFor(size_t n, int timeout_ms = kWaitMs) {
     std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return messages_.size() >= n; });
+    cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                 [&] { return messages_.size() >= n; });
     return messages_.size();
   }
   // Lets a moment pass for anything still on its way, then answers the count.
@@ -197,7 +198,8 @@ class RawPeer {
     std::vector<uint8_t> data;
   };
 
-  RawPeer(SocketHandle fd, std::span<const uint8_t> key) : fd_(std::move(fd)), key_(key.begin(), key.end()) {}
+  RawPeer(SocketHandle fd, std::span<const uint8_t> key)
+      : fd_(std::move(fd)), key_(key.begin(), key.end()) {}
 
   int fd() const { return fd_.get(); }
   void Close() { fd_.reset(); }
@@ -252,8 +254,8 @@ class RawPeer {
 
   // Wire bytes of a request or notification (a new message id each), or of the response to
   // request_id when that is nonzero.
-  std::vector<uint8_t> Encode(uint32_t code, std::span<const uint8_t> data,
-                              uint32_t request_id = 0, bool crc = true) {
+  std::vector<uint8_t> Encode(uint32_t code, std::span<const uint8_t> data, uint32_t request_id = 0,
+                              bool crc = true) {
     CPacketCodec codec(key_, 128, kCipher, 0);
     MessageHead head{};
     head.code = code;

@@ -34,7 +34,8 @@ inline FakeAction CloseNow() { return {FakeAction::kClose, ""}; }
 class FakeProxy {
  public:
   explicit FakeProxy(std::vector<FakeAction> script)
-      : script_(std::move(script)), listen_fd_(ListenLoopback()),
+      : script_(std::move(script)),
+        listen_fd_(ListenLoopback()),
         stop_fd_(eventfd(0, EFD_CLOEXEC)) {
     port_ = LocalPort(listen_fd_);
     thread_ = std::thread([this] { Run(); });

@@ -24,8 +24,8 @@ inline Bytes ChunkOf(uint32_t id, uint32_t index) {
 // A fragment as it stands on the wire, written field by field.
 inline Bytes WireFragment(uint32_t type, const FragSpec& f, const Bytes& chunk, bool crc = true) {
   const uint32_t n = static_cast<uint32_t>(chunk.size());
-  uint32_t words[15] = {n + 56, type, 0, 0, 0, 0, 0, f.id, f.index, f.last, 0,
-                        f.response_expected, 0, 0, n};
+  uint32_t words[15] = {n + 56, type, 0, 0, 0, 0, 0, f.id, f.index, f.last, 0, f.response_expected,
+                        0,      0,    n};
   Bytes out(60 + n);
   std::memcpy(out.data(), words, 60);
   std::memcpy(out.data() + 60, chunk.data(), n);

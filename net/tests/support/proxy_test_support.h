@@ -222,7 +222,8 @@ class ServerProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -289,30 +290,36 @@ class RealProxyServer {
  public:
   void StartDante() {
     StartServer("danted", [&](const std::string& path, uint16_t port) {
-      std::string conf = "logoutput: stderr\n"
-                         "internal: 127.0.0.1 port = " + std::to_string(port) + "\n"
-                         "external: 127.0.0.1\n"
-                         "socksmethod: none\n"
-                         "clientmethod: none\n";
+      std::string conf =
+          "logoutput: stderr\n"
+          "internal: 127.0.0.1 port = " +
+          std::to_string(port) +
+          "\n"
+          "external: 127.0.0.1\n"
+          "socksmethod: none\n"
+          "clientmethod: none\n";
       if (geteuid() == 0) conf += "user.privileged: root\nuser.unprivileged: nobody\n";
-      conf += "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-              "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: bind connect bindreply }\n";
-      return std::vector<std::string>{path, "-f", dir_.Write("danted.conf", conf), "-p",
-                                      dir_.Path("danted.pid").string(), "-N", "1"};
+      conf +=
+          "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
+          "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: bind connect bindreply }\n";
+      return std::vector<std::string>{
+          path, "-f", dir_.Write("danted.conf", conf), "-p", dir_.Path("danted.pid").string(),
+          "-N", "1"};
     });
   }
 
   void StartMicrosocks(const std::string& user, const std::string& password) {
     StartServer("microsocks", [&](const std::string& path, uint16_t port) {
-      return std::vector<std::string>{path, "-i", "127.0.0.1", "-p", std::to_string(port),
-                                      "-u", user, "-P", password};
+      return std::vector<std::string>{path, "-i", "127.0.0.1", "-p",    std::to_string(port),
+                                      "-u", user, "-P",        password};
     });
   }
 
   // basic_auth: "user password", or "" for none.
   void StartTinyproxy(const std::string& basic_auth) {
     StartServer("tinyproxy", [&](const std::string& path, uint16_t port) {
-      std::string conf = "Port " + std::to_string(port) + "\n"
+      std::string conf = "Port " + std::to_string(port) +
+                         "\n"
                          "Listen 127.0.0.1\n"
                          "Timeout 10\n"
                          "MaxClients 8\n"
@@ -341,10 +348,12 @@ class RealProxyServer {
  private:
   // Starts the program on a free port; the arguments are made for that port. A port taken
   // meanwhile by someone else is retried.
-  void StartServer(const std::string& program,
-                   const std::function<std::vector<std::string>(const std::string&, uint16_t)>& args) {
+  void StartServer(
+      const std::string& program,
+      const std::function<std::vector<std::string>(const std::string&, uint16_t)>& args) {
     const std::string path = FindProgram(program);
-    if (path.empty()) GTEST_SKIP() << program << " is not installed (Debian package for it missing)";
+    if (path.empty())
+      GTEST_SKIP() << program << " is not installed (Debian package for it missing)";
     log_ = dir_.Path(program + ".log").string();
     for (int attempt = 0; attempt < 3; ++attempt) {
       port_ = FreeLoopbackPort();

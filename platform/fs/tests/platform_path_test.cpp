@@ -11,9 +11,12 @@ namespace {
 
 TEST(Path, ToFsPathTurnsSeparatorsButNotTrailBytes) {
   // 0x5C can be the trail byte of a GBK character; it must not become '/'.
-  const std::string gbk = "skins\\\x81\x5C" "a\\b.lmr";
+  const std::string gbk =
+      "skins\\\x81\x5C"
+      "a\\b.lmr";
   std::string fs = plat::ToFsPath(gbk);
-  EXPECT_EQ(fs, plat::GbkToUtf8("skins/\x81\x5C" "a/b.lmr"));
+  EXPECT_EQ(fs, plat::GbkToUtf8("skins/\x81\x5C"
+                                "a/b.lmr"));
   EXPECT_EQ(plat::ToFsPath("皮肤\\默认.ini"), plat::GbkToUtf8("皮肤/默认.ini"));
 }
 

@@ -40,8 +40,12 @@ TEST_F(IniFileTest, ReadsWithWindowsSemantics) {
     int def;
     unsigned want;
   } ints[] = {
-      {"gameset", "SOUND", 7, 1},  {"NET", "port", 7, 0x1F90}, {"NET", "Neg", 7, unsigned(-5)},
-      {"NET", "Empty", 7, 7},      {"NET", "Text", 7, 0},      {"NET", "Missing", 7, 7},
+      {"gameset", "SOUND", 7, 1},
+      {"NET", "port", 7, 0x1F90},
+      {"NET", "Neg", 7, unsigned(-5)},
+      {"NET", "Empty", 7, 7},
+      {"NET", "Text", 7, 0},
+      {"NET", "Missing", 7, 7},
       {"Nowhere", "Sound", -1, unsigned(-1)},
   };
   for (const auto& c : ints) {
@@ -69,7 +73,8 @@ TEST_F(IniFileTest, WriteKeepsEverythingButTheChangedValue) {
   EXPECT_EQ(plat::GetPrivateProfileInt("GAMESET", "volume", 0, path_), 80u);
   EXPECT_EQ(plat::GetPrivateProfileString("new", "key", "", path_), "值");
   std::string text = Read();
-  EXPECT_NE(text.find("Name=\"宋体\"\r\nVolume=80\r\n\r\n; other section"), std::string::npos) << text;
+  EXPECT_NE(text.find("Name=\"宋体\"\r\nVolume=80\r\n\r\n; other section"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("Text=abc\r\n\r\n[New]\r\nKey=值\r\n"), std::string::npos) << text;
 
   ASSERT_TRUE(plat::DeletePrivateProfileKey("NET", "Neg", path_));

@@ -171,8 +171,7 @@ TEST_F(MsgQueueTest, TimersCoalesceAndRestartFromTheirRetrieval) {
       {1, 1},   // due at 10
       {35, 1},  // three periods missed: one message, no catch-up
       {9, 0},   // next due is the retrieval time + 10
-      {1, 1},
-      {0, 0},
+      {1, 1},  {0, 0},
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
@@ -211,9 +210,8 @@ TEST_F(MsgQueueTest, TimerCallbackRunsInsteadOfTheWindow) {
     fired.push_back(time);
     if (fired.size() == 2) KillTimer(hwnd, 9);
   });
-  const uintptr_t thread_timer = SetTimer(kNoWindow, 0, 5, [&](HWND h, UINT, uintptr_t, uint32_t) {
-    EXPECT_EQ(h, kNoWindow);
-  });
+  const uintptr_t thread_timer = SetTimer(
+      kNoWindow, 0, 5, [&](HWND h, UINT, uintptr_t, uint32_t) { EXPECT_EQ(h, kNoWindow); });
   EXPECT_NE(thread_timer, 0u);
   for (int i = 0; i < 4; ++i) {
     clock.Advance(5);
@@ -429,7 +427,8 @@ TEST_F(MsgQueueTest, TakenOrDroppedMessagesFreeTheirBytes) {
          MSG msg;
          ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
        }},
-      {"got", [](HWND) {
+      {"got",
+       [](HWND) {
          MSG msg;
          ASSERT_EQ(GetMessage(&msg, kNoWindow, 0, 0), 1);
        }},

@@ -71,7 +71,8 @@ TEST(MsgThreads, SendAcrossThreadsAnswersWithTheReceiversResult) {
     LPARAM l;
     LRESULT expected;
   };
-  for (const Case& c : std::vector<Case>{{1, 0, 3}, {7, 1, 20}, {0, 5, -5}, {1000000, 0, 3000000}}) {
+  for (const Case& c :
+       std::vector<Case>{{1, 0, 3}, {7, 1, 20}, {0, 5, -5}, {1000000, 0, 3000000}}) {
     EXPECT_EQ(SendMessage(ui.hwnd(), kAsk, c.w, c.l), c.expected);
   }
   EXPECT_EQ(handled_on.load(), ui.id());

@@ -31,10 +31,14 @@ TEST(Gbk, KnownTextsAndReplacement) {
   EXPECT_EQ(plat::Utf8ToGbk(U8(u8"错误")), "错误");
   EXPECT_EQ(plat::GbkToUtf8("宋体 abc"), U8(u8"宋体 abc"));
   // Outside GBK (an emoji), malformed UTF-8, a lone lead byte, an invalid trail byte.
-  EXPECT_EQ(plat::Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");
+  EXPECT_EQ(plat::Utf8ToGbk("a\xF0\x9F\x98\x80"
+                            "b"),
+            "a?b");
   EXPECT_EQ(plat::Utf8ToGbk("a\xC3(b"), "a?(b");
   EXPECT_EQ(plat::GbkToUtf8("ab\xB4"), "ab?");
-  EXPECT_EQ(plat::GbkToUtf8("\xB4\x7F" "x"), "?\x7Fx");
+  EXPECT_EQ(plat::GbkToUtf8("\xB4\x7F"
+                            "x"),
+            "?\x7Fx");
 }
 
 TEST(Dbcs, FitLengthNeverSplitsACharacter) {

@@ -75,13 +75,15 @@ class TestTrickRules : public CTrickRules {
       : CTrickRules(TestParams(options, decks)), records_(54 * decks) {
     for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
       DealCardRecord& r = records_[i];
-      r = DealCardRecord{i, GetCardIndex(i), GetCardSuit(i), GetCardValue(i), CARD_STATE_DECK, -1,
-                         i, 0};
+      r = DealCardRecord{
+          i, GetCardIndex(i), GetCardSuit(i), GetCardValue(i), CARD_STATE_DECK, -1, i, 0};
     }
   }
 
   // Puts the cards into the chair's hand (records and counts).
-  void Give(int chair, std::initializer_list<CardId> cards) { Give(chair, std::vector<CardId>(cards)); }
+  void Give(int chair, std::initializer_list<CardId> cards) {
+    Give(chair, std::vector<CardId>(cards));
+  }
   void Give(int chair, const std::vector<CardId>& cards) {
     for (CardId c : cards) {
       records_[c].owner = chair;

@@ -51,8 +51,8 @@ inline void ArrangeDeal(CVemoRules& rules, const std::vector<std::vector<CardId>
     std::memset(rules.GetHand(chair), 0, sizeof(CardCounts));
   }
   for (int id = 0; id < kVemoCardCount; ++id) {
-    deal.cards[id] = DealCardRecord{id, VemoIndexOf(id), VemoSuitOf(id), VemoValueOf(id),
-                                    CARD_STATE_COLLECTED, -1, id, 0};
+    deal.cards[id] = DealCardRecord{
+        id, VemoIndexOf(id), VemoSuitOf(id), VemoValueOf(id), CARD_STATE_COLLECTED, -1, id, 0};
   }
   for (int chair = 0; chair < static_cast<int>(hands.size()); ++chair) {
     for (CardId c : hands[chair]) {

@@ -155,8 +155,8 @@ TEST_F(VemoAutoPlayer, OnlyTheChairToActAnswersWithAMoveTheRulesAccept) {
       EXPECT_EQ(asked.text, alone.text);
     }
   }
-  const std::set<Move> every = {Move::kCall, Move::kReturnCards, Move::kTribute,
-                                Move::kReturnTribute, Move::kBury, Move::kPlay};
+  const std::set<Move> every = {Move::kCall,          Move::kReturnCards, Move::kTribute,
+                                Move::kReturnTribute, Move::kBury,        Move::kPlay};
   EXPECT_EQ(seen, every);
 }
 

@@ -64,7 +64,7 @@ TEST_F(VemoBlocks, TableStateFieldsAtTheirOffsets) {
   EXPECT_EQ(IntAt(block, 52), banker);
   EXPECT_EQ(IntAt(block, 56), banker);  // the banker acts first
   EXPECT_EQ(IntAt(block, 60), TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP);
-  const int waits[][2] = {{64, 25}, {68, 90}, {72, 3}, {100, 10}, {104, 20},
+  const int waits[][2] = {{64, 25},  {68, 90},  {72, 3},   {100, 10},  {104, 20},
                           {108, 15}, {112, 20}, {116, 30}, {124, 300}, {128, 100}};
   for (const auto& w : waits) EXPECT_EQ(IntAt(block, w[0]), w[1]) << "byte " << w[0];
   EXPECT_EQ(IntAt(block, 76), 25);  // the viewer's hand size
@@ -100,7 +100,7 @@ TEST_F(VemoBlocks, TableStateFieldsAtTheirOffsets) {
   for (int c = 0; c < 4; ++c) {
     const size_t cs = 7516 + 144 * c;
     EXPECT_EQ(IntAt(block, cs), 10);
-    EXPECT_EQ(IntAt(block, cs + 4), 25);  // operate time
+    EXPECT_EQ(IntAt(block, cs + 4), 25);   // operate time
     EXPECT_EQ(IntAt(block, cs + 12), 25);  // cards in hand
     EXPECT_EQ(IntAt(block, cs + 28), -1);  // no point cards
   }
@@ -184,9 +184,7 @@ TEST_F(VemoBlocks, VisibilityMatrix) {
   const CardId deck = Card(1, 5);        // state 0
   const CardId bottom = Card(3, 2);      // state 9
   enum Viewer { kPlayer, kOtherPlayer, kLookerOn, kBanker };
-  const struct {
-    int chair, lookOn;
-  } viewers[] = {{1, 0}, {2, 0}, {1, 1}, {banker, 0}};
+  const struct { int chair, lookOn; } viewers[] = {{1, 0}, {2, 0}, {1, 1}, {banker, 0}};
   const int32_t phases[] = {TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP,
                             TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM,
                             TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY};
@@ -205,12 +203,9 @@ TEST_F(VemoBlocks, VisibilityMatrix) {
       CardId card;
       bool shown[4];  // player, other player, looker-on, banker
     } cards[] = {
-        {ownHand, {true, false, false, false}},
-        {bankerHand, {false, false, false, true}},
-        {played, {true, true, true, true}},
-        {lastTrick, {true, true, false, true}},
-        {collected, {false, false, false, false}},
-        {deck, {false, false, false, false}},
+        {ownHand, {true, false, false, false}},       {bankerHand, {false, false, false, true}},
+        {played, {true, true, true, true}},           {lastTrick, {true, true, false, true}},
+        {collected, {false, false, false, false}},    {deck, {false, false, false, false}},
         {bottom, {false, false, false, bottomShown}},
     };
     for (int v = kPlayer; v <= kBanker; ++v) {

@@ -37,8 +37,11 @@ TEST(VemoCards, EveryIdDecodesBySuitCopyAndValue) {
       }
     }
   }
-  const struct { CardId id; int value; int index; } jokers[] = {
-      {104, 1, 57}, {105, 2, 58}, {106, 1, 57}, {107, 2, 58}};
+  const struct {
+    CardId id;
+    int value;
+    int index;
+  } jokers[] = {{104, 1, 57}, {105, 2, 58}, {106, 1, 57}, {107, 2, 58}};
   for (const auto& j : jokers) {
     EXPECT_EQ(VemoCardSuit(j.id, 0), 4);
     EXPECT_EQ(VemoCardValue(j.id, 0), j.value);
@@ -68,11 +71,13 @@ TEST(VemoCards, IdsOutsideTheDeckAreNoCard) {
 }
 
 TEST(VemoCards, DisplayOrder) {
-  const struct { CardId card; int order; } cases[] = {
-      {BigJoker(), 165},        {BigJoker(1), 165},   {SmallJoker(), 164},
-      {Card(0, 2), 162},        {Card(2, 2, 1), 162}, {Card(1, 2), 15},
-      {Card(3, 2), 41},         {Card(0, 1), 1},      {Card(3, 13), 52},
-      {Card(2, 13, 1), 39},
+  const struct {
+    CardId card;
+    int order;
+  } cases[] = {
+      {BigJoker(), 165},    {BigJoker(1), 165},   {SmallJoker(), 164}, {Card(0, 2), 162},
+      {Card(2, 2, 1), 162}, {Card(1, 2), 15},     {Card(3, 2), 41},    {Card(0, 1), 1},
+      {Card(3, 13), 52},    {Card(2, 13, 1), 39},
   };
   for (const auto& c : cases) EXPECT_EQ(VemoCardOrder(c.card, 5, 0), c.order) << c.card;
 }
@@ -174,8 +179,8 @@ TEST(VemoCards, ComparisonAgreesWithTheRankTable) {
           const bool tb = rules.IsTrump(b / 14, b % 14, trump, level);
           // Side cards of different suits are not ranked against each other.
           if (sa != sb && !ta && !tb) continue;
-          const int byRank = Sign(rules.GetIndexOrder(a / 14, a % 14) -
-                                  rules.GetIndexOrder(b / 14, b % 14));
+          const int byRank =
+              Sign(rules.GetIndexOrder(a / 14, a % 14) - rules.GetIndexOrder(b / 14, b % 14));
           EXPECT_EQ(Sign(rules.CompareIndexes(a, b, 0, 0, trump, level)), byRank)
               << "trump " << trump << " level " << level << " " << a << " vs " << b;
         }
@@ -213,11 +218,13 @@ TEST(VemoCards, ComparisonTablesMatchTheComparison) {
 TEST(VemoCards, TrumpCardComparisons) {
   CVemoRules rules;
   const int trump = 2, level = 5;
-  const struct { int sa, va, sb, vb, tie, expected; } cases[] = {
-      {4, 2, 4, 1, 0, 1},   {4, 1, 4, 2, 0, -1},  {4, 2, 4, 2, 0, 0},   {4, 2, 4, 2, 1, 1},
-      {4, 1, 2, 10, 0, 1},  {0, 10, 4, 1, 0, -1}, {0, 10, 2, 5, 0, 1},  {2, 5, 1, 10, 0, -1},
+  const struct {
+    int sa, va, sb, vb, tie, expected;
+  } cases[] = {
+      {4, 2, 4, 1, 0, 1},   {4, 1, 4, 2, 0, -1},   {4, 2, 4, 2, 0, 0},   {4, 2, 4, 2, 1, 1},
+      {4, 1, 2, 10, 0, 1},  {0, 10, 4, 1, 0, -1},  {0, 10, 2, 5, 0, 1},  {2, 5, 1, 10, 0, -1},
       {2, 10, 0, 10, 0, 1}, {0, 10, 2, 10, 0, -1}, {0, 10, 3, 10, 0, 0}, {0, 10, 3, 10, 1, 1},
-      {2, 5, 0, 5, 0, 1},   {1, 5, 3, 5, 0, 0},   {1, 5, 3, 5, 1, 1},   {2, 7, 1, 5, 0, -2},
+      {2, 5, 0, 5, 0, 1},   {1, 5, 3, 5, 0, 0},    {1, 5, 3, 5, 1, 1},   {2, 7, 1, 5, 0, -2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rules.CompareTrumpCards(c.sa, c.va, c.sb, c.vb, c.tie, 0, trump, level), c.expected)
@@ -240,16 +247,18 @@ TEST(VemoCards, AdjacencyForTractors) {
   CVemoRules rules;
   const int trump = 2, level = 5;  // hearts; the sixes are the level
   rules.SetTrump(trump, level);
-  const struct { int a, b, expected; } cases[] = {
-      {Index(0, 1), Index(0, 2), 1},    // two, three
-      {Index(0, 1), Index(0, 13), 1},   // two below the ace
+  const struct {
+    int a, b, expected;
+  } cases[] = {
+      {Index(0, 1), Index(0, 2), 1},   // two, three
+      {Index(0, 1), Index(0, 13), 1},  // two below the ace
       {Index(0, 13), Index(0, 1), 0},
-      {Index(0, 4), Index(0, 6), 1},    // either side of the level
-      {Index(0, 9), Index(0, 11), 1},   // the jack is a trump
+      {Index(0, 4), Index(0, 6), 1},   // either side of the level
+      {Index(0, 9), Index(0, 11), 1},  // the jack is a trump
       {Index(0, 3), Index(0, 5), 0},
-      {Index(2, 4), Index(2, 6), 1},    // the same in the trump suit
+      {Index(2, 4), Index(2, 6), 1},  // the same in the trump suit
       {Index(2, 1), Index(2, 13), 1},
-      {Index(2, 13), Index(0, 5), 1},   // top plain trump, level card of a side suit
+      {Index(2, 13), Index(0, 5), 1},  // top plain trump, level card of a side suit
       {Index(2, 12), Index(0, 5), 0},
       {Index(0, 5), Index(2, 5), 1},    // side level, trump level
       {Index(2, 5), Index(1, 10), 1},   // trump level, side jack

@@ -26,7 +26,8 @@ void ExpectConsistent(CVemoRules& rules, const char* move) {
   CardCounts held[kVemoChairs] = {};
   int bottom = 0;
   for (const DealCardRecord& rec : deal.cards) {
-    const bool inHand = rec.state == CARD_STATE_HAND || (!playing && rec.state == CARD_STATE_PLAYED);
+    const bool inHand =
+        rec.state == CARD_STATE_HAND || (!playing && rec.state == CARD_STATE_PLAYED);
     if (inHand) {
       ASSERT_GE(rec.owner, 0) << move;
       ASSERT_LT(rec.owner, kVemoChairs) << move;
@@ -184,9 +185,9 @@ TEST_F(VemoDeals, ASeedReplaysTheSameDeals) {
     textA += sa.text + "\n";
     textB += sb.text + "\n";
     textC += sc.text + "\n";
-    EXPECT_EQ(std::memcmp(sa.result.initialHands, sb.result.initialHands,
-                          sizeof sa.result.initialHands),
-              0);
+    EXPECT_EQ(
+        std::memcmp(sa.result.initialHands, sb.result.initialHands, sizeof sa.result.initialHands),
+        0);
   }
   EXPECT_EQ(textA, textB);
   EXPECT_NE(textA, textC);

@@ -50,8 +50,10 @@ TEST(IndepCards, DisplayOrder) {
   for (CardId id = 0; id < 108; ++id) {
     const int s = SuitOf(id), v = ValueOf(id);
     int expected = v + 13 * s;
-    if (s == 4) expected = v == 2 ? 165 : 164;
-    else if (v == 2 && (s == 0 || s == 2)) expected = 162;
+    if (s == 4)
+      expected = v == 2 ? 165 : 164;
+    else if (v == 2 && (s == 0 || s == 2))
+      expected = 162;
     EXPECT_EQ(VemoCardOrder(id, 5, kClientRuleOptions), expected) << id;
   }
   EXPECT_EQ(VemoCardOrder(Card(1, 2), 1, 0), 15);
@@ -70,9 +72,12 @@ TEST(IndepCards, RankTableForSpadesAtSixes) {
   for (int s = 0; s < 4; ++s)
     for (int v = 1; v <= 13; ++v) {
       int expected;
-      if (v == 10) expected = s == 3 ? 26 : 25;
-      else if (v == 5) expected = s == 3 ? 24 : 23;
-      else expected = sideRank[v] + (s == 3 ? 11 : 0);
+      if (v == 10)
+        expected = s == 3 ? 26 : 25;
+      else if (v == 5)
+        expected = s == 3 ? 24 : 23;
+      else
+        expected = sideRank[v] + (s == 3 ? 11 : 0);
       EXPECT_EQ(r.GetCardRank(Card(s, v, 0)), expected) << s << "/" << v;
       EXPECT_EQ(r.GetCardRank(Card(s, v, 1)), expected) << s << "/" << v;
       EXPECT_EQ(r.GetIndexOrder(s, v), expected) << s << "/" << v;
@@ -122,8 +127,8 @@ TEST(IndepCards, PredicatesOverEveryFace) {
   for (auto [trump, level] : deals) {
     for (int s = 0; s <= 4; ++s)
       for (int v = 1; v <= (s == 4 ? 2 : 13); ++v) {
-        SCOPED_TRACE(testing::Message() << "trump " << trump << " level " << level << " card "
-                                        << s << "/" << v);
+        SCOPED_TRACE(testing::Message()
+                     << "trump " << trump << " level " << level << " card " << s << "/" << v);
         const bool joker = s == 4, jack = v == 10 && !joker, levelCard = !joker && v == level;
         const bool fixed = trump != -1 && (joker || jack || levelCard);
         EXPECT_EQ(r.IsHeartFive(s, v) != 0, s == 2 && v == 4);
@@ -148,11 +153,11 @@ TEST(IndepCards, CompareTrumpCards) {
     int sa, va, sb, vb, tie, expected;
   };
   const Case cases[] = {
-      {4, 2, 4, 1, 0, 1},   {4, 1, 4, 2, 0, -1},  {4, 2, 4, 2, 0, 0},  {4, 2, 4, 2, 1, 1},
-      {4, 1, 0, 10, 0, 1},  {0, 10, 4, 1, 1, -1}, {4, 1, 1, 3, 0, 1},  {2, 3, 4, 2, 1, -1},
+      {4, 2, 4, 1, 0, 1},   {4, 1, 4, 2, 0, -1},  {4, 2, 4, 2, 0, 0},   {4, 2, 4, 2, 1, 1},
+      {4, 1, 0, 10, 0, 1},  {0, 10, 4, 1, 1, -1}, {4, 1, 1, 3, 0, 1},   {2, 3, 4, 2, 1, -1},
       {0, 10, 2, 3, 0, 1},  {2, 3, 1, 10, 1, -1}, {1, 10, 0, 10, 0, 1}, {0, 10, 1, 10, 1, -1},
       {0, 10, 3, 10, 0, 0}, {0, 10, 3, 10, 1, 1}, {1, 10, 1, 10, 0, 0}, {1, 3, 2, 3, 0, 1},
-      {2, 3, 1, 3, 1, -1},  {2, 3, 0, 3, 0, 0},   {2, 3, 0, 3, 1, 1},  {1, 3, 1, 3, 1, 1},
+      {2, 3, 1, 3, 1, -1},  {2, 3, 0, 3, 0, 0},   {2, 3, 0, 3, 1, 1},   {1, 3, 1, 3, 1, 1},
   };
   CVemoRules r;
   for (const Case& c : cases)
@@ -165,8 +170,8 @@ TEST(IndepCards, CompareSideCards) {
     int sa, va, sb, vb, tie, expected;
   };
   const Case cases[] = {
-      {1, 5, 1, 7, 0, -1}, {1, 7, 1, 5, 1, 1},  {1, 7, 1, 7, 0, 0},  {1, 7, 1, 7, 1, 0},
-      {4, 2, 4, 1, 0, 0},  {4, 2, 4, 2, 1, 0},  {0, 13, 2, 1, 1, 1}, {0, 13, 2, 1, 0, -1},
+      {1, 5, 1, 7, 0, -1}, {1, 7, 1, 5, 1, 1},   {1, 7, 1, 7, 0, 0},  {1, 7, 1, 7, 1, 0},
+      {4, 2, 4, 1, 0, 0},  {4, 2, 4, 2, 1, 0},   {0, 13, 2, 1, 1, 1}, {0, 13, 2, 1, 0, -1},
       {3, 1, 0, 13, 0, 1}, {2, 13, 3, 1, 0, -1},
   };
   CVemoRules r;
@@ -181,20 +186,20 @@ TEST(IndepCards, CompareIndexesAcrossTrumpsAndSides) {
     int trump, level, a, b, tie, expected;
   };
   const Case cases[] = {
-      {3, 5, Idx(3, 7), Idx(3, 2), 0, 1},    // plain trumps by value
+      {3, 5, Idx(3, 7), Idx(3, 2), 0, 1},  // plain trumps by value
       {3, 5, Idx(3, 2), Idx(3, 7), 1, -1},
-      {3, 5, Idx(3, 7), Idx(3, 7), 1, 0},    // the same face
-      {3, 5, Idx(3, 1), Idx(0, 13), 0, 1},   // any trump over a side card
+      {3, 5, Idx(3, 7), Idx(3, 7), 1, 0},   // the same face
+      {3, 5, Idx(3, 1), Idx(0, 13), 0, 1},  // any trump over a side card
       {3, 5, Idx(0, 13), Idx(3, 1), 1, -1},
-      {3, 5, Idx(0, 5), Idx(3, 13), 0, 1},   // a fixed trump over a plain trump
+      {3, 5, Idx(0, 5), Idx(3, 13), 0, 1},  // a fixed trump over a plain trump
       {3, 5, Idx(3, 13), Idx(2, 10), 1, -1},
-      {3, 5, Idx(1, 10), Idx(3, 5), 0, 1},   // a side jack over the trump level card
-      {3, 5, Idx(3, 5), Idx(0, 5), 0, 1},    // trump-suit level card over a side one
-      {3, 5, Idx(0, 5), Idx(2, 5), 1, 1},    // two side level cards: the first holds
+      {3, 5, Idx(1, 10), Idx(3, 5), 0, 1},  // a side jack over the trump level card
+      {3, 5, Idx(3, 5), Idx(0, 5), 0, 1},   // trump-suit level card over a side one
+      {3, 5, Idx(0, 5), Idx(2, 5), 1, 1},   // two side level cards: the first holds
       {3, 5, Idx(0, 5), Idx(2, 5), 0, 0},
       {3, 5, Idx(1, 12), Idx(1, 13), 1, -1},  // side cards of one suit
-      {3, 5, Idx(0, 13), Idx(1, 2), 1, 1},   // side cards of two suits
-      {-1, 5, Idx(4, 2), Idx(0, 13), 0, 1},  // no trump: the jokers are a fifth suit
+      {3, 5, Idx(0, 13), Idx(1, 2), 1, 1},    // side cards of two suits
+      {-1, 5, Idx(4, 2), Idx(0, 13), 0, 1},   // no trump: the jokers are a fifth suit
       {-1, 5, Idx(0, 13), Idx(4, 2), 0, -1},
       {-1, 5, Idx(0, 13), Idx(4, 2), 1, 1},
       {-1, 5, Idx(0, 10), Idx(0, 13), 1, -1},  // no trump: a jack is a plain card
@@ -319,7 +324,10 @@ TEST(IndepCards, CountsSuitAndPlaySuit) {
       {3, 9, {Card(1, 4), Card(1, 9), Card(1, 12)}, 1},
       {3, 9, {Card(1, 4), Card(1, 9), Card(1, 12), Card(1, 7), Card(1, 7, 1)}, 1},
       {3, 9, {Card(1, 4), Card(1, 9), Card(1, 12), Card(3, 2)}, -1},
-      {3, 4, {Card(0, 4), Card(0, 9), Card(0, 12), Card(0, 4, 1), Card(0, 9, 1), Card(0, 12, 1)}, 0},
+      {3,
+       4,
+       {Card(0, 4), Card(0, 9), Card(0, 12), Card(0, 4, 1), Card(0, 9, 1), Card(0, 12, 1)},
+       0},
       // Sets of one or two cards, and sets without a 5-10-K.
       {3, 5, {Card(1, 5)}, 3},
       {3, 5, {Card(1, 10), Card(3, 2)}, 3},
@@ -338,8 +346,7 @@ TEST(IndepCards, CountsSuitAndPlaySuit) {
         << "case with " << c.cards.size() << " cards, first " << c.cards[0];
     const int n = static_cast<int>(c.cards.size());
     const int playSuit = r.GetPlaySuit(c.cards.data(), n, c.trump, c.level);
-    EXPECT_EQ(playSuit, c.expected == -1 ? EffectiveSuit(c.cards[0], c.trump, c.level)
-                                         : c.expected)
+    EXPECT_EQ(playSuit, c.expected == -1 ? EffectiveSuit(c.cards[0], c.trump, c.level) : c.expected)
         << c.cards[0];
   }
 }
@@ -355,8 +362,8 @@ TEST(IndepCards, SuitCountsAndOrderSorting) {
   EXPECT_EQ(r.CountSuitCards(cards.data(), 5, 1), 3);
   EXPECT_EQ(r.CountSuitCards(cards.data(), 5, 0), 0);
   // Groups by effective suit.
-  const Counts pairs = CountsOf({Card(1, 7), Card(1, 7, 1), Card(1, 10), Card(1, 10, 1),
-                                 Card(3, 2), Card(3, 2, 1), Card(1, 3)});
+  const Counts pairs = CountsOf({Card(1, 7), Card(1, 7, 1), Card(1, 10), Card(1, 10, 1), Card(3, 2),
+                                 Card(3, 2, 1), Card(1, 3)});
   EXPECT_EQ(r.CountGroupsOfSuit(pairs.data(), 2, 1, 3, 5), 1);
   EXPECT_EQ(r.CountGroupsOfSuit(pairs.data(), 2, 3, 3, 5), 2);
   EXPECT_EQ(r.CountGroupsOfSuit(pairs.data(), 1, 1, 3, 5), 2);
@@ -364,8 +371,8 @@ TEST(IndepCards, SuitCountsAndOrderSorting) {
   EXPECT_EQ(r.CountCardsAtIndex(cards.data(), 5, Idx(1, 7)), 1);
 
   // Highest rank first.
-  const auto list = Slots<27>({Card(0, 2), kNoCard, Card(3, 2), Card(1, 5), Card(0, 13),
-                               SmallJoker(), Card(2, 10)});
+  const auto list = Slots<27>(
+      {Card(0, 2), kNoCard, Card(3, 2), Card(1, 5), Card(0, 13), SmallJoker(), Card(2, 10)});
   std::array<CardId, 27> out;
   out.fill(kNoCard);
   r.SortByOrder(list.data(), 4, out.data());

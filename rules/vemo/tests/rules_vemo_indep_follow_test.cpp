@@ -124,32 +124,64 @@ TEST(IndepFollow, FollowRules) {
     return all;
   };
   const Case cases[] = {
-      {"off-suit card while holding the suit", {Card(1, 7)}, {Card(1, 3), Card(0, 7), Card(2, 2)},
-       {Card(0, 7)}, 0},
+      {"off-suit card while holding the suit",
+       {Card(1, 7)},
+       {Card(1, 3), Card(0, 7), Card(2, 2)},
+       {Card(0, 7)},
+       0},
       {"suit card", {Card(1, 7)}, {Card(1, 3), Card(0, 7), Card(2, 2)}, {Card(1, 3)}, 1},
-      {"wrong count", {Card(1, 7)}, {Card(1, 3), Card(0, 7), Card(2, 2)},
-       {Card(1, 3), Card(0, 7)}, 0},
+      {"wrong count",
+       {Card(1, 7)},
+       {Card(1, 3), Card(0, 7), Card(2, 2)},
+       {Card(1, 3), Card(0, 7)},
+       0},
       {"void: a trump", {Card(1, 7)}, {Card(0, 7), Card(3, 2)}, {Card(3, 2)}, 1},
       {"void: any card", {Card(1, 7)}, {Card(0, 7), Card(3, 2)}, {Card(0, 7)}, 1},
-      {"a club jack is a trump, not a club", {Card(1, 7)}, {Card(1, 10), Card(0, 2)},
-       {Card(0, 2)}, 1},
-      {"singles to a pair while holding a pair", P(1, 8),
-       {Card(1, 3), Card(1, 3, 1), Card(1, 6), Card(1, 13), Card(0, 2)}, {Card(1, 6), Card(1, 13)},
+      {"a club jack is a trump, not a club",
+       {Card(1, 7)},
+       {Card(1, 10), Card(0, 2)},
+       {Card(0, 2)},
+       1},
+      {"singles to a pair while holding a pair",
+       P(1, 8),
+       {Card(1, 3), Card(1, 3, 1), Card(1, 6), Card(1, 13), Card(0, 2)},
+       {Card(1, 6), Card(1, 13)},
        0},
-      {"the pair to a pair", P(1, 8), {Card(1, 3), Card(1, 3, 1), Card(1, 6), Card(1, 13)},
-       P(1, 3), 1},
-      {"the one suit card to a pair", P(1, 8), {Card(1, 3), Card(0, 7), Card(0, 8)},
-       {Card(1, 3), Card(0, 8)}, 1},
-      {"without the one suit card", P(1, 8), {Card(1, 3), Card(0, 7), Card(0, 8)},
-       {Card(0, 7), Card(0, 8)}, 0},
-      {"two suit singles to a pair", P(1, 8), {Card(1, 3), Card(1, 6), Card(1, 13), Card(0, 2)},
-       {Card(1, 3), Card(1, 6)}, 1},
-      {"one suit single and another", P(1, 8), {Card(1, 3), Card(1, 6), Card(1, 13), Card(0, 2)},
-       {Card(1, 3), Card(0, 2)}, 0},
-      {"side card to a trump lead", {Card(0, 5)}, {Card(2, 10), Card(0, 7), Card(0, 8)},
-       {Card(0, 7)}, 0},
-      {"jack to a trump lead", {Card(0, 5)}, {Card(2, 10), Card(0, 7), Card(0, 8)},
-       {Card(2, 10)}, 1},
+      {"the pair to a pair",
+       P(1, 8),
+       {Card(1, 3), Card(1, 3, 1), Card(1, 6), Card(1, 13)},
+       P(1, 3),
+       1},
+      {"the one suit card to a pair",
+       P(1, 8),
+       {Card(1, 3), Card(0, 7), Card(0, 8)},
+       {Card(1, 3), Card(0, 8)},
+       1},
+      {"without the one suit card",
+       P(1, 8),
+       {Card(1, 3), Card(0, 7), Card(0, 8)},
+       {Card(0, 7), Card(0, 8)},
+       0},
+      {"two suit singles to a pair",
+       P(1, 8),
+       {Card(1, 3), Card(1, 6), Card(1, 13), Card(0, 2)},
+       {Card(1, 3), Card(1, 6)},
+       1},
+      {"one suit single and another",
+       P(1, 8),
+       {Card(1, 3), Card(1, 6), Card(1, 13), Card(0, 2)},
+       {Card(1, 3), Card(0, 2)},
+       0},
+      {"side card to a trump lead",
+       {Card(0, 5)},
+       {Card(2, 10), Card(0, 7), Card(0, 8)},
+       {Card(0, 7)},
+       0},
+      {"jack to a trump lead",
+       {Card(0, 5)},
+       {Card(2, 10), Card(0, 7), Card(0, 8)},
+       {Card(2, 10)},
+       1},
       {"pairs apart while holding a tractor", cat({P(1, 3), P(1, 4)}),
        cat({P(1, 7), P(1, 8), P(1, 12), {Card(0, 2)}}), cat({P(1, 7), P(1, 12)}), 0},
       {"the tractor to a tractor", cat({P(1, 3), P(1, 4)}),
@@ -157,8 +189,8 @@ TEST(IndepFollow, FollowRules) {
       {"both pairs when no tractor", cat({P(1, 3), P(1, 4)}),
        cat({P(1, 7), P(1, 12), {Card(1, 2), Card(1, 3)}}), cat({P(1, 7), P(1, 12)}), 1},
       {"a pair and singles when two pairs", cat({P(1, 3), P(1, 4)}),
-       cat({P(1, 7), P(1, 12), {Card(1, 2), Card(1, 3)}}),
-       cat({P(1, 7), {Card(1, 2), Card(1, 3)}}), 0},
+       cat({P(1, 7), P(1, 12), {Card(1, 2), Card(1, 3)}}), cat({P(1, 7), {Card(1, 2), Card(1, 3)}}),
+       0},
   };
   CVemoRules r;
   r.SetTrump(kTrump, kLevel);
@@ -168,9 +200,8 @@ TEST(IndepFollow, FollowRules) {
     const auto hand = Slots<kVemoMaxHand>(c.hand);
     const auto play = Slots<kMaxPlayCards>(c.play);
     const int ledSuit = EffectiveSuit(c.lead[0], kTrump, kLevel);
-    EXPECT_EQ(r.CheckFollow(hand.data(), kVemoMaxHand, play.data(),
-                            static_cast<int>(c.play.size()), ledSuit,
-                            static_cast<int>(c.lead.size()), lead.data(), kTrump, kLevel),
+    EXPECT_EQ(r.CheckFollow(hand.data(), kVemoMaxHand, play.data(), static_cast<int>(c.play.size()),
+                            ledSuit, static_cast<int>(c.lead.size()), lead.data(), kTrump, kLevel),
               c.expected);
   }
 }
@@ -258,23 +289,44 @@ TEST(IndepRuff, MatchRuffAgainstThrows) {
   };
   const std::vector<CardId> kkq = {kK1, kK1b, kQ1};
   const Case cases[] = {
-      {"trump pair and single", kkq, {Card(3, 1), Card(3, 1, 1), Card(3, 7)}, -1, PLAY_PAIR,
+      {"trump pair and single",
+       kkq,
+       {Card(3, 1), Card(3, 1, 1), Card(3, 7)},
+       -1,
+       PLAY_PAIR,
        {Idx(3, 1)}},
       {"trumps without a pair", kkq, {Card(3, 1), Card(3, 2), Card(3, 7)}, 1, 0, {}},
       {"a pair with a side card", kkq, {Card(3, 1), Card(3, 1, 1), Card(0, 7)}, 1, 0, {}},
-      {"fixed trump pair", kkq, {Card(0, 5), Card(0, 5, 1), Card(3, 2)}, -1, PLAY_PAIR,
+      {"fixed trump pair",
+       kkq,
+       {Card(0, 5), Card(0, 5, 1), Card(3, 2)},
+       -1,
+       PLAY_PAIR,
        {Idx(0, 5)}},
-      {"trump lead", {Card(3, 12), Card(3, 12, 1), Card(3, 11)},
-       {BigJoker(), BigJoker(1), SmallJoker()}, 1, 0, {}},
-      {"singles ruffed by singles", {kK1, kQ1}, {BigJoker(), Card(3, 1)}, -1, PLAY_SINGLE,
+      {"trump lead",
+       {Card(3, 12), Card(3, 12, 1), Card(3, 11)},
+       {BigJoker(), BigJoker(1), SmallJoker()},
+       1,
+       0,
+       {}},
+      {"singles ruffed by singles",
+       {kK1, kQ1},
+       {BigJoker(), Card(3, 1)},
+       -1,
+       PLAY_SINGLE,
        {Idx(4, 2)}},
       {"tractor and single ruffed by a trump tractor",
        {Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1), kQ1},
-       {Card(3, 2), Card(3, 2, 1), Card(3, 3), Card(3, 3, 1), Card(3, 9)}, -1, PLAY_PAIR_TRACTOR,
+       {Card(3, 2), Card(3, 2, 1), Card(3, 3), Card(3, 3, 1), Card(3, 9)},
+       -1,
+       PLAY_PAIR_TRACTOR,
        {Idx(3, 2), Idx(3, 3)}},
       {"two trump pairs against a tractor",
        {Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1), kQ1},
-       {Card(3, 2), Card(3, 2, 1), Card(3, 8), Card(3, 8, 1), Card(3, 9)}, 1, 0, {}},
+       {Card(3, 2), Card(3, 2, 1), Card(3, 8), Card(3, 8, 1), Card(3, 9)},
+       1,
+       0,
+       {}},
   };
   CVemoRules r;
   r.SetTrump(kTrump, kLevel);
@@ -285,8 +337,7 @@ TEST(IndepRuff, MatchRuffAgainstThrows) {
     int32_t outCounts[kCardCountsLength] = {};
     int outType = 0;
     EXPECT_EQ(r.MatchRuff(kMaxPlayCards, lead.data(), PLAY_MIXED, follower.data(),
-                          static_cast<int>(c.follower.size()), outCounts, &outType, kTrump,
-                          kLevel),
+                          static_cast<int>(c.follower.size()), outCounts, &outType, kTrump, kLevel),
               c.expected);
     if (c.expected != -1) continue;
     EXPECT_EQ(outType, c.type);
@@ -302,8 +353,8 @@ TEST(IndepRuff, MatchRuffAgainstThrows) {
 TEST(IndepFollow, CollectingTrumpsAndSuits) {
   CVemoRules r;
   r.SetTrump(kTrump, kLevel);
-  const auto list = Slots<27>({Card(1, 7), Card(3, 2), Card(0, 5), Card(1, 10), Card(1, 3),
-                               Card(2, 13), BigJoker()});
+  const auto list = Slots<27>(
+      {Card(1, 7), Card(3, 2), Card(0, 5), Card(1, 10), Card(1, 3), Card(2, 13), BigJoker()});
   std::array<CardId, 27> out;
   const auto collect = [&](int n, int suit) {
     out.fill(kNoCard);
@@ -329,21 +380,30 @@ TEST(IndepFollow, TrumpCover) {
     int expected;
   };
   const Case cases[] = {
-      {"the two highest", {Card(3, 13), Card(3, 12), Card(3, 2), Card(1, 7)},
-       {Card(3, 13), Card(3, 12)}, 1},
-      {"a low trump kept back a higher one", {Card(3, 13), Card(3, 12), Card(3, 2), Card(1, 7)},
-       {Card(3, 13), Card(3, 2)}, 0},
-      {"every trump", {Card(3, 13), Card(3, 12), Card(3, 2), Card(1, 7)},
-       {Card(3, 13), Card(3, 12), Card(3, 2)}, 1},
-      {"a level card and the ace", {Card(0, 5), Card(3, 13), Card(3, 2)},
-       {Card(0, 5), Card(3, 13)}, 1},
+      {"the two highest",
+       {Card(3, 13), Card(3, 12), Card(3, 2), Card(1, 7)},
+       {Card(3, 13), Card(3, 12)},
+       1},
+      {"a low trump kept back a higher one",
+       {Card(3, 13), Card(3, 12), Card(3, 2), Card(1, 7)},
+       {Card(3, 13), Card(3, 2)},
+       0},
+      {"every trump",
+       {Card(3, 13), Card(3, 12), Card(3, 2), Card(1, 7)},
+       {Card(3, 13), Card(3, 12), Card(3, 2)},
+       1},
+      {"a level card and the ace",
+       {Card(0, 5), Card(3, 13), Card(3, 2)},
+       {Card(0, 5), Card(3, 13)},
+       1},
       {"the ace kept back", {Card(0, 5), Card(3, 13), Card(3, 2)}, {Card(0, 5), Card(3, 2)}, 0},
       {"an equal card kept back", {Card(3, 7), Card(3, 7, 1), Card(3, 2)}, {Card(3, 7)}, 1},
       {"side suit", {Card(1, 7), Card(1, 13)}, {Card(1, 7)}, 0},
       {"the two highest of many, held last",
        {Card(3, 1), Card(3, 2), Card(3, 3), Card(3, 6), Card(3, 7), Card(3, 8), Card(3, 12),
         Card(3, 13)},
-       {Card(3, 13), Card(3, 12)}, 1},
+       {Card(3, 13), Card(3, 12)},
+       1},
   };
   CVemoRules r;
   r.SetTrump(kTrump, kLevel);

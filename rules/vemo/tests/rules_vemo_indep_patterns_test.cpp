@@ -51,7 +51,7 @@ TEST_F(IndepPatterns, PlayTypes) {
       {{Card(1, 7), Card(1, 8)}, PLAY_MIXED},
       {{Card(0, 5), Card(1, 5)}, PLAY_MIXED},  // two level cards of one rank
       {{Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1)}, PLAY_MIXED},  // a tractor
-      {{Card(0, 4), Card(0, 9), Card(0, 12)}, PLAY_MIXED},                    // a 5-10-K
+      {{Card(0, 4), Card(0, 9), Card(0, 12)}, PLAY_MIXED},                   // a 5-10-K
       {{Card(2, 9), Card(2, 9, 1), Card(2, 8)}, PLAY_MIXED},
   };
   CVemoRules server(kServerRuleOptions);
@@ -73,14 +73,13 @@ TEST_F(IndepPatterns, FiveTenKingSets) {
       {CountsOf({Card(0, 4), Card(0, 9), Card(0, 12)}), 1, 1},
       {CountsOf({Card(3, 4), Card(3, 9), Card(3, 12)}), 1, 1},
       {CountsOf({Card(2, 4), Card(2, 9), Card(2, 12)}), 0, 1},
-      {CountsOf({Card(0, 4), Card(0, 9), Card(0, 12), Card(0, 4, 1), Card(0, 9, 1),
-                 Card(0, 12, 1)}),
+      {CountsOf(
+           {Card(0, 4), Card(0, 9), Card(0, 12), Card(0, 4, 1), Card(0, 9, 1), Card(0, 12, 1)}),
        1, 1},
       {CountsOf({Card(0, 4), Card(0, 9), Card(0, 12), Card(0, 4, 1), Card(0, 12, 1)}), 0, 0},
       {CountsOf({Card(0, 4), Card(0, 9), Card(0, 12), Card(0, 7)}), 0, 0},
       {CountsOf({Card(0, 4), Card(1, 9), Card(0, 12)}), 0, 0},
-      {CountsOf({Card(0, 4), Card(0, 9), Card(0, 12), Card(1, 4), Card(1, 9), Card(1, 12)}), 0,
-       0},
+      {CountsOf({Card(0, 4), Card(0, 9), Card(0, 12), Card(1, 4), Card(1, 9), Card(1, 12)}), 0, 0},
       {Counts{}, 0, 0},
   };
   CVemoRules heart(kClientRuleOptions | RULE_OPT_HEART_510K);
@@ -148,8 +147,7 @@ TEST_F(IndepPatterns, FindingTractorsWithTheAceTwoWrap) {
       {"wanted three of two", Pairs({{1, 3}, {1, 4}}), 1, 3, 0, {}, 3},
       {"strongest of two runs", Pairs({{1, 3}, {1, 4}, {1, 8}, {1, 9}}), 1, 0, 1,
        MarksOf({{1, 8}, {1, 9}}), 2},
-      {"across the jack", Pairs({{1, 9}, {1, 11}, {1, 2}}), 1, 0, 1, MarksOf({{1, 9}, {1, 11}}),
-       2},
+      {"across the jack", Pairs({{1, 9}, {1, 11}, {1, 2}}), 1, 0, 1, MarksOf({{1, 9}, {1, 11}}), 2},
       {"jack pair is trump", Pairs({{1, 10}, {1, 11}}), 1, 0, 0, {}, 0},
       {"trump run", Pairs({{3, 13}, {0, 5}, {3, 5}, {3, 2}}), 3, 0, 1,
        MarksOf({{3, 13}, {0, 5}, {3, 5}}), 3},
@@ -192,8 +190,8 @@ TEST_F(IndepPatterns, FindingATractorTakesItsCards) {
 }
 
 TEST_F(IndepPatterns, GroupCountsForTypes) {
-  const Counts sets = CountsOf({Card(0, 4), Card(0, 9), Card(0, 12), Card(0, 4, 1),
-                                Card(0, 9, 1), Card(0, 12, 1)});
+  const Counts sets =
+      CountsOf({Card(0, 4), Card(0, 9), Card(0, 12), Card(0, 4, 1), Card(0, 9, 1), Card(0, 12, 1)});
   const Counts mixed = CountsAt({{Idx(1, 13), 2}, {Idx(1, 12), 2}, {Idx(1, 11), 1}});
   EXPECT_EQ(r.CountGroupsForType(sets.data(), PLAY_510K), 2);
   EXPECT_EQ(r.GetGroupSizeForType(sets.data(), PLAY_510K), 3);
@@ -207,9 +205,8 @@ TEST_F(IndepPatterns, GroupCountsForTypes) {
 }
 
 TEST_F(IndepPatterns, FindingFiveTenKingSets) {
-  const Counts start = CountsOf({Card(0, 4), Card(0, 4, 1), Card(0, 9), Card(0, 12),
-                                 Card(0, 12, 1), Card(0, 7), Card(2, 4), Card(2, 9),
-                                 Card(2, 12)});
+  const Counts start = CountsOf({Card(0, 4), Card(0, 4, 1), Card(0, 9), Card(0, 12), Card(0, 12, 1),
+                                 Card(0, 7), Card(2, 4), Card(2, 9), Card(2, 12)});
   struct Case {
     int suit, n, found;
   };
@@ -247,7 +244,7 @@ TEST_F(IndepPatterns, FindingFiveTenKingSets) {
 }
 
 TEST_F(IndepPatterns, CountingAndTakingFiveTenKingSets) {
-  const std::vector<CardId> two = {Card(1, 4), Card(1, 9), Card(1, 12), Card(1, 7),
+  const std::vector<CardId> two = {Card(1, 4),    Card(1, 9),    Card(1, 12),   Card(1, 7),
                                    Card(1, 4, 1), Card(1, 9, 1), Card(1, 12, 1)};
   const std::vector<CardId> one = {Card(1, 4), Card(1, 9), Card(1, 12), Card(1, 12, 1),
                                    Card(1, 4, 1)};
@@ -259,15 +256,19 @@ TEST_F(IndepPatterns, CountingAndTakingFiveTenKingSets) {
   CardId out[kMaxPlayCards];
   std::fill(std::begin(out), std::end(out), kNoCard);
   EXPECT_EQ(r.Take510Ks(list.data(), 1, out, kTrump, kLevel), 6);
-  EXPECT_EQ(AsSet(Valid(out, kMaxPlayCards)),
-            AsSet({Card(1, 4), Card(1, 9), Card(1, 12), Card(1, 4, 1), Card(1, 9, 1),
-                   Card(1, 12, 1)}));
+  EXPECT_EQ(
+      AsSet(Valid(out, kMaxPlayCards)),
+      AsSet({Card(1, 4), Card(1, 9), Card(1, 12), Card(1, 4, 1), Card(1, 9, 1), Card(1, 12, 1)}));
   EXPECT_EQ(Valid(list.data(), 27), std::vector<CardId>{Card(1, 7)});
 }
 
 TEST_F(IndepPatterns, MarkingTractorLinksAndSets) {
-  const Counts counts = CountsAt({{Idx(1, 3), 2}, {Idx(1, 4), 2}, {Idx(1, 6), 1},
-                                  {Idx(1, 9), 2}, {Idx(1, 11), 2}, {Idx(0, 2), 2}});
+  const Counts counts = CountsAt({{Idx(1, 3), 2},
+                                  {Idx(1, 4), 2},
+                                  {Idx(1, 6), 1},
+                                  {Idx(1, 9), 2},
+                                  {Idx(1, 11), 2},
+                                  {Idx(0, 2), 2}});
   int32_t out[kCardCountsLength] = {};
   r.FindTractorGroups(counts.data(), out, 2);
   EXPECT_EQ(Marks(out), MarksOf({{1, 3}, {1, 4}, {1, 9}, {1, 11}}));
@@ -277,31 +278,34 @@ TEST_F(IndepPatterns, MarkingTractorLinksAndSets) {
   withSingle[Idx(1, 6)] = 1;
   EXPECT_EQ(Marks(out), withSingle);
 
-  const std::vector<CardId> cards = {Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1),
-                                     Card(1, 6), Card(0, 2),    Card(1, 9), Card(1, 9, 1),
+  const std::vector<CardId> cards = {Card(1, 3),  Card(1, 3, 1), Card(1, 4), Card(1, 4, 1),
+                                     Card(1, 6),  Card(0, 2),    Card(1, 9), Card(1, 9, 1),
                                      Card(1, 11), Card(1, 11, 1)};
   CardId linked[10];
   std::fill(std::begin(linked), std::end(linked), kNoCard);
   EXPECT_EQ(r.FindTractorCards(cards.data(), 10, linked, 2), 8);
   EXPECT_EQ(AsSet(Valid(linked, 10)),
-            AsSet({Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1), Card(1, 9),
-                   Card(1, 9, 1), Card(1, 11), Card(1, 11, 1)}));
+            AsSet({Card(1, 3), Card(1, 3, 1), Card(1, 4), Card(1, 4, 1), Card(1, 9), Card(1, 9, 1),
+                   Card(1, 11), Card(1, 11, 1)}));
 
   // Every suit's five, ten and king are marked, hearts included.
-  const Counts sets = CountsOf({Card(0, 4), Card(0, 4, 1), Card(0, 9), Card(0, 12),
-                                Card(0, 12, 1), Card(2, 4), Card(2, 9), Card(2, 12),
-                                Card(1, 4), Card(1, 12)});
+  const Counts sets = CountsOf({Card(0, 4), Card(0, 4, 1), Card(0, 9), Card(0, 12), Card(0, 12, 1),
+                                Card(2, 4), Card(2, 9), Card(2, 12), Card(1, 4), Card(1, 12)});
   std::fill(std::begin(out), std::end(out), 0);
   r.Find510KGroups(sets.data(), out);
-  EXPECT_EQ(Marks(out), (std::map<int, int>{{Idx(0, 4), 1}, {Idx(0, 9), 1}, {Idx(0, 12), 1},
-                                            {Idx(2, 4), 1}, {Idx(2, 9), 1}, {Idx(2, 12), 1}}));
-  const std::vector<CardId> setCards = {Card(0, 4), Card(2, 9), Card(0, 9), Card(2, 4),
+  EXPECT_EQ(Marks(out), (std::map<int, int>{{Idx(0, 4), 1},
+                                            {Idx(0, 9), 1},
+                                            {Idx(0, 12), 1},
+                                            {Idx(2, 4), 1},
+                                            {Idx(2, 9), 1},
+                                            {Idx(2, 12), 1}}));
+  const std::vector<CardId> setCards = {Card(0, 4),  Card(2, 9),  Card(0, 9), Card(2, 4),
                                         Card(0, 12), Card(2, 12), Card(1, 4)};
   CardId setOut[7];
   std::fill(std::begin(setOut), std::end(setOut), kNoCard);
   EXPECT_EQ(r.Find510KCards(setCards.data(), 7, setOut), 6);
-  EXPECT_EQ(AsSet(Valid(setOut, 7)), AsSet({Card(0, 4), Card(2, 9), Card(0, 9), Card(2, 4),
-                                            Card(0, 12), Card(2, 12)}));
+  EXPECT_EQ(AsSet(Valid(setOut, 7)),
+            AsSet({Card(0, 4), Card(2, 9), Card(0, 9), Card(2, 4), Card(0, 12), Card(2, 12)}));
 }
 
 TEST_F(IndepPatterns, ComparingPlays) {
@@ -348,8 +352,7 @@ TEST_F(IndepPatterns, ComparingTractors) {
     int expected;
   };
   const Case cases[] = {
-      {"longer over shorter higher", Pairs({{1, 2}, {1, 3}, {1, 4}}), Pairs({{1, 12}, {1, 13}}),
-       1},
+      {"longer over shorter higher", Pairs({{1, 2}, {1, 3}, {1, 4}}), Pairs({{1, 12}, {1, 13}}), 1},
       {"higher run", Pairs({{1, 6}, {1, 7}}), Pairs({{1, 3}, {1, 4}}), 1},
       {"lower run", Pairs({{1, 3}, {1, 4}}), Pairs({{1, 6}, {1, 7}}), -1},
       // Equal lowest pairs compare as equal indexes (0): B does not beat A.

@@ -237,12 +237,12 @@ TEST(IndepScoring, LevelStepsAndTributeCounts) {
     int from, to, tribute;
   };
   // With a trump; the bounds without trump follow in the second table.
-  const Row withTrump[] = {{0, 0, 6},     {1, 20, 3},     {21, 40, 2},    {41, 60, 1},
-                           {61, 79, 0},   {80, 99, 0},    {100, 119, 1},  {120, 139, 2},
-                           {140, 159, 3}, {160, 179, 4},  {180, 199, 5},  {200, 320, 6}};
-  const Row noTrump[] = {{0, 0, 6},     {1, 25, 3},     {26, 50, 2},    {51, 75, 1},
-                         {76, 99, 0},   {100, 124, 0},  {125, 149, 1},  {150, 174, 2},
-                         {175, 199, 3}, {200, 224, 4},  {225, 249, 5},  {250, 400, 6}};
+  const Row withTrump[] = {{0, 0, 6},     {1, 20, 3},    {21, 40, 2},   {41, 60, 1},
+                           {61, 79, 0},   {80, 99, 0},   {100, 119, 1}, {120, 139, 2},
+                           {140, 159, 3}, {160, 179, 4}, {180, 199, 5}, {200, 320, 6}};
+  const Row noTrump[] = {{0, 0, 6},     {1, 25, 3},    {26, 50, 2},   {51, 75, 1},
+                         {76, 99, 0},   {100, 124, 0}, {125, 149, 1}, {150, 174, 2},
+                         {175, 199, 3}, {200, 224, 4}, {225, 249, 5}, {250, 400, 6}};
   CVemoRules r;
   ResultBlock result;
   std::memset(&result, 0, sizeof result);
@@ -271,9 +271,8 @@ TEST(IndepScoring, RaisingLevelsSkipsTheJackAndWraps) {
   struct Case {
     int from, steps, to, wrap;
   };
-  const Case cases[] = {{8, 1, 9, 0},  {9, 1, 11, 0}, {12, 1, 13, 0}, {13, 1, 1, 1},
-                        {8, 2, 11, 0}, {12, 2, 1, 1}, {13, 2, 2, 1},  {1, 3, 4, 0},
-                        {4, 0, 4, 0}};
+  const Case cases[] = {{8, 1, 9, 0},  {9, 1, 11, 0}, {12, 1, 13, 0}, {13, 1, 1, 1}, {8, 2, 11, 0},
+                        {12, 2, 1, 1}, {13, 2, 2, 1}, {1, 3, 4, 0},   {4, 0, 4, 0}};
   CVemoRules r;
   for (const Case& c : cases) {
     r.SetChairLevel(2, c.from);
@@ -302,7 +301,8 @@ class IndepResult : public testing::TestWithParam<ResultCase> {
   // A deal whose last trick the banker's partner wins, then the given catchers' points.
   void PlayDeal(const ResultCase& c) {
     DealToLastTrick(t, 2);
-    for (int trick = 0; trick < 25; ++trick) PlaySingleTrick(t, {{0, 0}, {1, 0}, {2, BigJoker()}, {3, 0}});
+    for (int trick = 0; trick < 25; ++trick)
+      PlaySingleTrick(t, {{0, 0}, {1, 0}, {2, BigJoker()}, {3, 0}});
     t.rules.SetTrumpSuit(c.trump);
     t.rules.SetLevel(c.bankerLevel);
     for (int chair = 0; chair < 4; ++chair)
@@ -412,7 +412,8 @@ TEST(IndepTribute, TributePhaseStartsWithTheChairBeforeTheBanker) {
   // A deal that did not wrap leaves tribute count 2; the next deal starts with tribute.
   Table t(kClientRuleOptions, 41);
   DealToLastTrick(t, 2);
-  for (int trick = 0; trick < 25; ++trick) PlaySingleTrick(t, {{0, 0}, {1, 0}, {2, BigJoker()}, {3, 0}});
+  for (int trick = 0; trick < 25; ++trick)
+    PlaySingleTrick(t, {{0, 0}, {1, 0}, {2, BigJoker()}, {3, 0}});
   t.rules.GetChairState(1)->points = 30;
   t.rules.GetChairState(3)->points = 0;
   ResultBlock result;
@@ -449,24 +450,27 @@ TEST(IndepTribute, TributeCardsAreTheHighestPlainOnes) {
     int n;
     std::vector<CardId> hand, expected;
   };
-  const std::vector<CardId> mixed = {BigJoker(),   Card(0, 13), Card(1, 13), Card(3, 13),
-                                     Card(0, 12), Card(1, 10), Card(2, 5),  Card(2, 11),
-                                     Card(0, 3)};
+  const std::vector<CardId> mixed = {BigJoker(),  Card(0, 13), Card(1, 13),
+                                     Card(3, 13), Card(0, 12), Card(1, 10),
+                                     Card(2, 5),  Card(2, 11), Card(0, 3)};
   const Case cases[] = {
       {"joker then the later of two aces", 3, mixed, {BigJoker(), Card(1, 13), Card(0, 13)}},
       {"four plain cards", 4, mixed, {BigJoker(), Card(1, 13), Card(0, 13), Card(2, 11)}},
-      {"nothing plain: the highest cards", 2,
+      {"nothing plain: the highest cards",
+       2,
        {Card(1, 10), Card(0, 12), Card(3, 13), Card(2, 5), Card(0, 4)},
        {Card(1, 10), Card(2, 5)}},
-      {"one plain, then the highest", 2, {Card(0, 7), Card(1, 10), Card(3, 2)},
+      {"one plain, then the highest",
+       2,
+       {Card(0, 7), Card(1, 10), Card(3, 2)},
        {Card(0, 7), Card(1, 10)}},
   };
   for (const Case& c : cases) {
     const auto hand = Slots<kVemoMaxHand>(c.hand);
     CardId out[4] = {kNoCard, kNoCard, kNoCard, kNoCard};
-    EXPECT_EQ(r.PickTributeCards(c.n, hand.data(), static_cast<int>(c.hand.size()), kTrump,
-                                 kLevel, out),
-              static_cast<int>(c.expected.size()))
+    EXPECT_EQ(
+        r.PickTributeCards(c.n, hand.data(), static_cast<int>(c.hand.size()), kTrump, kLevel, out),
+        static_cast<int>(c.expected.size()))
         << c.name;
     EXPECT_EQ(Valid(out, 4), c.expected) << c.name;
   }
@@ -483,14 +487,20 @@ TEST(IndepTribute, ReturnCardsComeFromDifferentSuits) {
     std::vector<CardId> expected;
   };
   const Case cases[] = {
-      {"one per side suit", 2,
-       {Card(0, 1), Card(0, 2), Card(1, 7), Card(2, 11), Card(2, 8), Card(3, 1)}, 3,
+      {"one per side suit",
+       2,
+       {Card(0, 1), Card(0, 2), Card(1, 7), Card(2, 11), Card(2, 8), Card(3, 1)},
+       3,
        {Card(0, 1), Card(1, 7)}},
-      {"three from three suits", 3,
-       {Card(0, 2), Card(0, 1), Card(1, 8), Card(2, 11), Card(1, 7), Card(3, 1)}, 3,
+      {"three from three suits",
+       3,
+       {Card(0, 2), Card(0, 1), Card(1, 8), Card(2, 11), Card(1, 7), Card(3, 1)},
+       3,
        {Card(0, 1), Card(1, 7), Card(2, 11)}},
-      {"a trump first when the side suits run short", 3,
-       {Card(0, 1), Card(0, 2), Card(1, 7), Card(3, 1), Card(3, 2)}, 2,
+      {"a trump first when the side suits run short",
+       3,
+       {Card(0, 1), Card(0, 2), Card(1, 7), Card(3, 1), Card(3, 2)},
+       2,
        {Card(3, 1), Card(0, 1), Card(1, 7)}},
   };
   for (const Case& c : cases) {
@@ -516,9 +526,8 @@ TEST(IndepReturnCards, ChoiceAnsweringACall) {
   call.trumpSuit = 1;
   CallRecord sameSuit = MakeCall(0, {Card(2, 5), SmallJoker()});
   sameSuit.trumpSuit = 2;
-  const std::vector<CardId> rich = {Card(1, 7), Card(1, 8),  Card(2, 2),  Card(2, 3),
-                                    Card(2, 12), Card(0, 2), Card(1, 12), Card(2, 5),
-                                    BigJoker(),  Card(2, 10)};
+  const std::vector<CardId> rich = {Card(1, 7), Card(1, 8),  Card(2, 2), Card(2, 3), Card(2, 12),
+                                    Card(0, 2), Card(1, 12), Card(2, 5), BigJoker(), Card(2, 10)};
   const std::vector<CardId> noClubs = {Card(2, 2), Card(2, 3), Card(0, 2), Card(3, 7)};
   struct Case {
     const char* name;

@@ -210,7 +210,7 @@ TEST_F(IndepBury, RefusedBuriesChangeNothing) {
 TEST_F(IndepBury, BanksEightCardsAndStartsPlay) {
   const auto hand = t.Hand(kBanker);
   // Four cards of the hand and four of the bottom being taken up.
-  const std::vector<CardId> buried = {hand[0], hand[5], hand[9], hand[24],
+  const std::vector<CardId> buried = {hand[0],   hand[5],   hand[9],   hand[24],
                                       bottom[1], bottom[2], bottom[6], bottom[7]};
   BuryRecord r = Request(kBanker, buried);
   ASSERT_EQ(t.rules.FinishBury(&r), 1);
@@ -301,8 +301,7 @@ TEST_P(IndepTrickWinner, WinnerAndTurn) {
     for (int p = 0; p < 4; ++p)
       for (CardId id : c.plays[p]) EXPECT_EQ(t.Record(id).state, CARD_STATE_LAST_TRICK);
     CardId last[kMaxPlayCards];
-    EXPECT_EQ(t.rules.GetLastWinnerCards(last),
-              static_cast<int>(c.plays[c.winnerPosition].size()));
+    EXPECT_EQ(t.rules.GetLastWinnerCards(last), static_cast<int>(c.plays[c.winnerPosition].size()));
     EXPECT_EQ(Valid(last, kMaxPlayCards), c.plays[c.winnerPosition]);
   }
 }
@@ -313,52 +312,66 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IndepTrickWinner,
     testing::Values(
         WinnerCase{"highest of the suit", {{kQ1}, {kK1}, {Card(1, 13)}, {Card(1, 6)}}, 2, 1},
-        WinnerCase{"equal cards: the first holds", {{kK1}, {kK1b}, {Card(1, 6)}, {Card(1, 2)}},
-                   0, 1},
+        WinnerCase{
+            "equal cards: the first holds", {{kK1}, {kK1b}, {Card(1, 6)}, {Card(1, 2)}}, 0, 1},
         WinnerCase{"other side suits never win",
-                   {{Card(1, 1)}, {Card(0, 13)}, {Card(2, 13)}, {Card(1, 2)}}, 3, 1},
+                   {{Card(1, 1)}, {Card(0, 13)}, {Card(2, 13)}, {Card(1, 2)}},
+                   3,
+                   1},
         WinnerCase{"ruff then over-ruff by a level card",
-                   {{kK1}, {Card(3, 1)}, {Card(0, 5)}, {Card(1, 13)}}, 2, 1},
+                   {{kK1}, {Card(3, 1)}, {Card(0, 5)}, {Card(1, 13)}},
+                   2,
+                   1},
         WinnerCase{"two side level cards: the first holds",
-                   {{Card(1, 6)}, {Card(0, 5)}, {Card(2, 5)}, {Card(1, 6, 1)}}, 1, 1},
+                   {{Card(1, 6)}, {Card(0, 5)}, {Card(2, 5)}, {Card(1, 6, 1)}},
+                   1,
+                   1},
         WinnerCase{"trump lead: jack over level card, joker over jack",
-                   {{Card(3, 5)}, {Card(0, 5)}, {Card(1, 10)}, {SmallJoker()}}, 3, 3},
+                   {{Card(3, 5)}, {Card(0, 5)}, {Card(1, 10)}, {SmallJoker()}},
+                   3,
+                   3},
         WinnerCase{"singles do not beat a pair; a trump pair does",
                    {{Card(1, 8), Card(1, 8, 1)},
                     {Card(3, 1), Card(3, 7)},
                     {Card(1, 13), Card(1, 13, 1)},
                     {Card(3, 2), Card(3, 2, 1)}},
-                   3, 1},
+                   3,
+                   1},
         WinnerCase{"a pair of another side suit does not beat a pair",
                    {{Card(1, 8), Card(1, 8, 1)},
                     {Card(3, 1), Card(3, 7)},
                     {Card(1, 13), Card(1, 13, 1)},
                     {Card(0, 6), Card(0, 6, 1)}},
-                   2, 1},
+                   2,
+                   1},
         WinnerCase{"5-10-K ruffed only by a trump 5-10-K",
                    {{Card(1, 4), Card(1, 9), kK1},
                     {Card(3, 1), Card(3, 2), Card(3, 7)},
                     {Card(3, 4), Card(3, 9), Card(3, 12)},
                     {Card(1, 13), Card(1, 6), Card(1, 7)}},
-                   2, 1},
+                   2,
+                   1},
         WinnerCase{"throw: ruff then over-ruff",
                    {{kK1, kK1b, kQ1},
                     {Card(3, 1), Card(3, 1, 1), Card(3, 7)},
                     {Card(3, 13), Card(3, 13, 1), Card(3, 8)},
                     {Card(0, 2), Card(0, 3), Card(0, 7)}},
-                   2, 1},
+                   2,
+                   1},
         WinnerCase{"throw: trump singles do not ruff a pair",
                    {{kK1, kK1b, kQ1},
                     {Card(3, 1), Card(3, 1, 1), Card(3, 7)},
                     {Card(3, 13), Card(3, 12), Card(3, 11)},
                     {Card(0, 2), Card(0, 3), Card(0, 7)}},
-                   1, 1},
+                   1,
+                   1},
         WinnerCase{"throw: no ruff, the lead wins",
                    {{kK1, kK1b, kQ1},
                     {Card(1, 13), Card(1, 6), Card(1, 7)},
                     {Card(0, 2), Card(0, 3), Card(0, 7)},
                     {Card(3, 2), Card(3, 2, 1), Card(0, 8)}},
-                   0, 1}),
+                   0,
+                   1}),
     [](const testing::TestParamInfo<WinnerCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)
@@ -376,8 +389,8 @@ int SingleTrickWinner(const TrickLog& log) {
   for (int k = 1; k < 4; ++k) {
     const CardId a = log.cards[best], b = log.cards[k];
     const bool ta = IsTrumpCard(a, kTrump, kLevel), tb = IsTrumpCard(b, kTrump, kLevel);
-    const bool beats = tb ? (!ta || ranks[b] > ranks[a])
-                          : (!ta && SuitOf(a) == SuitOf(b) && ranks[b] > ranks[a]);
+    const bool beats =
+        tb ? (!ta || ranks[b] > ranks[a]) : (!ta && SuitOf(a) == SuitOf(b) && ranks[b] > ranks[a]);
     if (beats) best = k;
   }
   return best;
@@ -428,7 +441,8 @@ TEST_P(IndepWholeDeal, CardsPointsAndTheBottom) {
       EXPECT_EQ(deal.trickPoints, 0);
     }
     cardsWon[winner] += static_cast<int>(pointCards.size());
-    if (!last && byCatcher) caughtCards.insert(caughtCards.end(), pointCards.begin(), pointCards.end());
+    if (!last && byCatcher)
+      caughtCards.insert(caughtCards.end(), pointCards.begin(), pointCards.end());
 
     // Every card is in exactly one place.
     int inHand = 0, lastTrick = 0, out = 0, bottom = 0;
@@ -471,8 +485,7 @@ TEST_P(IndepWholeDeal, CardsPointsAndTheBottom) {
   EXPECT_EQ(result.lastTrickPoints, caught ? kLastTrickPoints : 0);
   EXPECT_EQ(result.catchersPoints,
             pointsOf[1] + pointsOf[3] + (caught ? (kBuriedPoints + kLastTrickPoints) * 2 : 0));
-  EXPECT_EQ(AsSet(std::vector<CardId>(result.bottomCards, result.bottomCards + 8)),
-            AsSet(kBuried));
+  EXPECT_EQ(AsSet(std::vector<CardId>(result.bottomCards, result.bottomCards + 8)), AsSet(kBuried));
   for (int i = 8; i < 32; ++i) EXPECT_EQ(result.bottomCards[i], 0);
   EXPECT_EQ(result.const5, 5);
   ASSERT_NE(t.rules.GetInitialHands(), nullptr);
@@ -520,8 +533,8 @@ TEST(IndepBottomScore, MultiplierFollowsTheWinningPlay) {
   EXPECT_EQ(result.bottomCaught, 1);
   EXPECT_EQ(result.bottomMultiplier, 4);
   EXPECT_EQ(result.lastTrickWinner, 1);
-  EXPECT_EQ(result.catchersPoints, t.rules.GetChairState(1)->points +
-                                       t.rules.GetChairState(3)->points + (25 + 15) * 4);
+  EXPECT_EQ(result.catchersPoints,
+            t.rules.GetChairState(1)->points + t.rules.GetChairState(3)->points + (25 + 15) * 4);
 }
 
 }  // namespace

@@ -93,30 +93,86 @@ struct TractorCase {
 
 TEST(VemoPatterns, TractorsWithTheAceTwoWrapAndTheLevel) {
   const TractorCase cases[] = {
-      {"ace-two-three", {Card(0, 1), Card(0, 2), Card(0, 13)}, 0, 0, 2, 5,
+      {"ace-two-three",
+       {Card(0, 1), Card(0, 2), Card(0, 13)},
+       0,
+       0,
+       2,
+       5,
        {Index(0, 1), Index(0, 2), Index(0, 13)}},
-      {"king-ace-two: the ace goes with the two", {Card(0, 12), Card(0, 13), Card(0, 1)}, 0, 0, 2,
-       5, {Index(0, 13), Index(0, 1)}},
-      {"queen-king-ace-two: the ace leaves", {Card(0, 11), Card(0, 12), Card(0, 13), Card(0, 1)},
-       0, 0, 2, 5, {Index(0, 11), Index(0, 12)}},
-      {"the two is the level: no wrap", {Card(0, 12), Card(0, 13), Card(0, 1)}, 0, 0, 2, 1,
+      {"king-ace-two: the ace goes with the two",
+       {Card(0, 12), Card(0, 13), Card(0, 1)},
+       0,
+       0,
+       2,
+       5,
+       {Index(0, 13), Index(0, 1)}},
+      {"queen-king-ace-two: the ace leaves",
+       {Card(0, 11), Card(0, 12), Card(0, 13), Card(0, 1)},
+       0,
+       0,
+       2,
+       5,
+       {Index(0, 11), Index(0, 12)}},
+      {"the two is the level: no wrap",
+       {Card(0, 12), Card(0, 13), Card(0, 1)},
+       0,
+       0,
+       2,
+       1,
        {Index(0, 12), Index(0, 13)}},
-      {"either side of the level", {Card(1, 4), Card(1, 6)}, 1, 0, 2, 5, {Index(1, 4), Index(1, 6)}},
+      {"either side of the level",
+       {Card(1, 4), Card(1, 6)},
+       1,
+       0,
+       2,
+       5,
+       {Index(1, 4), Index(1, 6)}},
       {"over the jack", {Card(1, 9), Card(1, 11)}, 1, 0, 2, 5, {Index(1, 9), Index(1, 11)}},
-      {"top trump into a side level card", {Card(2, 13), Card(0, 5)}, 2, 0, 2, 5,
+      {"top trump into a side level card",
+       {Card(2, 13), Card(0, 5)},
+       2,
+       0,
+       2,
+       5,
        {Index(2, 13), Index(0, 5)}},
-      {"trump level into a side jack", {Card(2, 5), Card(3, 10)}, 2, 0, 2, 5,
+      {"trump level into a side jack",
+       {Card(2, 5), Card(3, 10)},
+       2,
+       0,
+       2,
+       5,
        {Index(2, 5), Index(3, 10)}},
       {"the jokers", {SmallJoker(), BigJoker()}, 2, 0, 2, 5, {57, 58}},
-      {"the strongest run wins", {Card(0, 2), Card(0, 3), Card(0, 7), Card(0, 8), Card(0, 9)}, 0,
-       0, 2, 5, {Index(0, 7), Index(0, 8), Index(0, 9)}},
-      {"an exact length from the top", {Card(0, 7), Card(0, 8), Card(0, 9)}, 0, 2, 2, 5,
+      {"the strongest run wins",
+       {Card(0, 2), Card(0, 3), Card(0, 7), Card(0, 8), Card(0, 9)},
+       0,
+       0,
+       2,
+       5,
+       {Index(0, 7), Index(0, 8), Index(0, 9)}},
+      {"an exact length from the top",
+       {Card(0, 7), Card(0, 8), Card(0, 9)},
+       0,
+       2,
+       2,
+       5,
        {Index(0, 8), Index(0, 9)}},
       {"too short for the wanted length", {Card(0, 7), Card(0, 8)}, 0, 3, 2, 5, {}},
       {"no neighbours", {Card(0, 3), Card(0, 7)}, 0, 0, 2, 5, {}},
-      {"without trump the jacks are plain", {Card(0, 9), Card(0, 10)}, 0, 0, kNoTrump, 5,
+      {"without trump the jacks are plain",
+       {Card(0, 9), Card(0, 10)},
+       0,
+       0,
+       kNoTrump,
+       5,
        {Index(0, 9), Index(0, 10)}},
-      {"a level two is no two for the wrap", {Card(0, 13), Card(0, 1), Card(2, 10)}, 0, 0, 0, 1,
+      {"a level two is no two for the wrap",
+       {Card(0, 13), Card(0, 1), Card(2, 10)},
+       0,
+       0,
+       0,
+       1,
        {Index(0, 1), Index(2, 10)}},
   };
   for (const auto& c : cases) {
@@ -126,7 +182,8 @@ TEST(VemoPatterns, TractorsWithTheAceTwoWrapAndTheLevel) {
     CardCounts counts = {}, out;
     for (CardId card : c.cards) counts[VemoIndexOf(card)] += 2;
     int length = c.wanted;
-    const int found = rules.FindTractorInEx(2, 2, counts, c.suit, out, 0, &length, c.trump, c.level);
+    const int found =
+        rules.FindTractorInEx(2, 2, counts, c.suit, out, 0, &length, c.trump, c.level);
     std::set<int> run;
     for (int i = 1; i < kVemoIndexCount; ++i) {
       if (out[i]) {
@@ -189,9 +246,9 @@ TEST(VemoPatterns, GroupCountsAndLinkMarks) {
   CVemoRules rules;
   rules.SetTrump(2, 5);
   CardCounts counts;
-  Counts({Card(0, 3), Card(0, 3, 1), Card(0, 4), Card(0, 4, 1), Card(0, 8), Card(1, 2),
-          Card(1, 2, 1)},
-         counts);
+  Counts(
+      {Card(0, 3), Card(0, 3, 1), Card(0, 4), Card(0, 4, 1), Card(0, 8), Card(1, 2), Card(1, 2, 1)},
+      counts);
   EXPECT_EQ(rules.CountGroupsForType(counts, PLAY_PAIR_TRACTOR), 3);
   EXPECT_EQ(rules.CountGroupsForType(counts, PLAY_SINGLE), 4);
   EXPECT_EQ(rules.GetGroupSizeForType(counts, PLAY_PAIR_TRACTOR), 1);

@@ -45,7 +45,9 @@ class VemoPlay : public ::testing::Test {
 };
 
 TEST_F(VemoPlay, RefusesBadRequests) {
-  Arrange(server, {{Card(0, 13), Card(0, 12), Card(0, 3), Card(1, 6)}, {Card(1, 3)}, {Card(1, 4)},
+  Arrange(server, {{Card(0, 13), Card(0, 12), Card(0, 3), Card(1, 6)},
+                   {Card(1, 3)},
+                   {Card(1, 4)},
                    {Card(1, 7)}});
   struct Case {
     const char* name;
@@ -129,8 +131,7 @@ TEST_F(VemoPlay, AFollowFromALongTrumpRunIsATractor) {
   EXPECT_EQ(Check(server, follow), 1);
   // Two pairs that are no tractor are refused while the hand holds one.
   EXPECT_EQ(Check(server, Play(3, {Card(3, 4), Card(3, 4, 1), Card(0, 10), Card(0, 10, 1)})), 0);
-  EXPECT_EQ(Check(server, Play(3, {Card(0, 10), Card(0, 10, 1), SmallJoker(0), SmallJoker(1)})),
-            1);
+  EXPECT_EQ(Check(server, Play(3, {Card(0, 10), Card(0, 10, 1), SmallJoker(0), SmallJoker(1)})), 1);
 }
 
 TEST_F(VemoPlay, ThrowsStandOrFailWithTheBeatablePart) {
@@ -152,7 +153,9 @@ TEST_F(VemoPlay, ThrowsStandOrFailWithTheBeatablePart) {
        -1,
        {Card(0, 11)}},
       {"a higher pair beats the kings, a single the eight",
-       {{Card(0, 12), Card(0, 12, 1), Card(0, 8)}, {Card(1, 3)}, {Card(1, 4)},
+       {{Card(0, 12), Card(0, 12, 1), Card(0, 8)},
+        {Card(1, 3)},
+        {Card(1, 4)},
         {Card(0, 13), Card(0, 13, 1)}},
        {Card(0, 12), Card(0, 12, 1), Card(0, 8)},
        -1,
@@ -163,20 +166,26 @@ TEST_F(VemoPlay, ThrowsStandOrFailWithTheBeatablePart) {
        1,
        {}},
       {"a 5-10-K with a beatable single",
-       {{Card(1, 4), Card(1, 9), Card(1, 12), Card(1, 3)}, {Card(1, 13)}, {Card(0, 2)},
+       {{Card(1, 4), Card(1, 9), Card(1, 12), Card(1, 3)},
+        {Card(1, 13)},
+        {Card(0, 2)},
         {Card(0, 3)}},
        {Card(1, 4), Card(1, 9), Card(1, 12), Card(1, 3)},
        -1,
        {Card(1, 3)}},
-      {"a tractor stands", 
-       {{Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)}, {Card(0, 13)}, {Card(0, 12)},
+      {"a tractor stands",
+       {{Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)},
+        {Card(0, 13)},
+        {Card(0, 12)},
         {Card(0, 11)}},
        {Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)},
        1,
        {}},
       {"a higher tractor beats a tractor",
        {{Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)},
-        {Card(0, 9), Card(0, 9, 1), Card(0, 11), Card(0, 11, 1)}, {Card(1, 2)}, {Card(1, 3)}},
+        {Card(0, 9), Card(0, 9, 1), Card(0, 11), Card(0, 11, 1)},
+        {Card(1, 2)},
+        {Card(1, 3)}},
        {Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)},
        -1,
        {Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)}},
@@ -203,7 +212,7 @@ TEST_F(VemoPlay, ThrowsStandOrFailWithTheBeatablePart) {
 TEST_F(VemoPlay, RecordPlayKeepsExactlyTheListedCardsAndItsOwnPattern) {
   Arrange(server, {{Card(0, 13), Card(0, 12)}, {}, {}, {Card(0, 3)}});
   PlayRecord request = Play(0, {Card(0, 13)});
-  request.play.type = PLAY_510K;  // what the requester claims is ignored
+  request.play.type = PLAY_510K;        // what the requester claims is ignored
   request.play.cards[5] = Card(0, 12);  // beyond the count: not a valid list
   EXPECT_EQ(server.RecordPlay(&request), -1);
   EXPECT_EQ(server.GetDealState()->trickPlayCount, 0);
@@ -231,42 +240,63 @@ struct TrickCase {
 
 TEST_F(VemoPlay, TrickWinners) {
   const TrickCase cases[] = {
-      {"a ruff takes a single", kHearts,
-       {{Card(0, 13)}, {Card(2, 3)}, {Card(0, 3)}, {Card(0, 4)}}, 1},
+      {"a ruff takes a single",
+       kHearts,
+       {{Card(0, 13)}, {Card(2, 3)}, {Card(0, 3)}, {Card(0, 4)}},
+       1},
       {"an over-ruff", kHearts, {{Card(0, 13)}, {Card(2, 3)}, {Card(2, 9)}, {Card(0, 4)}}, 2},
-      {"a side suit never wins", kHearts,
-       {{Card(0, 7)}, {Card(3, 13)}, {Card(0, 8)}, {Card(1, 13)}}, 2},
-      {"two singles do not beat a pair", kHearts,
-       {{Card(0, 8), Card(0, 8, 1)}, {Card(2, 3), Card(2, 4)}, {Card(0, 2), Card(0, 3)},
+      {"a side suit never wins",
+       kHearts,
+       {{Card(0, 7)}, {Card(3, 13)}, {Card(0, 8)}, {Card(1, 13)}},
+       2},
+      {"two singles do not beat a pair",
+       kHearts,
+       {{Card(0, 8), Card(0, 8, 1)},
+        {Card(2, 3), Card(2, 4)},
+        {Card(0, 2), Card(0, 3)},
         {Card(0, 4), Card(0, 6)}},
        0},
-      {"a trump pair ruffs a pair", kHearts,
-       {{Card(0, 8), Card(0, 8, 1)}, {Card(2, 3), Card(2, 4)}, {Card(2, 2), Card(2, 2, 1)},
+      {"a trump pair ruffs a pair",
+       kHearts,
+       {{Card(0, 8), Card(0, 8, 1)},
+        {Card(2, 3), Card(2, 4)},
+        {Card(2, 2), Card(2, 2, 1)},
         {Card(0, 4), Card(0, 6)}},
        2},
-      {"a ruff of a thrown pair of singles", kHearts,
-       {{Card(0, 13), Card(0, 12)}, {Card(2, 3), Card(2, 4)}, {Card(2, 8), Card(2, 13)},
+      {"a ruff of a thrown pair of singles",
+       kHearts,
+       {{Card(0, 13), Card(0, 12)},
+        {Card(2, 3), Card(2, 4)},
+        {Card(2, 8), Card(2, 13)},
         {Card(0, 4), Card(0, 6)}},
        2},
-      {"a tractor ruff that is higher", kHearts,
+      {"a tractor ruff that is higher",
+       kHearts,
        {{Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)},
         {Card(2, 3), Card(2, 3, 1), Card(2, 4), Card(2, 4, 1)},
         {Card(2, 8), Card(2, 8, 1), Card(2, 9), Card(2, 9, 1)},
         {Card(0, 2), Card(0, 3), Card(0, 4), Card(0, 6)}},
        2},
-      {"a lower tractor ruff does not over-ruff", kHearts,
+      {"a lower tractor ruff does not over-ruff",
+       kHearts,
        {{Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)},
         {Card(2, 8), Card(2, 8, 1), Card(2, 9), Card(2, 9, 1)},
         {Card(2, 3), Card(2, 3, 1), Card(2, 4), Card(2, 4, 1)},
         {Card(0, 2), Card(0, 3), Card(0, 4), Card(0, 6)}},
        1},
-      {"a trump 5-10-K ruffs a 5-10-K", 3,
-       {{Card(1, 4), Card(1, 9), Card(1, 12)}, {Card(3, 4), Card(3, 9), Card(3, 12)},
-        {Card(1, 2), Card(1, 3), Card(1, 6)}, {Card(1, 7), Card(1, 8), Card(1, 11)}},
+      {"a trump 5-10-K ruffs a 5-10-K",
+       3,
+       {{Card(1, 4), Card(1, 9), Card(1, 12)},
+        {Card(3, 4), Card(3, 9), Card(3, 12)},
+        {Card(1, 2), Card(1, 3), Card(1, 6)},
+        {Card(1, 7), Card(1, 8), Card(1, 11)}},
        1},
-      {"three trumps do not ruff a 5-10-K", 3,
-       {{Card(1, 4), Card(1, 9), Card(1, 12)}, {Card(3, 2), Card(3, 3), Card(3, 7)},
-        {Card(1, 2), Card(1, 3), Card(1, 6)}, {Card(1, 7), Card(1, 8), Card(1, 11)}},
+      {"three trumps do not ruff a 5-10-K",
+       3,
+       {{Card(1, 4), Card(1, 9), Card(1, 12)},
+        {Card(3, 2), Card(3, 3), Card(3, 7)},
+        {Card(1, 2), Card(1, 3), Card(1, 6)},
+        {Card(1, 7), Card(1, 8), Card(1, 11)}},
        0},
   };
   const int order[4] = {0, 3, 2, 1};
@@ -294,8 +324,8 @@ TEST_F(VemoPlay, TrickWinners) {
 }
 
 TEST_F(VemoPlay, AFailedThrowPlaysItsForcedPart) {
-  Arrange(server, {{Card(0, 12), Card(0, 12, 1), Card(0, 11)}, {Card(0, 2)}, {Card(0, 13)},
-                   {Card(0, 3)}});
+  Arrange(server,
+          {{Card(0, 12), Card(0, 12, 1), Card(0, 11)}, {Card(0, 2)}, {Card(0, 13)}, {Card(0, 3)}});
   EXPECT_EQ(CheckAndRecord(server, Play(0, {Card(0, 12), Card(0, 12, 1), Card(0, 11)})), -1);
   const DealState& deal = *server.GetDealState();
   EXPECT_EQ(deal.plays[0].cardCount, 1);
@@ -309,7 +339,9 @@ TEST_F(VemoPlay, AFailedThrowPlaysItsForcedPart) {
 }
 
 TEST_F(VemoPlay, TrickPointsAndTheTurn) {
-  Arrange(server, {{Card(0, 4), Card(1, 2)}, {Card(0, 9), Card(1, 3)}, {Card(0, 12), Card(1, 6)},
+  Arrange(server, {{Card(0, 4), Card(1, 2)},
+                   {Card(0, 9), Card(1, 3)},
+                   {Card(0, 12), Card(1, 6)},
                    {Card(0, 2), Card(1, 7)}});
   PlayRecord request = Play(0, {Card(0, 4)});
   CardId out[kMaxPlayCards];
@@ -343,9 +375,12 @@ TEST_F(VemoPlay, TrickPointsAndTheTurn) {
 TEST_F(VemoPlay, TheLastTrickCaughtScoresTheBottomWithItsMultiplier) {
   // Chair 3 (a catcher) takes the last trick with a pair; the bottom holds 25 points.
   const std::vector<CardId> bottom = {Card(1, 4), Card(1, 9), Card(1, 12), Card(3, 2),
-                                      Card(3, 3), Card(3, 6), Card(3, 7), Card(3, 8)};
-  Arrange(server, {{Card(0, 7), Card(0, 7, 1)}, {Card(0, 2), Card(0, 3)},
-                   {Card(0, 4), Card(0, 6)}, {Card(2, 2), Card(2, 2, 1)}},
+                                      Card(3, 3), Card(3, 6), Card(3, 7),  Card(3, 8)};
+  Arrange(server,
+          {{Card(0, 7), Card(0, 7, 1)},
+           {Card(0, 2), Card(0, 3)},
+           {Card(0, 4), Card(0, 6)},
+           {Card(2, 2), Card(2, 2, 1)}},
           bottom);
   server.GetChairState(1)->points = 30;  // earlier tricks
   server.GetChairState(0)->points = 40;

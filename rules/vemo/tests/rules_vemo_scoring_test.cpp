@@ -23,7 +23,6 @@ constexpr int kSixes = 5;
 
 class VemoScoring : public ProgramDirTest {
  protected:
-
   // A finished deal of banker 1 (team 1 and 3) where chair 0 took the catchers' points.
   ResultBlock Finish(CVemoRules& rules, int trump, int catchersPoints, int bankerLevel = 1) {
     ArrangeDeal(rules, {{}, {}, {}, {}}, {}, 1, trump, kSixes);
@@ -43,22 +42,20 @@ TEST_F(VemoScoring, LevelStepsAndTributeCounts) {
     int points;
     int tribute;
     bool catchersWin;
-  } withTrump[] = {{0, 6, false},   {1, 3, false},   {20, 3, false},  {21, 2, false},
-                   {40, 2, false},  {41, 1, false},  {60, 1, false},  {61, 0, false},
-                   {79, 0, false},  {80, 0, true},   {99, 0, true},   {100, 1, true},
-                   {119, 1, true},  {120, 2, true},  {140, 3, true},  {160, 4, true},
-                   {180, 5, true},  {199, 5, true},  {200, 6, true},  {320, 6, true}},
-    withoutTrump[] = {{0, 6, false},   {25, 3, false},  {26, 2, false},  {50, 2, false},
-                      {51, 1, false},  {75, 1, false},  {76, 0, false},  {99, 0, false},
-                      {100, 0, true},  {124, 0, true},  {125, 1, true},  {225, 5, true},
-                      {249, 5, true},  {250, 6, true}};
+  } withTrump[] = {{0, 6, false},  {1, 3, false},  {20, 3, false}, {21, 2, false}, {40, 2, false},
+                   {41, 1, false}, {60, 1, false}, {61, 0, false}, {79, 0, false}, {80, 0, true},
+                   {99, 0, true},  {100, 1, true}, {119, 1, true}, {120, 2, true}, {140, 3, true},
+                   {160, 4, true}, {180, 5, true}, {199, 5, true}, {200, 6, true}, {320, 6, true}},
+    withoutTrump[] = {{0, 6, false},  {25, 3, false}, {26, 2, false}, {50, 2, false},
+                      {51, 1, false}, {75, 1, false}, {76, 0, false}, {99, 0, false},
+                      {100, 0, true}, {124, 0, true}, {125, 1, true}, {225, 5, true},
+                      {249, 5, true}, {250, 6, true}};
   for (int trump : {3, kNoTrump}) {
     CVemoRules rules;
     rules.SetTrump(trump, kSixes);
-    for (const auto& c : trump == kNoTrump ? std::vector(std::begin(withoutTrump),
-                                                         std::end(withoutTrump))
-                                           : std::vector(std::begin(withTrump),
-                                                         std::end(withTrump))) {
+    for (const auto& c : trump == kNoTrump
+                             ? std::vector(std::begin(withoutTrump), std::end(withoutTrump))
+                             : std::vector(std::begin(withTrump), std::end(withTrump))) {
       ResultBlock result{};
       result.catchersPoints = c.points;
       int won = 0;
@@ -244,18 +241,24 @@ TEST_F(VemoScoring, ChoosingReturnTribute) {
     std::vector<CardId> picked;
   } cases[] = {
       {"one card of each of the lowest suits",
-       {Card(0, 2), Card(0, 3), Card(1, 2), Card(3, 7), Card(2, 3)}, 2, {Card(1, 2), Card(0, 2)}},
+       {Card(0, 2), Card(0, 3), Card(1, 2), Card(3, 7), Card(2, 3)},
+       2,
+       {Card(1, 2), Card(0, 2)}},
       {"trump-suit cards make up for missing suits",
-       {Card(0, 2), Card(0, 3), Card(2, 3), Card(2, 6)}, 3, {Card(2, 3), Card(2, 6), Card(0, 2)}},
-      {"otherwise the lowest cards", {Card(0, 2), Card(0, 3), Card(3, 12), Card(1, 10)}, 3,
+       {Card(0, 2), Card(0, 3), Card(2, 3), Card(2, 6)},
+       3,
+       {Card(2, 3), Card(2, 6), Card(0, 2)}},
+      {"otherwise the lowest cards",
+       {Card(0, 2), Card(0, 3), Card(3, 12), Card(1, 10)},
+       3,
        {Card(0, 2), Card(0, 3), Card(3, 12)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CardId out[4];
-    EXPECT_EQ(rules.PickReturnCards(c.n, c.hand.data(), static_cast<int>(c.hand.size()), 2,
-                                    kSixes, out),
-              c.n);
+    EXPECT_EQ(
+        rules.PickReturnCards(c.n, c.hand.data(), static_cast<int>(c.hand.size()), 2, kSixes, out),
+        c.n);
     EXPECT_EQ(std::vector<CardId>(out, out + c.n), c.picked);
   }
   const std::vector<CardId> hand = {Card(0, 2), Card(0, 3), Card(1, 2), Card(2, 3), Card(3, 12)};
@@ -285,8 +288,8 @@ TEST_F(VemoScoring, CheckingReturnedCards) {
     return r;
   };
   const CallRecord diamonds = callOf({BigJoker(), Card(0, 5)});
-  const std::vector<CardId> hand = {Card(0, 2), Card(0, 3), Card(2, 3), Card(2, 6), Card(2, 12),
-                                    Card(1, 13)};
+  const std::vector<CardId> hand = {Card(0, 2), Card(0, 3),  Card(2, 3),
+                                    Card(2, 6), Card(2, 12), Card(1, 13)};
   const struct {
     const char* name;
     std::vector<CardId> cards;
@@ -331,10 +334,11 @@ class VemoCalls : public VemoScoring {
   }
   // Calling from the banker 0; turn order 0, 3, 2, 1, 0.
   static void Arrange(CVemoRules& r) {
-    ArrangeDeal(r, {{BigJoker(), SmallJoker(), Card(0, 5), Card(0, 5, 1), Card(1, 5), Card(0, 8)},
-                    {BigJoker(1), Card(2, 5), Card(2, 5, 1)},
-                    {SmallJoker(1), Card(3, 5)},
-                    {Card(1, 5, 1), Card(3, 2)}},
+    ArrangeDeal(r,
+                {{BigJoker(), SmallJoker(), Card(0, 5), Card(0, 5, 1), Card(1, 5), Card(0, 8)},
+                 {BigJoker(1), Card(2, 5), Card(2, 5, 1)},
+                 {SmallJoker(1), Card(3, 5)},
+                 {Card(1, 5, 1), Card(3, 2)}},
                 {}, 0, kNoTrump, kSixes, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP);
   }
   static CallRecord Call(int chair, std::vector<CardId> cards) {
@@ -438,8 +442,8 @@ TEST_F(VemoCalls, ASingleCallLeadsToTheBury) {
 }
 
 TEST_F(VemoCalls, JokersAloneEndCallingWithoutTrump) {
-  ArrangeDeal(rules, {{BigJoker(), SmallJoker(), BigJoker(1)}, {}, {}, {}}, {}, 0, kNoTrump,
-              kSixes, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP);
+  ArrangeDeal(rules, {{BigJoker(), SmallJoker(), BigJoker(1)}, {}, {}, {}}, {}, 0, kNoTrump, kSixes,
+              TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP);
   const CallRecord jokers = Call(0, {BigJoker(), SmallJoker(), BigJoker(1)});
   ASSERT_EQ(rules.CheckCallRecord(&jokers), 1);
   EXPECT_EQ(Apply(jokers), 1);

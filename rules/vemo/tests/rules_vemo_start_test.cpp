@@ -130,10 +130,17 @@ TEST_F(VemoStart, HostileWaitsGiveSaneTurnLimitsInBothLayers) {
     const char* value;
     int seconds;
   } cases[] = {
-      {"33", 33},        {"3600", 3600},            {"3601", 3600},
-      {"4294967", 3600}, {"2147483647", 3600},      {"99999999999", 3600},
-      {"-1", kDefault},  {"-2147483648", kDefault}, {"4294967295", kDefault},
-      {"0", kDefault},   {"abc", kDefault},
+      {"33", 33},
+      {"3600", 3600},
+      {"3601", 3600},
+      {"4294967", 3600},
+      {"2147483647", 3600},
+      {"99999999999", 3600},
+      {"-1", kDefault},
+      {"-2147483648", kDefault},
+      {"4294967295", kDefault},
+      {"0", kDefault},
+      {"abc", kDefault},
   };
   const char* const settings[] = {"FirstThrowTime",   "OtherThrowTime", "OperateTime",
                                   "AuctionJokerWait", "ReturnWait",     "JinHuanWait",

@@ -64,7 +64,10 @@ TEST(EntityLinks, EachFlagPassesOnItsOperationOnly) {
        [](const Probe& c) { return c.IsShown() == 1; }},
       {"hide", LINK_HIDE, [](CEntity& p) { p.Hide(); },
        [](const Probe& c) { return c.IsShown() == 0; }},
-      {"broadcast", LINK_BROADCAST, [](CEntity& p) { p.Broadcast({9, 80000001, 0, 0}); },
+      {"broadcast", LINK_BROADCAST,
+       [](CEntity& p) {
+         p.Broadcast({9, 80000001, 0, 0});
+       },
        [](const Probe& c) { return c.received.size() == 1; }},
       {"body", LINK_BODY, [](CEntity& p) { p.BindEvent(OBJMSG_CLICK, 9, 80000002, 0, 0); },
        [](const Probe& c) { return c.FindEventHandler(OBJMSG_CLICK) != nullptr; }},
@@ -81,7 +84,10 @@ TEST(EntityLinks, EachFlagPassesOnItsOperationOnly) {
       child->SetPosition(10, 20);
       child->SetSizeShared(4, 4);
       child->SetZ(0);
-      if (c.bit == LINK_SHOW) child->Hide(); else child->Show();
+      if (c.bit == LINK_SHOW)
+        child->Hide();
+      else
+        child->Show();
     }
     ASSERT_EQ(parent.AddChild(&with, c.bit), 1);
     ASSERT_EQ(parent.AddChild(&without, kPassedOn & ~c.bit), 2);
@@ -205,14 +211,31 @@ TEST(EntityHitTest, PointsOnTurnedAndUnturnedObjects) {
     int x, y, hit;
   } cases[] = {
       // 40 x 20 at (100, 100), unturned: columns 80..119, rows 90..109.
-      {0, 100, 100, 1}, {0, 80, 100, 1}, {0, 79, 100, 0}, {0, 119, 100, 1}, {0, 120, 100, 0},
-      {0, 100, 90, 1}, {0, 100, 89, 0}, {0, 100, 109, 1}, {0, 100, 110, 0},
+      {0, 100, 100, 1},
+      {0, 80, 100, 1},
+      {0, 79, 100, 0},
+      {0, 119, 100, 1},
+      {0, 120, 100, 0},
+      {0, 100, 90, 1},
+      {0, 100, 89, 0},
+      {0, 100, 109, 1},
+      {0, 100, 110, 0},
       // 30 degrees counter-clockwise.
-      {30, 100, 100, 1}, {30, 116, 91, 1}, {30, 117, 90, 0}, {30, 105, 109, 1},
-      {30, 105, 110, 0}, {30, 120, 100, 1}, {30, 110, 110, 0}, {30, 85, 100, 1},
+      {30, 100, 100, 1},
+      {30, 116, 91, 1},
+      {30, 117, 90, 0},
+      {30, 105, 109, 1},
+      {30, 105, 110, 0},
+      {30, 120, 100, 1},
+      {30, 110, 110, 0},
+      {30, 85, 100, 1},
       // 90 degrees: standing upright.
-      {90, 100, 100, 1}, {90, 100, 80, 0}, {90, 100, 121, 1}, {90, 89, 100, 1},
-      {90, 111, 100, 0}, {90, 110, 120, 1},
+      {90, 100, 100, 1},
+      {90, 100, 80, 0},
+      {90, 100, 121, 1},
+      {90, 89, 100, 1},
+      {90, 111, 100, 0},
+      {90, 110, 120, 1},
   };
   for (const Case& c : cases) {
     CEntity e;
@@ -262,7 +285,7 @@ TEST(EntityHitTest, ClipAndAlpha) {
   EXPECT_EQ(e.HitTest(47, 50), 1);
   EXPECT_EQ(e.HitTest(52, 50), 0);
   EXPECT_EQ(e.HitTest(40, 50), 0);  // outside the bounds
-  e.SetAngle(180);  // turned: the opaque half is now on the right
+  e.SetAngle(180);                  // turned: the opaque half is now on the right
   EXPECT_EQ(e.HitTest(53, 50), 1);
   EXPECT_EQ(e.HitTest(46, 50), 0);
 

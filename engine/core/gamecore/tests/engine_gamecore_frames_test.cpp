@@ -147,7 +147,9 @@ TEST_F(GameCoreTest, AGuardedModuleThatThrowsIsDisabledAndReportedOnceAfterTheFr
   TestModule* bad = Add(1003, "PaintModule", 1, 1);
   TestModule* next = Add(1004, "MusicModule");
   bad->throw_on_update = true;
-  bad->on_update = [&](TestModule&) { EXPECT_TRUE(reports.empty()) << "no report during the frame"; };
+  bad->on_update = [&](TestModule&) {
+    EXPECT_TRUE(reports.empty()) << "no report during the frame";
+  };
   Frames(3);
   EXPECT_FALSE(bad->IsEnabled());
   EXPECT_EQ(core_->GetModule(1003), bad) << "stays loaded";

@@ -18,8 +18,8 @@ namespace {
 // The module a constant's name prefix addresses: MODMSG_<prefix>_... A new prefix needs its
 // module here.
 const std::map<std::string, int32_t> kModuleOfPrefix = {
-    {"CORE", MODULE_ID_CORE},     {"ERR", MODULE_ID_ERROR_SINK}, {"RES", MODULE_ID_RESOURCE},
-    {"OBJ", MODULE_ID_OBJECT},    {"PAINT", MODULE_ID_PAINT},    {"MUSIC", MODULE_ID_MUSIC},
+    {"CORE", MODULE_ID_CORE},   {"ERR", MODULE_ID_ERROR_SINK}, {"RES", MODULE_ID_RESOURCE},
+    {"OBJ", MODULE_ID_OBJECT},  {"PAINT", MODULE_ID_PAINT},    {"MUSIC", MODULE_ID_MUSIC},
     {"INPUT", MODULE_ID_INPUT},
 };
 
@@ -69,9 +69,9 @@ TEST(MessageTables, EachModuleIdHasOneTableFoundByIt) {
     EXPECT_TRUE(ids.insert(table->GetModuleId()).second) << table->GetModuleId();
     EXPECT_EQ(FindMessageTable(table->GetModuleId()), table);
   }
-  EXPECT_EQ(ids, (std::set<int32_t>{MODULE_ID_CORE, MODULE_ID_RESOURCE, MODULE_ID_OBJECT,
-                                    MODULE_ID_PAINT, MODULE_ID_MUSIC, MODULE_ID_INPUT,
-                                    MODULE_ID_ERROR_SINK}));
+  EXPECT_EQ(
+      ids, (std::set<int32_t>{MODULE_ID_CORE, MODULE_ID_RESOURCE, MODULE_ID_OBJECT, MODULE_ID_PAINT,
+                              MODULE_ID_MUSIC, MODULE_ID_INPUT, MODULE_ID_ERROR_SINK}));
   EXPECT_EQ(FindMessageTable(2000), nullptr);
 }
 

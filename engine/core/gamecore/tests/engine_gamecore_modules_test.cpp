@@ -15,7 +15,10 @@ TEST_F(GameCoreTest, ModulesLoadInOrderWithTheirCodes) {
       {"load A", 1001, 1, LUMORA_RETURN_SUCCESS, {"A init"}},
       {"load B", 1002, 1, LUMORA_RETURN_SUCCESS, {"B init"}},
       {"second B is refused and deleted", 1002, 1, LUMORA_RETURN_MODULE_CRASH, {"B delete"}},
-      {"failing init is deleted", 1003, 0, LUMORA_RETURN_MODULE_INITIAL_FAILD,
+      {"failing init is deleted",
+       1003,
+       0,
+       LUMORA_RETURN_MODULE_INITIAL_FAILD,
        {"C init", "C delete"}},
       {"unload a module never loaded", 1005, -1, LUMORA_RETURN_MODULE_NOT_FOUND, {}},
       {"load D", 1004, 1, LUMORA_RETURN_SUCCESS, {"D init"}},
@@ -63,9 +66,9 @@ TEST_F(GameCoreTest, LoadFailuresGoToTheErrorSinkWhenThereIsOne) {
   auto* broken = new TestModule(1003, "C", &journal_);
   broken->init_result = 0;
   EXPECT_EQ(core_->LoadModule(broken, 1, 0), LUMORA_RETURN_MODULE_INITIAL_FAILD);
-  EXPECT_EQ(sink->reports, (std::vector<std::pair<int, int>>{
-                               {MODMSG_ERR_DUPLICATE_MODULE, 1002},
-                               {MODMSG_ERR_MODULE_INIT_FAILED, 1003}}));
+  EXPECT_EQ(sink->reports,
+            (std::vector<std::pair<int, int>>{{MODMSG_ERR_DUPLICATE_MODULE, 1002},
+                                              {MODMSG_ERR_MODULE_INIT_FAILED, 1003}}));
   EXPECT_EQ(GameLog().find("LoadModule"), std::string::npos) << "reported, so not logged";
 }
 
@@ -146,15 +149,14 @@ TEST_F(GameCoreTest, StartWritesTheDefaultsAndTheRunLog) {
   core_->Start(0x1234);
   EXPECT_EQ(core_->GetHostWnd(), 0x1234u);
   const std::vector<std::pair<int, int>> ints = {
-      {3, 22}, {4, 16}, {5, 14}, {6, 12}, {7, 40}, {16, 0}, {17, 19840388},
-      {8, 0xffffff}, {9, 0x8000}, {10, 0}, {11, 0xff0080}, {CORECFG_GDI_PAINT, -1}};
+      {3, 22},        {4, 16},       {5, 14},     {6, 12}, {7, 40},        {16, 0},
+      {17, 19840388}, {8, 0xffffff}, {9, 0x8000}, {10, 0}, {11, 0xff0080}, {CORECFG_GDI_PAINT, -1}};
   for (const auto& [key, value] : ints) EXPECT_EQ(core_->GetIntValue(key), value) << key;
   const std::vector<std::pair<int, const char*>> texts = {
-      {22, "ScrollBar_VertBack"},     {23, "ScrollBar_VertBtn"},
-      {24, "ScrollBar_VertPattern"},  {25, "ScrollBar_VertUpBtn"},
-      {26, "ScrollBar_VertDownBtn"},  {27, "ScrollBar_HorzBack"},
-      {28, "ScrollBar_HorzBtn"},      {29, "ScrollBar_HorzPattern"},
-      {30, "ScrollBar_HorzLeftBtn"},  {31, "ScrollBar_HorzRightBtn"}};
+      {22, "ScrollBar_VertBack"},    {23, "ScrollBar_VertBtn"},     {24, "ScrollBar_VertPattern"},
+      {25, "ScrollBar_VertUpBtn"},   {26, "ScrollBar_VertDownBtn"}, {27, "ScrollBar_HorzBack"},
+      {28, "ScrollBar_HorzBtn"},     {29, "ScrollBar_HorzPattern"}, {30, "ScrollBar_HorzLeftBtn"},
+      {31, "ScrollBar_HorzRightBtn"}};
   for (const auto& [key, text] : texts) EXPECT_STREQ(core_->GetStringValue(key), text) << key;
 
   const std::string run_log = ReadLog("GameRun.log");

@@ -25,9 +25,8 @@ bool OtherThreadCanLock(GameCore& core, std::thread* locker) {
 TEST_F(GameCoreTest, TheFailureReportIsMadeWithTheFrameLockReleased) {
   std::thread locker;
   bool free_during_report = false;
-  core_->SetErrorReportHook([&](const std::string&) {
-    free_during_report = OtherThreadCanLock(*core_, &locker);
-  });
+  core_->SetErrorReportHook(
+      [&](const std::string&) { free_during_report = OtherThreadCanLock(*core_, &locker); });
   TestModule* bad = Add(1001, "M", 1, 1);
   bad->throw_on_update = true;
   Frames(3);
@@ -49,7 +48,9 @@ TEST_F(GameCoreTest, AnEscapingFaultReleasesTheFrameLock) {
 TEST_F(GameCoreTest, AFrameWaitsWhileAnotherThreadHoldsTheLock) {
   std::atomic<bool> released{false};
   TestModule* m = Add(1001, "M");
-  m->on_update = [&](TestModule&) { EXPECT_TRUE(released.load()) << "ran inside the other's lock"; };
+  m->on_update = [&](TestModule&) {
+    EXPECT_TRUE(released.load()) << "ran inside the other's lock";
+  };
   std::promise<void> holding;
   std::thread holder([&] {
     GameCore::FrameLock lock(*core_);

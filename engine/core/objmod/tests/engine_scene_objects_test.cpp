@@ -23,8 +23,7 @@ TEST_F(SceneTest, IdsAndDepthFollowCreationOrder) {
   EXPECT_EQ(module_->GetObjectCount(), 3);
   Frame();
   ASSERT_EQ(paint_->frames.size(), 1u);
-  EXPECT_EQ(LastBatchImages(),
-            (std::vector<const CDrawable*>{&a->image, &b->image, &c->image}));
+  EXPECT_EQ(LastBatchImages(), (std::vector<const CDrawable*>{&a->image, &b->image, &c->image}));
 }
 
 TEST_F(SceneTest, DrawOrderIsLayerThenDepthThenId) {
@@ -72,10 +71,12 @@ TEST(DirtyRects, MergeRules) {
       {"overlap stays two", {{0, 0, 10, 10}, {5, 5, 20, 20}}, "{0,0,10,10} {5,5,20,20}"},
       {"inside a stored one", {{0, 0, 100, 100}, {10, 10, 20, 20}}, "{0,0,100,100}"},
       {"covering a stored one", {{10, 10, 20, 20}, {0, 0, 100, 100}}, "{0,0,100,100}"},
-      {"clipped to the view", {{-10, -10, 10, 10}, {790, 590, 900, 700}},
+      {"clipped to the view",
+       {{-10, -10, 10, 10}, {790, 590, 900, 700}},
        "{0,0,10,10} {790,590,800,600}"},
       {"outside the view or empty", {{900, 0, 950, 10}, {5, 5, 5, 10}, {7, 9, 3, 12}}, ""},
-      {"no second pass", {{0, 0, 10, 10}, {2, 2, 8, 30}, {0, 10, 10, 40}},
+      {"no second pass",
+       {{0, 0, 10, 10}, {2, 2, 8, 30}, {0, 10, 10, 40}},
        "{0,0,10,40} {2,2,8,30}"},
       {"first rule in list order wins",
        {{0, 0, 10, 10}, {0, 50, 10, 60}, {100, 0, 110, 10}, {100, 50, 110, 60}},
@@ -215,8 +216,7 @@ TEST_F(SceneTest, OnlyObjectsMeetingADirtyRectangleAreDrawn) {
   b->Redraw();
   Frame();
   EXPECT_EQ(RectsText(paint_->frames.back().rects), "{0,0,800,600}");
-  EXPECT_EQ(LastBatchImages(),
-            (std::vector<const CDrawable*>{&a->image, &b->image, &c->image}));
+  EXPECT_EQ(LastBatchImages(), (std::vector<const CDrawable*>{&a->image, &b->image, &c->image}));
 }
 
 TEST_F(SceneTest, NothingIsRenderedWhileMinimisedAndDirtAccumulatesBounded) {

@@ -96,9 +96,8 @@ TEST_F(SceneTest, TurnedObjectMeetingADirtyRectangleIsInTheBatch) {
     drawn += batch.size();
     for (TestObject* object : objects) {
       const RenderState s = object->GetState();
-      const bool meets = std::any_of(dirty.begin(), dirty.end(), [&](const RECT& d) {
-        return OverlapArea(s, d) > 1e-6;
-      });
+      const bool meets = std::any_of(dirty.begin(), dirty.end(),
+                                     [&](const RECT& d) { return OverlapArea(s, d) > 1e-6; });
       if (!meets) continue;
       ++must_draw;
       ASSERT_TRUE(batch.count(&object->image))
@@ -116,8 +115,8 @@ TEST(RotatedIntersect, PointTurnsAndSimpleMeetings) {
     double angle;
     IntPoint out;
   } turns[] = {
-      {110, 100, 0, {110, 100}},   {110, 100, 90, {100, 110}}, {110, 100, -90, {100, 90}},
-      {110, 100, 180, {90, 100}}, {100, 90, 90, {110, 100}},   {110, 100, 30, {109, 105}},
+      {110, 100, 0, {110, 100}},  {110, 100, 90, {100, 110}}, {110, 100, -90, {100, 90}},
+      {110, 100, 180, {90, 100}}, {100, 90, 90, {110, 100}},  {110, 100, 30, {109, 105}},
   };
   for (const TurnCase& t : turns) {
     EXPECT_EQ(RotatePoint(t.px, t.py, 100, 100, t.angle), t.out) << t.angle;
@@ -133,11 +132,11 @@ TEST(RotatedIntersect, PointTurnsAndSimpleMeetings) {
     RECT d;
     bool meets;
   } cases[] = {
-      {{99, 99, 101, 101}, true},   // inside
-      {{0, 0, 800, 600}, true},     // around it
-      {{99, 70, 101, 82}, true},    // across its top end
-      {{60, 60, 70, 70}, false},    // far away
-      {{150, 95, 160, 105}, false}, // to the right
+      {{99, 99, 101, 101}, true},    // inside
+      {{0, 0, 800, 600}, true},      // around it
+      {{99, 70, 101, 82}, true},     // across its top end
+      {{60, 60, 70, 70}, false},     // far away
+      {{150, 95, 160, 105}, false},  // to the right
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IntersectsRotated(c.d, s), c.meets) << c.d.left << "," << c.d.top;

@@ -94,8 +94,8 @@ TEST_F(TimedTest, FirstRunHasElapsedZeroAndIntervalsAreKept) {
   Start(2, 3, 25);
   Frames(8);
   // Frames are 11 ms apart: interval 0 runs every update, interval 25 every third one.
-  EXPECT_EQ(log_, (std::vector<std::string>{"1:e1", "1:e2", "2:e1", "3:e1", "4:e1", "4:e2",
-                                            "7:e2"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"1:e1", "1:e2", "2:e1", "3:e1", "4:e1", "4:e2", "7:e2"}));
   EXPECT_EQ(elapsed_, (std::vector<uint32_t>{0, 0, 11, 22, 33, 33, 66}));
   EXPECT_EQ(DoneAt(1), 4);
   EXPECT_EQ(DoneAt(2), 7);
@@ -322,8 +322,8 @@ TEST_F(TimedTest, TargetRemovedByItsOwnEventIsDestroyedAfterTheRun) {
       },
       {module_, &destroyed_, &alive});
   EXPECT_EQ(event->Params<RemoveParams>().module, module_);
-  core_.PostMessage(MODULE_ID_OBJECT, MODMSG_OBJ_ADD_TIMED_EVENT,
-                    reinterpret_cast<intptr_t>(event), 0);
+  core_.PostMessage(MODULE_ID_OBJECT, MODMSG_OBJ_ADD_TIMED_EVENT, reinterpret_cast<intptr_t>(event),
+                    0);
   Frames(2);
   EXPECT_TRUE(alive);
   EXPECT_EQ(destroyed_, std::vector<int>{victim_id});

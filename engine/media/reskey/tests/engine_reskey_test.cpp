@@ -86,13 +86,13 @@ TEST(ResKeyCategory, SuffixOfFileNames) {
     const char* name;
     int result;
   } cases[] = {
-      {"bg", ".png", "bg.imge", 1},         {"x", ".pps", "x.imge", 1},
-      {"x", ".wmf", "x.imge", 1},           {"table", ".mid", "table.sound", 1},
-      {"x", ".sound", "x.sound", 1},        {"notes", ".midi", "notes.midi", 0},
-      {"x", ".JPG", "x.JPG", 0},            {"readme", ".doc", "readme.text", 1},
-      {"set", ".lmi", "set.ini", 1},        {"clip", ".rmvb", "clip.vedio", 1},
-      {"run", ".lua", "run.script", 1},     {"m", ".flv", "m.flash", 1},
-      {"page", ".aspx", "page.http", 1},    {"x", "", "x", 0},
+      {"bg", ".png", "bg.imge", 1},      {"x", ".pps", "x.imge", 1},
+      {"x", ".wmf", "x.imge", 1},        {"table", ".mid", "table.sound", 1},
+      {"x", ".sound", "x.sound", 1},     {"notes", ".midi", "notes.midi", 0},
+      {"x", ".JPG", "x.JPG", 0},         {"readme", ".doc", "readme.text", 1},
+      {"set", ".lmi", "set.ini", 1},     {"clip", ".rmvb", "clip.vedio", 1},
+      {"run", ".lua", "run.script", 1},  {"m", ".flv", "m.flash", 1},
+      {"page", ".aspx", "page.http", 1}, {"x", "", "x", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ext);
@@ -107,12 +107,23 @@ TEST(ResKeyCategory, CategoryHashTable) {
     const char* ext;
     const char* category;  // whose hash is expected
   } cases[] = {
-      {".pps", ".imge"},   {".wmf", ".imge"},   {".jpeg", ".imge"}, {".mp3", ".sound"},
-      {".mid", ".sound"},  {".lms", ".script"}, {".swf", ".flash"}, {".rm", ".vedio"},
-      {".cgi", ".http"},   {".html", ".http"},
+      {".pps", ".imge"},
+      {".wmf", ".imge"},
+      {".jpeg", ".imge"},
+      {".mp3", ".sound"},
+      {".mid", ".sound"},
+      {".lms", ".script"},
+      {".swf", ".flash"},
+      {".rm", ".vedio"},
+      {".cgi", ".http"},
+      {".html", ".http"},
       // No rows: the extension hash is its own category hash.
-      {".sound", ".sound"}, {".txt", ".txt"},   {".doc", ".doc"},   {".ini", ".ini"},
-      {".lmi", ".lmi"},     {".midi", ".midi"},
+      {".sound", ".sound"},
+      {".txt", ".txt"},
+      {".doc", ".doc"},
+      {".ini", ".ini"},
+      {".lmi", ".lmi"},
+      {".midi", ".midi"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ext);

@@ -1,3 +1,3 @@
 #include <vector>
-#include <SDL.h>  // finding
+#include <SDL.h>   // finding
 #include "zlib.h"  // finding
