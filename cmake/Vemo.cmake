@@ -7,8 +7,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(VEMO_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=GBK)
 endif()
 
+# Warnings of the project's own code; unused parameter names are commented out.
 # g++ 12 reports -Wrestrict falsely on inlined std::string concatenation at -O2 (GCC PR 105329).
-set(VEMO_WARN_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+set(VEMO_WARN_FLAGS -Wall -Wextra -Wshadow)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND VEMO_WARN_FLAGS -Wno-restrict)
 endif()
@@ -122,10 +123,6 @@ function(vemo_tests dir)
     target_link_libraries(${stem} PRIVATE ${A_LIBS} ${support})
     target_compile_definitions(${stem} PRIVATE VEMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     vemo_target_flags(${stem})
-    # g++ 12 at -O2 warns falsely on vector::insert of small records (GCC PR 107852).
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${stem} PRIVATE -Wno-array-bounds)
-    endif()
     # A file with the line "// test-label: threads" also runs under ThreadSanitizer.
     file(STRINGS ${t} threaded REGEX "^// test-label: threads")
     set(label unit)

@@ -23,7 +23,7 @@ class CTableData {
   virtual void SetCurrentChair(int chair) = 0;
   virtual void MarkChairActed(int chair) = 0;
   // Clears the forced-exit request count and its time.
-  virtual void ClearChairActed(int chair) {
+  virtual void ClearChairActed(int /*chair*/) {
     exitRequestCount_ = 0;
     lastExitRequestTick_ = 0;
   }

@@ -138,20 +138,22 @@ class CTableRules {
   virtual void BeforeDeal() {}
   virtual int StartGame(int* failedChair, const StartGameArgs& args);
   virtual int ContinueGame(const TableResult* result, int extra);
-  virtual int OnContinue(const TableResult* result, int extra) { return 0; }
+  virtual int OnContinue(const TableResult* /*result*/, int /*extra*/) { return 0; }
 
   // ---- Records (each builder answers the bytes written, 0 when size is too small) ----
   virtual int GetTableInfoSize();
   virtual int BuildTableInfo(void* out, size_t size);
   virtual int GetTableStateSize() { return 0; }
-  virtual int BuildTableState(void* out, size_t size, int chair, int lookOn) { return 0; }
+  virtual int BuildTableState(void* /*out*/, size_t /*size*/, int /*chair*/, int /*lookOn*/) {
+    return 0;
+  }
   virtual int GetStartBlockSize() { return 0; }
   virtual int BuildStartBlock(void* out, size_t size, int chair, int noHand);
   virtual int GetResultSize();
   // Builds the result into out (GetResultSize() bytes, head laid out as TableResult).
   virtual int BuildResult(void* out, size_t size, int a, int b);
-  virtual int GetResultFlagA(const TableResult* result) { return 0; }
-  virtual int GetResultFlagB(const TableResult* result) { return 0; }
+  virtual int GetResultFlagA(const TableResult* /*result*/) { return 0; }
+  virtual int GetResultFlagB(const TableResult* /*result*/) { return 0; }
   virtual int CanStartGame();
 
   // ---- Teams ----
@@ -189,7 +191,9 @@ class CTableRules {
   int32_t GetStatus() const { return status_; }
 
   // ---- Settlement ----
-  virtual int ComputeScores(TableResult* result, int a, int b, int32_t* units) { return 0; }
+  virtual int ComputeScores(TableResult* /*result*/, int /*a*/, int /*b*/, int32_t* /*units*/) {
+    return 0;
+  }
   virtual int IsNextBankerOnBankerTeam(const TableResult* result, int a, int chair);
   virtual void SetResultKind(int ignored, int flag);
   virtual void SetResultKindDraw(int ignored);

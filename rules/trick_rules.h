@@ -113,7 +113,7 @@ class CTrickRules : public CTableRules {
   virtual std::string GetIniPath();  // GBK path of the per-room settings; "" here
 
   // ---- Cards and counts ----
-  virtual CardId GetFirstHandCard(int chair) { return -1; }
+  virtual CardId GetFirstHandCard(int /*chair*/) { return -1; }
   // out (n entries) is filled with -1, then gets every card of cards whose index has a count.
   virtual int PickCardsByCounts(const int32_t* counts, const CardId* cards, int n, CardId* out);
   // out: 64 entries.
@@ -132,15 +132,15 @@ class CTrickRules : public CTableRules {
   virtual int GetHalfDeck();
   virtual int GetBankerFor(int ignored, int ignored2);
   virtual int IsCurrentOutsideBankerTeam();
-  virtual void FillCommonHead(void* block, size_t size) {}
+  virtual void FillCommonHead(void* /*block*/, size_t /*size*/) {}
 
   // ---- Phases ----
   virtual void EnterCalling();
   virtual void EndCalling();
   virtual void EndBuryBottom();
   virtual int UpdatePlayStatus();
-  virtual int GetWaitFor(int phase) { return 30; }
-  virtual int GetPhaseWait(int status) { return 30; }
+  virtual int GetWaitFor(int /*phase*/) { return 30; }
+  virtual int GetPhaseWait(int /*status*/) { return 30; }
   virtual int GetActingChair();
 
   // ---- Play types ----
@@ -179,23 +179,23 @@ class CTrickRules : public CTableRules {
   virtual int AddThrowHint(const CardId* cards, int n, int v, HintList* list);
 
   // ---- Plays and tricks (hooks of the game layer) ----
-  virtual int CheckPlay(const PlayRecord* request, CardId* out) { return 1; }
+  virtual int CheckPlay(const PlayRecord* /*request*/, CardId* /*out*/) { return 1; }
   virtual int RecordPlay(PlayRecord* request);
   virtual int GetTrickWinner() { return -1; }
-  virtual int AdvanceTurn(PlayRecord* request) { return 1; }
+  virtual int AdvanceTurn(PlayRecord* /*request*/) { return 1; }
   virtual int GetPlaySuit(const CardId* cards, int n, int trump, int level);
   virtual int GetCardSuit(CardId card);
   virtual int GetCardValue(CardId card);
   virtual int GetCardScore(CardId card);
-  virtual void AddTrickPoints(CardId card) {}
-  virtual int CollectTrickPoints(int chair) { return 0; }
-  virtual int GetHandCards(int chair, CardId* out) { return 0; }  // out: 33 slots
+  virtual void AddTrickPoints(CardId /*card*/) {}
+  virtual int CollectTrickPoints(int /*chair*/) { return 0; }
+  virtual int GetHandCards(int /*chair*/, CardId* /*out*/) { return 0; }  // out: 33 slots
   virtual int OwnsCards(int chair, const CardId* cards, int n);
-  virtual DealCardRecord* FindCardRecord(CardId card) { return nullptr; }
+  virtual DealCardRecord* FindCardRecord(CardId /*card*/) { return nullptr; }
   virtual int GetCountsSuit(const int32_t* counts, int trump, int level);
   virtual int CountCardsAtIndex(const CardId* cards, int n, int index);
   virtual int GetAnswerTypes(int type);
-  virtual int GetLastWinnerCards(CardId* out) { return 0; }  // out: 64 slots
+  virtual int GetLastWinnerCards(CardId* /*out*/) { return 0; }  // out: 64 slots
   virtual int GetLevel() { return 0; }
   virtual int CountValidCards(const CardId* cards, int n);
 
@@ -203,16 +203,16 @@ class CTrickRules : public CTableRules {
   virtual int GetPartnerChair(int chair);
   virtual int AssignTeams();
   virtual int ChooseNextBankerChair(const TableResult* result, int ignored, int catchersWon);
-  virtual int GetBottomMultiplier(const CardId* cards) { return 1; }
+  virtual int GetBottomMultiplier(const CardId* /*cards*/) { return 1; }
   virtual int AdvanceLevels(TableResult* result, int extra, int* catchersWon, int* wraps);
   virtual int GetLevelSteps(const TableResult* result, int ignored, int* catchersWon);
   virtual int RaiseLevel(int chair, int steps, int* wraps);
-  virtual int IsLevelStop(int level) { return 0; }
-  virtual int FilterNewLevel(int oldLevel, int newLevel) { return newLevel; }
+  virtual int IsLevelStop(int /*level*/) { return 0; }
+  virtual int FilterNewLevel(int /*oldLevel*/, int newLevel) { return newLevel; }
   virtual int GetInitialTrump() { return 3; }
   virtual int GetInitialLevel();
   virtual int InitLevels();
-  virtual int GetTrumpFor(const TableResult* result, int extra) { return 3; }
+  virtual int GetTrumpFor(const TableResult* /*result*/, int /*extra*/) { return 3; }
   virtual int GetLevelFor(const TableResult* result, int extra);
   virtual CardId MakeCardId(int suit, int value);
   virtual int SumCardScores(int ignored, const CardId* cards, int ignored2);  // 64 entries
@@ -232,7 +232,7 @@ class CTrickRules : public CTableRules {
   virtual int ApplyCallStatus(const TrumpCallRequest* request);
   virtual int AdvanceAfterCall(const TrumpCallRequest* request);
   virtual void GiveBottomToBanker() {}
-  virtual void BuryBottom(const BuryRecord* request) {}
+  virtual void BuryBottom(const BuryRecord* /*request*/) {}
 
   // ---- Throws, patterns, following ----
   virtual int GetThrowType(const CardId* cards, int n, int trump, int level);

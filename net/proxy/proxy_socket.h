@@ -76,9 +76,9 @@ class CProxySocket {
   // Reply bytes may be waiting.
   virtual void OnReceive(int error);
   // The socket is ready for the owner's data: direct connection made or CONNECT complete.
-  virtual void OnSend(int error) {}
+  virtual void OnSend(int /*error*/) {}
   // The connection of a BIND has arrived, or a direct listener has one pending.
-  virtual void OnAccept(int error) {}
+  virtual void OnAccept(int /*error*/) {}
   // A handshake failed in `state`; the socket is already closed.
   virtual void OnProxyFailed(int state) = 0;
   // The proxy accepted a BIND and listens at `address`.

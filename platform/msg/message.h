@@ -47,8 +47,8 @@ class MessagePayload {
 template <typename T>
 class PayloadOf final : public MessagePayload {
  public:
-  explicit PayloadOf(std::unique_ptr<T> value)
-      : MessagePayload(BytesOf(value.get())), value(std::move(value)) {}
+  explicit PayloadOf(std::unique_ptr<T> owned)
+      : MessagePayload(BytesOf(owned.get())), value(std::move(owned)) {}
   std::unique_ptr<T> value;
 
  private:

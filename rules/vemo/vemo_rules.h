@@ -54,7 +54,7 @@ class CVemoRules : public CTrickRules {
   int ChooseNextBankerChair(const TableResult* result, int ignored, int catchersWon) override;
   int InitLevels() override;
   int GetInitialTrump() override { return kNoTrump; }
-  int GetTrumpFor(const TableResult* result, int extra) override { return kNoTrump; }
+  int GetTrumpFor(const TableResult* /*result*/, int /*extra*/) override { return kNoTrump; }
   int CanStartGame() override;
   int IsGameOver(int ignored, int games) override;
   int GetTimedOutChair(int chair, int seconds) override;
@@ -101,7 +101,7 @@ class CVemoRules : public CTrickRules {
   virtual void SetLevel(int level);
   int GetLevel() override;
   // A card for which this answers nonzero is left out of the rank tables.
-  virtual int IsLeftOutOfOrder(CardId card) { return 0; }
+  virtual int IsLeftOutOfOrder(CardId /*card*/) { return 0; }
   int GetCardRank(CardId card) const;  // by-id rank, 0 outside 0..107
   virtual int GetIndexOrder(int suit, int value);
   virtual int GetNextOrderIndex(int index);
@@ -156,8 +156,8 @@ class CVemoRules : public CTrickRules {
   int CompareTractors(const int32_t* countsA, const int32_t* countsB, int trump,
                       int level) override;
   // This game answers no hint candidate from these two.
-  int SelectBeatingHint(const PlayGroup* tablePlay, HintList* list) override { return 0; }
-  int SelectBestHint(HintList* list) override { return 0; }
+  int SelectBeatingHint(const PlayGroup* /*tablePlay*/, HintList* /*list*/) override { return 0; }
+  int SelectBestHint(HintList* /*list*/) override { return 0; }
 
   // ---- Following, ruffs and throws ----
   // 1 accepted (out: the cards to record), 0 refused, -1 a failed throw (out: the forced cards).

@@ -130,7 +130,7 @@ class CEntity {
   // The image drawn for this object; a plain entity has none and is never drawn.
   virtual CDrawable* GetImage() { return nullptr; }
   // Called on a host by SetHost.
-  virtual void OnHostChild(CEntity* child) {}
+  virtual void OnHostChild(CEntity* /*child*/) {}
 
   bool IsAttached() const { return module_ != nullptr && id_ != 0; }
   GameCore* GetCore() const { return core_; }

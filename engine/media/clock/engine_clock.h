@@ -9,7 +9,7 @@ class CClock {
   virtual ~CClock() = default;
   virtual int64_t GetTime() = 0;  // milliseconds
   // Reserved: takes one value, does nothing, returns 0.
-  virtual int Configure(int64_t value) { return 0; }
+  virtual int Configure(int64_t /*value*/) { return 0; }
 };
 
 class CEngineClock : public CClock {

@@ -87,7 +87,7 @@ TEST_P(AesVectors, BlocksAndEcbMatchTheStandard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, AesVectors, testing::ValuesIn(kVectors),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(AesEcb, ExtraBlockRule) {
   const auto key = RandomKey();

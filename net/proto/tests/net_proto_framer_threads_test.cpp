@@ -38,7 +38,7 @@ class ResponseLog : public CMessageSink {
  public:
   explicit ResponseLog(CPeerFraming& peer) : peer_(peer) {}
   void OnRequestComplete(const uint8_t*, size_t) override { ADD_FAILURE() << "no requests here"; }
-  void OnResponseComplete(const uint8_t* message, size_t len) override {
+  void OnResponseComplete(const uint8_t* message, size_t /*len*/) override {
     MessageEnvelope env;
     std::memcpy(&env, message, sizeof(env));
     peer_.ExpectResponse(0);

@@ -146,8 +146,8 @@ TEST_P(ProxyConnectionTest, NotificationArrivesOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealProxies, ProxyConnectionTest, ::testing::ValuesIn(kProxyCases),
-                         [](const ::testing::TestParamInfo<ProxyCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ProxyCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace

@@ -296,7 +296,9 @@ TEST_P(ProxyConversation, EveryPathEndsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeAndBytewise, ProxyConversation, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Bytewise" : "Whole"; });
+                         [](const auto& param_info) {
+                           return param_info.param ? "Bytewise" : "Whole";
+                         });
 
 TEST(ProxyHandshake, BindReportsWhereTheProxyListens) {
   ProxyHandshake socks5(AsBind(Request(PROXYTYPE_SOCKS5, kLoopback, "", 0)));

@@ -20,7 +20,7 @@ constexpr UINT kThreadMsg = WM_USER + 3;
 // it does not hold, so a test reaches the queue's byte bound without allocating them.
 struct Tracked {
   static inline int alive = 0;
-  explicit Tracked(int v, size_t heap = 0) : value(v), heap(heap) { ++alive; }
+  explicit Tracked(int v, size_t heap_bytes = 0) : value(v), heap(heap_bytes) { ++alive; }
   ~Tracked() { --alive; }
   size_t HeapBytes() const { return heap; }
   int value;

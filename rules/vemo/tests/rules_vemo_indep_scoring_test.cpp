@@ -379,7 +379,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ResultCase{"no_trump_150", -1, 4, 150, false, 2, 4, false},
                     ResultCase{"ten_skips_the_jack", 3, 9, 50, true, 1, 11, false},
                     ResultCase{"ace_wraps", 3, 13, 10, true, 3, 1, true}),
-    [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ResultCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // ---- The tribute plan -------------------------------------------------------------------------
 

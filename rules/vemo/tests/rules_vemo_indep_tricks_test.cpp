@@ -372,8 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {Card(3, 2), Card(3, 2, 1), Card(0, 8)}},
                    0,
                    1}),
-    [](const testing::TestParamInfo<WinnerCase>& info) {
-      std::string name = info.param.name;
+    [](const testing::TestParamInfo<WinnerCase>& param_info) {
+      std::string name = param_info.param.name;
       for (char& ch : name)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;

@@ -141,7 +141,7 @@ TEST_F(SceneTest, ObjectRemovingItselfIsDestroyedWhenItsDeliveryEnds) {
   TestObject* other = Add(0, 0, 1, 1);
   const int id = a->GetId();
   bool checked = false;
-  a->on_message = [&](const ObjectMessage& m) {
+  a->on_message = [&](const ObjectMessage& /*m*/) {
     module_->RemoveObject(id);
     // Gone from the scene at once, but still alive under its own feet.
     EXPECT_EQ(module_->FindObject(id), nullptr);
