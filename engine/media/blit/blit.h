@@ -38,8 +38,8 @@ struct BlitTransform {
 // f * frame height) at the transform's centre, size and angle. The matte colour is
 // kNoColorKey for none, else a colour 0x00BBGGRR with an alpha threshold in the top byte.
 void BlitImageFrame(const BlitSurface& surface, BlitTransform& transform, const ImageRecord& image,
-                    int source_x, int source_y, int source_width, int source_height,
-                    double opacity, uint32_t matte);
+                    int source_x, int source_y, int source_width, int source_height, double opacity,
+                    uint32_t matte);
 // The same, drawing through the given members (the dispatch's seam for tests).
 void BlitImageFrameWith(const BlitMemberTable& members, const BlitSurface& surface,
                         BlitTransform& transform, const ImageRecord& image, int source_x,
@@ -64,11 +64,11 @@ RECT ComputeBlitClipRect(const BlitSurface& surface, const BlitTransform& transf
 // resized to new_width x new_height by nearest-neighbour sampling, as a new buffer. Null when
 // a new size is 0 or less. The rectangle is first cut to the image; an empty one gives
 // zeroed pixels.
-std::unique_ptr<uint8_t[]> ScalePixelsNearest(const uint8_t* pixels, int row_width, int rows,
-                                              int x, int y, int width, int height, int new_width,
+std::unique_ptr<uint8_t[]> ScalePixelsNearest(const uint8_t* pixels, int row_width, int rows, int x,
+                                              int y, int width, int height, int new_width,
                                               int new_height);
 // The same for indexed pixels: 2 bytes each ({index, alpha}) with IMGREC_ALPHA in flags, else
 // 1. The caller keeps the rectangle inside the image; null when a size is 0 or less.
 std::unique_ptr<uint8_t[]> ScaleIndexedNearest(const uint8_t* pixels, int row_width, int x, int y,
-                                               int width, int height, int new_width,
-                                               int new_height, uint32_t flags);
+                                               int width, int height, int new_width, int new_height,
+                                               uint32_t flags);

@@ -58,10 +58,10 @@ std::unique_ptr<uint8_t[]> ScaleSource(BlitImageKind kind, const BlitJob& job, i
   }
   auto scaled =
       std::make_unique_for_overwrite<uint8_t[]>(size_t{4} * dest_width * size_t(dest_height));
-  const blit::ScaleJob scale{job.source, job.row_width, rows,
-                             job.source_x, job.source_y, job.width,
-                             job.height, reinterpret_cast<uint32_t*>(scaled.get()), dest_width,
-                             dest_height};
+  const blit::ScaleJob scale{
+      job.source,   job.row_width, rows,       job.source_x,
+      job.source_y, job.width,     job.height, reinterpret_cast<uint32_t*>(scaled.get()),
+      dest_width,   dest_height};
   const blit::BlitKernels& kernels = blit::ActiveBlitKernels();
   (smooth ? kernels.scale_bilinear : kernels.scale_nearest)(scale);
   return scaled;
@@ -89,8 +89,10 @@ BlitMember ChooseBlitMember(BlitImageKind kind, bool transparent, double angle, 
   switch (kind) {
     case BlitImageKind::kIndexedAlpha:
       if (invert) return BlitMember::kInvertIndexedRotated;
-      if (unturned) return on_opaque ? BlitMember::kBlitIndexedAlphaOnOpaque : BlitMember::kBlitIndexedAlpha;
-      return smooth ? BlitMember::kBlitIndexedAlphaSmoothRotated : BlitMember::kBlitIndexedAlphaRotated;
+      if (unturned)
+        return on_opaque ? BlitMember::kBlitIndexedAlphaOnOpaque : BlitMember::kBlitIndexedAlpha;
+      return smooth ? BlitMember::kBlitIndexedAlphaSmoothRotated
+                    : BlitMember::kBlitIndexedAlphaRotated;
     case BlitImageKind::kIndexed:
       if (invert) return BlitMember::kInvertIndexedRotated;
       if (below_one_degree) return BlitMember::kBlitIndexed;
@@ -120,7 +122,9 @@ RECT ComputeBlitDestRect(BlitTransform& t) {
 RECT ComputeBlitClipRect(const BlitSurface& surface, const BlitTransform& t) {
   const int64_t dx = int64_t{t.position_x} - t.center_x;
   const int64_t dy = int64_t{t.position_y} - t.center_y;
-  auto bound = [](int64_t v, int64_t limit) { return static_cast<int>(std::clamp<int64_t>(v, 0, limit)); };
+  auto bound = [](int64_t v, int64_t limit) {
+    return static_cast<int>(std::clamp<int64_t>(v, 0, limit));
+  };
   const RECT moved{bound(t.clip.left + dx, surface.width), bound(t.clip.top + dy, surface.height),
                    bound(t.clip.right + dx, surface.width),
                    bound(t.clip.bottom + dy, surface.height)};
@@ -128,8 +132,8 @@ RECT ComputeBlitClipRect(const BlitSurface& surface, const BlitTransform& t) {
 }
 
 void BlitImageFrame(const BlitSurface& surface, BlitTransform& transform, const ImageRecord& image,
-                    int source_x, int source_y, int source_width, int source_height,
-                    double opacity, uint32_t matte) {
+                    int source_x, int source_y, int source_width, int source_height, double opacity,
+                    uint32_t matte) {
   BlitImageFrameWith(DefaultBlitMembers(), surface, transform, image, source_x, source_y,
                      source_width, source_height, opacity, matte);
 }

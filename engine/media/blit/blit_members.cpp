@@ -28,12 +28,14 @@ bool CutToClip(const BlitJob& j, int64_t left, int64_t top, int64_t width, int64
   const int64_t x1 = std::min({left + width, int64_t{j.clip.right}, int64_t{j.dest_width}});
   const int64_t y1 = std::min({top + height, int64_t{j.clip.bottom}, int64_t{j.dest_height}});
   if (x1 <= x0 || y1 <= y0) return false;
-  *cut = {static_cast<int>(x0),        static_cast<int>(y0),       static_cast<int>(x1 - x0),
-          static_cast<int>(y1 - y0),   static_cast<int>(x0 - left), static_cast<int>(y0 - top)};
+  *cut = {static_cast<int>(x0),      static_cast<int>(y0),        static_cast<int>(x1 - x0),
+          static_cast<int>(y1 - y0), static_cast<int>(x0 - left), static_cast<int>(y0 - top)};
   return true;
 }
 
-size_t SourceStride(const BlitJob& j, int bytes) { return static_cast<size_t>(j.row_width) * bytes; }
+size_t SourceStride(const BlitJob& j, int bytes) {
+  return static_cast<size_t>(j.row_width) * bytes;
+}
 
 // Source pixel (x, y) of the job's rectangle.
 const uint8_t* SourceAt(const BlitJob& j, int bytes, int x, int y) {
@@ -92,7 +94,7 @@ void WalkNearest(const BlitJob& j, const Source& source, const Store& store) {
       if (x < 0 || x >= j.width || y < 0 || y >= j.height) continue;
       uint32_t texel;
       if (source.Fetch(SourceAt(j, Source::kBytes, static_cast<int>(x), static_cast<int>(y)),
-                        &texel)) {
+                       &texel)) {
         store(d[i], texel);
       }
     }
@@ -120,9 +122,9 @@ void WalkSmooth(const BlitJob& j, const Source& source, const WeightedStore& sto
         texel = source.Color(p);
       } else {
         const uint8_t* below = p + stride;
-        texel = BilinearBlend(source.Color(p), source.Color(p + Source::kBytes),
-                              source.Color(below), source.Color(below + Source::kBytes),
-                              (px >> 8) & 0xFF, (py >> 8) & 0xFF);
+        texel =
+            BilinearBlend(source.Color(p), source.Color(p + Source::kBytes), source.Color(below),
+                          source.Color(below + Source::kBytes), (px >> 8) & 0xFF, (py >> 8) & 0xFF);
       }
       store(d[i], texel);
     }
@@ -182,7 +184,9 @@ void BlitIndexedAlphaOnOpaque(const BlitJob& j) {
 void BlitIndexedAlphaRotated(const BlitJob& j) {
   Nearest(j, Band::kB, Threshold::kAtLeast, IndexedAlpha(j));
 }
-void BlitIndexedAlphaSmoothRotated(const BlitJob& j) { WalkSmooth(j, IndexedAlpha(j), Weighted(j)); }
+void BlitIndexedAlphaSmoothRotated(const BlitJob& j) {
+  WalkSmooth(j, IndexedAlpha(j), Weighted(j));
+}
 void BlitIndexed(const BlitJob& j) { Unrotated(j, Band::kC, Threshold::kNone, Indexed(j)); }
 void BlitIndexedRotated(const BlitJob& j) { Nearest(j, Band::kC, Threshold::kNone, Indexed(j)); }
 void BlitIndexedSmoothRotated(const BlitJob& j) { WalkSmooth(j, Indexed(j), Weighted(j)); }

@@ -8,8 +8,7 @@ extern const BlitKernels kAvx2Kernels;
 
 namespace {
 
-const BlitKernels kScalarKernels{"scalar", BlendRowScalar, ScaleNearestScalar,
-                                 ScaleBilinearScalar};
+const BlitKernels kScalarKernels{"scalar", BlendRowScalar, ScaleNearestScalar, ScaleBilinearScalar};
 
 bool CpuHasAvx2() {
   __builtin_cpu_init();
@@ -31,8 +30,7 @@ const BlitKernels* GetBlitKernels(SimdLevel level) {
 }
 
 const BlitKernels& ActiveBlitKernels() {
-  static const BlitKernels& active =
-      CpuHasAvx2() ? kAvx2Kernels : kSse2Kernels;
+  static const BlitKernels& active = CpuHasAvx2() ? kAvx2Kernels : kSse2Kernels;
   return active;
 }
 

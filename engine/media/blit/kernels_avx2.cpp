@@ -49,31 +49,30 @@ VEMO_AVX2 void BlendRowAvx2(uint32_t* dest, const uint8_t* source, int count, ui
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i s =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + size_t{4} * i));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + size_t{4} * i));
     const __m256i a = _mm256_and_si256(s, alpha);
     if (_mm256_testz_si256(a, a)) continue;
     __m256i* d = reinterpret_cast<__m256i*>(dest + i);
     const __m256i dv = _mm256_loadu_si256(d);
     const bool opaque = _mm256_testc_si256(a, alpha);
-    _mm256_storeu_si256(d, opaque && scale == 256 ? BlendOpaque8(s, dv) : BlendOver8(s, dv, scale8));
+    _mm256_storeu_si256(d,
+                        opaque && scale == 256 ? BlendOpaque8(s, dv) : BlendOver8(s, dv, scale8));
   }
   BlendRowScalar(dest + i, source + size_t{4} * i, count - i, scale);
 }
 
 VEMO_AVX2 void ScaleNearestAvx2(const ScaleJob& job) {
-  ScaleNearestRows(job, [](uint32_t* out, const uint8_t* source, const int32_t* columns, int n)
-                            VEMO_AVX2 {
-                              const int* base = reinterpret_cast<const int*>(source);
-                              int i = 0;
-                              for (; i + 8 <= n; i += 8) {
-                                const __m256i index = _mm256_loadu_si256(
-                                    reinterpret_cast<const __m256i*>(columns + i));
-                                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                                                    _mm256_i32gather_epi32(base, index, 4));
-                              }
-                              for (; i < n; ++i) out[i] = Load32(source + size_t{4} * columns[i]);
-                            });
+  ScaleNearestRows(
+      job, [](uint32_t* out, const uint8_t* source, const int32_t* columns, int n) VEMO_AVX2 {
+        const int* base = reinterpret_cast<const int*>(source);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+          const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                              _mm256_i32gather_epi32(base, index, 4));
+        }
+        for (; i < n; ++i) out[i] = Load32(source + size_t{4} * columns[i]);
+      });
 }
 
 // Pairs [a0, b0, a1, b1] as sixteen 16-bit lanes: a0 four times, b0 four times, then a1, b1.
@@ -93,13 +92,13 @@ VEMO_AVX2 inline __m128i Bilinear4(const uint8_t* row0, const uint8_t* row1, __m
       _mm_sub_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(256), w10), w01), w11);
   // Each gathered 64-bit word is a pixel and its right neighbour.
   const __m256i top = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(row0), index, 4);
-  const __m256i bottom =
-      _mm256_i32gather_epi64(reinterpret_cast<const long long*>(row1), index, 4);
+  const __m256i bottom = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(row1), index, 4);
   auto sum = [&](int half, __m128i top_w, __m128i bottom_w) VEMO_AVX2 {
     const __m128i t = half ? _mm256_extracti128_si256(top, 1) : _mm256_castsi256_si128(top);
     const __m128i b = half ? _mm256_extracti128_si256(bottom, 1) : _mm256_castsi256_si128(bottom);
-    __m256i s = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(t), SpreadPairs(top_w)),
-                                 _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b), SpreadPairs(bottom_w)));
+    __m256i s =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(t), SpreadPairs(top_w)),
+                         _mm256_mullo_epi16(_mm256_cvtepu8_epi16(b), SpreadPairs(bottom_w)));
     return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_srli_si256(s, 8)), 8);
   };
   // Pixels 0 and 1 from the low half of the gathers, 2 and 3 from the high half; each sum's
@@ -115,24 +114,24 @@ VEMO_AVX2 void ScaleBilinearAvx2(const ScaleJob& job) {
   const BilinearAxis cols = MakeBilinearAxis(job.width, job.dest_width);
   const BilinearAxis rows = MakeBilinearAxis(job.height, job.dest_height);
   for (int j = 0; j < job.dest_height; ++j) {
-    BilinearRow(job, cols, rows, j,
-                [&](uint32_t* out, const uint8_t* row0, const uint8_t* row1, uint32_t fy)
-                    VEMO_AVX2 {
-                      const __m128i fy4 = _mm_set1_epi32(static_cast<int>(fy));
-                      int i = cols.inner_begin;
-                      for (; i + 4 <= cols.inner_end; i += 4) {
-                        const __m128i index = _mm_loadu_si128(
-                            reinterpret_cast<const __m128i*>(cols.index.data() + i));
-                        const __m128i fx = _mm_loadu_si128(
-                            reinterpret_cast<const __m128i*>(cols.fraction.data() + i));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                                         Bilinear4(row0, row1, index, fx, fy4));
-                      }
-                      for (; i < cols.inner_end; ++i) {
-                        out[i] = BilinearPixel(row0, row1, cols.index[i],
-                                               static_cast<uint32_t>(cols.fraction[i]), fy);
-                      }
-                    });
+    BilinearRow(
+        job, cols, rows, j,
+        [&](uint32_t* out, const uint8_t* row0, const uint8_t* row1, uint32_t fy) VEMO_AVX2 {
+          const __m128i fy4 = _mm_set1_epi32(static_cast<int>(fy));
+          int i = cols.inner_begin;
+          for (; i + 4 <= cols.inner_end; i += 4) {
+            const __m128i index =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols.index.data() + i));
+            const __m128i fx =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols.fraction.data() + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             Bilinear4(row0, row1, index, fx, fy4));
+          }
+          for (; i < cols.inner_end; ++i) {
+            out[i] = BilinearPixel(row0, row1, cols.index[i],
+                                   static_cast<uint32_t>(cols.fraction[i]), fy);
+          }
+        });
   }
 }
 

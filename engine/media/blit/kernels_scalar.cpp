@@ -29,8 +29,8 @@ uint32_t SampleArgbEdge(const ScaleJob& job, int64_t x, int64_t y) {
 uint32_t SampleArgbBilinear(const uint8_t* image, size_t row_width, int64_t x, int64_t y) {
   const uint8_t* p = image + (static_cast<size_t>(y >> 16) * row_width + (x >> 16)) * 4;
   const uint8_t* below = p + row_width * 4;
-  return BilinearBlend(Load32(p), Load32(p + 4), Load32(below), Load32(below + 4),
-                       (x >> 8) & 0xFF, (y >> 8) & 0xFF);
+  return BilinearBlend(Load32(p), Load32(p + 4), Load32(below), Load32(below + 4), (x >> 8) & 0xFF,
+                       (y >> 8) & 0xFF);
 }
 
 void BlendRowScalar(uint32_t* dest, const uint8_t* source, int count, uint32_t scale) {
@@ -65,8 +65,8 @@ void ScaleBilinearScalar(const ScaleJob& job) {
       const uint64_t p = i * step_x;
       const uint64_t c = std::min<uint64_t>(p >> 16, job.width - 1);
       const int64_t x = int64_t{job.x} * 65536 + static_cast<int64_t>(p);
-      const bool edge = c == 0 || c == uint64_t(job.width) - 1 || r == 0 ||
-                        r == uint64_t(job.height) - 1;
+      const bool edge =
+          c == 0 || c == uint64_t(job.width) - 1 || r == 0 || r == uint64_t(job.height) - 1;
       out[i] = edge ? SampleArgbEdge(job, x, y)
                     : SampleArgbBilinear(job.source, static_cast<size_t>(job.row_width), x, y);
     }

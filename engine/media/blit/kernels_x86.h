@@ -28,12 +28,12 @@ inline __m128i BlendOver4(__m128i s, __m128i d, __m128i scale) {
   const __m128i w = _mm_srli_epi32(_mm_mullo_epi16(a, scale), 8);
   const __m128i w16 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
   const __m128i v16 = _mm_sub_epi16(_mm_set1_epi16(255), w16);
-  const __m128i lo = _mm_add_epi16(
-      _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(w16, w16)),
-      _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(v16, v16)));
-  const __m128i hi = _mm_add_epi16(
-      _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(w16, w16)),
-      _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(v16, v16)));
+  const __m128i lo =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(w16, w16)),
+                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(v16, v16)));
+  const __m128i hi =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(w16, w16)),
+                    _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(v16, v16)));
   const __m128i mixed = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
   const __m128i color = Select(_mm_cmpeq_epi32(da, zero), s, mixed);
   const __m128i out = _mm_or_si128(_mm_and_si128(color, _mm_set1_epi32(0xFFFFFF)),

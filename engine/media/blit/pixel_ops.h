@@ -191,7 +191,9 @@ void WithBandStore(Band band, Threshold threshold, double o, uint32_t matte, Dra
   const uint32_t opacity = OpacityByte(o);
   const bool has_matte = matte != kNoMatte;
   const int t = static_cast<int>(matte >> 24);
-  const int floor = threshold == Threshold::kAbove ? t : threshold == Threshold::kAtLeast ? t - 1 : -1;
+  const int floor = threshold == Threshold::kAbove     ? t
+                    : threshold == Threshold::kAtLeast ? t - 1
+                                                       : -1;
   const uint32_t color = MatteColor(matte);
   if (band == Band::kC) {
     if (o >= 1) {

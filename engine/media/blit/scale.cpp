@@ -5,8 +5,8 @@
 #include "engine/media/blit/blit.h"
 #include "engine/media/blit/kernels.h"
 
-std::unique_ptr<uint8_t[]> ScalePixelsNearest(const uint8_t* pixels, int row_width, int rows,
-                                              int x, int y, int width, int height, int new_width,
+std::unique_ptr<uint8_t[]> ScalePixelsNearest(const uint8_t* pixels, int row_width, int rows, int x,
+                                              int y, int width, int height, int new_width,
                                               int new_height) {
   if (new_width <= 0 || new_height <= 0) return nullptr;
   auto out = std::make_unique<uint8_t[]>(size_t{4} * new_width * size_t(new_height));
@@ -39,8 +39,8 @@ std::unique_ptr<uint8_t[]> ScalePixelsNearest(const uint8_t* pixels, int row_wid
 }
 
 std::unique_ptr<uint8_t[]> ScaleIndexedNearest(const uint8_t* pixels, int row_width, int x, int y,
-                                               int width, int height, int new_width,
-                                               int new_height, uint32_t flags) {
+                                               int width, int height, int new_width, int new_height,
+                                               uint32_t flags) {
   if (width <= 0 || height <= 0 || new_width <= 0 || new_height <= 0) return nullptr;
   const size_t bytes = (flags & IMGREC_ALPHA) ? 2 : 1;
   auto out = std::make_unique_for_overwrite<uint8_t[]>(bytes * new_width * size_t(new_height));

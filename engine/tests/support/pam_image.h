@@ -87,7 +87,8 @@ inline std::filesystem::path ArtifactDir() {
 inline PamImage PamDifference(const PamImage& a, const PamImage& b) {
   PamImage diff{a.width, a.height, std::vector<uint8_t>(a.rgba.size())};
   for (size_t i = 0; i < a.rgba.size(); i += 4) {
-    const bool same = b.rgba.size() == a.rgba.size() && std::equal(&a.rgba[i], &a.rgba[i] + 4, &b.rgba[i]);
+    const bool same =
+        b.rgba.size() == a.rgba.size() && std::equal(&a.rgba[i], &a.rgba[i] + 4, &b.rgba[i]);
     for (int c = 0; c < 3; ++c) diff.rgba[i + c] = same ? a.rgba[i + c] / 4 : (c == 0 ? 255 : 0);
     diff.rgba[i + 3] = 255;
   }
@@ -97,8 +98,10 @@ inline PamImage PamDifference(const PamImage& a, const PamImage& b) {
 // Exact comparison of actual with the golden file.
 inline ::testing::AssertionResult MatchesGolden(const PamImage& actual,
                                                 const std::filesystem::path& golden) {
-  if (const char* update = std::getenv("VEMO_UPDATE_GOLDENS"); update && std::string(update) == "1") {
-    if (!WritePam(golden, actual)) return ::testing::AssertionFailure() << "cannot write " << golden;
+  if (const char* update = std::getenv("VEMO_UPDATE_GOLDENS");
+      update && std::string(update) == "1") {
+    if (!WritePam(golden, actual))
+      return ::testing::AssertionFailure() << "cannot write " << golden;
     std::printf("golden written: %s\n", golden.c_str());
     return ::testing::AssertionSuccess();
   }

@@ -61,8 +61,8 @@ class BlitDispatch : public ::testing::Test {
   // One blit of the whole image at the image's size through the spy.
   std::vector<Call> Blit(const ImageRecord& image, BlitTransform t, double opacity = 1.0) {
     g_calls.clear();
-    BlitImageFrameWith(kSpy, surface_.View(), t, image, 0, 0, image.frame_width,
-                       image.frame_height, opacity, kNoColorKey);
+    BlitImageFrameWith(kSpy, surface_.View(), t, image, 0, 0, image.frame_width, image.frame_height,
+                       opacity, kNoColorKey);
     return g_calls;
   }
 
@@ -128,8 +128,8 @@ const Row kRows[] = {
 
 TEST_F(BlitDispatch, WalksTheMemberTableRowByRow) {
   for (const Row& r : kRows) {
-    SCOPED_TRACE(testing::Message() << BlitMemberName(r.member) << " angle " << r.angle
-                                    << " flags " << std::hex << r.flags);
+    SCOPED_TRACE(testing::Message() << BlitMemberName(r.member) << " angle " << r.angle << " flags "
+                                    << std::hex << r.flags);
     EXPECT_EQ(ChooseBlitMember(r.kind, r.transparent, r.angle, r.flags, r.opacity), r.member);
     const ImageRecord image = ImageOf(r.kind, r.transparent);
     EXPECT_EQ(BlitImageKindOf(image), r.kind);
@@ -210,7 +210,7 @@ TEST_F(BlitDispatch, BelowOneDegreeAnOpaqueImageIsDrawnUnturnedAtTheSquaresCorne
     surface_.Fill(0);
     BlitTransform t = Centred(angle, 0, 5, 4);
     BlitImageFrame(surface_.View(), t, image, 0, 0, 5, 4, 1.0, kNoColorKey);
-    ASSERT_EQ(t.radius, 3);  // trunc(sqrt(2.5^2 + 2^2))
+    ASSERT_EQ(t.radius, 3);                                // trunc(sqrt(2.5^2 + 2^2))
     EXPECT_EQ(surface_.At(13, 9), 0xFF000001u) << angle;   // (16 - 3, 12 - 3)
     EXPECT_EQ(surface_.At(17, 12), 0xFF000014u) << angle;  // the last pixel
     EXPECT_EQ(surface_.At(12, 9), 0u);

@@ -41,7 +41,8 @@ std::vector<ImageRecord> Images() {
   }
   const std::vector<uint8_t> palette = {1, 2, 3, 4, 5, 6, 7, 8, 9};  // 3 entries
   std::vector<ImageRecord> images;
-  images.push_back(ArgbImage(w, h, RandomWords(n, 3), IMGREC_ALPHA | IMGREC_TRANSPARENT_COLOR, frames));
+  images.push_back(
+      ArgbImage(w, h, RandomWords(n, 3), IMGREC_ALPHA | IMGREC_TRANSPARENT_COLOR, frames));
   images.push_back(ArgbImage(w, h, RandomWords(n, 4), 0, frames));
   images.push_back(ArgbImage(w, h, RandomWords(n, 5), IMGREC_TRANSPARENT_COLOR, frames));
   for (uint32_t flags : {0u, uint32_t{IMGREC_TRANSPARENT_COLOR}}) {

@@ -16,7 +16,8 @@
 namespace {
 
 std::filesystem::path Golden(const std::string& name) {
-  return std::filesystem::path(VEMO_SOURCE_DIR) / "engine/media/blit/tests/golden" / (name + ".pam");
+  return std::filesystem::path(VEMO_SOURCE_DIR) / "engine/media/blit/tests/golden" /
+         (name + ".pam");
 }
 
 // A 71 x 96 card: rounded corners with soft edges, a dark border, a gradient body and a
@@ -31,8 +32,10 @@ ImageRecord Card() {
       const int cy = y < r ? r - y : y >= h - r ? y - (h - r - 1) : 0;
       const int d2 = cx * cx + cy * cy;
       uint32_t alpha = 255;
-      if (d2 > r * r) alpha = 0;
-      else if (d2 > (r - 1) * (r - 1)) alpha = 128;
+      if (d2 > r * r)
+        alpha = 0;
+      else if (d2 > (r - 1) * (r - 1))
+        alpha = 128;
       const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2 || d2 > (r - 2) * (r - 2);
       uint32_t rgb;
       if (border) {
@@ -109,8 +112,8 @@ TEST(BlitGolden, MatteAndOpacity) {
 }
 
 TEST(PamImage, RoundTripsThroughAFile) {
-  const std::vector<uint32_t> words = {0xFF102030, 0x00FFFFFF, 0x80010203, 0xFFFFFFFF,
-                                       0x7F7F7F7F, 0x00000000};
+  const std::vector<uint32_t> words = {0xFF102030, 0x00FFFFFF, 0x80010203,
+                                       0xFFFFFFFF, 0x7F7F7F7F, 0x00000000};
   const PamImage image = PamImage::FromArgb(words.data(), 3, 2);
   EXPECT_EQ(image.rgba[0], 0x10);  // red first
   EXPECT_EQ(image.rgba[3], 0xFF);

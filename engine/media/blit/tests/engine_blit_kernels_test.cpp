@@ -83,10 +83,12 @@ struct ScaleCase {
 // Upscaling, downscaling, sizes 1 and 2 (no inner columns), odd widths for the kernels'
 // tails, and rectangles away from the image's corner.
 const ScaleCase kScaleCases[] = {
-    {10, 1, 0, 0, 10, 1, 19, 3},    {1, 1, 0, 0, 1, 1, 7, 5},      {2, 2, 0, 0, 2, 2, 9, 9},
-    {71, 96, 0, 0, 71, 96, 107, 144}, {71, 96, 0, 0, 71, 96, 35, 48}, {40, 30, 5, 7, 23, 11, 61, 29},
-    {40, 30, 5, 7, 23, 11, 1, 1},   {40, 30, 39, 29, 1, 1, 4, 4},   {17, 13, 2, 1, 15, 12, 15, 31},
-    {300, 4, 0, 0, 300, 4, 1001, 3}, {5, 300, 0, 0, 5, 300, 3, 1001},
+    {10, 1, 0, 0, 10, 1, 19, 3},     {1, 1, 0, 0, 1, 1, 7, 5},
+    {2, 2, 0, 0, 2, 2, 9, 9},        {71, 96, 0, 0, 71, 96, 107, 144},
+    {71, 96, 0, 0, 71, 96, 35, 48},  {40, 30, 5, 7, 23, 11, 61, 29},
+    {40, 30, 5, 7, 23, 11, 1, 1},    {40, 30, 39, 29, 1, 1, 4, 4},
+    {17, 13, 2, 1, 15, 12, 15, 31},  {300, 4, 0, 0, 300, 4, 1001, 3},
+    {5, 300, 0, 0, 5, 300, 3, 1001},
 };
 
 TEST(BlitKernels, ScalingMatchesTheReferenceOnRandomImages) {
@@ -96,8 +98,8 @@ TEST(BlitKernels, ScalingMatchesTheReferenceOnRandomImages) {
     const size_t n = size_t(c.dest_width) * c.dest_height;
     auto run = [&](void (*scale)(const ScaleJob&)) {
       std::vector<uint32_t> out(n, 0xDEADBEEF);
-      scale({reinterpret_cast<const uint8_t*>(image.data()), c.row_width, c.rows, c.x, c.y,
-             c.width, c.height, out.data(), c.dest_width, c.dest_height});
+      scale({reinterpret_cast<const uint8_t*>(image.data()), c.row_width, c.rows, c.x, c.y, c.width,
+             c.height, out.data(), c.dest_width, c.dest_height});
       return out;
     };
     const std::vector<uint32_t> nearest = run(blit::ScaleNearestScalar);

@@ -220,11 +220,19 @@ TEST(BlitRotation, FactorsAreExactAtRightAnglesAndTruncatedElsewhere) {
     int cos;
     int sin;
   } rows[] = {
-      {0, 1024, 1024, 0},       {90, 1024, 0, 1024},      {180, 1024, -1024, 0},
-      {270, 1024, 0, -1024},    {90, 65536, 0, 65536},    {270, 65536, 0, -65536},
+      {0, 1024, 1024, 0},
+      {90, 1024, 0, 1024},
+      {180, 1024, -1024, 0},
+      {270, 1024, 0, -1024},
+      {90, 65536, 0, 65536},
+      {270, 65536, 0, -65536},
       // 360 goes through cos and sin with the factor 3.14159 / 180.
-      {360, 1024, 1023, 0},     {360, 65536, 65535, 0},   {30, 1024, 886, 511},
-      {-30, 1024, 886, -511},   {30, 65536, 56755, 32767}, {-90, 1024, 0, -1023},
+      {360, 1024, 1023, 0},
+      {360, 65536, 65535, 0},
+      {30, 1024, 886, 511},
+      {-30, 1024, 886, -511},
+      {30, 65536, 56755, 32767},
+      {-90, 1024, 0, -1023},
   };
   for (const Row& r : rows) {
     const blit::RotationFactors f = blit::RotationFactorsFor(r.angle, r.one);
@@ -260,11 +268,14 @@ TEST(BlitRotation, RightAnglesMapThePixelsExactly) {
   // its right end on top. The centre rounds up, so column 0 falls outside the square at 90
   // and 180 degrees.
   const uint32_t _ = 0xEE;
-  const std::vector<uint32_t> at0 = {_, _, _, _, 0x00, 0x10, 0x20, 0x30,
-                                     0x01, 0x11, 0x21, 0x31, _, _, _, _};
-  const std::vector<uint32_t> at90 = {_, _, _, _, _, 0x30, 0x31, _, _, 0x20, 0x21, _, _, 0x10, 0x11, _};
-  const std::vector<uint32_t> at180 = {_, _, _, _, _, _, _, _, _, 0x31, 0x21, 0x11, _, 0x30, 0x20, 0x10};
-  const std::vector<uint32_t> at270 = {_, _, 0x01, 0x00, _, _, 0x11, 0x10, _, _, 0x21, 0x20, _, _, 0x31, 0x30};
+  const std::vector<uint32_t> at0 = {_,    _,    _,    _,    0x00, 0x10, 0x20, 0x30,
+                                     0x01, 0x11, 0x21, 0x31, _,    _,    _,    _};
+  const std::vector<uint32_t> at90 = {_, _,    _,    _, _, 0x30, 0x31, _,
+                                      _, 0x20, 0x21, _, _, 0x10, 0x11, _};
+  const std::vector<uint32_t> at180 = {_, _,    _,    _,    _, _,    _,    _,
+                                       _, 0x31, 0x21, 0x11, _, 0x30, 0x20, 0x10};
+  const std::vector<uint32_t> at270 = {_, _, 0x01, 0x00, _, _, 0x11, 0x10,
+                                       _, _, 0x21, 0x20, _, _, 0x31, 0x30};
   EXPECT_EQ(Turn(M::kBlitArgbRotated, 0), at0);
   EXPECT_EQ(Turn(M::kBlitArgbRotated, 90), at90);
   EXPECT_EQ(Turn(M::kBlitArgbRotated, 180), at180);
@@ -309,7 +320,7 @@ TEST(BlitMembers, UnturnedMembersCutTheirRectangleToTheClip) {
   BlitRgbCopy(job);
   // The picture covers x -1..1 and y 2..4; inside the clip that is column 1 (source column
   // 2) of rows 2 and 3 (source rows 0 and 1).
-  const std::vector<uint32_t> expected = {0, 0, 0, 0, 0, 0, 0, 0,
+  const std::vector<uint32_t> expected = {0, 0,          0, 0, 0, 0,          0, 0,
                                           0, 0xFF000003, 0, 0, 0, 0xFF000006, 0, 0};
   EXPECT_EQ(dest.Words(), expected);
 }

@@ -30,8 +30,8 @@ TEST(BlitScale, NearestColumnsOfTenPixelsDrawnNineteenWide) {
   // Step 9 * 1024 / 18 = 512 from a start of 512: the first and last source columns land
   // on the first and last destination columns.
   const std::vector<uint32_t> row = CountingRow(10);
-  auto scaled = ScalePixelsNearest(reinterpret_cast<const uint8_t*>(row.data()), 10, 1, 0, 0, 10,
-                                   1, 19, 1);
+  auto scaled =
+      ScalePixelsNearest(reinterpret_cast<const uint8_t*>(row.data()), 10, 1, 0, 0, 10, 1, 19, 1);
   const std::vector<uint32_t> expected = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9};
   EXPECT_EQ(Columns(scaled.get(), 19, 4), expected);
 }
@@ -96,10 +96,18 @@ TEST(BlitScale, BilinearBlendsInsideAndSamplesTheEdgesUnblended) {
     uint32_t value;
   } points[] = {
       // Source column 0 or 3, or row 0 or 2: the pixel at (p >> 16, q >> 16) unblended.
-      {0, 0, 0}, {1, 0, 0}, {3, 1, 20}, {0, 2, 60}, {6, 2, 120}, {6, 4, 180},
+      {0, 0, 0},
+      {1, 0, 0},
+      {3, 1, 20},
+      {0, 2, 60},
+      {6, 2, 120},
+      {6, 4, 180},
       // Inside: (1, 1) itself; (1.5, 1) halves 80 and 100; (1.5, 1.5) and (2.5, 1.5) take a
       // quarter of each of four pixels.
-      {2, 2, 80}, {3, 2, 90}, {3, 3, 120}, {5, 3, 140},
+      {2, 2, 80},
+      {3, 2, 90},
+      {3, 3, 120},
+      {5, 3, 140},
   };
   for (const Point& p : points) {
     EXPECT_EQ(dest.At(p.x, p.y), 0xFF000000 | p.value * 0x010101u) << p.x << "," << p.y;
