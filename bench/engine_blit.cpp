@@ -255,10 +255,18 @@ void ScaleVemo(benchmark::State& state, uint32_t flags) {
   SetBytes(state, size_t{kWidth} * kHeight * 4);
 }
 
-// The resizing kernel alone, straight into the surface.
+// The resizing kernel of one instruction set (the argument: 0 scalar, 1 SSE2, 2 AVX2) alone,
+// straight into the surface.
 void ScaleKernel(benchmark::State& state, bool smooth) {
   Fixture& f = F();
-  const blit::BlitKernels& k = blit::ActiveBlitKernels();
+  const blit::BlitKernels* level =
+      blit::GetBlitKernels(static_cast<blit::SimdLevel>(state.range(0)));
+  if (level == nullptr) {
+    state.SkipWithError("this CPU lacks the instruction set");
+    return;
+  }
+  state.SetLabel(level->name);
+  const blit::BlitKernels& k = *level;
   const blit::ScaleJob job{reinterpret_cast<const uint8_t*>(f.small.data()),
                            800,
                            600,
@@ -416,11 +424,11 @@ BENCHMARK(BM_OpaqueCopy_Pixman);
 BENCHMARK(BM_OpaqueCopy_Sdl);
 BENCHMARK(BM_OpaqueCopy_Memcpy);
 BENCHMARK(BM_ScaleNearest_Vemo);
-BENCHMARK(BM_ScaleNearest_VemoKernel);
+BENCHMARK(BM_ScaleNearest_VemoKernel)->DenseRange(0, 2);
 BENCHMARK(BM_ScaleNearest_Pixman);
 BENCHMARK(BM_ScaleNearest_Sdl);
 BENCHMARK(BM_ScaleBilinear_Vemo);
-BENCHMARK(BM_ScaleBilinear_VemoKernel);
+BENCHMARK(BM_ScaleBilinear_VemoKernel)->DenseRange(0, 2);
 BENCHMARK(BM_ScaleBilinear_Pixman);
 BENCHMARK(BM_ScaleBilinear_Sdl);
 BENCHMARK(BM_Rotate30_VemoNearest);

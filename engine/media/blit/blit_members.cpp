@@ -43,13 +43,31 @@ const uint8_t* SourceAt(const BlitJob& j, int bytes, int x, int y) {
          (static_cast<size_t>(j.source_x) + x) * bytes;
 }
 
+// Destination rows are a surface width apart, too far for the CPU's own prefetching to
+// follow a narrow picture; each row asks for the one this many rows below it.
+constexpr int kPrefetchRows = 3;
+
+void PrefetchRow(const uint32_t* row, int count) {
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(row);
+  for (uintptr_t line = begin; line < begin + size_t{4} * count; line += 64) {
+    __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+  }
+}
+
 // row(dest, source, count) over each row of the unturned picture cut to the clip.
 template <typename Row>
 void WalkRows(const BlitJob& j, int bytes, Row&& row) {
   Cut cut;
   if (!CutToClip(j, j.left, j.top, j.width, j.height, &cut)) return;
+  uint32_t* first = j.dest + static_cast<size_t>(cut.top) * j.dest_width + cut.left;
+  for (int y = 0; y < std::min(kPrefetchRows, cut.height); ++y) {
+    PrefetchRow(first + static_cast<size_t>(y) * j.dest_width, cut.width);
+  }
   for (int y = 0; y < cut.height; ++y) {
-    uint32_t* d = j.dest + static_cast<size_t>(cut.top + y) * j.dest_width + cut.left;
+    uint32_t* d = first + static_cast<size_t>(y) * j.dest_width;
+    if (y + kPrefetchRows < cut.height) {
+      PrefetchRow(d + static_cast<size_t>(kPrefetchRows) * j.dest_width, cut.width);
+    }
     row(d, SourceAt(j, bytes, cut.skip_x, cut.skip_y + y), cut.width);
   }
 }

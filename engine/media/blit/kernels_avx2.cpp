@@ -44,35 +44,31 @@ VEMO_AVX2 inline __m256i BlendOpaque8(__m256i s, __m256i d) {
   return Select8(da0, s, _mm256_subs_epu8(s, _mm256_set1_epi32(0x00010101)));
 }
 
-VEMO_AVX2 void BlendRowAvx2(uint32_t* dest, const uint8_t* source, int count, uint32_t scale) {
-  const __m256i scale8 = _mm256_set1_epi32(static_cast<int>(scale));
+// Eight pixels, or the first `count` of them through masked loads and stores.
+VEMO_AVX2 inline void Blend8(uint32_t* dest, const uint8_t* source, __m256i scale8, bool full,
+                             __m256i mask) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + size_t{4} * i));
-    const __m256i a = _mm256_and_si256(s, alpha);
-    if (_mm256_testz_si256(a, a)) continue;
-    __m256i* d = reinterpret_cast<__m256i*>(dest + i);
-    const __m256i dv = _mm256_loadu_si256(d);
-    const bool opaque = _mm256_testc_si256(a, alpha);
-    _mm256_storeu_si256(d,
-                        opaque && scale == 256 ? BlendOpaque8(s, dv) : BlendOver8(s, dv, scale8));
-  }
-  BlendRowScalar(dest + i, source + size_t{4} * i, count - i, scale);
+  const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source), mask);
+  const __m256i a = _mm256_and_si256(s, alpha);
+  if (_mm256_testz_si256(a, a)) return;
+  int* d = reinterpret_cast<int*>(dest);
+  const __m256i dv = _mm256_maskload_epi32(d, mask);
+  const bool opaque =
+      full && _mm256_testc_si256(_mm256_or_si256(a, _mm256_andnot_si256(mask, alpha)), alpha);
+  _mm256_maskstore_epi32(d, mask, opaque ? BlendOpaque8(s, dv) : BlendOver8(s, dv, scale8));
 }
 
-VEMO_AVX2 void ScaleNearestAvx2(const ScaleJob& job) {
-  ScaleNearestRows(
-      job, [](uint32_t* out, const uint8_t* source, const int32_t* columns, int n) VEMO_AVX2 {
-        const int* base = reinterpret_cast<const int*>(source);
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-          const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                              _mm256_i32gather_epi32(base, index, 4));
-        }
-        for (; i < n; ++i) out[i] = Load32(source + size_t{4} * columns[i]);
-      });
+VEMO_AVX2 void BlendRowAvx2(uint32_t* dest, const uint8_t* source, int count, uint32_t scale) {
+  const __m256i scale8 = _mm256_set1_epi32(static_cast<int>(scale));
+  const __m256i all = _mm256_set1_epi32(-1);
+  const bool full = scale == 256;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) Blend8(dest + i, source + size_t{4} * i, scale8, full, all);
+  if (i < count) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+    Blend8(dest + i, source + size_t{4} * i, scale8, full, mask);
+  }
 }
 
 // Pairs [a0, b0, a1, b1] as sixteen 16-bit lanes: a0 four times, b0 four times, then a1, b1.
@@ -83,16 +79,24 @@ VEMO_AVX2 inline __m256i SpreadPairs(__m128i pairs) {
 }
 
 // SampleArgbBilinear of four neighbouring destination pixels.
-VEMO_AVX2 inline __m128i Bilinear4(const uint8_t* row0, const uint8_t* row1, __m128i index,
+VEMO_AVX2 inline __m128i Bilinear4(const uint8_t* row0, const uint8_t* row1, const int32_t* index,
                                    __m128i fx, __m128i fy) {
   const __m128i w11 = _mm_srli_epi32(_mm_mullo_epi32(fx, fy), 8);
   const __m128i w10 = _mm_sub_epi32(fx, w11);
   const __m128i w01 = _mm_sub_epi32(fy, w11);
   const __m128i w00 =
       _mm_sub_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(256), w10), w01), w11);
-  // Each gathered 64-bit word is a pixel and its right neighbour.
-  const __m256i top = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(row0), index, 4);
-  const __m256i bottom = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(row1), index, 4);
+  // Each 64-bit word is a pixel and its right neighbour. Four plain loads a row beat a
+  // gather on the CPUs measured.
+  auto pairs = [&](const uint8_t* row) VEMO_AVX2 {
+    auto pair = [&](int k) VEMO_AVX2 {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + size_t{4} * index[k]));
+    };
+    return _mm256_set_m128i(_mm_unpacklo_epi64(pair(2), pair(3)),
+                            _mm_unpacklo_epi64(pair(0), pair(1)));
+  };
+  const __m256i top = pairs(row0);
+  const __m256i bottom = pairs(row1);
   auto sum = [&](int half, __m128i top_w, __m128i bottom_w) VEMO_AVX2 {
     const __m128i t = half ? _mm256_extracti128_si256(top, 1) : _mm256_castsi256_si128(top);
     const __m128i b = half ? _mm256_extracti128_si256(bottom, 1) : _mm256_castsi256_si128(bottom);
@@ -120,12 +124,10 @@ VEMO_AVX2 void ScaleBilinearAvx2(const ScaleJob& job) {
           const __m128i fy4 = _mm_set1_epi32(static_cast<int>(fy));
           int i = cols.inner_begin;
           for (; i + 4 <= cols.inner_end; i += 4) {
-            const __m128i index =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols.index.data() + i));
             const __m128i fx =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols.fraction.data() + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                             Bilinear4(row0, row1, index, fx, fy4));
+                             Bilinear4(row0, row1, cols.index.data() + i, fx, fy4));
           }
           for (; i < cols.inner_end; ++i) {
             out[i] = BilinearPixel(row0, row1, cols.index[i],
@@ -137,6 +139,7 @@ VEMO_AVX2 void ScaleBilinearAvx2(const ScaleJob& job) {
 
 }  // namespace
 
-extern const BlitKernels kAvx2Kernels{"avx2", BlendRowAvx2, ScaleNearestAvx2, ScaleBilinearAvx2};
+// Nearest resizing through the coordinate tables: loads beat a gather on the CPUs measured.
+extern const BlitKernels kAvx2Kernels{"avx2", BlendRowAvx2, ScaleNearestByTable, ScaleBilinearAvx2};
 
 }  // namespace blit

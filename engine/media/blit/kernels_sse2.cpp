@@ -25,12 +25,6 @@ void BlendRowSse2(uint32_t* dest, const uint8_t* source, int count, uint32_t sca
   BlendRowScalar(dest + i, source + size_t{4} * i, count - i, scale);
 }
 
-void ScaleNearestSse2(const ScaleJob& job) {
-  ScaleNearestRows(job, [](uint32_t* out, const uint8_t* source, const int32_t* columns, int n) {
-    for (int i = 0; i < n; ++i) out[i] = Load32(source + size_t{4} * columns[i]);
-  });
-}
-
 void ScaleBilinearSse2(const ScaleJob& job) {
   const BilinearAxis cols = MakeBilinearAxis(job.width, job.dest_width);
   const BilinearAxis rows = MakeBilinearAxis(job.height, job.dest_height);
@@ -47,6 +41,6 @@ void ScaleBilinearSse2(const ScaleJob& job) {
 
 }  // namespace
 
-extern const BlitKernels kSse2Kernels{"sse2", BlendRowSse2, ScaleNearestSse2, ScaleBilinearSse2};
+extern const BlitKernels kSse2Kernels{"sse2", BlendRowSse2, ScaleNearestByTable, ScaleBilinearSse2};
 
 }  // namespace blit

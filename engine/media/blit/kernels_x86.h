@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/media/blit/pixel_ops.h"
 #include "engine/media/blit/scale_plan.h"
 
 namespace blit::x86 {
@@ -74,9 +75,8 @@ inline uint32_t BilinearPixel(const uint8_t* row0, const uint8_t* row1, int32_t 
 }
 
 // A nearest resize through coordinate tables; a destination row whose source row is the
-// one above's is a copy of it. gather(out, source_row, columns, count) fills one row.
-template <typename Gather>
-void ScaleNearestRows(const ScaleJob& job, Gather&& gather) {
+// one above's is a copy of it.
+inline void ScaleNearestByTable(const ScaleJob& job) {
   const std::vector<int32_t> columns = NearestCoordinates(job.width, job.dest_width);
   const std::vector<int32_t> rows = NearestCoordinates(job.height, job.dest_height);
   const size_t stride = static_cast<size_t>(job.row_width) * 4;
@@ -88,7 +88,7 @@ void ScaleNearestRows(const ScaleJob& job, Gather&& gather) {
       continue;
     }
     const uint8_t* source = job.source + (size_t(job.y) + rows[j]) * stride + size_t{4} * job.x;
-    gather(out, source, columns.data(), job.dest_width);
+    for (int i = 0; i < job.dest_width; ++i) out[i] = Load32(source + size_t{4} * columns[i]);
   }
 }
 
