@@ -44,30 +44,50 @@ VEMO_AVX2 inline __m256i BlendOpaque8(__m256i s, __m256i d) {
   return Select8(da0, s, _mm256_subs_epu8(s, _mm256_set1_epi32(0x00010101)));
 }
 
-// Eight pixels, or the first `count` of them through masked loads and stores.
-VEMO_AVX2 inline void Blend8(uint32_t* dest, const uint8_t* source, __m256i scale8, bool full,
-                             __m256i mask) {
+// OverStore on eight pixels, with the short cut for opaque ones at full weight.
+VEMO_AVX2 inline __m256i Blend8(__m256i s, __m256i d, __m256i scale8, bool full) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
-  const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source), mask);
-  const __m256i a = _mm256_and_si256(s, alpha);
-  if (_mm256_testz_si256(a, a)) return;
-  int* d = reinterpret_cast<int*>(dest);
-  const __m256i dv = _mm256_maskload_epi32(d, mask);
-  const bool opaque =
-      full && _mm256_testc_si256(_mm256_or_si256(a, _mm256_andnot_si256(mask, alpha)), alpha);
-  _mm256_maskstore_epi32(d, mask, opaque ? BlendOpaque8(s, dv) : BlendOver8(s, dv, scale8));
+  return full && _mm256_testc_si256(s, alpha) ? BlendOpaque8(s, d) : BlendOver8(s, d, scale8);
+}
+
+// The first `count` (1 to 7) pixels of v.
+VEMO_AVX2 inline void StoreFirst(uint32_t* dest, __m256i v, int count) {
+  __m128i part = _mm256_castsi256_si128(v);
+  if (count & 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), part);
+    part = _mm256_extracti128_si256(v, 1);
+    dest += 4;
+  }
+  if (count & 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), part);
+    part = _mm_srli_si128(part, 8);
+    dest += 2;
+  }
+  if (count & 1) _mm_storeu_si32(dest, part);
 }
 
 VEMO_AVX2 void BlendRowAvx2(uint32_t* dest, const uint8_t* source, int count, uint32_t scale) {
   const __m256i scale8 = _mm256_set1_epi32(static_cast<int>(scale));
-  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
   const bool full = scale == 256;
   int i = 0;
-  for (; i + 8 <= count; i += 8) Blend8(dest + i, source + size_t{4} * i, scale8, full, all);
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + size_t{4} * i));
+    if (_mm256_testz_si256(s, alpha)) continue;
+    __m256i* d = reinterpret_cast<__m256i*>(dest + i);
+    _mm256_storeu_si256(d, Blend8(s, _mm256_loadu_si256(d), scale8, full));
+  }
   if (i < count) {
+    // Masked loads leave the lanes past the row transparent; only the row's pixels are stored.
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
-    Blend8(dest + i, source + size_t{4} * i, scale8, full, mask);
+    const __m256i s =
+        _mm256_maskload_epi32(reinterpret_cast<const int*>(source + size_t{4} * i), mask);
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dest + i), mask);
+    const __m256i inside = _mm256_or_si256(s, _mm256_andnot_si256(mask, alpha));
+    const __m256i blended =
+        full && _mm256_testc_si256(inside, alpha) ? BlendOpaque8(s, d) : BlendOver8(s, d, scale8);
+    StoreFirst(dest + i, blended, count - i);
   }
 }
 
