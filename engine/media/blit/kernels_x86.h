@@ -1,4 +1,4 @@
-// SSE2 pieces shared by the SSE2 and AVX2 kernels (SSE2 is the x86-64 baseline).
+// SSE2 helpers shared by the SSE2 and AVX2 kernels (SSE2 is the x86-64 baseline).
 #pragma once
 
 #include <emmintrin.h>
