@@ -9,7 +9,7 @@
 #include "engine/core/util/engine_util.h"
 #include "engine/media/blit/blit.h"
 #include "engine/media/blit/tests/blit_test_images.h"
-#include "net/base/tests/netbase_test_dir.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 
 namespace {
@@ -295,7 +295,7 @@ TEST_F(BlitDispatch, RefusedBlitsCallNoMember) {
 }
 
 TEST_F(BlitDispatch, IndexedImageWithoutPaletteIsLoggedAndNotDrawn) {
-  TestProgramDir dir;
+  testsupport::TempProgramDir dir;
   plat::FakeClock clock;
   clock.SetLocalTime({2014, 5, 9, 8, 7, 6, 0});
   ImageRecord image = ImageOf(K::kIndexed, false);
