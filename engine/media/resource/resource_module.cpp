@@ -27,9 +27,8 @@ std::string Format(const char* format, Args... args) {
 // The folder with a separator at its end, never taking a trail byte for one.
 std::string WithSeparator(std::string_view folder) {
   std::string path(folder);
-  const size_t last = path.size() - 1;
-  const bool ends_in_separator = !path.empty() && (path[last] == '\\' || path[last] == '/') &&
-                                 plat::DbcsFitLength(path, last) == last;
+  const bool ends_in_separator = !path.empty() && (path.back() == '\\' || path.back() == '/') &&
+                                 plat::DbcsFitLength(path, path.size() - 1) == path.size() - 1;
   if (!ends_in_separator) path += '\\';
   return path;
 }

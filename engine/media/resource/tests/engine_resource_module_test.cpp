@@ -210,6 +210,12 @@ TEST_F(ResourceModuleTest, AFolderGivesEachOfItsFilesButNotThoseOfSubfolders) {
     EXPECT_EQ(module_->Exists(MakeResKey("deep.imge")), 0);
   }
   EXPECT_EQ(module_->AddFolder(Gbk(dir_ / "none")), 0);
+
+  // The folder's last character has the trail byte '\\': a separator is still added.
+  const std::string folder = Gbk(dir_) + "/\x81\x5C";
+  Write(plat::GbkToUtf8("\x81\x5C/trail.png"), "trail");
+  EXPECT_EQ(module_->AddFolder(folder), 1);
+  EXPECT_EQ(Bytes("trail.imge"), "trail");
 }
 
 TEST_F(ResourceModuleTest, APackageThatCannotBeReadIsReportedAndRegistersNothing) {
