@@ -1,7 +1,6 @@
 #include "tools/skin_packer/skin_inspect.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -21,7 +20,7 @@ struct Entry {
 bool ReadEntries(std::string_view image, std::vector<Entry>* entries, uint32_t* record_count) {
   CMemPackageReader reader(image.data(), image.size());
   if (!reader.IsOpen()) return false;
-  std::memcpy(record_count, image.data() + kPackageRecordCountAt, sizeof *record_count);
+  *record_count = reader.GetRecordCount();
   reader.Rewind();
   do {
     const PackageDirEntry record = reader.GetCurrentEntry();

@@ -60,7 +60,6 @@ void CPackageReader::TakeDirectory(const char* header, std::vector<PackageDirEnt
                                    uint64_t package_size) {
   const uint32_t entry_count = WordAt(header, kPackageEntryCountAt);
   if (!EntriesFit(entry_count, records, package_size)) return;
-  std::memcpy(header_, header, kPackageHeaderSize);
   directory_ = std::move(records);
   entry_count_ = entry_count;
   current_ = 0;

@@ -39,19 +39,21 @@ class CPackageReader {
   int Next(uint32_t extension_hash);
   uint32_t GetCurrentIndex() const { return current_; }
   uint32_t GetEntryCount() const { return entry_count_; }
+  // Records stored, those past the entry count included.
+  uint32_t GetRecordCount() const { return static_cast<uint32_t>(directory_.size()); }
   // The path as given with '/' turned into '\\'; empty for a memory reader or a file that
-  // could not be read.
+  // could not be opened.
   const std::string& GetPath() const { return path_; }
 
  protected:
   CPackageReader() = default;
-  // Keeps header and records when they describe a package of package_size bytes.
+  // Keeps the records when they and the header's counts describe a package of
+  // package_size bytes.
   void TakeDirectory(const char* header, std::vector<PackageDirEntry> records,
                      uint64_t package_size);
   const PackageDirEntry& Record(uint32_t index) const { return directory_[index]; }
 
  private:
-  char header_[kPackageHeaderSize] = {};
   std::vector<PackageDirEntry> directory_;  // empty unless the package is well formed
   uint32_t entry_count_ = 0;
   uint32_t current_ = 0;
