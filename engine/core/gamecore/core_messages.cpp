@@ -1,4 +1,5 @@
 // The message tables of the core (target 0) and of the error address.
+#include "engine/core/gamecore/error_text.h"
 #include "engine/core/gamecore/game_core.h"
 
 namespace {
@@ -37,10 +38,12 @@ const MessageTable<GameCore>& GameCore::GetMessageTable() {
   return kTable;
 }
 
-// Sent reports point to the module id; a posted MODMSG_ERR_MODULE_FAILED points to a text.
+// Sent reports point to the module id, which the sender keeps; a posted
+// MODMSG_ERR_MODULE_FAILED owns its text (NewErrorText), freed when it is dropped.
 const MessageTable<CEngineModule>& ErrorSinkMessageTable() {
   static constexpr MessageRow<CEngineModule> kRows[] = {
-      {MODMSG_ERR_MODULE_FAILED, kBorrowed, kUnused},
+      {MODMSG_ERR_MODULE_FAILED, kOwned, kUnused, nullptr,
+       [](CEngineModule*, const ModuleMessage& msg) { FreeErrorText(msg.param); }},
       {MODMSG_ERR_DUPLICATE_MODULE, kBorrowed, kUnused},
       {MODMSG_ERR_MODULE_INIT_FAILED, kBorrowed, kUnused},
       {MODMSG_ERR_QUEUE_OVERFLOW, kValue, kUnused},

@@ -75,5 +75,13 @@ int CEngineModule::SendMessage(int target, int type, intptr_t param, intptr_t ex
 }
 
 bool CEngineModule::PostMessage(int target, int type, intptr_t param, intptr_t extra) {
-  return core_ ? core_->PostMessage(target, type, param, extra) : false;
+  if (core_) return core_->PostMessage(target, type, param, extra);
+  // Without a core nothing is queued: the message is dropped as the core drops one.
+  const ModuleMessage msg{target, type, param, extra};
+  if (target == GetId()) {
+    DropMessage(msg);
+  } else if (const ModuleMessageTable* table = FindMessageTable(target)) {
+    table->Release(msg);
+  }
+  return false;
 }

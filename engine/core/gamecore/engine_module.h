@@ -72,6 +72,8 @@ class CEngineModule {
 
   CEngineModule* GetModule(int id) const;
   int SendMessage(int target, int type, intptr_t param, intptr_t extra);
+  // As GameCore::PostMessage: a message that is not queued (also for want of a core) is
+  // dropped, releasing what it owns, and the answer is false.
   bool PostMessage(int target, int type, intptr_t param, intptr_t extra);
   GameCore* GetCore() const { return core_; }
 

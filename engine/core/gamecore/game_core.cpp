@@ -226,6 +226,7 @@ bool GameCore::PostMessage(int target, int type, intptr_t param, intptr_t extra)
   const ModuleMessage msg{target, type, param, extra};
   if (target == MODULE_ID_ERROR_SINK && !GetModule(MODULE_ID_ERROR_SINK)) {
     LogDroppedError(msg);
+    DropMessage(msg);
     return false;
   }
   if (queue_.Full()) {
@@ -237,7 +238,10 @@ bool GameCore::PostMessage(int target, int type, intptr_t param, intptr_t extra)
     }
     SendMessage(MODULE_ID_ERROR_SINK, MODMSG_ERR_QUEUE_OVERFLOW, target, 0);
   }
-  if (!queue_.Append(msg)) return false;
+  if (!queue_.Append(msg)) {
+    DropMessage(msg);
+    return false;
+  }
   overflow_logged_ = false;
   return true;
 }

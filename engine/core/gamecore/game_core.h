@@ -57,8 +57,8 @@ class GameCore {
   int SendMessage(int target, int type, intptr_t param, intptr_t extra);
   // Queues a message for the target's next turn (target 0: the end of this or the next
   // Run). Posts to the error address without a loaded sink are logged and dropped. When the
-  // queue is full the target's pending messages are dropped and reported; answers false
-  // when the message itself could not be queued.
+  // queue is full the target's pending messages are dropped and reported. A message that is
+  // not queued is dropped too (what it owns is released) and the answer is false.
   bool PostMessage(int target, int type, intptr_t param, intptr_t extra);
   CoreMessageQueue& GetMessageQueue() { return queue_; }
   // The core messages (target 0).

@@ -3,12 +3,16 @@
 #include "engine/core/gamecore/game_core.h"
 #include "engine/core/objmod/module_message_tables.h"
 #include "engine/core/objmod/object_module.h"
+#include "engine/media/resource/resource_module.h"
 
 std::span<const ModuleMessageTable* const> AllMessageTables() {
   static const ModuleMessageTable* const tables[] = {
-      &GameCore::GetMessageTable(), &ErrorSinkMessageTable(),
-      &ResourceMessageTable(),      &CObjectModule::GetMessageTable(),
-      &PaintMessageTable(),         &MusicMessageTable(),
+      &GameCore::GetMessageTable(),
+      &ErrorSinkMessageTable(),
+      &CResourceModule::GetMessageTable(),
+      &CObjectModule::GetMessageTable(),
+      &PaintMessageTable(),
+      &MusicMessageTable(),
       &InputMessageTable(),
   };
   return tables;

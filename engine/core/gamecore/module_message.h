@@ -29,7 +29,7 @@ enum : int32_t {
 enum : int32_t {
   // Errors, addressed to MODULE_ID_ERROR_SINK. The core sends them with param pointing to
   // the module id (valid for the duration of the send). Posted MODMSG_ERR_MODULE_FAILED
-  // messages carry a zero-terminated text in param instead.
+  // messages carry an owned text in param instead (error_text.h).
   MODMSG_ERR_MODULE_FAILED = 1002,
   MODMSG_ERR_DUPLICATE_MODULE = 1003,
   MODMSG_ERR_MODULE_INIT_FAILED = 1004,

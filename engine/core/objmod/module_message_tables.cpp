@@ -8,17 +8,6 @@ namespace {
 using enum MessageArg;
 }  // namespace
 
-const MessageTable<CEngineModule>& ResourceMessageTable() {
-  static constexpr MessageRow<CEngineModule> kRows[] = {
-      {MODMSG_RES_ADD_FILE, kUnused, kUnused},
-      {MODMSG_RES_ADD_FOLDER, kUnused, kUnused},
-      {MODMSG_RES_LOAD_PACKAGE_FILE, kUnused, kUnused},
-      {MODMSG_RES_LOAD_PACKAGE_MEMORY, kUnused, kUnused},
-  };
-  static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_RESOURCE, kRows};
-  return kTable;
-}
-
 const MessageTable<CEngineModule>& PaintMessageTable() {
   static constexpr MessageRow<CEngineModule> kRows[] = {
       {MODMSG_PAINT_RENDER_BATCH, kOwned, kUnused, nullptr,

@@ -5,7 +5,6 @@
 #include "engine/core/gamecore/engine_module.h"
 #include "engine/core/gamecore/message_table.h"
 
-const MessageTable<CEngineModule>& ResourceMessageTable();
 const MessageTable<CEngineModule>& PaintMessageTable();
 const MessageTable<CEngineModule>& MusicMessageTable();
 const MessageTable<CEngineModule>& InputMessageTable();

@@ -27,11 +27,11 @@ enum : int32_t {
   MODMSG_PAINT_REPAINT = 1034,
   MODMSG_PAINT_FREE_IMAGE = 1035,  // param: ImageRecord* to free and delete
 
-  // To the resource module (1001).
-  MODMSG_RES_ADD_FILE = 1038,
-  MODMSG_RES_ADD_FOLDER = 1039,
-  MODMSG_RES_LOAD_PACKAGE_FILE = 1040,
-  MODMSG_RES_LOAD_PACKAGE_MEMORY = 1041,
+  // To the resource module (1001); sent, never posted. Texts are GBK, kept by the sender.
+  MODMSG_RES_ADD_FILE = 1038,             // param: file path
+  MODMSG_RES_ADD_FOLDER = 1039,           // param: folder path
+  MODMSG_RES_LOAD_PACKAGE_FILE = 1040,    // param: package path
+  MODMSG_RES_LOAD_PACKAGE_MEMORY = 1041,  // param: package image, extra: its length in bytes
 
   // To the input module (1005).
   MODMSG_INPUT_RELEASE_EVENT = 1044,  // param: the ObjectMessage* of MODMSG_OBJ_INPUT_EVENT

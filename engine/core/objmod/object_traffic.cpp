@@ -57,11 +57,9 @@ int CObjectModule::PostObjectMessage(const ObjectMessage& msg) {
     return 0;
   }
   auto* copy = new (block) ObjectMessage(msg);
-  if (!PostMessage(MODULE_ID_OBJECT, MODMSG_OBJ_DELIVER_QUEUED, reinterpret_cast<intptr_t>(copy),
-                   0)) {
-    ReleasePayload(msg);
-    message_pool_->Free(block);
-    return 0;
-  }
-  return 1;
+  // A copy that is not queued is dropped, its payload released and the block given back.
+  return PostMessage(MODULE_ID_OBJECT, MODMSG_OBJ_DELIVER_QUEUED, reinterpret_cast<intptr_t>(copy),
+                     0)
+             ? 1
+             : 0;
 }

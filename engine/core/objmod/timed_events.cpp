@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/entity/entity.h"
+#include "engine/core/gamecore/error_text.h"
 #include "engine/core/mem/mem_pool.h"
 #include "engine/core/objmod/object_module.h"
 
@@ -124,8 +125,7 @@ void TimedEventScheduler::BeginGroup(uint64_t id) {
 void TimedEventScheduler::NextGroup(uint64_t id) {
   TimedEventGroup* group = FindGroup(id);
   if (current_ == nullptr) {
-    module_.PostMessage(MODULE_ID_ERROR_SINK, MODMSG_ERR_MODULE_FAILED,
-                        reinterpret_cast<intptr_t>(kNextWithoutBegin), 0);
+    PostErrorText(module_, kNextWithoutBegin);
     DiscardGroup(id);
     return;
   }
@@ -166,8 +166,7 @@ void TimedEventScheduler::NextGroup(uint64_t id) {
 
 void TimedEventScheduler::EndGroup() {
   if (current_ == nullptr) {
-    module_.PostMessage(MODULE_ID_ERROR_SINK, MODMSG_ERR_MODULE_FAILED,
-                        reinterpret_cast<intptr_t>(kEndWithoutBegin), 0);
+    PostErrorText(module_, kEndWithoutBegin);
     return;
   }
   TimedEventGroup* c = current_;

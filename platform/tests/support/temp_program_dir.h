@@ -16,6 +16,7 @@ class TempProgramDir {
 
   // The folder as a GBK path text ending with '/'.
   std::string Dir() const;
+  const std::filesystem::path& Root() const { return path_; }
   std::filesystem::path Path(const std::string& name) const;
   bool Exists(const std::string& name) const;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/entity/object_message.h"
+#include "engine/core/gamecore/error_text.h"
 #include "engine/tests/support/gamecore_test_support.h"
 #include "engine/core/image/image_record.h"
 #include "engine/core/mem/mem_pool.h"
@@ -138,6 +139,14 @@ TEST_F(DroppedPayloadTest, OwnedPayloadsAreReleasedWhateverDropsThem) {
          EXPECT_TRUE(core_->PostMessage(p.target, 0, 0, 0));
          return true;
        }},
+      {"the queue was full of another module's messages", false,
+       [&](const Payload& p) {
+         core_->GetMessageQueue().SetLimit(1);
+         EXPECT_TRUE(core_->PostMessage(2002, 0, 0, 0));
+         const auto [param, extra] = p.make();
+         EXPECT_FALSE(core_->PostMessage(p.target, p.type, param, extra));
+         return true;
+       }},
   };
 
   for (const Payload& p : payloads) {
@@ -170,6 +179,16 @@ TEST_F(DroppedPayloadTest, TheCoresEndReleasesPayloadsWhileTheModulesAreLoaded) 
   core_.reset();
   EXPECT_EQ(journal_, (Journal{"sound 3 released", "M shutdown", "M delete"}))
       << "a payload may hold blocks of a loaded module's pools";
+}
+
+TEST_F(DroppedPayloadTest, AnErrorTextIsFreedWhenNoSinkTakesIt) {
+  // The leak check of the ASan run sees both texts freed.
+  TestModule* module = Add(1001, "M");
+  PostErrorText(*module, "资源包a.lmr加载失败!");
+  EXPECT_EQ(core_->GetMessageQueue().Size(), 0u);
+  EXPECT_NE(GameLog().find("资源包a.lmr加载失败!"), std::string::npos);
+  TestModule without_core(1002, "L", nullptr);
+  PostErrorText(without_core, "nowhere to go");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Loading and unloading modules, their result codes, sends, settings and the core messages.
+#include "engine/core/gamecore/error_text.h"
 #include "engine/tests/support/gamecore_test_support.h"
 
 namespace {
@@ -219,9 +220,9 @@ TEST_F(GameCoreTest, UnloadFromInsideATurnWaitsForTheFrameToEnd) {
 }
 
 TEST_F(GameCoreTest, PostsToTheErrorAddressAreLoggedAndDropped) {
+  // The text is owned: the drop frees it (the leak check of the ASan run sees it).
   EXPECT_FALSE(core_->PostMessage(MODULE_ID_ERROR_SINK, MODMSG_ERR_MODULE_FAILED,
-                                  reinterpret_cast<intptr_t>("can't NextGroup without BeginGroup!"),
-                                  0));
+                                  NewErrorText("can't NextGroup without BeginGroup!"), 0));
   EXPECT_FALSE(core_->PostMessage(MODULE_ID_ERROR_SINK, MODMSG_ERR_SCREEN_DEPTH, 0, 0));
   EXPECT_EQ(core_->GetMessageQueue().Size(), 0u) << "nothing stays queued";
   const std::string log = GameLog();

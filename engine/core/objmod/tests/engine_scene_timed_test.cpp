@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/gamecore/error_text.h"
 #include "engine/tests/support/scene_fixture.h"
 
 namespace {
@@ -34,6 +35,12 @@ class TimedTest : public SceneTest {
       done_.push_back(std::to_string(frame_) + ":done" + std::to_string(m.p1));
       return 1;
     };
+  }
+  ~TimedTest() override {
+    // A sink owns the error texts it takes.
+    for (const ModuleMessage& m : sink_->received) {
+      if (m.type == MODMSG_ERR_MODULE_FAILED) FreeErrorText(m.param);
+    }
   }
 
   // Starts an event the way the object facade does: a record, then a posted command.
