@@ -1,5 +1,6 @@
 #include "net/conn/ksl_record.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "net/base/ksl_buffer.h"
@@ -16,7 +17,24 @@ void FillData(MessageRecord* record, const void* data, size_t len) {
   std::memcpy(record->data.get(), data, len);
 }
 
+std::atomic<uint32_t> g_token_counter{0};
+
 }  // namespace
+
+uint32_t KslNextToken() {
+  uint32_t token = g_token_counter.fetch_add(1) + 1;
+  return token != 0 ? token : g_token_counter.fetch_add(1) + 1;
+}
+
+std::unique_ptr<KslMessage> KslMakeNoticeMessage(uint32_t code, const KslNotice& notice,
+                                                 int32_t socket, uint32_t token) {
+  auto event = std::make_unique<KslMessage>();
+  event->envelope = MessageEnvelope{socket, 0, 0, token, {0, 0}};
+  event->record.head.code = code;
+  event->record.head.reserved[0] = notice.kind;
+  event->record.head.reserved[1] = static_cast<uint32_t>(notice.reason);
+  return event;
+}
 
 MessageRecord KslMakeMessageRecord(uint32_t code, const void* data, size_t len) {
   MessageRecord record;
@@ -41,14 +59,14 @@ void KslFreeMessageData(MessageRecord* record) {
 std::unique_ptr<KslMessage> KslDecodeMessage(const uint8_t* data, size_t len,
                                              std::span<const uint8_t> key, int key_bits,
                                              uint32_t cipher_flags, uint32_t compress_flags,
-                                             uint32_t max_fragment) {
+                                             uint32_t max_fragment, KslRefusal* why) {
   CPacketCodec codec(key, key_bits, cipher_flags, compress_flags);
   auto message = std::make_unique<KslMessage>();
   CKslBuffer body;
   const uint8_t* payload = nullptr;
   uint32_t payload_len = 0;
   if (!KslUnpackMessage(data, len, codec, max_fragment, &message->envelope, &message->record.head,
-                        body, &payload, &payload_len) ||
+                        body, &payload, &payload_len, why) ||
       payload_len > INT32_MAX) {
     return nullptr;
   }

@@ -1,5 +1,6 @@
 #include "net/conn/ksl_socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -116,4 +117,15 @@ uint16_t KslLocalPort(int fd) {
   socklen_t len = sizeof addr;
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) < 0) return 0;
   return ntohs(addr.sin_port);
+}
+
+std::string KslPeerAddress(int fd) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  char text[INET_ADDRSTRLEN] = {};
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) < 0 ||
+      !::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) {
+    return "?";
+  }
+  return std::string(text) + ":" + std::to_string(ntohs(addr.sin_port));
 }

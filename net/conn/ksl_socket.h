@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What a bounded wait on a descriptor ended with.
 enum class KslWait { kReady, kStopped, kTimeout, kError };
@@ -39,3 +40,5 @@ void KslSignalStop(int stop_fd);
 
 // The port a socket is bound to (host order), 0 on failure.
 uint16_t KslLocalPort(int fd);
+// "a.b.c.d:port" of the socket's peer, "?" when it has none.
+std::string KslPeerAddress(int fd);
