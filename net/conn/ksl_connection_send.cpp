@@ -12,7 +12,6 @@
 #include "net/conn/ksl_socket.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
-#include "platform/msg/message_core.h"
 
 // ---- Sending -----------------------------------------------------------------------------
 
@@ -149,14 +148,5 @@ int CKslConnection::PostLocalEvent(uint32_t code, const KslNotice& notice) {
 }
 
 int CKslConnection::DeliverMessage(std::unique_ptr<KslMessage> message) {
-  if (!message) return 0;
-  const plat::WPARAM token = message->envelope.token;
-  const plat::LPARAM code = message->record.Code();
-  if (plat::HWND window = notify_window_.load(); window != plat::kNoWindow) {
-    return plat::PostMessage(window, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
-  }
-  if (plat::ThreadId thread = notify_thread_.load(); thread != 0) {
-    return plat::PostThreadMessage(thread, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
-  }
-  return 0;  // nobody to hand it to: freed here
+  return KslPostMessage(notify_window_.load(), notify_thread_.load(), std::move(message));
 }

@@ -6,6 +6,7 @@
 #include "net/base/ksl_buffer.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
+#include "platform/msg/message_core.h"
 
 namespace {
 
@@ -24,6 +25,19 @@ std::atomic<uint32_t> g_token_counter{0};
 uint32_t KslNextToken() {
   uint32_t token = g_token_counter.fetch_add(1) + 1;
   return token != 0 ? token : g_token_counter.fetch_add(1) + 1;
+}
+
+int KslPostMessage(plat::HWND window, plat::ThreadId thread, std::unique_ptr<KslMessage> message) {
+  if (!message) return 0;
+  const plat::WPARAM token = message->envelope.token;
+  const plat::LPARAM code = message->record.Code();
+  if (window != plat::kNoWindow) {
+    return plat::PostMessage(window, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
+  }
+  if (thread != 0) {
+    return plat::PostThreadMessage(thread, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
+  }
+  return 0;  // nobody to hand it to: freed here
 }
 
 std::unique_ptr<KslMessage> KslMakeNoticeMessage(uint32_t code, const KslNotice& notice,

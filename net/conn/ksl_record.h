@@ -11,6 +11,7 @@
 #include "net/proto/ksl_fragment.h"
 #include "net/proto/ksl_message.h"
 #include "net/proto/ksl_refusal.h"
+#include "platform/msg/message.h"
 
 // Local codes the library itself posts, carried in MessageHead::code.
 inline constexpr uint32_t KSL_REQ_PEER_CLOSED = 1;  // the other end closed the connection
@@ -66,6 +67,10 @@ struct KslMessage {
 int32_t KslCopyMessageRecord(MessageRecord* dst, const MessageRecord& src);
 // Frees the record's data block and clears the pointer; nothing for an absent record.
 void KslFreeMessageData(MessageRecord* record);
+
+// Posts WM_KSL_MESSAGE with the message to the window when one is set, else to the thread.
+// Nonzero when posted; otherwise the message is freed here.
+int KslPostMessage(plat::HWND window, plat::ThreadId thread, std::unique_ptr<KslMessage> message);
 
 // The local record of an event: the code, no data, the notice's kind and reason.
 std::unique_ptr<KslMessage> KslMakeNoticeMessage(uint32_t code, const KslNotice& notice,

@@ -93,6 +93,24 @@ size_t KslSendAll(int fd, const void* data, size_t len, int stop_fd, int stall_m
   return sent;
 }
 
+long KslSendSome(int fd, const void* data, size_t len) {
+  auto* p = static_cast<const uint8_t*>(data);
+  size_t sent = 0;
+  while (sent < len) {
+    ssize_t n = ::send(fd, p + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      return -1;
+    }
+  }
+  return static_cast<long>(sent);
+}
+
 long KslReceive(int fd, void* buffer, size_t size) {
   for (;;) {
     ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);

@@ -30,6 +30,10 @@ int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_f
 // room; a wait that runs out, a stop, or a send error ends it. Returns the bytes that went out.
 size_t KslSendAll(int fd, const void* data, size_t len, int stop_fd, int stall_ms);
 
+// Sends what the socket takes now without waiting (MSG_NOSIGNAL): the bytes sent, perhaps 0,
+// or -1 on an error.
+long KslSendSome(int fd, const void* data, size_t len);
+
 // One receive without blocking: > 0 bytes read, 0 peer closed, -1 nothing now (EAGAIN),
 // -2 error (errno tells which).
 long KslReceive(int fd, void* buffer, size_t size);
