@@ -217,6 +217,7 @@ void BM_ConnectionRoundTrip(benchmark::State& state) {
 class EchoServer : public CKslServer {
  public:
   using CKslServer::CKslServer;
+  ~EchoServer() override { Stop(); }  // before the override it calls is gone
 
  protected:
   int DeliverMessage(std::unique_ptr<KslMessage> message) override {

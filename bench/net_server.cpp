@@ -107,6 +107,7 @@ class PlainEchoServer {
 class EchoServer : public CKslServer {
  public:
   EchoServer() : CKslServer(kKey, 128, KSL_CODEC_AES, 0, 1, KSL_MAX_FRAGMENT) {}
+  ~EchoServer() override { Stop(); }  // before the override it calls is gone
 
  protected:
   int DeliverMessage(std::unique_ptr<KslMessage> message) override {

@@ -82,7 +82,7 @@ class CKslServer {
  protected:
   // Hands a message or a notice to the owner, on the loop thread: posts it to the notify window,
   // else the notify thread. Nonzero when handed on; otherwise the message is freed here. An
-  // override may answer at once with SendResponse.
+  // override may answer at once with SendResponse; its class calls Stop in its destructor.
   virtual int DeliverMessage(std::unique_ptr<KslMessage> message);
 
  private:

@@ -20,6 +20,7 @@ constexpr uint32_t kRequestCode = 200001;
 class EchoServer : public CKslServer {
  public:
   using CKslServer::CKslServer;
+  ~EchoServer() override { Stop(); }  // before the override it calls is gone
 
  protected:
   int DeliverMessage(std::unique_ptr<KslMessage> message) override {
