@@ -103,11 +103,12 @@ class Receiver : public CMessageSink, public CFragmentHandler {
     }
   }
   void OnResponseComplete(const uint8_t*, size_t) override {}
-  bool VerifyFragment(const uint8_t* fragment, uint32_t length) override {
-    return KslVerifyFragment(fragment, length, KSL_MAX_FRAGMENT);
+  KslRefusal VerifyFragment(const uint8_t* fragment, uint32_t length) override {
+    return KslCheckFragment(fragment, length, KSL_MAX_FRAGMENT);
   }
-  bool ProcessFragment(const uint8_t* fragment, uint32_t length) override {
-    return peer.ProcessFragment(fragment, length, {3, 1}, *this);
+  KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) override {
+    return peer.ProcessFragment(fragment, length, {3, 1}, *this) ? KslRefusal::kNone
+                                                                 : peer.TakeRefusal();
   }
 
   CPeerFraming peer;

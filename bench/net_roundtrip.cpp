@@ -1,7 +1,8 @@
-// Request round trip over loopback through a client and a server connection (greeting,
-// fragments with CRC-32, AES layer, response matched by id), against a raw TCP ping-pong of
-// the same payload sizes in the same run. Each benchmark reports the p50 and p99 of its round
-// trips in microseconds; the run ends with the ratios of the connection to the raw baseline.
+// Request round trip over loopback from a client connection to a server connection and to the
+// event-loop server (greeting, fragments with CRC-32, AES layer, response matched by id),
+// against a raw TCP ping-pong of the same payload sizes in the same run. Each benchmark reports
+// the p50 and p99 of its round trips in microseconds; the run ends with the ratios of both to
+// the raw baseline.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 
 #include "net/conn/ksl_connection.h"
 #include "net/conn/ksl_listener.h"
+#include "net/conn/ksl_server.h"
 #include "net/conn/ksl_socket.h"
 #include "net/proto/ksl_codec_flags.h"
 #include "net/proto/ksl_fragment.h"
@@ -38,7 +40,7 @@ std::map<std::pair<int, size_t>, Percentiles>& Results() {
   static std::map<std::pair<int, size_t>, Percentiles> results;
   return results;
 }
-enum Kind { kRaw = 0, kConnection = 1 };
+enum Kind { kRaw = 0, kConnection = 1, kServer = 2 };
 
 Percentiles Measure(std::vector<double>& samples_us) {
   Percentiles p;
@@ -210,6 +212,69 @@ void BM_ConnectionRoundTrip(benchmark::State& state) {
   Report(state, kConnection, size, samples);
 }
 
+// ---- Round trip through the event-loop server --------------------------------------------
+
+class EchoServer : public CKslServer {
+ public:
+  using CKslServer::CKslServer;
+  ~EchoServer() override { Stop(); }  // before the override it calls is gone
+
+ protected:
+  int DeliverMessage(std::unique_ptr<KslMessage> message) override {
+    if (!message || message->envelope.response_expected == 0) return 0;
+    message->record.head.code = 10;
+    return SendResponse(message->envelope.token, message->envelope.message_id, message->record);
+  }
+};
+
+class ServerPair {
+ public:
+  ServerPair()
+      : key_(16, 7),
+        client_(key_, 128, KSL_CODEC_AES, 0, 1, KSL_MAX_FRAGMENT),
+        server_(key_, 128, KSL_CODEC_AES, 0, 1, KSL_MAX_FRAGMENT) {
+    ok_ =
+        server_.Start("127.0.0.1", 0, plat::kNoWindow, 0, KSL_GREETING_TEXT, KSL_GREETING_LENGTH) &&
+        client_.Connect("127.0.0.1", server_.GetPort(), 5, plat::kNoWindow, 0,
+                        KSL_FIRST_DATA_GREETING, KSL_GREETING_TEXT, KSL_GREETING_LENGTH, 0);
+  }
+  bool ok() const { return ok_; }
+  CKslConnection& client() { return client_; }
+
+ private:
+  std::vector<uint8_t> key_;
+  CKslConnection client_;
+  EchoServer server_;
+  bool ok_ = false;
+};
+
+void BM_ServerRoundTrip(benchmark::State& state) {
+  static ServerPair pair;
+  if (!pair.ok()) {
+    state.SkipWithError("server pair did not open");
+    return;
+  }
+  const size_t size = static_cast<size_t>(state.range(0));
+  std::vector<uint8_t> payload(size, 0x5A);
+  MessageRecord request = KslMakeMessageRecord(200001, payload.data(), payload.size());
+  MessageEnvelope envelope{};
+  envelope.response_expected = 1;
+  std::vector<double> samples;
+  samples.reserve(1 << 16);
+  for (auto _ : state) {
+    MessageRecord reply;
+    int timed_out = 0;
+    const auto start = Clock::now();
+    if (!pair.client().SendRequest(envelope, request, &reply, &timed_out, 5000) ||
+        reply.length != static_cast<int32_t>(size)) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  Report(state, kServer, size, samples);
+}
+
 constexpr int64_t kSizes[] = {64, 1024, 8 * 1024, 64 * 1024};
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -218,13 +283,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_RawPingPong)->Apply(Sizes)->MinTime(0.5);
 BENCHMARK(BM_ConnectionRoundTrip)->Apply(Sizes)->MinTime(0.5);
+BENCHMARK(BM_ServerRoundTrip)->Apply(Sizes)->MinTime(0.5);
 
-void PrintRatios() {
-  std::printf("\nround trip, connection / raw ping-pong:\n");
+void PrintRatios(Kind kind, const char* title) {
+  std::printf("\nround trip, %s / raw ping-pong:\n", title);
   for (int64_t s : kSizes) {
     const size_t size = static_cast<size_t>(s);
     auto raw = Results().find({kRaw, size});
-    auto conn = Results().find({kConnection, size});
+    auto conn = Results().find({kind, size});
     if (raw == Results().end() || conn == Results().end() || raw->second.p50_us <= 0 ||
         raw->second.p99_us <= 0) {
       continue;
@@ -242,6 +308,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintRatios();
+  PrintRatios(kConnection, "connection to a server connection");
+  PrintRatios(kServer, "connection to the event-loop server");
   return 0;
 }

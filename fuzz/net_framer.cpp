@@ -30,11 +30,12 @@ class Collector : public CMessageSink, public CFragmentHandler {
     Take(message, len);
     peer_.ExpectResponse(0);
   }
-  bool VerifyFragment(const uint8_t* fragment, uint32_t length) override {
-    return KslVerifyFragment(fragment, length, KSL_MAX_FRAGMENT);
+  KslRefusal VerifyFragment(const uint8_t* fragment, uint32_t length) override {
+    return KslCheckFragment(fragment, length, KSL_MAX_FRAGMENT);
   }
-  bool ProcessFragment(const uint8_t* fragment, uint32_t length) override {
-    return peer_.ProcessFragment(fragment, length, {3, 1}, *this);
+  KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) override {
+    return peer_.ProcessFragment(fragment, length, {3, 1}, *this) ? KslRefusal::kNone
+                                                                  : peer_.TakeRefusal();
   }
 
   std::vector<std::vector<uint8_t>> messages;
@@ -75,7 +76,9 @@ Pass Feed(const uint8_t* data, size_t size, uint8_t seed, uint8_t setup) {
     const size_t piece = seed == 0 ? size : std::min<size_t>((state >> 16) % 5000 + 1, size - at);
     received.Append(data + at, piece);
     at += piece;
-    if (!KslCutFragments(received, KSL_MAX_FRAGMENT, collector)) pass.error = true;
+    if (KslCutFragments(received, KSL_MAX_FRAGMENT, collector) != KslRefusal::kNone) {
+      pass.error = true;
+    }
   }
   pass.messages = std::move(collector.messages);
   return pass;

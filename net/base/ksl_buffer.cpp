@@ -40,6 +40,12 @@ void CKslBuffer::Clear() {
   Fit(kGranule);
 }
 
+void CKslBuffer::Release() {
+  delete[] storage_;
+  storage_ = nullptr;
+  size_ = capacity_ = 0;
+}
+
 bool CKslBuffer::Append(const void* data, size_t n) {
   if (n == 0) return true;
   if (n > SIZE_MAX - size_ || !Reserve(size_ + n)) return false;

@@ -1,5 +1,5 @@
 // Growable byte buffer through which every network message passes. Storage grows in whole
-// multiples of 1024 bytes and never shrinks while the buffer lives; a new buffer has none.
+// multiples of 1024 bytes and shrinks only through Release; a new buffer has none.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,8 @@ class CKslBuffer {
 
   // Empties the data; at least 1024 bytes of storage afterwards.
   void Clear();
+  // Empties the data and frees the storage: the buffer is as new.
+  void Release();
   size_t GetSize() const { return size_; }
   size_t GetCapacity() const { return capacity_; }
 

@@ -20,14 +20,6 @@
 
 namespace {
 
-// Tokens run 1, 2, 3 ... over the whole process, one per open; 0 is never handed out.
-std::atomic<uint32_t> g_token_counter{0};
-
-uint32_t NextToken() {
-  uint32_t token = g_token_counter.fetch_add(1) + 1;
-  return token != 0 ? token : g_token_counter.fetch_add(1) + 1;
-}
-
 // The connection whose worker runs on this thread, if any.
 thread_local const CKslConnection* t_worker_of = nullptr;
 
@@ -88,7 +80,7 @@ CKslSessionUse::~CKslSessionUse() {
 CKslConnection::CKslConnection(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
                                uint32_t compress_flags, int crc, uint32_t max_fragment)
     : crc_(crc), max_fragment_(std::min(max_fragment, KSL_MAX_FRAGMENT)) {
-  if (!SetCodecParams(key, key_bits, cipher_flags, compress_flags)) {
+  if (!codec_.Set(key, key_bits, cipher_flags, compress_flags)) {
     KslLogPrintf("codec key refused: longer than %u bytes", static_cast<unsigned>(KSL_KEY_MAX));
   }
 }
@@ -113,37 +105,11 @@ CKslConnection::~CKslConnection() {
     std::lock_guard life(lifecycle_mutex_);
     CloseLocked();
   }
-  std::lock_guard lock(codec_mutex_);
-  WipeKey();
-}
-
-void CKslConnection::WipeKey() {
-  if (!key_.empty()) explicit_bzero(key_.data(), key_.size());
-  key_.clear();
 }
 
 int CKslConnection::SetCodecParams(std::span<const uint8_t> key, int key_bits,
                                    uint32_t cipher_flags, uint32_t compress_flags) {
-  if (key.size() > KSL_KEY_MAX) return 0;
-  std::lock_guard lock(codec_mutex_);
-  WipeKey();
-  key_.assign(key.begin(), key.end());
-  key_bits_ = key_bits;
-  cipher_flags_ = cipher_flags;
-  compress_flags_ = compress_flags;
-  return 1;
-}
-
-CKslConnection::CodecParams::~CodecParams() { explicit_bzero(key, sizeof key); }
-
-void CKslConnection::GetCodecParams(uint32_t cipher_flags, uint32_t compress_flags,
-                                    CodecParams* out) const {
-  std::lock_guard lock(codec_mutex_);
-  out->key_len = key_.size();
-  std::copy(key_.begin(), key_.end(), out->key);
-  out->key_bits = key_bits_;
-  out->cipher_flags = cipher_flags != 0 ? cipher_flags : cipher_flags_;
-  out->compress_flags = compress_flags != 0 ? compress_flags : compress_flags_;
+  return codec_.Set(key, key_bits, cipher_flags, compress_flags) ? 1 : 0;
 }
 
 // ---- Open --------------------------------------------------------------------------------
@@ -241,11 +207,11 @@ int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const Connect
     s->expected_greeting.insert(s->expected_greeting.end(), text, text + p.greeting_len);
   }
   socket_.store(s->fd);
-  SetToken(NextToken());
+  SetToken(KslNextToken());
 
   if (!ConnectSocket(*s, p)) return 0;
   KslNoteConnected(s->fd);
-  s->peers.Create(p.host, p.port);
+  s->peers.Create(p.host, p.port)->SetAddress(KslPeerAddress(s->fd));
   if (p.first_data == KSL_FIRST_DATA_GREETING && !SendRaw(*s, p.greeting, p.greeting_len)) {
     return 0;
   }
@@ -377,11 +343,16 @@ class CKslConnection::Receiver final : public CFragmentHandler, public CMessageS
   Receiver(CKslConnection& connection, Session* session, PeerChannel& peer)
       : connection_(connection), session_(session), peer_(peer) {}
 
-  bool VerifyFragment(const uint8_t* fragment, uint32_t length) override {
-    return !Stopped() && connection_.VerifyFragment(fragment, length, peer_) != 0;
+  KslRefusal VerifyFragment(const uint8_t* fragment, uint32_t length) override {
+    if (Stopped()) return KslRefusal::kFragment;
+    return connection_.VerifyFragment(fragment, length, peer_) != 0 ? KslRefusal::kNone
+                                                                    : KslRefusal::kCrc;
   }
-  bool ProcessFragment(const uint8_t* fragment, uint32_t length) override {
-    return !Stopped() && connection_.ProcessFragment(fragment, length, peer_) != 0;
+  KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) override {
+    if (Stopped()) return KslRefusal::kFragment;
+    if (connection_.ProcessFragment(fragment, length, peer_) != 0) return KslRefusal::kNone;
+    const KslRefusal reason = peer_.Framing().TakeRefusal();
+    return reason != KslRefusal::kNone ? reason : KslRefusal::kFragment;
   }
   void OnRequestComplete(const uint8_t* message, size_t len) override {
     if (!Stopped()) connection_.OnRequestComplete(message, len, peer_);
@@ -389,6 +360,7 @@ class CKslConnection::Receiver final : public CFragmentHandler, public CMessageS
   void OnResponseComplete(const uint8_t* message, size_t len) override {
     if (!Stopped()) connection_.OnResponseComplete(message, len, peer_);
   }
+  void OnResponseRefused(uint32_t message_id) override { peer_.RefuseResponse(message_id); }
 
  private:
   bool Stopped() const { return session_ && session_->stopping.load(); }
@@ -406,7 +378,7 @@ void CKslConnection::ThreadMain(CKslConnection* self, std::shared_ptr<Session> s
     pollfd fds[2] = {{s->stop_fd, POLLIN, 0}, {reading ? s->fd : -1, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
-      if (!s->stopping.load()) self->OnSocketError();
+      if (!s->stopping.load()) self->OnSocketError({});
       break;
     }
     if (fds[0].revents != 0) break;
@@ -442,7 +414,8 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
     if (sign_of_life && n <= 0) s.SetFirstData(Session::FirstData::kDone);
     if (n == -1) return true;  // all read for now
     if (s.broken.load()) {
-      OnSocketError();  // a send stalled inside a message; nothing more is read
+      // A send stalled inside a message; nothing more is read.
+      OnSocketError({KSL_NOTICE_STOPPED, KslRefusal::kSendStalled});
       return false;
     }
     if (n <= 0) {
@@ -452,7 +425,7 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
       } else if (n == 0) {
         OnSocketClose();
       } else {
-        OnSocketError();
+        OnSocketError({});
       }
       return false;
     }
@@ -476,31 +449,33 @@ bool CKslConnection::HandleReceived(Session& s, PeerChannel& peer) {
   }
   Receiver receiver(*this, &s, peer);
   // Each round drops at least the offending fragment, so this ends.
-  while (!KslCutFragments(peer.ReceiveBuffer(), max_fragment_, receiver)) {
+  for (;;) {
+    const KslRefusal reason = KslCutFragments(peer.ReceiveBuffer(), max_fragment_, receiver);
     if (s.stopping.load()) return false;
-    OnSocketError();
+    if (reason == KslRefusal::kNone) return true;
+    peer.LogRefusal(reason);
+    if (reason == KslRefusal::kUnframeable) {
+      OnSocketError({KSL_NOTICE_STOPPED, reason});  // the stream is out of step for good
+      return false;
+    }
+    OnSocketError({KSL_NOTICE_FRAMED, reason});
   }
-  return !s.stopping.load();
 }
 
 // The peer's greeting: 1 when it is taken (what follows goes to the framing), 0 while more
 // of it is needed, -1 when it is wrong.
 int CKslConnection::TakeFirstData(Session& s, PeerChannel& peer) {
-  CKslBuffer& received = peer.ReceiveBuffer();
-  const std::vector<uint8_t>& want = s.expected_greeting;
-  const size_t have = std::min(received.GetSize(), want.size());
-  if (std::memcmp(received.GetAt(0), want.data(), have) != 0) {
-    KslLogPrintf("connection greeting refused");
+  const int step = KslTakeGreeting(peer.ReceiveBuffer(), s.expected_greeting);
+  if (step < 0) {
+    peer.LogRefusal(KslRefusal::kGreeting);
     const bool awaited = s.first_data_awaited;
     s.SetFirstData(Session::FirstData::kFailed);
-    received.Clear();
-    if (!awaited) OnSocketError();
-    return -1;
+    peer.ReceiveBuffer().Clear();
+    if (!awaited) OnSocketError({KSL_NOTICE_STOPPED, KslRefusal::kGreeting});
+  } else if (step > 0) {
+    s.SetFirstData(Session::FirstData::kDone);
   }
-  if (have < want.size()) return 0;
-  received.Discard(want.size());
-  s.SetFirstData(Session::FirstData::kDone);
-  return 1;
+  return step;
 }
 
 int CKslConnection::VerifyFragment(const uint8_t* fragment, uint32_t length, PeerChannel&) {

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "net/conn/ksl_codec_settings.h"
 #include "net/conn/ksl_peer.h"
 #include "net/conn/ksl_record.h"
 #include "net/proxy/socket_handle.h"
@@ -26,14 +27,14 @@
 //  KSL_FIRST_DATA_EXPECT_GREETING  sends none; reads exactly the peer's [u32 G][G bytes], checks
 //                                  them against the given greeting and frames what follows.
 // A greeting that differs fails the open; an open that does not wait for it (wait 0, expect
-// mode only) reports it as KSL_REQ_SOCKET_ERROR instead. Either way reading stops.
+// mode only) reports it as KSL_REQ_SOCKET_ERROR (KSL_NOTICE_STOPPED) instead. Either way
+// reading stops.
 inline constexpr int KSL_FIRST_DATA_GREETING = 0;
 inline constexpr int KSL_FIRST_DATA_WAIT = 1;
 inline constexpr int KSL_FIRST_DATA_EXPECT_GREETING = 2;
 
 inline constexpr uint32_t KSL_READ_SIZE = 4096;      // bytes per receive call
 inline constexpr uint32_t KSL_SEND_STALL_MS = 1000;  // longest wait for room in the socket
-inline constexpr size_t KSL_KEY_MAX = 32;            // bytes of a codec key (AES-256)
 
 // Waits up to timeout_ms until the workers of connections destroyed by their own hooks have
 // ended (they finish on their own); a program calls it before it exits. false on time-out.
@@ -91,8 +92,10 @@ class CKslConnection {
   // Encodes and sends one message. With envelope.response_expected 1 it waits up to
   // timeout_ms for the response to this very request (a late answer to an earlier one is
   // never taken) and moves it into *response. 0 on failure; *timed_out is 1 when no response
-  // came in time or the connection closed meanwhile, 0 after a send failure. Flags 0 mean the
-  // codec defaults; crc 1 forces a CRC. host/port select the peer (none: the first).
+  // came in time or the connection closed meanwhile, 0 after a send failure or a refused
+  // response (past the cap, undecodable, out of order), which fails at once. A message past
+  // KSL_MAX_MESSAGE_SIZE is refused before anything is sent. Flags 0 mean the codec defaults;
+  // crc 1 forces a CRC. host/port select the peer (none: the first).
   virtual int SendRequest(const MessageEnvelope& envelope, const MessageRecord& request,
                           MessageRecord* response, int* timed_out, uint32_t timeout_ms,
                           uint32_t cipher_flags = 0, uint32_t compress_flags = 0, int crc = 0,
@@ -128,8 +131,9 @@ class CKslConnection {
   virtual int OnRequestComplete(const uint8_t* message, size_t len, PeerChannel& peer);
   // A complete response: decoded and handed to the caller waiting for its id; 0 when dropped.
   virtual int OnResponseComplete(const uint8_t* message, size_t len, PeerChannel& peer);
-  // Local events: deliver a record with code 2 or 1 and no data.
-  virtual int OnSocketError();
+  // Local events: deliver a record with code 2 or 1, no data, and the notice (kind and reason;
+  // a peer that closed is KSL_NOTICE_STOPPED).
+  virtual int OnSocketError(const KslNotice& notice);
   virtual int OnSocketClose();
   // Takes received bytes before they reach the peer's receive buffer (nonzero = taken).
   virtual int FilterIncoming(PeerChannel& peer, const uint8_t* data, size_t len);
@@ -138,8 +142,10 @@ class CKslConnection {
   virtual int DeliverMessage(std::unique_ptr<KslMessage> message);
 
   // The codec parameters as they are now, for one message; flags 0 take the defaults.
-  struct CodecParams;
-  void GetCodecParams(uint32_t cipher_flags, uint32_t compress_flags, CodecParams* out) const;
+  using CodecParams = KslCodecParams;
+  void GetCodecParams(uint32_t cipher_flags, uint32_t compress_flags, CodecParams* out) const {
+    codec_.Get(cipher_flags, compress_flags, out);
+  }
 
  private:
   struct Session;
@@ -166,18 +172,13 @@ class CKslConnection {
                    bool response_expected, uint32_t response_to, uint32_t cipher_flags,
                    uint32_t compress_flags, int crc, uint32_t* message_id);
   void BreakConnection(Session& s);
-  int PostLocalEvent(uint32_t code);
-  void WipeKey();  // under codec_mutex_
+  int PostLocalEvent(uint32_t code, const KslNotice& notice);
 
   const int crc_;
   const uint32_t max_fragment_;
   std::atomic<uint32_t> stall_ms_{KSL_SEND_STALL_MS};
 
-  mutable std::mutex codec_mutex_;
-  std::vector<uint8_t> key_;
-  int key_bits_ = 0;
-  uint32_t cipher_flags_ = 0;
-  uint32_t compress_flags_ = 0;
+  CKslCodecSettings codec_;
 
   std::atomic<int> socket_{-1};
   std::atomic<uint32_t> token_{0};
@@ -189,19 +190,4 @@ class CKslConnection {
   mutable std::mutex session_mutex_;
   std::shared_ptr<Session> session_;  // the open connection, for senders
   std::shared_ptr<Session> opening_;  // an open in progress, for Close to stop
-};
-
-// A copy of the codec parameters that wipes its key when it goes.
-struct CKslConnection::CodecParams {
-  uint8_t key[KSL_KEY_MAX] = {};
-  size_t key_len = 0;
-  int key_bits = 0;
-  uint32_t cipher_flags = 0;
-  uint32_t compress_flags = 0;
-
-  CodecParams() = default;
-  CodecParams(const CodecParams&) = delete;
-  CodecParams& operator=(const CodecParams&) = delete;
-  ~CodecParams();
-  std::span<const uint8_t> Key() const { return {key, key_len}; }
 };

@@ -2,14 +2,16 @@
 // server end, decoding of what arrives and its delivery as WM_KSL_MESSAGE.
 #include <sys/socket.h>
 
+#include <cstring>
+
 #include "net/base/ksl_log.h"
 #include "net/base/ksl_util.h"
 #include "net/conn/ksl_connection.h"
+#include "net/conn/ksl_message_wire.h"
 #include "net/conn/ksl_session.h"
 #include "net/conn/ksl_socket.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
-#include "platform/msg/message_core.h"
 
 // ---- Sending -----------------------------------------------------------------------------
 
@@ -34,8 +36,9 @@ int CKslConnection::SendRequest(const MessageEnvelope& envelope, const MessageRe
   if (!wants_response) return 1;
 
   MessageRecord answer;
-  if (peer->WaitResponse(message_id, timeout_ms, &answer) != PeerChannel::WaitResult::kResponse) {
-    if (timed_out) *timed_out = 1;
+  const PeerChannel::WaitResult waited = peer->WaitResponse(message_id, timeout_ms, &answer);
+  if (waited != PeerChannel::WaitResult::kResponse) {
+    if (timed_out) *timed_out = waited == PeerChannel::WaitResult::kRefused ? 0 : 1;
     return 0;
   }
   if (response) *response = std::move(answer);
@@ -60,37 +63,23 @@ bool CKslConnection::SendMessage(Session& s, PeerChannel& peer, const MessageRec
                                  SendKind kind, bool response_expected, uint32_t response_to,
                                  uint32_t cipher_flags, uint32_t compress_flags, int crc,
                                  uint32_t* message_id) {
-  if (record.length < 0 || (record.length > 0 && !record.data)) return false;
   CKslBuffer chunks;
   {
     CodecParams params;
     GetCodecParams(cipher_flags, compress_flags, &params);
-    CPacketCodec codec(params.Key(), params.key_bits, params.cipher_flags, params.compress_flags);
-    if (!KslPackMessage(record.head, record.data.get(), static_cast<uint32_t>(record.length), codec,
-                        max_fragment_, chunks)) {
-      return false;
-    }
+    if (!KslPackRecord(record, params, max_fragment_, chunks)) return false;
   }
 
   std::lock_guard lock(s.send_mutex);
   if (s.stopping.load() || s.broken.load() || !KslIsSocketConnected(s.fd)) return false;
   // All fragments of the message are built into one buffer and leave in one send loop.
-  const bool with_crc = crc != 0 || crc_ != 0;
   CKslBuffer& wire = s.send_buffer;
   wire.Clear();
-  const size_t fragments = chunks.GetSize() / max_fragment_ + 1;
-  if (!wire.Reserve(chunks.GetSize() + fragments * KSL_FRAG_LENGTH_BASE)) return false;
-  auto build = [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
-    if (header.fragment_index == 1 && header.type == KSL_FRAG_REQUEST &&
-        header.response_expected != 0) {
-      peer.BeginWait(header.message_id);  // before a fast response can arrive
-    }
-    return KslBuildFragment(chunk, n, header, with_crc, wire);
-  };
-  const bool built = kind == SendKind::kResponse
-                         ? peer.Framing().SendResponseChunks(chunks, response_to, build)
-                         : peer.Framing().SendChunks(chunks, response_expected, build, message_id);
-  if (!built) return false;
+  if (!KslBuildMessageWire(peer, chunks, kind == SendKind::kResponse ? response_to : 0,
+                           response_expected, crc != 0 || crc_ != 0, max_fragment_, wire,
+                           message_id)) {
+    return false;
+  }
   const size_t sent = KslSendAll(s.fd, wire.GetAt(0), wire.GetSize(), s.stop_fd, stall_ms_.load());
   // A message cut off on the wire leaves the peer's framing out of step for good.
   if (sent > 0 && sent < wire.GetSize() && !s.stopping.load()) BreakConnection(s);
@@ -108,13 +97,17 @@ void CKslConnection::BreakConnection(Session& s) {
 
 // ---- Receiving ---------------------------------------------------------------------------
 
-int CKslConnection::OnRequestComplete(const uint8_t* message, size_t len, PeerChannel&) {
+int CKslConnection::OnRequestComplete(const uint8_t* message, size_t len, PeerChannel& peer) {
   CodecParams params;
   GetCodecParams(0, 0, &params);
+  KslRefusal why = KslRefusal::kNone;
   std::unique_ptr<KslMessage> decoded =
       KslDecodeMessage(message, len, params.Key(), params.key_bits, params.cipher_flags,
-                       params.compress_flags, max_fragment_);
-  if (!decoded) return 0;
+                       params.compress_flags, max_fragment_, &why);
+  if (!decoded) {
+    peer.LogRefusal(why);  // dropped without a notice
+    return 0;
+  }
   return DeliverMessage(std::move(decoded));
 }
 
@@ -123,39 +116,37 @@ int CKslConnection::OnRequestComplete(const uint8_t* message, size_t len, PeerCh
 int CKslConnection::OnResponseComplete(const uint8_t* message, size_t len, PeerChannel& peer) {
   CodecParams params;
   GetCodecParams(0, 0, &params);
+  KslRefusal why = KslRefusal::kNone;
   std::unique_ptr<KslMessage> decoded =
       KslDecodeMessage(message, len, params.Key(), params.key_bits, params.cipher_flags,
-                       params.compress_flags, max_fragment_);
-  if (!decoded) return 0;
+                       params.compress_flags, max_fragment_, &why);
+  if (!decoded) {
+    // The waiting request fails at once rather than sitting out its time-out.
+    peer.LogRefusal(why);
+    if (len >= sizeof(MessageEnvelope)) {
+      MessageEnvelope envelope;
+      std::memcpy(&envelope, message, sizeof envelope);
+      peer.RefuseResponse(envelope.message_id);
+    }
+    return 0;
+  }
   return peer.StoreResponse(decoded->envelope.message_id, std::move(decoded->record)) ? 1 : 0;
 }
 
-int CKslConnection::OnSocketError() {
-  PostLocalEvent(KSL_REQ_SOCKET_ERROR);
+int CKslConnection::OnSocketError(const KslNotice& notice) {
+  PostLocalEvent(KSL_REQ_SOCKET_ERROR, notice);
   return 1;
 }
 
 int CKslConnection::OnSocketClose() {
-  PostLocalEvent(KSL_REQ_PEER_CLOSED);
+  PostLocalEvent(KSL_REQ_PEER_CLOSED, {KSL_NOTICE_STOPPED, KslRefusal::kNone});
   return 1;
 }
 
-int CKslConnection::PostLocalEvent(uint32_t code) {
-  auto event = std::make_unique<KslMessage>();
-  event->envelope = MessageEnvelope{GetSocket(), 0, 0, GetToken(), {0, 0}};
-  event->record.head.code = code;
-  return DeliverMessage(std::move(event));
+int CKslConnection::PostLocalEvent(uint32_t code, const KslNotice& notice) {
+  return DeliverMessage(KslMakeNoticeMessage(code, notice, GetSocket(), GetToken()));
 }
 
 int CKslConnection::DeliverMessage(std::unique_ptr<KslMessage> message) {
-  if (!message) return 0;
-  const plat::WPARAM token = message->envelope.token;
-  const plat::LPARAM code = message->record.Code();
-  if (plat::HWND window = notify_window_.load(); window != plat::kNoWindow) {
-    return plat::PostMessage(window, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
-  }
-  if (plat::ThreadId thread = notify_thread_.load(); thread != 0) {
-    return plat::PostThreadMessage(thread, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
-  }
-  return 0;  // nobody to hand it to: freed here
+  return KslPostMessage(notify_window_.load(), notify_thread_.load(), std::move(message));
 }

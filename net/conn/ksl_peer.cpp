@@ -1,5 +1,6 @@
 #include "net/conn/ksl_peer.h"
 
+#include "net/base/ksl_log.h"
 #include "platform/time/chrono.h"
 
 std::string KslMakePeerKey(const char* host, uint16_t port) {
@@ -7,6 +8,14 @@ std::string KslMakePeerKey(const char* host, uint16_t port) {
 }
 
 // ---- PeerChannel -------------------------------------------------------------------------
+
+void PeerChannel::LogRefusal(KslRefusal reason) {
+  static_assert(KSL_REFUSAL_COUNT <= 32);
+  const uint32_t bit = 1u << static_cast<uint32_t>(reason);
+  if (reason == KslRefusal::kNone || (logged_.fetch_or(bit) & bit) != 0) return;
+  KslLogPrintf("peer %s refused: %s", address_.empty() ? "?" : address_.c_str(),
+               KslRefusalText(reason));
+}
 
 void PeerChannel::MarkClosed() {
   closed_.fetch_add(1);
@@ -17,7 +26,7 @@ void PeerChannel::MarkClosed() {
 void PeerChannel::BeginWait(uint32_t message_id) {
   std::lock_guard lock(response_mutex_);
   waiting_id_ = message_id;
-  stored_ = false;
+  stored_ = refused_ = false;
   response_ = MessageRecord{};
 }
 
@@ -34,12 +43,14 @@ PeerChannel::WaitResult PeerChannel::WaitResponse(uint32_t message_id, uint32_t 
                                                   MessageRecord* out) {
   std::unique_lock lock(response_mutex_);
   const bool done = response_ready_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-    return (stored_ && waiting_id_ == message_id) || IsClosed();
+    return (waiting_id_ == message_id && (stored_ || refused_)) || IsClosed();
   });
   WaitResult result = WaitResult::kTimeout;
   if (stored_ && waiting_id_ == message_id) {
     result = WaitResult::kResponse;
     if (out) *out = std::move(response_);
+  } else if (refused_ && waiting_id_ == message_id) {
+    result = WaitResult::kRefused;
   } else if (done) {
     result = WaitResult::kClosed;
   }
@@ -52,10 +63,17 @@ void PeerChannel::EndWait(uint32_t message_id) {
   EndWaitLocked(message_id);
 }
 
+void PeerChannel::RefuseResponse(uint32_t message_id) {
+  std::lock_guard lock(response_mutex_);
+  if (message_id == 0 || message_id != waiting_id_ || stored_) return;
+  refused_ = true;
+  response_ready_.notify_all();
+}
+
 void PeerChannel::EndWaitLocked(uint32_t message_id) {
   if (waiting_id_ != message_id) return;
   waiting_id_ = 0;
-  stored_ = false;
+  stored_ = refused_ = false;
   response_ = MessageRecord{};
 }
 

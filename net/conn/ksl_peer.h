@@ -23,7 +23,13 @@ std::string KslMakePeerKey(const char* host, uint16_t port);
 
 class PeerChannel {
  public:
-  enum class WaitResult { kResponse, kClosed, kTimeout };
+  enum class WaitResult { kResponse, kClosed, kTimeout, kRefused };
+
+  // The peer's address for the log ("a.b.c.d:port"); set before the peer is shared.
+  void SetAddress(std::string address) { address_ = std::move(address); }
+  const std::string& Address() const { return address_; }
+  // Logs the reason with the peer's address, once per reason over the peer's life.
+  void LogRefusal(KslRefusal reason);
 
   // Greater than 0 once the connection is closing; sends then fail.
   bool IsClosed() const { return closed_.load() > 0; }
@@ -40,6 +46,8 @@ class PeerChannel {
   WaitResult WaitResponse(uint32_t message_id, uint32_t timeout_ms, MessageRecord* out);
   // Gives up the wait for message_id without waiting (a send that failed).
   void EndWait(uint32_t message_id);
+  // Its response was refused: the caller waiting for message_id returns kRefused at once.
+  void RefuseResponse(uint32_t message_id);
 
   // Worker only: bytes read but not yet cut into fragments.
   CKslBuffer& ReceiveBuffer() { return receive_; }
@@ -50,6 +58,8 @@ class PeerChannel {
   void EndWaitLocked(uint32_t message_id);
 
   std::atomic<int32_t> closed_{0};
+  std::string address_;
+  std::atomic<uint32_t> logged_{0};  // a bit per KslRefusal already logged
   CKslBuffer receive_;
   CPeerFraming framing_;
 
@@ -57,6 +67,7 @@ class PeerChannel {
   std::condition_variable response_ready_;
   uint32_t waiting_id_ = 0;  // 0 = nobody waits
   bool stored_ = false;
+  bool refused_ = false;
   MessageRecord response_;
 };
 

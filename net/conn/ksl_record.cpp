@@ -1,10 +1,12 @@
 #include "net/conn/ksl_record.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "net/base/ksl_buffer.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
+#include "platform/msg/message_core.h"
 
 namespace {
 
@@ -16,7 +18,37 @@ void FillData(MessageRecord* record, const void* data, size_t len) {
   std::memcpy(record->data.get(), data, len);
 }
 
+std::atomic<uint32_t> g_token_counter{0};
+
 }  // namespace
+
+uint32_t KslNextToken() {
+  uint32_t token = g_token_counter.fetch_add(1) + 1;
+  return token != 0 ? token : g_token_counter.fetch_add(1) + 1;
+}
+
+int KslPostMessage(plat::HWND window, plat::ThreadId thread, std::unique_ptr<KslMessage> message) {
+  if (!message) return 0;
+  const plat::WPARAM token = message->envelope.token;
+  const plat::LPARAM code = message->record.Code();
+  if (window != plat::kNoWindow) {
+    return plat::PostMessage(window, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
+  }
+  if (thread != 0) {
+    return plat::PostThreadMessage(thread, plat::WM_KSL_MESSAGE, message, token, code) ? 1 : 0;
+  }
+  return 0;  // nobody to hand it to: freed here
+}
+
+std::unique_ptr<KslMessage> KslMakeNoticeMessage(uint32_t code, const KslNotice& notice,
+                                                 int32_t socket, uint32_t token) {
+  auto event = std::make_unique<KslMessage>();
+  event->envelope = MessageEnvelope{socket, 0, 0, token, {0, 0}};
+  event->record.head.code = code;
+  event->record.head.reserved[0] = notice.kind;
+  event->record.head.reserved[1] = static_cast<uint32_t>(notice.reason);
+  return event;
+}
 
 MessageRecord KslMakeMessageRecord(uint32_t code, const void* data, size_t len) {
   MessageRecord record;
@@ -41,14 +73,14 @@ void KslFreeMessageData(MessageRecord* record) {
 std::unique_ptr<KslMessage> KslDecodeMessage(const uint8_t* data, size_t len,
                                              std::span<const uint8_t> key, int key_bits,
                                              uint32_t cipher_flags, uint32_t compress_flags,
-                                             uint32_t max_fragment) {
+                                             uint32_t max_fragment, KslRefusal* why) {
   CPacketCodec codec(key, key_bits, cipher_flags, compress_flags);
   auto message = std::make_unique<KslMessage>();
   CKslBuffer body;
   const uint8_t* payload = nullptr;
   uint32_t payload_len = 0;
   if (!KslUnpackMessage(data, len, codec, max_fragment, &message->envelope, &message->record.head,
-                        body, &payload, &payload_len) ||
+                        body, &payload, &payload_len, why) ||
       payload_len > INT32_MAX) {
     return nullptr;
   }

@@ -1,5 +1,6 @@
 #include "net/conn/ksl_socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -92,6 +93,24 @@ size_t KslSendAll(int fd, const void* data, size_t len, int stop_fd, int stall_m
   return sent;
 }
 
+long KslSendSome(int fd, const void* data, size_t len) {
+  auto* p = static_cast<const uint8_t*>(data);
+  size_t sent = 0;
+  while (sent < len) {
+    ssize_t n = ::send(fd, p + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      return -1;
+    }
+  }
+  return static_cast<long>(sent);
+}
+
 long KslReceive(int fd, void* buffer, size_t size) {
   for (;;) {
     ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);
@@ -116,4 +135,15 @@ uint16_t KslLocalPort(int fd) {
   socklen_t len = sizeof addr;
   if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) < 0) return 0;
   return ntohs(addr.sin_port);
+}
+
+std::string KslPeerAddress(int fd) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  char text[INET_ADDRSTRLEN] = {};
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) < 0 ||
+      !::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) {
+    return "?";
+  }
+  return std::string(text) + ":" + std::to_string(ntohs(addr.sin_port));
 }

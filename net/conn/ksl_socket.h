@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What a bounded wait on a descriptor ended with.
 enum class KslWait { kReady, kStopped, kTimeout, kError };
@@ -29,6 +30,10 @@ int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_f
 // room; a wait that runs out, a stop, or a send error ends it. Returns the bytes that went out.
 size_t KslSendAll(int fd, const void* data, size_t len, int stop_fd, int stall_ms);
 
+// Sends what the socket takes now without waiting (MSG_NOSIGNAL): the bytes sent, perhaps 0,
+// or -1 on an error.
+long KslSendSome(int fd, const void* data, size_t len);
+
 // One receive without blocking: > 0 bytes read, 0 peer closed, -1 nothing now (EAGAIN),
 // -2 error (errno tells which).
 long KslReceive(int fd, void* buffer, size_t size);
@@ -39,3 +44,5 @@ void KslSignalStop(int stop_fd);
 
 // The port a socket is bound to (host order), 0 on failure.
 uint16_t KslLocalPort(int fd);
+// "a.b.c.d:port" of the socket's peer, "?" when it has none.
+std::string KslPeerAddress(int fd);

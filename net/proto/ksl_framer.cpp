@@ -1,6 +1,9 @@
 #include "net/proto/ksl_framer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "net/proto/ksl_crc32.h"
 #include "net/proto/ksl_message.h"
@@ -10,6 +13,9 @@ namespace {
 constexpr size_t kCrcFlagOffset = KSL_FRAG_HEADER_OFFSET + offsetof(FragmentHeader, crc_flag);
 constexpr size_t kCrcEnd = KSL_FRAG_HEADER_OFFSET + offsetof(FragmentHeader, crc) + 4;
 constexpr uint32_t kShortFragmentLength = 24;  // passes the length test, holds no whole header
+// A reassembly buffer larger than this is given back once its message is done, so that a peer
+// that once sent a long message does not keep its storage.
+constexpr size_t kIdleReassemblyBytes = 16 * 1024;
 
 uint32_t ReadWord(const uint8_t* p) {
   uint32_t v;
@@ -34,11 +40,15 @@ uint32_t FragmentCrc(const uint8_t* fragment, size_t total) {
 }
 
 // Grows a buffer that is filled piece by piece geometrically, so that a long message is not
-// copied again for every fragment.
-bool GrowFor(CKslBuffer& buffer, size_t needed) {
+// copied again for every fragment, but never past limit (unless needed is).
+bool GrowFor(CKslBuffer& buffer, size_t needed, size_t limit = SIZE_MAX) {
   if (needed <= buffer.GetCapacity()) return true;
-  const size_t doubled = buffer.GetCapacity() * 2;
-  return buffer.Reserve(doubled > needed ? doubled : needed);
+  const size_t doubled = std::min(buffer.GetCapacity() * 2, limit);
+  return buffer.Reserve(std::max(doubled, needed));
+}
+
+void GiveBackIfLarge(CKslBuffer& buffer) {
+  if (buffer.GetCapacity() > kIdleReassemblyBytes) buffer.Release();
 }
 
 }  // namespace
@@ -77,30 +87,54 @@ bool KslIsFragmentLength(uint32_t length, uint32_t maximum) {
          (length > KSL_FRAG_LENGTH_BASE && length <= uint64_t{maximum} + KSL_FRAG_LENGTH_BASE);
 }
 
-bool KslVerifyFragment(const uint8_t* fragment, uint32_t length, uint32_t maximum) {
-  if (!KslIsFragmentLength(length, maximum)) return false;
-  if (ReadWord(fragment + kCrcFlagOffset) == 0) return true;
-  return FragmentCrc(fragment, size_t{length} + 4) == ReadWord(fragment + kCrcEnd - 4);
+bool KslIsFramableLength(uint32_t length, uint32_t maximum) {
+  return static_cast<int32_t>(length) > 0 &&
+         length <= std::min<uint64_t>(maximum, KSL_MAX_FRAGMENT) + KSL_FRAG_LENGTH_BASE;
 }
 
-bool KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler) {
+KslRefusal KslCheckFragment(const uint8_t* fragment, uint32_t length, uint32_t maximum) {
+  if (!KslIsFragmentLength(length, maximum)) return KslRefusal::kLengthWord;
+  if (ReadWord(fragment + kCrcFlagOffset) == 0) return KslRefusal::kNone;
+  return FragmentCrc(fragment, size_t{length} + 4) == ReadWord(fragment + kCrcEnd - 4)
+             ? KslRefusal::kNone
+             : KslRefusal::kCrc;
+}
+
+bool KslVerifyFragment(const uint8_t* fragment, uint32_t length, uint32_t maximum) {
+  return KslCheckFragment(fragment, length, maximum) == KslRefusal::kNone;
+}
+
+KslRefusal KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler) {
   const size_t size = received.GetSize();
   size_t offset = 0;
-  bool ok = true;
+  KslRefusal refusal = KslRefusal::kNone;
   while (size - offset > 4) {
     const uint8_t* fragment = received.GetAt(offset);
     const uint32_t length = ReadWord(fragment);
-    if (!KslIsFragmentLength(length, maximum)) {
+    if (!KslIsFramableLength(length, maximum)) {
       received.Clear();  // out of step: nothing after this can be framed
-      return false;
+      return KslRefusal::kUnframeable;
     }
     if (size - offset < size_t{length} + 4) break;
-    ok = handler.VerifyFragment(fragment, length) && handler.ProcessFragment(fragment, length);
     offset += size_t{length} + 4;
-    if (!ok) break;
+    if (!KslIsFragmentLength(length, maximum)) {
+      refusal = KslRefusal::kLengthWord;  // its bytes are dropped, the next fragment is served
+      break;
+    }
+    refusal = handler.VerifyFragment(fragment, length);
+    if (refusal == KslRefusal::kNone) refusal = handler.ProcessFragment(fragment, length);
+    if (refusal != KslRefusal::kNone) break;
   }
   received.Discard(offset);
-  return ok;
+  return refusal;
+}
+
+int KslTakeGreeting(CKslBuffer& received, std::span<const uint8_t> expected) {
+  const size_t have = std::min(received.GetSize(), expected.size());
+  if (have > 0 && std::memcmp(received.GetAt(0), expected.data(), have) != 0) return -1;
+  if (have < expected.size()) return 0;
+  received.Discard(expected.size());
+  return 1;
 }
 
 // ---- Per-peer state ----------------------------------------------------------------------
@@ -159,6 +193,7 @@ bool CPeerFraming::EncodeChunks(const CKslBuffer& chunks, bool response_expected
 void CPeerFraming::ExpectResponse(uint32_t message_id) {
   CKslAutoLock lock(response_lock_);
   response_buffer_.Clear();
+  GiveBackIfLarge(response_buffer_);
   expected_id_ = message_id;
   response_last_ = 0;
 }
@@ -180,8 +215,11 @@ bool CPeerFraming::AppendFragment(CKslBuffer& buffer, const uint8_t* fragment,
     const MessageEnvelope envelope{
         source.socket, header.message_id, header.response_expected, source.token, {0, 0}};
     buffer.Clear();
-    if (!GrowFor(buffer, needed) || !buffer.Append(&envelope, sizeof(envelope))) return false;
-  } else if (!GrowFor(buffer, needed)) {
+    if (!GrowFor(buffer, needed, KSL_MAX_MESSAGE_SIZE) ||
+        !buffer.Append(&envelope, sizeof(envelope))) {
+      return false;
+    }
+  } else if (!GrowFor(buffer, needed, KSL_MAX_MESSAGE_SIZE)) {
     return false;
   }
   return buffer.Append(fragment + KSL_FRAG_CHUNK_LENGTH_OFFSET, size_t{n} + 4);
@@ -191,25 +229,35 @@ void CPeerFraming::ResetRequest() {
   request_id_ = 0;
   request_last_ = 0;
   request_buffer_.Clear();
+  GiveBackIfLarge(request_buffer_);
+}
+
+bool CPeerFraming::Refuse(KslRefusal reason) {
+  refusal_ = reason;
+  return false;
+}
+
+KslRefusal CPeerFraming::TakeRefusal() { return std::exchange(refusal_, KslRefusal::kNone); }
+
+size_t CPeerFraming::BufferedBytes() {
+  CKslAutoLock lock(response_lock_);
+  return request_buffer_.GetCapacity() + response_buffer_.GetCapacity();
 }
 
 bool CPeerFraming::ProcessFragment(const uint8_t* fragment, uint32_t length,
                                    const EnvelopeSource& source, CMessageSink& sink) {
-  if (length <= KSL_FRAG_LENGTH_BASE) return false;  // no whole header and chunk
+  if (length <= KSL_FRAG_LENGTH_BASE) return Refuse(KslRefusal::kLengthWord);  // no whole header
   if (ReadWord(fragment + KSL_FRAG_CHUNK_LENGTH_OFFSET) != length - KSL_FRAG_LENGTH_BASE) {
-    return false;
+    return Refuse(KslRefusal::kLengthWord);
   }
   FragmentHeader header;
   std::memcpy(&header, fragment + KSL_FRAG_HEADER_OFFSET, sizeof(header));
-  if (header.message_id == 0 || header.fragment_index == 0) return false;
-  switch (header.type) {
-    case KSL_FRAG_REQUEST:
-      return ProcessRequest(fragment, header, source, sink);
-    case KSL_FRAG_RESPONSE:
-      return ProcessResponse(fragment, header, source, sink);
-    default:
-      return false;
+  if (header.type != KSL_FRAG_REQUEST && header.type != KSL_FRAG_RESPONSE) {
+    return Refuse(KslRefusal::kType);
   }
+  if (header.message_id == 0 || header.fragment_index == 0) return Refuse(KslRefusal::kIdOrIndex);
+  return header.type == KSL_FRAG_REQUEST ? ProcessRequest(fragment, header, source, sink)
+                                         : ProcessResponse(fragment, header, source, sink);
 }
 
 bool CPeerFraming::ProcessRequest(const uint8_t* fragment, const FragmentHeader& header,
@@ -222,7 +270,7 @@ bool CPeerFraming::ProcessRequest(const uint8_t* fragment, const FragmentHeader&
   }
   if (!AppendFragment(request_buffer_, fragment, header, source)) {
     ResetRequest();
-    return false;
+    return Refuse(KslRefusal::kMessageCap);
   }
   request_id_ = header.message_id;
   request_last_ = header.fragment_index;
@@ -236,15 +284,18 @@ bool CPeerFraming::ProcessRequest(const uint8_t* fragment, const FragmentHeader&
 bool CPeerFraming::ProcessResponse(const uint8_t* fragment, const FragmentHeader& header,
                                    const EnvelopeSource& source, CMessageSink& sink) {
   CKslAutoLock lock(response_lock_);
-  if (expected_id_ == 0) return false;                // no request waits
+  if (expected_id_ == 0) return Refuse(KslRefusal::kUnexpectedResponse);  // no request waits
   if (header.message_id < expected_id_) return true;  // late answer to an earlier one
   if (header.message_id == expected_id_ && header.fragment_index <= response_last_) {
     return true;  // a repeat
   }
-  if (header.message_id > expected_id_ || header.fragment_index > response_last_ + 1 ||
-      !AppendFragment(response_buffer_, fragment, header, source)) {
+  const bool unexpected =
+      header.message_id > expected_id_ || header.fragment_index > response_last_ + 1;
+  if (unexpected || !AppendFragment(response_buffer_, fragment, header, source)) {
+    const uint32_t refused = expected_id_;
     ExpectResponse(0);
-    return false;
+    sink.OnResponseRefused(refused);
+    return Refuse(unexpected ? KslRefusal::kUnexpectedResponse : KslRefusal::kMessageCap);
   }
   response_last_ = header.fragment_index;
   if (header.last_fragment) {

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "net/base/ksl_buffer.h"
 #include "net/base/ksl_lock.h"
 #include "net/proto/ksl_fragment.h"
+#include "net/proto/ksl_refusal.h"
 
 // ---- Building ----------------------------------------------------------------------------
 
@@ -27,25 +29,36 @@ bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& he
 
 // Lengths a receiver accepts: L = 24, or 57 <= L <= maximum + 56.
 bool KslIsFragmentLength(uint32_t length, uint32_t maximum);
+// Lengths the stream can still be cut at: 1 <= L <= maximum + 56. A length of 0 or less (as a
+// signed word), or past the largest fragment, leaves nothing to cut the stream at.
+bool KslIsFramableLength(uint32_t length, uint32_t maximum);
 
 // fragment points at the length word L, with L + 4 bytes present. Accepts a length of
 // KslIsFragmentLength and, when the CRC flag is set, only a CRC-32 over the L + 4 bytes (taken
 // with the flag and field as 0) equal to the CRC field. The bytes are not changed.
 bool KslVerifyFragment(const uint8_t* fragment, uint32_t length, uint32_t maximum);
+// The same test with its reason: kNone, kLengthWord or kCrc.
+KslRefusal KslCheckFragment(const uint8_t* fragment, uint32_t length, uint32_t maximum);
 
-// What the cutting loop calls for each whole fragment, in order.
+// What the cutting loop calls for each whole fragment, in order; kNone accepts.
 class CFragmentHandler {
  public:
   virtual ~CFragmentHandler() = default;
-  virtual bool VerifyFragment(const uint8_t* fragment, uint32_t length) = 0;
-  virtual bool ProcessFragment(const uint8_t* fragment, uint32_t length) = 0;
+  virtual KslRefusal VerifyFragment(const uint8_t* fragment, uint32_t length) = 0;
+  virtual KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) = 0;
 };
 
 // Cuts whole fragments off the front of the received bytes and hands each to the handler
-// (verify, then process); an incomplete fragment stays for the next read. Returns false on the
-// first protocol error: that fragment is dropped, the bytes after it stay. A length word that
-// KslIsFragmentLength refuses means the stream is out of step: everything buffered is dropped.
-bool KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler);
+// (verify, then process); an incomplete fragment stays for the next read. Returns kNone, or the
+// reason of the first refusal: that fragment is dropped, the bytes after it stay. A length word
+// outside KslIsFragmentLength that is still framable is kLengthWord once its bytes are there
+// (the handler does not see it). kUnframeable: the stream is out of step for good, everything
+// buffered is dropped, and the caller stops reading.
+KslRefusal KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler);
+
+// Takes the peer's greeting [u32 G][G bytes] off the front of the received bytes: 1 when it is
+// taken (what follows is fragments), 0 while more of it is needed, -1 when it differs.
+int KslTakeGreeting(CKslBuffer& received, std::span<const uint8_t> expected);
 
 // ---- Per-peer state ----------------------------------------------------------------------
 
@@ -63,6 +76,9 @@ class CMessageSink {
   // Runs under the peer's response lock, which is re-entrant: the sink clears the expectation
   // (ExpectResponse(0)) once it has read the message.
   virtual void OnResponseComplete(const uint8_t* message, size_t len) = 0;
+  // The response to message_id was refused and its expectation cleared: it will never
+  // complete. Runs under the response lock.
+  virtual void OnResponseRefused(uint32_t /*message_id*/) {}
 };
 
 class CPeerFraming {
@@ -103,10 +119,15 @@ class CPeerFraming {
   // passing KSL_MAX_MESSAGE_SIZE. Broken request sequences are dropped silently.
   bool ProcessFragment(const uint8_t* fragment, uint32_t length, const EnvelopeSource& source,
                        CMessageSink& sink);
+  // The reason of the last refusal of ProcessFragment (kNone when there was none); clears it.
+  KslRefusal TakeRefusal();
+  // Storage held by the two reassembly buffers. Each grows geometrically up to
+  // KSL_MAX_MESSAGE_SIZE; a large one is given back once its message is done.
+  size_t BufferedBytes();
 
   // Appends the fragment's [u32 n][n bytes] to a reassembly buffer; index 1 first empties it
   // and writes the envelope. false when the message would pass KSL_MAX_MESSAGE_SIZE (the
-  // buffer is then left as it was) or storage runs out.
+  // buffer is then left as it was) or storage runs out. Storage never grows past the cap.
   static bool AppendFragment(CKslBuffer& buffer, const uint8_t* fragment,
                              const FragmentHeader& header, const EnvelopeSource& source);
 
@@ -117,6 +138,7 @@ class CPeerFraming {
   bool ProcessResponse(const uint8_t* fragment, const FragmentHeader& header,
                        const EnvelopeSource& source, CMessageSink& sink);
   void ResetRequest();
+  bool Refuse(KslRefusal reason);
 
   std::atomic<uint32_t> message_counter_{0};
   std::atomic<uint32_t> sequence_counter_{0};
@@ -125,6 +147,7 @@ class CPeerFraming {
   CKslBuffer request_buffer_;
   uint32_t request_id_ = 0;
   uint32_t request_last_ = 0;
+  KslRefusal refusal_ = KslRefusal::kNone;  // receiving thread only
 
   // Incoming responses: shared with the sending thread, under response_lock_.
   CKslLock response_lock_;

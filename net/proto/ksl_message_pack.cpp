@@ -15,11 +15,24 @@ bool KslPackMessage(const MessageHead& head, const void* data, uint32_t len, CPa
 
 bool KslUnpackMessage(const uint8_t* message, size_t len, CPacketCodec& codec, uint32_t maximum,
                       MessageEnvelope* envelope, MessageHead* head, CKslBuffer& body,
-                      const uint8_t** data, uint32_t* data_len) {
+                      const uint8_t** data, uint32_t* data_len, KslRefusal* why) {
+  KslRefusal ignored;
+  KslRefusal& reason = why ? *why : ignored;
+  reason = KslRefusal::kDecode;
   if (message == nullptr || len < sizeof(MessageEnvelope)) return false;
   std::memcpy(envelope, message, sizeof(MessageEnvelope));
-  return KslDecomposeChunks(message + sizeof(MessageEnvelope), len - sizeof(MessageEnvelope), body,
-                            maximum) > 0 &&
-         codec.Process(body, KSL_CODEC_DECODE) &&
-         KslParseMessageBody(body.GetAt(0), body.GetSize(), head, data, data_len);
+  if (KslDecomposeChunks(message + sizeof(MessageEnvelope), len - sizeof(MessageEnvelope), body,
+                         maximum) == 0) {
+    return false;
+  }
+  // The cipher layer's flag word leads the encoded message: 0 is a message in clear.
+  uint32_t cipher_flags = 1;
+  if (body.GetSize() >= 4) std::memcpy(&cipher_flags, body.GetAt(0), 4);
+  if (!codec.Process(body, KSL_CODEC_DECODE)) {
+    if (cipher_flags == 0 && codec.RefusesClearText()) reason = KslRefusal::kClearText;
+    return false;
+  }
+  if (!KslParseMessageBody(body.GetAt(0), body.GetSize(), head, data, data_len)) return false;
+  reason = KslRefusal::kNone;
+  return true;
 }

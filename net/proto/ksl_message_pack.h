@@ -6,6 +6,7 @@
 
 #include "net/proto/ksl_fragment.h"
 #include "net/proto/ksl_message.h"
+#include "net/proto/ksl_refusal.h"
 
 class CKslBuffer;
 class CPacketCodec;
@@ -18,7 +19,7 @@ bool KslPackMessage(const MessageHead& head, const void* data, uint32_t len, CPa
 // Reads a reassembled message [MessageEnvelope][chunk entries]: joins the chunks (each at most
 // `maximum` bytes), decodes them and reads the body. `body` receives the decoded body and
 // *data points into it. false when the message is short, has no entries, or fails to join,
-// decode or parse.
+// decode or parse; *why (when given) then tells kClearText or kDecode.
 bool KslUnpackMessage(const uint8_t* message, size_t len, CPacketCodec& codec, uint32_t maximum,
                       MessageEnvelope* envelope, MessageHead* head, CKslBuffer& body,
-                      const uint8_t** data, uint32_t* data_len);
+                      const uint8_t** data, uint32_t* data_len, KslRefusal* why = nullptr);

@@ -41,6 +41,8 @@ class CPacketCodec {
   // Decoding refuses a plain length above the payload, and, while this codec's cipher is on, a
   // layer that says it is not enciphered.
   virtual bool CipherLayer(CKslBuffer& buffer, uint32_t direction);
+  // True while decoding refuses a message in clear (the cipher is on).
+  bool RefusesClearText() const { return cipher_flags_ != 0; }
 
  private:
   std::span<const uint8_t> key_;

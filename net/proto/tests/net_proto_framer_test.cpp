@@ -209,7 +209,7 @@ TEST(CutFragments, SameMessagesWhateverTheReadSizes) {
     CKslBuffer received;
     for (size_t at = 0; at < wire.size(); at += step) {
       received.Append(wire.data() + at, std::min(step, wire.size() - at));
-      ASSERT_TRUE(KslCutFragments(received, KSL_MAX_FRAGMENT, handler));
+      ASSERT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), KslRefusal::kNone);
       ASSERT_LT(received.GetSize(), 4064u);  // never more than one fragment waits
     }
     EXPECT_EQ(received.GetSize(), 0u);
@@ -220,32 +220,68 @@ TEST(CutFragments, SameMessagesWhateverTheReadSizes) {
   }
 }
 
-TEST(CutFragments, ProtocolErrorsDropOneFragmentOrAnOutOfStepStream) {
+// Each refusal drops the one fragment and names its reason; the fragment after it is served
+// at the next pass. A wrong length word that can still be framed is dropped once its bytes are
+// there.
+TEST(CutFragments, RefusalsDropOneFragmentWithTheirReason) {
   const Bytes good = WireFragment(1, {7, 1, 1});
   Bytes bad_crc = WireFragment(1, {6, 1, 1});
   bad_crc[70 - 8] ^= 1;
-  const Bytes short_one = RawOfLength(24, false);
+  auto of_length = [](uint32_t length) {
+    Bytes bytes = RawOfLength(length, false);
+    bytes.resize(length + 4);  // exactly the bytes the length word claims
+    return bytes;
+  };
   struct Case {
     const char* name;
     Bytes first;
+    KslRefusal reason;
   };
-  for (const Case& c : {Case{"crc mismatch", bad_crc}, Case{"no whole header", short_one},
-                        Case{"bad type", WireFragment(3, {6, 1, 1})}}) {
+  const Case cases[] = {
+      {"crc mismatch", bad_crc, KslRefusal::kCrc},
+      {"no whole header", RawOfLength(24, false), KslRefusal::kLengthWord},
+      {"length 1", of_length(1), KslRefusal::kLengthWord},
+      {"length 25", of_length(25), KslRefusal::kLengthWord},
+      {"length 56", of_length(56), KslRefusal::kLengthWord},
+      {"bad type", WireFragment(3, {6, 1, 1}), KslRefusal::kType},
+      {"id 0", WireFragment(1, {0, 1, 1}), KslRefusal::kIdOrIndex},
+      {"response nobody awaits", WireFragment(2, {6, 1, 1}), KslRefusal::kUnexpectedResponse},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CPeerFraming peer;
     RecordingSink sink(peer);
     PeerHandler handler(peer, sink);
     CKslBuffer received;
     Fill(received, Cat({c.first, good}));
-    EXPECT_FALSE(KslCutFragments(received, KSL_MAX_FRAGMENT, handler));
-    EXPECT_EQ(Contents(received), good);  // the rest waits for the next read
-    EXPECT_TRUE(KslCutFragments(received, KSL_MAX_FRAGMENT, handler));
+    EXPECT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), c.reason);
+    EXPECT_EQ(Contents(received), good);  // the rest waits for the next pass
+    EXPECT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), KslRefusal::kNone);
     ASSERT_EQ(sink.requests.size(), 1u);
     EXPECT_EQ(sink.requests[0].envelope.message_id, 7u);
   }
+}
 
-  // A length word out of range is refused as soon as it is read, and the stream dropped.
-  for (uint32_t length : {0u, 25u, 56u, 4057u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+TEST(CutFragments, FramableWrongLengthWaitsForItsBytes) {
+  const Bytes good = WireFragment(1, {7, 1, 1});
+  const Bytes wrong = RawOfLength(40, false);
+  CPeerFraming peer;
+  RecordingSink sink(peer);
+  PeerHandler handler(peer, sink);
+  CKslBuffer received;
+  Fill(received, Bytes(wrong.begin(), wrong.begin() + 20));
+  EXPECT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), KslRefusal::kNone);
+  EXPECT_EQ(received.GetSize(), 20u);
+  received.Append(wrong.data() + 20, wrong.size() - 20);
+  received.Append(good.data(), good.size());
+  EXPECT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), KslRefusal::kLengthWord);
+  EXPECT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), KslRefusal::kNone);
+  EXPECT_EQ(sink.requests.size(), 1u);
+}
+
+TEST(CutFragments, UnframableLengthDropsTheStream) {
+  const Bytes good = WireFragment(1, {7, 1, 1});
+  for (uint32_t length : {0u, 4057u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(length);
     CPeerFraming peer;
     RecordingSink sink(peer);
@@ -254,7 +290,7 @@ TEST(CutFragments, ProtocolErrorsDropOneFragmentOrAnOutOfStepStream) {
     const Bytes word{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                      static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
     Fill(received, Cat({word, Bytes{0}, good}));
-    EXPECT_FALSE(KslCutFragments(received, KSL_MAX_FRAGMENT, handler));
+    EXPECT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), KslRefusal::kUnframeable);
     EXPECT_EQ(received.GetSize(), 0u);
     EXPECT_TRUE(sink.requests.empty());
   }
@@ -265,7 +301,7 @@ TEST(CutFragments, ProtocolErrorsDropOneFragmentOrAnOutOfStepStream) {
   PeerHandler handler(peer, sink);
   CKslBuffer received;
   Fill(received, Bytes{0xFF, 0xFF, 0xFF, 0xFF});
-  EXPECT_TRUE(KslCutFragments(received, KSL_MAX_FRAGMENT, handler));
+  EXPECT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), KslRefusal::kNone);
   EXPECT_EQ(received.GetSize(), 4u);
 }
 
@@ -435,7 +471,7 @@ TEST(Reassembly, ARequestAndItsResponseBetweenTwoPeers) {
   const Bytes request_chunks = Contents(chunks);
   uint32_t id = 0;
   ASSERT_TRUE(client.EncodeChunks(chunks, true, true, wire, &id));
-  ASSERT_TRUE(KslCutFragments(wire, KSL_MAX_FRAGMENT, at_server));
+  ASSERT_EQ(KslCutFragments(wire, KSL_MAX_FRAGMENT, at_server), KslRefusal::kNone);
   ASSERT_EQ(server_sink.requests.size(), 1u);
   EXPECT_EQ(server_sink.requests[0].chunks, request_chunks);
   EXPECT_EQ(server_sink.requests[0].envelope.response_expected, 1u);
@@ -447,7 +483,7 @@ TEST(Reassembly, ARequestAndItsResponseBetweenTwoPeers) {
                                           EXPECT_EQ(h.message_id, id);
                                           return KslBuildFragment(c, n, h, true, reply);
                                         }));
-  ASSERT_TRUE(KslCutFragments(reply, KSL_MAX_FRAGMENT, at_client));
+  ASSERT_EQ(KslCutFragments(reply, KSL_MAX_FRAGMENT, at_client), KslRefusal::kNone);
   ASSERT_EQ(client_sink.responses.size(), 1u);
   EXPECT_EQ(client_sink.responses[0].envelope.message_id, id);
   EXPECT_EQ(client_sink.responses[0].chunks, request_chunks);

@@ -77,7 +77,7 @@ TEST(FramerThreads, ExpectationsAndReassemblyOnTwoThreads) {
     Bytes bytes;
     while (queue.Pop(&bytes)) {
       received.Append(bytes.data(), bytes.size());
-      EXPECT_TRUE(KslCutFragments(received, KSL_MAX_FRAGMENT, handler));
+      EXPECT_EQ(KslCutFragments(received, KSL_MAX_FRAGMENT, handler), KslRefusal::kNone);
     }
   });
 

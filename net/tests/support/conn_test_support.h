@@ -252,24 +252,25 @@ class RawPeer {
     return m;
   }
 
-  // Wire bytes of a request or notification (a new message id each), or of the response to
-  // request_id when that is nonzero.
+  // Wire bytes of a request or notification (a new message id each; with wants_reply it asks
+  // for a response), or of the response to request_id when that is nonzero.
   std::vector<uint8_t> Encode(uint32_t code, std::span<const uint8_t> data, uint32_t request_id = 0,
-                              bool crc = true) {
+                              bool crc = true, bool wants_reply = false) {
     CPacketCodec codec(key_, 128, kCipher, 0);
     MessageHead head{};
     head.code = code;
     CKslBuffer chunks;
     EXPECT_TRUE(KslPackMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec,
                                kMaxFragment, chunks));
-    return Frame(chunks, request_id, crc);
+    return Frame(chunks, request_id, crc, wants_reply);
   }
 
   // Fragments of a chunk list made by the test.
-  std::vector<uint8_t> Frame(const CKslBuffer& chunks, uint32_t request_id, bool crc = true) {
+  std::vector<uint8_t> Frame(const CKslBuffer& chunks, uint32_t request_id, bool crc = true,
+                             bool wants_reply = false) {
     CKslBuffer wire;
     if (request_id == 0) {
-      EXPECT_TRUE(framing_->EncodeChunks(chunks, false, crc, wire));
+      EXPECT_TRUE(framing_->EncodeChunks(chunks, wants_reply, crc, wire));
     } else {
       EXPECT_TRUE(framing_->SendResponseChunks(
           chunks, request_id, [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& h) {
@@ -290,6 +291,23 @@ class RawPeer {
   }
   bool Send(uint32_t code, std::span<const uint8_t> data, uint32_t request_id = 0) {
     return Write(Encode(code, data, request_id));
+  }
+  // The client's greeting, as a raw client sends it.
+  bool Greet() {
+    CKslBuffer raw;
+    return KslBuildRaw(KSL_GREETING_TEXT, KSL_GREETING_LENGTH, raw) &&
+           Write({raw.GetAt(0), raw.GetSize()});
+  }
+  // True once the other end has closed: the next read finds the end of the stream.
+  bool ClosedWithin(int timeout_ms) {
+    uint8_t byte;
+    for (;;) {
+      const KslWait w = KslWaitFd(fd(), POLLIN, -1, timeout_ms);
+      if (w == KslWait::kError) return true;  // reset
+      if (w != KslWait::kReady) return false;
+      const long r = KslReceive(fd(), &byte, 1);
+      if (r == 0 || r == -2) return true;
+    }
   }
 
  private:

@@ -92,11 +92,12 @@ class PeerHandler : public CFragmentHandler {
   PeerHandler(CPeerFraming& framing, CMessageSink& sink, EnvelopeSource source = {9, 4},
               uint32_t maximum = KSL_MAX_FRAGMENT)
       : framing_(framing), sink_(sink), source_(source), maximum_(maximum) {}
-  bool VerifyFragment(const uint8_t* fragment, uint32_t length) override {
-    return KslVerifyFragment(fragment, length, maximum_);
+  KslRefusal VerifyFragment(const uint8_t* fragment, uint32_t length) override {
+    return KslCheckFragment(fragment, length, maximum_);
   }
-  bool ProcessFragment(const uint8_t* fragment, uint32_t length) override {
-    return framing_.ProcessFragment(fragment, length, source_, sink_);
+  KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) override {
+    return framing_.ProcessFragment(fragment, length, source_, sink_) ? KslRefusal::kNone
+                                                                      : framing_.TakeRefusal();
   }
 
  private:
