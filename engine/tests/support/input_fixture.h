@@ -167,6 +167,15 @@ class InputTest : public ::testing::Test {
     Run();
   }
 
+  // The state carried by the last event of the type that reached the probe.
+  InputState StateOf(const std::string& probe, int type) const {
+    for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
+      if (it->probe == probe && it->message.type == type) return it->state;
+    }
+    ADD_FAILURE() << probe << " got no " << InputEventName(type);
+    return InputState{};
+  }
+
   // The log since the last call as "probe:EVENT ...", leaving out the events named in skip:
   // by default the moves and the pointer entering or leaving the window, which come with
   // nearly every step.
