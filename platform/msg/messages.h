@@ -49,6 +49,9 @@ inline constexpr uint32_t MK_SHIFT = 0x0004;
 inline constexpr uint32_t MK_CONTROL = 0x0008;
 inline constexpr uint32_t MK_MBUTTON = 0x0010;
 
+// The wheel delta of one notch (WM_MOUSEWHEEL).
+inline constexpr int WHEEL_DELTA = 120;
+
 // Engine and network library.
 inline constexpr uint32_t WM_MIDI_CC_VOLUME = 1047;  // MIDI player -> owner window
 inline constexpr uint32_t WM_KSL_MESSAGE = 0x07E9;   // a received message or local event

@@ -125,9 +125,15 @@ void NullWindowBackend::SetMouseCapture(bool capture) {
   capture_ = capture;
 }
 
-void NullWindowBackend::SetCursorShape(CursorShape shape) {
+void NullWindowBackend::SetCursor(HCURSOR cursor) {
   std::lock_guard<std::mutex> lock(mutex_);
-  cursor_ = shape;
+  cursor_ = cursor;
+}
+
+int NullWindowBackend::ShowCursor(bool show) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  cursor_show_count_ += show ? 1 : -1;
+  return cursor_show_count_;
 }
 
 void NullWindowBackend::StartTextInput(const RECT& caret) {
@@ -151,7 +157,7 @@ bool NullWindowBackend::PollInput(MSG* out) {
   if (!open_ || !HeadDueLocked(GetTickCount())) return false;
   *out = std::move(script_.front().msg);
   script_.pop_front();
-  if (out->message >= WM_MOUSEMOVE && out->message <= WM_MBUTTONUP) {
+  if (out->message >= WM_MOUSEMOVE && out->message <= WM_MOUSEWHEEL) {
     cursor_known_ = true;
     cursor_x_ = GetXLParam(out->lParam);
     cursor_y_ = GetYLParam(out->lParam);
@@ -197,6 +203,18 @@ void NullWindowBackend::QueueInput(UINT message, WPARAM wParam, LPARAM lParam, u
 
 void NullWindowBackend::QueueMouse(UINT message, int x, int y, WPARAM keys, uint32_t at_tick) {
   QueueInput(message, keys, MakeLParam(x, y), at_tick);
+}
+
+void NullWindowBackend::QueueWheel(int x, int y, int delta, WPARAM keys, uint32_t at_tick) {
+  const WPARAM wParam = (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16) | LoWord(keys);
+  QueueInput(WM_MOUSEWHEEL, wParam, MakeLParam(x, y), at_tick);
+}
+
+void NullWindowBackend::MoveCursor(int x, int y) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  cursor_known_ = true;
+  cursor_x_ = x;
+  cursor_y_ = y;
 }
 
 void NullWindowBackend::SetMinimised(bool minimised) {
@@ -269,9 +287,14 @@ bool NullWindowBackend::HasMouseCapture() const {
   return capture_;
 }
 
-CursorShape NullWindowBackend::GetCursorShape() const {
+HCURSOR NullWindowBackend::GetCursor() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return cursor_;
+}
+
+int NullWindowBackend::GetCursorShowCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cursor_show_count_;
 }
 
 bool NullWindowBackend::IsTextInputActive() const {

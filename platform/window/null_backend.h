@@ -38,7 +38,8 @@ class NullWindowBackend final : public WindowBackend {
   bool HasFocus() const override;
   bool GetCursorPos(int* x, int* y) const override;
   void SetMouseCapture(bool capture) override;
-  void SetCursorShape(CursorShape shape) override;
+  void SetCursor(HCURSOR cursor) override;
+  int ShowCursor(bool show) override;
   void StartTextInput(const RECT& caret) override;
   void StopTextInput() override;
 
@@ -52,6 +53,10 @@ class NullWindowBackend final : public WindowBackend {
   void QueueInput(UINT message, WPARAM wParam, LPARAM lParam, uint32_t at_tick = 0);
   // A mouse message at (x, y); the pointer position follows it when it is delivered.
   void QueueMouse(UINT message, int x, int y, WPARAM keys = 0, uint32_t at_tick = 0);
+  // WM_MOUSEWHEEL at (x, y) with the signed delta, as QueueMouse.
+  void QueueWheel(int x, int y, int delta, WPARAM keys = 0, uint32_t at_tick = 0);
+  // The pointer moves without a message, as when it passes outside the window.
+  void MoveCursor(int x, int y);
   // WM_SIZE SIZE_MINIMIZED with 0 x 0, or SIZE_RESTORED with the client size.
   void SetMinimised(bool minimised);
   // WM_SETFOCUS or WM_KILLFOCUS.
@@ -65,7 +70,8 @@ class NullWindowBackend final : public WindowBackend {
   std::vector<RECT> GetLastDirty() const;  // clipped to the window
   std::string GetTitle() const;
   bool HasMouseCapture() const;
-  CursorShape GetCursorShape() const;
+  HCURSOR GetCursor() const;
+  int GetCursorShowCount() const;
   bool IsTextInputActive() const;
   RECT GetTextInputCaret() const;
 
@@ -93,7 +99,8 @@ class NullWindowBackend final : public WindowBackend {
   bool cursor_known_ = false;
   int cursor_x_ = 0;
   int cursor_y_ = 0;
-  CursorShape cursor_ = CursorShape::kArrow;
+  HCURSOR cursor_ = SystemCursor(CursorShape::kArrow);
+  int cursor_show_count_ = 0;
   bool text_input_ = false;
   RECT caret_;
   std::deque<ScriptedInput> script_;

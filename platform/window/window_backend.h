@@ -2,6 +2,10 @@
 // tests. A backend turns the platform's events into window messages for its window's thread
 // (it is that thread's input source) and shows the frames the engine composes. Every call but
 // Wake is made on the UI thread that opened it.
+//
+// Mouse messages carry the pointer in client coordinates in lParam and the MK_ key flags in
+// wParam. WM_MOUSEWHEEL does too, unlike the system's screen coordinates, with the signed
+// wheel delta (WHEEL_DELTA a notch, positive away from the user) in the high word of wParam.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +18,13 @@
 
 namespace plat {
 
-enum class CursorShape { kArrow, kHand, kIBeam, kWait, kSizeAll, kHidden };
+// A cursor image: a system cursor (SystemCursor) or one a backend made. kNoCursor shows none.
+using HCURSOR = uint32_t;
+inline constexpr HCURSOR kNoCursor = 0;
+
+enum class CursorShape : uint32_t { kArrow = 1, kHand, kIBeam, kWait, kSizeAll };
+// The handle of a system cursor, the same in every backend.
+inline constexpr HCURSOR SystemCursor(CursorShape shape) { return static_cast<HCURSOR>(shape); }
 
 // A composed frame: 32-bit pixels as bytes blue, green, red, alpha, rows top first.
 struct FrameView {
@@ -51,10 +61,15 @@ class WindowBackend : public InputSource {
 
   virtual bool IsMinimised() const = 0;
   virtual bool HasFocus() const = 0;
-  // The pointer position in client coordinates; false when unknown.
+  // The pointer position in client coordinates, also outside the client area; false when
+  // unknown.
   virtual bool GetCursorPos(int* x, int* y) const = 0;
   virtual void SetMouseCapture(bool capture) = 0;
-  virtual void SetCursorShape(CursorShape shape) = 0;
+  // The cursor image over the window; a handle the backend does not know shows the arrow.
+  virtual void SetCursor(HCURSOR cursor) = 0;
+  // The cursor's display count, 0 at first: show adds 1, hide takes 1 away, and the cursor is
+  // shown while the count is 0 or above. Answers the new count.
+  virtual int ShowCursor(bool show) = 0;
   // Typed text (input method) on, with the caret rectangle for its composition window; the
   // text then arrives as WM_CHAR messages, one per GBK byte.
   virtual void StartTextInput(const RECT& caret) = 0;

@@ -16,10 +16,12 @@ struct ObjectMessage {
 };
 static_assert(sizeof(ObjectMessage) == 24);
 
-// The engine's own message types (the input events are listed with the input module, the
-// widget events with the widgets).
+// The engine's own message types (the widget events are listed with the widgets).
 enum : int32_t {
   OBJMSG_FIRST = 19840325,
+
+  // Input events, made by the input module. Each carries the input state in p2 unless the
+  // binding that asked for it set p2 itself.
   OBJMSG_POINTER_ENTER = 19840325,
   OBJMSG_POINTER_LEAVE = 19840326,
   OBJMSG_POINTER_MOVE = 19840327,
@@ -27,8 +29,30 @@ enum : int32_t {
   OBJMSG_RELEASE = 19840329,
   OBJMSG_CLICK = 19840330,
   OBJMSG_DRAG = 19840331,
-  OBJMSG_FOCUS_SET = 19840352,
+  OBJMSG_RIGHT_PRESS = 19840332,
+  OBJMSG_RIGHT_RELEASE = 19840333,
+  OBJMSG_RIGHT_CLICK = 19840334,
+  OBJMSG_RIGHT_DRAG = 19840335,
+  OBJMSG_ANY_CLICK = 19840336,
+  OBJMSG_DOUBLE_CLICK = 19840337,
+  OBJMSG_HOVER_DWELL = 19840338,
+  OBJMSG_HOVER_DWELL_END = 19840339,
+  OBJMSG_MIDDLE_BUTTON = 19840340,
+  OBJMSG_WHEEL_UP = 19840342,
+  OBJMSG_WHEEL_DOWN = 19840343,
+  OBJMSG_KEY_DOWN = 19840345,
+  OBJMSG_KEY_UP = 19840346,
+  OBJMSG_CHAR = 19840347,
+  OBJMSG_FIRST_PRESS = 19840348,
+  OBJMSG_HOST_FOCUS_LOST = 19840349,
+  OBJMSG_CURSOR_IN_WINDOW = 19840350,
+  OBJMSG_CURSOR_OUT_WINDOW = 19840351,
+  OBJMSG_FOCUS_GAINED = 19840352,
   OBJMSG_FOCUS_LOST = 19840353,
+
+  // Sent at once to the object named "object_cursor", which draws the cursor, when the
+  // cursor is to be set.
+  OBJMSG_CURSOR_UPDATE = 19840360,
   OBJMSG_MOVE_BY = 19840372,
   OBJMSG_SHOW = 19840375,
   OBJMSG_HIDE = 19840376,

@@ -39,6 +39,21 @@ class CoreMessageQueue {
     return n;
   }
 
+  // Unlinks and returns every message pick answers true for, oldest first.
+  template <typename Pred>
+  std::vector<ModuleMessage> TakeIf(Pred&& pick) {
+    std::vector<ModuleMessage> taken;
+    for (auto it = messages_.begin(); it != messages_.end();) {
+      if (pick(*it)) {
+        taken.push_back(*it);
+        it = messages_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return taken;
+  }
+
   // Unlinks and returns every message addressed to target.
   std::vector<ModuleMessage> TakeAllFor(int32_t target);
   // Unlinks and returns everything.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "engine/core/gamecore/module_message.h"
 #include "engine/core/gamecore/module_message_queue.h"
@@ -68,6 +70,12 @@ class CEngineModule {
   void DispatchMessages();
   // Drops every ringed message through DropMessage.
   void DropQueuedMessages();
+  // Removes and returns the ringed messages pick answers true for, undelivered. A module
+  // that shuts down takes back those carrying its records from the modules they were
+  // posted to.
+  std::vector<ModuleMessage> TakeQueuedIf(const std::function<bool(const ModuleMessage&)>& pick) {
+    return queue_.TakeIf(pick);
+  }
   const CModuleMessageQueue& GetQueue() const { return queue_; }
 
   CEngineModule* GetModule(int id) const;

@@ -3,6 +3,7 @@
 #include "engine/core/gamecore/game_core.h"
 #include "engine/core/objmod/module_message_tables.h"
 #include "engine/core/objmod/object_module.h"
+#include "engine/media/input/input_module.h"
 #include "engine/media/resource/resource_module.h"
 
 std::span<const ModuleMessageTable* const> AllMessageTables() {
@@ -13,7 +14,7 @@ std::span<const ModuleMessageTable* const> AllMessageTables() {
       &CObjectModule::GetMessageTable(),
       &PaintMessageTable(),
       &MusicMessageTable(),
-      &InputMessageTable(),
+      &CInputModule::GetMessageTable(),
   };
   return tables;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "engine/core/gamecore/module_message.h"
 
@@ -20,6 +21,19 @@ class CModuleMessageQueue {
   size_t GetLength() const { return count_; }
   size_t GetCapacity() const { return capacity_; }
   void Clear();
+
+  // Removes and returns the entries pick answers true for, oldest first; the others keep
+  // their order.
+  template <typename Pred>
+  std::vector<ModuleMessage> TakeIf(Pred&& pick) {
+    std::vector<ModuleMessage> taken;
+    std::vector<ModuleMessage> kept;
+    ModuleMessage msg;
+    while (Pop(&msg)) (pick(msg) ? taken : kept).push_back(msg);
+    Clear();
+    for (const ModuleMessage& k : kept) Push(k);
+    return taken;
+  }
 
   // Calls fn on every entry, oldest first, without removing them.
   template <typename Fn>

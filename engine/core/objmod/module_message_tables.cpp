@@ -31,14 +31,3 @@ const MessageTable<CEngineModule>& MusicMessageTable() {
   static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_MUSIC};
   return kTable;
 }
-
-const MessageTable<CEngineModule>& InputMessageTable() {
-  static constexpr MessageRow<CEngineModule> kRows[] = {
-      // The input module's own event record, handed back to be freed.
-      {MODMSG_INPUT_RELEASE_EVENT, kPooled, kUnused},
-      {MODMSG_INPUT_ENABLE, kUnused, kUnused},
-      {MODMSG_INPUT_DISABLE, kUnused, kUnused},
-  };
-  static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_INPUT, kRows};
-  return kTable;
-}

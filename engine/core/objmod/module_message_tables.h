@@ -7,4 +7,3 @@
 
 const MessageTable<CEngineModule>& PaintMessageTable();
 const MessageTable<CEngineModule>& MusicMessageTable();
-const MessageTable<CEngineModule>& InputMessageTable();

@@ -3,7 +3,10 @@
 #include "platform/time/clock.h"
 
 CoreTestHost::CoreTestHost() {
-  hwnd_ = plat::CreateWindow([](plat::MSG& msg) { return plat::DefWindowProc(msg); });
+  hwnd_ = plat::CreateWindow([this](plat::MSG& msg) {
+    if (hook_ && hook_(msg)) return plat::LRESULT{0};
+    return plat::DefWindowProc(msg);
+  });
   plat::SetTimer(hwnd_, kFrameTimerId, kFrameInterval,
                  [this](plat::HWND, plat::UINT, uintptr_t, uint32_t) {
                    ++frames_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/gamecore/game_core.h"
 #include "platform/msg/message_core.h"
@@ -21,6 +22,11 @@ class CoreTestHost {
   CoreTestHost(const CoreTestHost&) = delete;
   CoreTestHost& operator=(const CoreTestHost&) = delete;
 
+  // Messages of the host's window go to the hook first; those it answers true for are
+  // handled, the rest get the default processing.
+  using MessageHook = std::function<bool(plat::MSG& msg)>;
+  void SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
+
   GameCore& GetCore() { return core_; }
   plat::HWND GetWindow() const { return hwnd_; }
   int GetFrameCount() const { return frames_; }
@@ -34,6 +40,7 @@ class CoreTestHost {
 
  private:
   GameCore core_;
+  MessageHook hook_;
   plat::HWND hwnd_ = plat::kNoWindow;
   int frames_ = 0;
 };

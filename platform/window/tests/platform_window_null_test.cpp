@@ -148,12 +148,37 @@ TEST_F(NullBackendTest, WindowStateChangesComeWithTheirMessages) {
   EXPECT_FALSE(backend_.HasFocus());
 
   backend_.SetMouseCapture(true);
-  backend_.SetCursorShape(CursorShape::kIBeam);
   backend_.StartTextInput(RECT{1, 2, 3, 4});
   EXPECT_TRUE(backend_.HasMouseCapture());
-  EXPECT_EQ(backend_.GetCursorShape(), CursorShape::kIBeam);
   EXPECT_TRUE(backend_.IsTextInputActive());
   EXPECT_EQ(backend_.GetTextInputCaret().bottom, 4);
+}
+
+TEST_F(NullBackendTest, CursorHandlesAndTheDisplayCount) {
+  EXPECT_EQ(backend_.GetCursor(), SystemCursor(CursorShape::kArrow));
+  backend_.SetCursor(SystemCursor(CursorShape::kIBeam));
+  EXPECT_EQ(backend_.GetCursor(), SystemCursor(CursorShape::kIBeam));
+  EXPECT_EQ(backend_.ShowCursor(false), -1);
+  EXPECT_EQ(backend_.ShowCursor(false), -2);
+  EXPECT_EQ(backend_.ShowCursor(true), -1);
+  EXPECT_EQ(backend_.GetCursorShowCount(), -1);
+}
+
+TEST_F(NullBackendTest, TheWheelCarriesClientCoordinatesAndTheCursorMovesWithoutMessages) {
+  backend_.QueueWheel(5, -3, -WHEEL_DELTA, MK_SHIFT);
+  EXPECT_EQ(Pump(), std::vector<UINT>{WM_MOUSEWHEEL});
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(static_cast<int16_t>(HiWord(seen_[0].wParam)), -WHEEL_DELTA);
+  EXPECT_EQ(LoWord(seen_[0].wParam), MK_SHIFT);
+  int x = 0, y = 0;
+  ASSERT_TRUE(backend_.GetCursorPos(&x, &y));
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, -3);
+
+  backend_.MoveCursor(40, 2);
+  EXPECT_TRUE(Pump().empty());
+  ASSERT_TRUE(backend_.GetCursorPos(&x, &y));
+  EXPECT_EQ(x, 40) << "outside the 8 x 6 client area";
 }
 
 TEST_F(NullBackendTest, OpensOnceForALiveWindowAndDetachesOnClose) {
