@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -151,10 +152,12 @@ bool ReadFrames(GifFileType* gif, std::vector<Frame>* frames) {
 }
 
 // Composites the frames over a canvas of `Pixel`s: an indexed canvas (uint8_t) or a BGRA one
-// (uint32_t). paint(frame, index) gives the pixel a frame's opaque index paints.
+// (uint32_t, stored little-endian: blue, green, red, alpha). paint(frame, index) gives the
+// pixel a frame's opaque index paints; each frame's canvas is copied into out.
+static_assert(std::endian::native == std::endian::little);
 template <typename Pixel, typename Paint>
 void Composite(const std::vector<Frame>& frames, int width, int height, Pixel background,
-               Paint paint, Pixel* out) {
+               Paint paint, uint8_t* out) {
   const size_t area = size_t(width) * height;
   std::vector<Pixel> canvas(area, background);
   std::vector<Pixel> previous;
@@ -173,7 +176,7 @@ void Composite(const std::vector<Frame>& frames, int width, int height, Pixel ba
         if (index != frame.transparent) row[x] = paint(frame, index);
       }
     }
-    std::copy(canvas.begin(), canvas.end(), out + f * area);
+    std::memcpy(out + f * area * sizeof(Pixel), canvas.data(), area * sizeof(Pixel));
     if (frame.disposal == DISPOSE_BACKGROUND) {
       for (int y = y0; y < y1; ++y) {
         std::fill(canvas.begin() + size_t(y) * width + x0, canvas.begin() + size_t(y) * width + x1,
@@ -218,9 +221,7 @@ bool ComposeBgra(const std::vector<Frame>& frames, const GifFileType& gif, Pictu
     const uint8_t* rgb = &frame.table.rgb[index * 3];
     return 0xFF000000u | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
   };
-  std::vector<uint32_t> words(out->pixel_bytes / 4);
-  Composite<uint32_t>(frames, gif.SWidth, gif.SHeight, 0, paint, words.data());
-  std::memcpy(out->pixels.get(), words.data(), out->pixel_bytes);  // little-endian: B, G, R, A
+  Composite<uint32_t>(frames, gif.SWidth, gif.SHeight, 0, paint, out->pixels.get());
   return true;
 }
 
