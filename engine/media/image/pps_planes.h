@@ -38,11 +38,21 @@ inline uint8_t* MainPlaneIn(const PpsShape& s, uint8_t* frame) {
 // plane, alpha is 255.
 inline void MergePlanes(const PpsShape& s, uint8_t* frame, const uint8_t* alpha) {
   if (s.indexed && !s.alpha) return;
-  const size_t step = s.frame_bytes() / s.pixels;
-  const size_t unit = s.unit();
   const uint8_t* main = MainPlaneIn(s, frame);
-  for (size_t i = 0; i < s.pixels; ++i) {
-    for (size_t k = 0; k < unit; ++k) frame[i * step + k] = main[i * unit + k];
-    frame[i * step + step - 1] = alpha != nullptr ? alpha[i] : 255;
+  const size_t n = s.pixels;
+  if (s.indexed) {
+    for (size_t i = 0; i < n; ++i) {
+      frame[2 * i] = main[i];
+      frame[2 * i + 1] = alpha[i];
+    }
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t* p = frame + 4 * i;
+    const uint8_t* c = main + 3 * i;
+    p[0] = c[0];
+    p[1] = c[1];
+    p[2] = c[2];
+    p[3] = alpha != nullptr ? alpha[i] : 255;
   }
 }
