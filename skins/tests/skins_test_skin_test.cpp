@@ -1,5 +1,6 @@
-// The test skin as the build packed it: every source file comes back byte for byte by its
-// resource name, loose or packed, and the package is what the packer makes of the tree now.
+// The test skin as the build packed it: every source file and every drawn image comes back
+// byte for byte by its resource name, loose or packed, the package is what the packer makes of
+// the trees now, and its images decode.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/core/gamecore/game_core.h"
+#include "engine/media/image/decode_image.h"
 #include "engine/media/resource/resource_module.h"
 #include "platform/fs/path.h"
 #include "platform/text/gbk.h"
@@ -21,21 +23,29 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(VEMO_SOURCE_DIR) / "skins" / "test";
+const fs::path kDrawn = fs::path(VEMO_DRAWN_SKIN_DIR) / "test";
 
 struct SkinResource {
   const char* name;       // GBK resource name
-  const char8_t* source;  // file under skins/test
+  const fs::path* root;   // kSource or kDrawn
+  const char8_t* source;  // file under the root
 };
 
 const SkinResource kResources[] = {
-    {"bg.imge", u8"bg.bmp"},
-    {"Snd_Test.sound", u8"Snd_Test.wav"},
-    {"Snd_Two.sound", u8"sounds/Snd_Two.WAV"},
-    {"测试文本.text", u8"测试文本.txt"},
-    {"empty.text", u8"empty.txt"},
-    {"skin.ini", u8"skin.ini"},
-    {"blob.dat", u8"blob.dat"},
-    {"Table.bin", u8"data/Table.BIN"},
+    {"bg.imge", &kSource, u8"bg.bmp"},
+    {"Snd_Test.sound", &kSource, u8"Snd_Test.wav"},
+    {"Snd_Two.sound", &kSource, u8"sounds/Snd_Two.WAV"},
+    {"测试文本.text", &kSource, u8"测试文本.txt"},
+    {"empty.text", &kSource, u8"empty.txt"},
+    {"skin.ini", &kSource, u8"skin.ini"},
+    {"blob.dat", &kSource, u8"blob.dat"},
+    {"Table.bin", &kSource, u8"data/Table.BIN"},
+    {"card.imge", &kDrawn, u8"card.png"},
+    {"chip.imge", &kDrawn, u8"chip.png"},
+    {"spinner.imge", &kDrawn, u8"spinner.gif"},
+    {"felt.imge", &kDrawn, u8"felt.jpg"},
+    {"glow.imge", &kDrawn, u8"glow.pps"},
+    {"mark.imge", &kDrawn, u8"mark.pps"},
 };
 
 std::string FileBytes(const fs::path& path) {
@@ -59,7 +69,7 @@ class TestSkin : public ::testing::Test {
       SCOPED_TRACE(plat::GbkToUtf8(r.name));
       const ResourceEntry* entry = module_->GetEntry(MakeResKey(r.name));
       ASSERT_NE(entry, nullptr);
-      EXPECT_EQ(std::string(entry->data.get(), entry->length), FileBytes(kSource / r.source));
+      EXPECT_EQ(std::string(entry->data.get(), entry->length), FileBytes(*r.root / r.source));
       EXPECT_EQ(entry->data[entry->length], '\0');
     }
   }
@@ -77,18 +87,37 @@ TEST_F(TestSkin, ThePackageHoldsEverySourceByName) {
 }
 
 TEST_F(TestSkin, TheFoldersAddedLooseGiveTheSameResources) {
-  for (const auto& entry : fs::recursive_directory_iterator(kSource)) {
-    if (entry.is_directory()) module_->AddFolder(Gbk(entry.path()));
+  for (const fs::path& root : {kSource, kDrawn}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_directory()) module_->AddFolder(Gbk(entry.path()));
+    }
+    module_->AddFolder(Gbk(root));
   }
-  module_->AddFolder(Gbk(kSource));
   ExpectEverySourceByName();
 }
 
-TEST_F(TestSkin, ThePackageIsWhatTheTreePacksToNow) {
+TEST_F(TestSkin, ThePackageIsWhatTheTreesPackToNow) {
   std::string image;
   ASSERT_TRUE(ReadWholeFile(Gbk(fs::path(VEMO_SKIN_DIR) / "test.lmr"), &image));
-  const SkinTree tree = CollectSkinTree(Gbk(kSource));
+  const SkinTree tree = CollectSkinTree(std::vector<std::string>{Gbk(kSource), Gbk(kDrawn)});
   EXPECT_EQ(VerifySkinPackage(image, &tree), std::vector<std::string>{});
+}
+
+TEST_F(TestSkin, EveryImageOfThePackageDecodes) {
+  const std::string package = Gbk(fs::path(VEMO_SKIN_DIR) / "test.lmr");
+  ASSERT_EQ(module_->LoadPackageFile(package), static_cast<int>(std::size(kResources)));
+  int images = 0;
+  for (const SkinResource& r : kResources) {
+    if (!std::string_view(r.name).ends_with(".imge")) continue;
+    SCOPED_TRACE(r.name);
+    const ResourceEntry* entry = module_->GetEntry(MakeResKey(r.name));
+    ASSERT_NE(entry, nullptr);
+    ImageRecord record;
+    EXPECT_GT(DecodeImage(entry->data.get(), entry->length, entry->extension_hash, &record), 0);
+    EXPECT_TRUE(IsImageRecordConsistent(record));
+    ++images;
+  }
+  EXPECT_EQ(images, 7);
 }
 
 }  // namespace

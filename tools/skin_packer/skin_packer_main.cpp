@@ -1,7 +1,7 @@
-// Packs a skin's folder tree into a resource package, lists a package, or checks one.
-// Usage: skin_packer <folder> <package.lmr>
+// Packs a skin's folder trees into a resource package, lists a package, or checks one.
+// Usage: skin_packer <folder>... <package.lmr>
 //        skin_packer --list <package.lmr>
-//        skin_packer --verify <package.lmr> [<folder>]
+//        skin_packer --verify <package.lmr> [<folder>...]
 // Paths are the file system's (UTF-8); messages go to standard error, the listing to
 // standard output. Exit status: 0 done, 1 refused or failed, 2 wrong arguments.
 #include <cstdio>
@@ -29,12 +29,18 @@ bool ReadPackage(const char* path, std::string* image) {
   return false;
 }
 
-int Pack(const char* folder, const char* package) {
-  const SkinTree tree = CollectSkinTree(plat::Utf8ToGbk(folder));
-  if (!tree.errors.empty()) return Fail(tree.errors, folder);
+std::vector<std::string> GbkPaths(char** paths, int count) {
+  std::vector<std::string> gbk;
+  for (int i = 0; i < count; ++i) gbk.push_back(plat::Utf8ToGbk(paths[i]));
+  return gbk;
+}
+
+int Pack(char** folders, int count, const char* package) {
+  const SkinTree tree = CollectSkinTree(GbkPaths(folders, count));
+  if (!tree.errors.empty()) return Fail(tree.errors, folders[0]);
   std::string image;
   std::string error;
-  if (!BuildSkinPackage(tree, &image, &error)) return Fail({error}, folder);
+  if (!BuildSkinPackage(tree, &image, &error)) return Fail({error}, folders[0]);
   if (!WriteWholeFile(plat::Utf8ToGbk(package), image)) return Fail({"cannot be written"}, package);
   return 0;
 }
@@ -48,13 +54,12 @@ int List(const char* package) {
   return 0;
 }
 
-int Verify(const char* package, const char* folder) {
+int Verify(const char* package, char** folders, int count) {
   std::string image;
   if (!ReadPackage(package, &image)) return 1;
   SkinTree tree;
-  if (folder != nullptr) tree = CollectSkinTree(plat::Utf8ToGbk(folder));
-  const std::vector<std::string> problems =
-      VerifySkinPackage(image, folder != nullptr ? &tree : nullptr);
+  if (count > 0) tree = CollectSkinTree(GbkPaths(folders, count));
+  const std::vector<std::string> problems = VerifySkinPackage(image, count > 0 ? &tree : nullptr);
   return problems.empty() ? 0 : Fail(problems, package);
 }
 
@@ -63,13 +68,11 @@ int Verify(const char* package, const char* folder) {
 int main(int argc, char** argv) {
   const std::string_view first = argc > 1 ? argv[1] : "";
   if (first == "--list" && argc == 3) return List(argv[2]);
-  if (first == "--verify" && (argc == 3 || argc == 4)) {
-    return Verify(argv[2], argc == 4 ? argv[3] : nullptr);
-  }
-  if (argc == 3 && !first.starts_with("--")) return Pack(argv[1], argv[2]);
+  if (first == "--verify" && argc >= 3) return Verify(argv[2], argv + 3, argc - 3);
+  if (argc >= 3 && !first.starts_with("--")) return Pack(argv + 1, argc - 2, argv[argc - 1]);
   std::fprintf(stderr,
-               "usage: skin_packer <folder> <package.lmr>\n"
+               "usage: skin_packer <folder>... <package.lmr>\n"
                "       skin_packer --list <package.lmr>\n"
-               "       skin_packer --verify <package.lmr> [<folder>]\n");
+               "       skin_packer --verify <package.lmr> [<folder>...]\n");
   return 2;
 }

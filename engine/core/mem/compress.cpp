@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 std::unique_ptr<uint8_t[]> CompressData(size_t* out_length, const void* data, size_t length) {
@@ -35,4 +36,16 @@ std::unique_ptr<uint8_t[]> UncompressData(size_t* length, const void* data, size
   if (rc != Z_OK || actual != expected) return nullptr;
   *length = actual;
   return out;
+}
+
+bool UncompressInto(void* out, size_t out_length, const void* data, size_t data_length) {
+  if (!out || !data || out_length > std::numeric_limits<uLongf>::max() ||
+      data_length > std::numeric_limits<uLong>::max()) {
+    return false;
+  }
+  // zlib answers Z_BUF_ERROR when the stream holds more than out_length bytes.
+  uLongf actual = out_length;
+  return uncompress(static_cast<Bytef*>(out), &actual, static_cast<const Bytef*>(data),
+                    data_length) == Z_OK &&
+         actual == out_length;
 }

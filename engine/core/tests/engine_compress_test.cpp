@@ -82,4 +82,20 @@ TEST(Compress, UncompressRefusesAnythingButTheExactWholeStream) {
   EXPECT_EQ(length, 0u);
 }
 
+TEST(Compress, UncompressIntoFillsExactlyTheGivenBytes) {
+  const std::vector<uint8_t> input = RandomBytes(3000);
+  const std::vector<uint8_t> packed = Pack(input);
+  std::vector<uint8_t> out(3000);
+  ASSERT_TRUE(UncompressInto(out.data(), out.size(), packed.data(), packed.size()));
+  EXPECT_EQ(out, input);
+  std::vector<uint8_t> damaged = packed;
+  damaged[damaged.size() / 2] ^= 0x55;
+  EXPECT_FALSE(UncompressInto(out.data(), 2999, packed.data(), packed.size()));
+  EXPECT_FALSE(UncompressInto(out.data(), 3000, packed.data(), packed.size() - 1));
+  EXPECT_FALSE(UncompressInto(out.data(), 3000, damaged.data(), damaged.size()));
+  std::vector<uint8_t> larger(3001);
+  EXPECT_FALSE(UncompressInto(larger.data(), larger.size(), packed.data(), packed.size()));
+  EXPECT_FALSE(UncompressInto(nullptr, 10, packed.data(), packed.size()));
+}
+
 }  // namespace

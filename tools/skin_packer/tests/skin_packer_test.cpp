@@ -169,6 +169,21 @@ TEST_F(SkinPackerTest, TreesThatCannotBePackedAreRefusedWithTheReason) {
   EXPECT_EQ(CollectSkinTree(Gbk(dir_ / "none")).errors.size(), 1u);
 }
 
+TEST_F(SkinPackerTest, SeveralFoldersPackAsOneTree) {
+  const std::string sources = WriteTree("sources", {{u8"bg.PNG", "1"}, {u8"skin.ini", "2"}});
+  const std::string drawn = WriteTree("drawn", {{u8"pics/card.png", "3"}});
+  const SkinTree tree = CollectSkinTree(std::vector<std::string>{sources, drawn});
+  EXPECT_EQ(tree.errors, std::vector<std::string>{});
+  std::set<std::string> names;
+  for (const SkinFile& file : tree.files) names.insert(file.naming.text);
+  EXPECT_EQ(names, (std::set<std::string>{"bg.imge", "skin.ini", "card.imge"}));
+
+  const std::string clash = WriteTree("clash", {{u8"bg.gif", "4"}});
+  const SkinTree refused = CollectSkinTree(std::vector<std::string>{sources, clash});
+  ASSERT_EQ(refused.errors.size(), 1u);
+  EXPECT_NE(refused.errors[0].find("are both the resource bg.imge"), std::string::npos);
+}
+
 TEST_F(SkinPackerTest, VerifyNamesWhatIsWrong) {
   const std::string root = WriteTree("tree", kTree);
   const std::string image = Pack(root);
