@@ -1,6 +1,8 @@
 #include "rules/card_model.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 CardFunctionTable g_CardFunctions;
 
@@ -228,7 +230,10 @@ void SortByKeyAsc(int32_t* companion, int32_t* keys, int n) {
   }
 }
 
-void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
+namespace {
+
+// The exchange sort whose order of equal keys callers rely on.
+void ExchangeSortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
       if (keys[j] > keys[i]) {
@@ -236,6 +241,32 @@ void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
         std::swap(companion[i], companion[j]);
       }
     }
+  }
+}
+
+}  // namespace
+
+// Distinct keys have one descending order, found in O(n log n); equal keys (rare for long
+// arrays) leave the order to the exchange sort.
+void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
+  constexpr int kShortArray = 16;
+  if (n <= kShortArray) {
+    ExchangeSortByKeyDesc(companion, keys, n);
+    return;
+  }
+  std::vector<std::pair<int32_t, int32_t>> pairs(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) pairs[i] = {keys[i], companion[i]};
+  std::sort(pairs.begin(), pairs.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (int i = 1; i < n; ++i) {
+    if (pairs[i].first == pairs[i - 1].first) {
+      ExchangeSortByKeyDesc(companion, keys, n);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    keys[i] = pairs[i].first;
+    companion[i] = pairs[i].second;
   }
 }
 
