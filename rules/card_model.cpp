@@ -1,6 +1,8 @@
 #include "rules/card_model.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -246,27 +248,33 @@ void ExchangeSortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
 
 }  // namespace
 
-// Distinct keys have one descending order, found in O(n log n); equal keys (rare for long
-// arrays) leave the order to the exchange sort.
+// Distinct keys have one descending order, found in O(n log n) on (key, item) packed into one
+// word; equal keys (rare for long arrays) leave the order to the exchange sort.
 void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   constexpr int kShortArray = 16;
+  constexpr int kOnStack = 128;
   if (n <= kShortArray) {
     ExchangeSortByKeyDesc(companion, keys, n);
     return;
   }
-  std::vector<std::pair<int32_t, int32_t>> pairs(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) pairs[i] = {keys[i], companion[i]};
-  std::sort(pairs.begin(), pairs.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
+  int64_t onStack[kOnStack];
+  std::vector<int64_t> onHeap;
+  if (n > kOnStack) onHeap.resize(static_cast<size_t>(n));
+  int64_t* packed = n > kOnStack ? onHeap.data() : onStack;
+  for (int i = 0; i < n; ++i) {
+    packed[i] = static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(keys[i])) << 32 |
+                                     static_cast<uint32_t>(companion[i]));
+  }
+  std::sort(packed, packed + n, std::greater<int64_t>());
   for (int i = 1; i < n; ++i) {
-    if (pairs[i].first == pairs[i - 1].first) {
+    if ((packed[i] >> 32) == (packed[i - 1] >> 32)) {
       ExchangeSortByKeyDesc(companion, keys, n);
       return;
     }
   }
   for (int i = 0; i < n; ++i) {
-    keys[i] = pairs[i].first;
-    companion[i] = pairs[i].second;
+    keys[i] = static_cast<int32_t>(packed[i] >> 32);
+    companion[i] = static_cast<int32_t>(static_cast<uint32_t>(packed[i]));
   }
 }
 
