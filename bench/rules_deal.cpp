@@ -1,12 +1,45 @@
 // Whole deals per second with the automatic players (calls, exchanges, bury, every trick and the
-// result), beside the baseline of shuffling and dealing alone, both on one core in one run.
+// result), and the start of a deal (shuffle, 25 cards to each chair, the bottom) against an
+// independent Fisher-Yates deal with the same random source. Subject and baseline run in turn
+// inside each iteration, so every repetition reports its own ratio (counter "ratio").
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <time.h>
 
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "rules/rules_support.h"
 #include "rules/vemo/deal_driver.h"
 
 namespace {
+
+int64_t NowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// Times subject() and baseline() alternately, one call of each per iteration.
+template <typename Subject, typename Baseline>
+void RunPaired(benchmark::State& state, Subject subject, Baseline baseline) {
+  int64_t subjectNs = 0, baselineNs = 0;
+  for (auto _ : state) {
+    const int64_t t0 = NowNs();
+    subject();
+    const int64_t t1 = NowNs();
+    baseline();
+    const int64_t t2 = NowNs();
+    subjectNs += t1 - t0;
+    baselineNs += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["subject_ns"] = static_cast<double>(subjectNs) / n;
+  state.counters["baseline_ns"] = static_cast<double>(baselineNs) / n;
+  state.counters["ratio"] =
+      baselineNs > 0 ? static_cast<double>(subjectNs) / static_cast<double>(baselineNs) : 0.0;
+}
 
 void BM_WholeDeal(benchmark::State& state) {
   CVemoDealDriver driver(1);
@@ -22,8 +55,26 @@ void BM_WholeDeal(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeDeal);
 
-// Baseline: the start of a deal only (shuffle, 25 cards to each chair, the bottom).
-void BM_ShuffleAndDeal(benchmark::State& state) {
+// The baseline's deal: 108 ids shuffled by Fisher-Yates, 25 to each chair in turn, 8 left over.
+struct FisherYatesDeal {
+  explicit FisherYatesDeal(uint64_t seed) : source(seed) {}
+  void Deal() {
+    for (int i = 0; i < kVemoCardCount; ++i) deck[i] = i;
+    for (int i = kVemoCardCount - 1; i > 0; --i) std::swap(deck[i], deck[DrawBelow(source, i + 1)]);
+    for (int k = 0; k < kVemoChairs * kVemoHandCards; ++k) {
+      hands[k % kVemoChairs][k / kVemoChairs] = deck[k];
+    }
+    for (int k = 0; k < kVemoBottomCards; ++k) bottom[k] = deck[kVemoChairs * kVemoHandCards + k];
+    benchmark::DoNotOptimize(hands);
+    benchmark::DoNotOptimize(bottom);
+  }
+  SeededRandomSource source;
+  CardId deck[kVemoCardCount];
+  CardId hands[kVemoChairs][kVemoHandCards];
+  CardId bottom[kVemoBottomCards];
+};
+
+void BM_ShuffleAndDealVsFisherYates(benchmark::State& state) {
   CVemoRules rules(kServerRuleOptions);
   rules.SetShuffleSeed(1);
   for (int chair = 0; chair < kVemoChairs; ++chair) {
@@ -32,14 +83,17 @@ void BM_ShuffleAndDeal(benchmark::State& state) {
     player->chair = chair;
     rules.AddPlayer(player);
   }
-  for (auto _ : state) {
-    rules.Reset(0);
-    rules.StartDeal();
-    benchmark::DoNotOptimize(rules.GetDealState()->cards[0].cardId);
-  }
-  state.SetItemsProcessed(state.iterations());
+  FisherYatesDeal baseline(1);
+  RunPaired(
+      state,
+      [&] {
+        rules.Reset(0);
+        rules.StartDeal();
+        benchmark::DoNotOptimize(rules.GetDealState()->cards[0].cardId);
+      },
+      [&] { baseline.Deal(); });
 }
-BENCHMARK(BM_ShuffleAndDeal);
+BENCHMARK(BM_ShuffleAndDealVsFisherYates)->Repetitions(5);
 
 }  // namespace
 

@@ -1,8 +1,11 @@
-// Follow checks and the hint search on 33-card hands, beside a plain scan of the 108 card
-// records of a deal as the baseline.
+// Follow checks and the hint search on 25-card hands (in 33-card arrays, the rest -1), each
+// timed in turn with a plain scan of the 108 card records of a deal as the baseline, so every
+// repetition reports its own ratio (counter "ratio").
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "rules/trick_rules.h"
@@ -33,8 +36,11 @@ TrickRulesParams GameParams() {
   return p;
 }
 
+constexpr int kHandCards = 25;
+constexpr int kHandSlots = 33;
+
 struct Deal {
-  std::vector<std::vector<CardId>> hands;  // 4 hands of 33 cards (25 dealt + 8 bottom)
+  std::vector<std::vector<CardId>> hands;  // 4 hands of 25 cards in 33 slots
   std::vector<DealCardRecord> records;
 };
 
@@ -46,12 +52,14 @@ std::vector<CardId> Shuffled(uint64_t seed) {
   return deck;
 }
 
-// Each chair's hand is a banker's 33 cards of its own shuffle; the records hold one deal.
+// Each chair's hand is 25 cards of its own shuffle; the records hold one deal.
 Deal MakeDeal(uint64_t seed) {
   Deal d;
   for (int chair = 0; chair < 4; ++chair) {
     const std::vector<CardId> deck = Shuffled(seed + chair);
-    d.hands.emplace_back(deck.begin(), deck.begin() + 33);
+    std::vector<CardId> hand(deck.begin(), deck.begin() + kHandCards);
+    hand.resize(kHandSlots, -1);
+    d.hands.push_back(hand);
   }
   const std::vector<CardId> deck = Shuffled(seed);
   for (int i = 0; i < 108; ++i) {
@@ -65,21 +73,41 @@ Deal MakeDeal(uint64_t seed) {
 constexpr int kTrump = 3;
 constexpr int kLevel = 5;
 
-// The baseline: one pass over the deal's 108 card records, counting a chair's hand.
-void BM_ScanCardRecords(benchmark::State& state) {
-  const Deal deal = MakeDeal(7);
+int64_t NowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// Runs subject(chair) and the baseline scan of the deal's records in turn, the chair moving on
+// each iteration, and reports both times and their ratio.
+template <typename Subject>
+void RunAgainstScan(benchmark::State& state, const Deal& deal, Subject subject) {
+  int64_t subjectNs = 0, scanNs = 0;
   int chair = 0;
   for (auto _ : state) {
+    const int64_t t0 = NowNs();
+    subject(chair);
+    const int64_t t1 = NowNs();
+    // The baseline: one pass over the deal's 108 card records, counting a chair's hand.
     int held = 0;
     for (const DealCardRecord& r : deal.records)
       held += r.owner == chair && r.state == CARD_STATE_HAND;
     benchmark::DoNotOptimize(held);
+    const int64_t t2 = NowNs();
+    subjectNs += t1 - t0;
+    scanNs += t2 - t1;
     chair = (chair + 1) & 3;
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["subject_ns"] = static_cast<double>(subjectNs) / n;
+  state.counters["scan_ns"] = static_cast<double>(scanNs) / n;
+  state.counters["ratio"] =
+      scanNs > 0 ? static_cast<double>(subjectNs) / static_cast<double>(scanNs) : 0.0;
 }
 
-// A pair of hearts led; each other chair's 33-card hand follows with its first two hearts.
-void BM_CheckFollow(benchmark::State& state) {
+// A pair of hearts led; each other chair's hand follows with its first two hearts.
+void BM_CheckFollowVsScan(benchmark::State& state) {
   CTrickRules rules(GameParams());
   const Deal deal = MakeDeal(7);
   const CardId lead[] = {2 * 26 + 8, 2 * 26 + 13 + 8};
@@ -87,47 +115,43 @@ void BM_CheckFollow(benchmark::State& state) {
   for (const auto& hand : deal.hands) {
     std::vector<CardId> play;
     for (CardId c : hand) {
-      if (play.size() < 2 && rules.GetCardEffectiveSuit(c, kTrump, kLevel) == 2) play.push_back(c);
+      if (c >= 0 && play.size() < 2 && rules.GetCardEffectiveSuit(c, kTrump, kLevel) == 2)
+        play.push_back(c);
     }
     for (CardId c : hand) {
-      if (play.size() < 2 && std::find(play.begin(), play.end(), c) == play.end())
+      if (c >= 0 && play.size() < 2 && std::find(play.begin(), play.end(), c) == play.end())
         play.push_back(c);
     }
     plays.push_back(play);
   }
-  int chair = 0;
-  for (auto _ : state) {
+  RunAgainstScan(state, deal, [&](int chair) {
     const auto& hand = deal.hands[chair];
-    benchmark::DoNotOptimize(
-        rules.CheckFollow(hand.data(), 33, plays[chair].data(), 2, 2, 2, lead, kTrump, kLevel));
-    chair = (chair + 1) & 3;
-  }
+    benchmark::DoNotOptimize(rules.CheckFollow(hand.data(), kHandSlots, plays[chair].data(), 2, 2,
+                                               2, lead, kTrump, kLevel));
+  });
 }
 
 // The whole hand analysed as one selection, then the candidate that beats a table pair.
-void BM_HintSearch(benchmark::State& state) {
+void BM_HintSearchVsScan(benchmark::State& state) {
   CTrickRules rules(GameParams());
   const Deal deal = MakeDeal(7);
   PlayGroup table{};
   table.type = PLAY_PAIR;
   table.value = 9;
-  int chair = 0;
-  for (auto _ : state) {
+  RunAgainstScan(state, deal, [&](int chair) {
     HintList list{};
     const auto& hand = deal.hands[chair];
-    rules.CollectHints(0, hand.data(), 33, &list, HINT_MASK_ONE_PLAY | HINT_THROW);
+    rules.CollectHints(0, hand.data(), kHandSlots, &list, HINT_MASK_ONE_PLAY | HINT_THROW);
     benchmark::DoNotOptimize(rules.SelectBeatingHint(&table, &list));
     // A two-card selection from the hand, as a click makes it.
     HintList pair{};
     rules.CollectHints(0, hand.data() + (chair * 2), 2, &pair, HINT_MASK_ONE_PLAY);
     benchmark::DoNotOptimize(rules.SelectBestHint(&pair));
-    chair = (chair + 1) & 3;
-  }
+  });
 }
 
-BENCHMARK(BM_ScanCardRecords);
-BENCHMARK(BM_CheckFollow);
-BENCHMARK(BM_HintSearch);
+BENCHMARK(BM_CheckFollowVsScan)->Repetitions(5);
+BENCHMARK(BM_HintSearchVsScan)->Repetitions(5);
 
 }  // namespace
 

@@ -1,6 +1,10 @@
 #include "rules/card_model.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <utility>
+#include <vector>
 
 CardFunctionTable g_CardFunctions;
 
@@ -228,7 +232,10 @@ void SortByKeyAsc(int32_t* companion, int32_t* keys, int n) {
   }
 }
 
-void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
+namespace {
+
+// The exchange sort whose order of equal keys callers rely on.
+void ExchangeSortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
       if (keys[j] > keys[i]) {
@@ -236,6 +243,38 @@ void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
         std::swap(companion[i], companion[j]);
       }
     }
+  }
+}
+
+}  // namespace
+
+// Distinct keys have one descending order, found in O(n log n) on (key, item) packed into one
+// word; equal keys (rare for long arrays) leave the order to the exchange sort.
+void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
+  constexpr int kShortArray = 16;
+  constexpr int kOnStack = 128;
+  if (n <= kShortArray) {
+    ExchangeSortByKeyDesc(companion, keys, n);
+    return;
+  }
+  int64_t onStack[kOnStack];
+  std::vector<int64_t> onHeap;
+  if (n > kOnStack) onHeap.resize(static_cast<size_t>(n));
+  int64_t* packed = n > kOnStack ? onHeap.data() : onStack;
+  for (int i = 0; i < n; ++i) {
+    packed[i] = static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(keys[i])) << 32 |
+                                     static_cast<uint32_t>(companion[i]));
+  }
+  std::sort(packed, packed + n, std::greater<int64_t>());
+  for (int i = 1; i < n; ++i) {
+    if ((packed[i] >> 32) == (packed[i - 1] >> 32)) {
+      ExchangeSortByKeyDesc(companion, keys, n);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    keys[i] = static_cast<int32_t>(packed[i] >> 32);
+    companion[i] = static_cast<int32_t>(static_cast<uint32_t>(packed[i]));
   }
 }
 

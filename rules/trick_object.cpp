@@ -38,6 +38,9 @@ CTrickRules::CTrickRules(const TrickRulesParams& p)
   if (p.suitFn) cardFns_.suit = p.suitFn;
   if (p.valueFn) cardFns_.value = p.valueFn;
   if (p.orderFn) cardFns_.order = p.orderFn;
+  for (int c = 0; c < kIndexedCards; ++c) {
+    cardIndex_[c] = static_cast<int16_t>(std::clamp(cardFns_.Index(c, options_), -1, 32767));
+  }
   std::copy(p.minTractor.begin(), p.minTractor.end(), minTractor_);
   CTrickRules::Reset(1);
 }
@@ -178,7 +181,15 @@ int CTrickRules::BuildResult(void* out, size_t size, int a, int b) {
 // ---- Cards and counts -------------------------------------------------------------------------
 
 int CTrickRules::CountList(const CardId* cards, int n, int32_t* counts) {
-  return CountCardsByIndex(cardFns_, cards, n, counts, indexLength_, options_);
+  int valid = 0;
+  for (int i = 0; i < n; ++i) {
+    const CardId card = cards[i];
+    if (card < 0) continue;
+    ++valid;
+    const int index = card < kIndexedCards ? cardIndex_[card] : cardFns_.Index(card, options_);
+    if (index >= 0 && index < indexLength_) counts[index] += 1;
+  }
+  return valid;
 }
 
 int CTrickRules::PickCardsByCounts(const int32_t* counts, const CardId* cards, int n, CardId* out) {

@@ -410,6 +410,9 @@ class CTrickRules : public CTableRules {
   int lowestLevel_;
   int highestLevel_;
   CardFunctionTable cardFns_;
+  // Count-array index of each card id below kIndexedCards, read once from cardFns_.
+  static constexpr int kIndexedCards = 256;
+  int16_t cardIndex_[kIndexedCards] = {};
 
   // State
   int32_t scoreHistory_[kMaxChairs][kScoreHistoryGames] = {};

@@ -1,6 +1,7 @@
 // Card model: default card functions, per-object card tables, array and count operations.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "rules/card_model.h"
@@ -207,6 +208,34 @@ TEST(RulesCardArrays, SortsAndRemoval) {
   const int32_t other[] = {8, 4, 5, -1};
   EXPECT_EQ(RemoveListedCards(list, other, 4), 2);
   EXPECT_EQ(std::vector<int32_t>(list, list + 4), (std::vector<int32_t>{-1, -1, 7, -1}));
+}
+
+// Long arrays: distinct keys come out descending with their items; with an equal pair the
+// order is the one the pairwise exchange gives (equal keys in exchange order, not input order).
+TEST(RulesCardArrays, LongSortByKeyDescKeepsTheExchangeOrder) {
+  constexpr int kN = 40;
+  int32_t items[kN], keys[kN], exchangeItems[kN], exchangeKeys[kN];
+  for (const bool withTie : {false, true}) {
+    for (int i = 0; i < kN; ++i) {
+      items[i] = exchangeItems[i] = i;
+      keys[i] = exchangeKeys[i] = (i * 17) % kN;  // a permutation of 0..kN-1
+    }
+    if (withTie) keys[5] = exchangeKeys[5] = keys[30];
+    for (int i = 0; i < kN; ++i) {
+      for (int j = i + 1; j < kN; ++j) {
+        if (exchangeKeys[j] > exchangeKeys[i]) {
+          std::swap(exchangeKeys[i], exchangeKeys[j]);
+          std::swap(exchangeItems[i], exchangeItems[j]);
+        }
+      }
+    }
+    SortByKeyDesc(items, keys, kN);
+    EXPECT_EQ(std::vector<int32_t>(items, items + kN),
+              std::vector<int32_t>(exchangeItems, exchangeItems + kN))
+        << withTie;
+    EXPECT_EQ(std::vector<int32_t>(keys, keys + kN),
+              std::vector<int32_t>(exchangeKeys, exchangeKeys + kN));
+  }
 }
 
 TEST(RulesTrickCards, MemberCardOperations) {

@@ -1,6 +1,7 @@
 // Whether a play is allowed: leads, follows, throws (with 5-10-K sets) and the ruff tests that
 // decide a trick against a throw.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "rules/vemo/vemo_rules.h"
@@ -26,15 +27,17 @@ bool IsEmpty(const int32_t* counts) {
 bool CVemoRules::IsValidCardList(int chair, const PlayGroup& play) const {
   const int count = play.cardCount;
   if (!ValidChair(chair) || count < 1 || count > kMaxPlayCards) return false;
-  bool seen[kVemoCardCount] = {};
+  uint64_t seen[(kVemoCardCount + 63) / 64] = {};  // bit per card id
   for (int i = 0; i < kMaxPlayCards; ++i) {
     const CardId card = play.cards[i];
     if (i >= count) {
       if (card != -1) return false;  // a card after the count, or after a gap
       continue;
     }
-    if (!IsVemoCard(card) || seen[card]) return false;
-    seen[card] = true;
+    if (!IsVemoCard(card)) return false;
+    const uint64_t bit = uint64_t{1} << (card % 64);
+    if (seen[card / 64] & bit) return false;
+    seen[card / 64] |= bit;
     const DealCardRecord* rec = FindRecord(card);
     if (!rec || rec->state != CARD_STATE_HAND || rec->owner != chair) return false;
   }

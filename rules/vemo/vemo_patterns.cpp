@@ -16,16 +16,18 @@ int KingIndex(int suit) { return suit * kVemoRowWidth + VALUE_KING; }
 // ---- Classification ---------------------------------------------------------------------------
 
 int CVemoRules::GetPlayType(const CardId* cards, int n, int, int) {
-  CardCounts counts = {};
-  TallyVemoCards(cards, n, counts);
+  // One face, counted; a second face makes it mixed. Ids outside the deck are skipped.
   int index = -1;
-  for (int i = 1; i < kVemoIndexCount; ++i) {
-    if (counts[i] == 0) continue;
-    if (index >= 0) return PLAY_MIXED;
-    index = i;
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!IsVemoCard(cards[i])) continue;
+    const int face = VemoIndexOf(cards[i]);
+    if (index >= 0 && face != index) return PLAY_MIXED;
+    index = face;
+    ++count;
   }
   if (index < 0) return 0;
-  switch (counts[index]) {
+  switch (count) {
     case 1:
       return PLAY_SINGLE;
     case 2:
