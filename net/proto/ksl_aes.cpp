@@ -48,6 +48,28 @@ EVP_CIPHER_CTX* NewContext(const EVP_CIPHER* cipher, const uint8_t* key, bool en
 
 }  // namespace
 
+namespace {
+
+// The ciphers of the keys this thread used last; a new key replaces the oldest.
+class KeyedCiphers {
+ public:
+  CAesCipher* Find(std::span<const uint8_t> key, int key_bits) {
+    for (CAesCipher& cipher : ciphers_) {
+      if (cipher.HoldsKey(key, key_bits)) return &cipher;
+    }
+    CAesCipher& cipher = ciphers_[next_];
+    next_ = (next_ + 1) % kCount;
+    return cipher.SetKey(key, key_bits) ? &cipher : nullptr;
+  }
+
+ private:
+  static constexpr size_t kCount = 4;
+  CAesCipher ciphers_[kCount];
+  size_t next_ = 0;
+};
+
+}  // namespace
+
 struct CAesCipher::Schedule {
   Schedule(const EVP_CIPHER* cipher, const uint8_t* key, bool encrypt)
       : ctx(NewContext(cipher, key, encrypt)) {}
@@ -79,6 +101,13 @@ bool CAesCipher::SetKey(std::span<const uint8_t> key, int key_bits) {
   std::memcpy(key_, key.data(), bytes);
   key_words_ = words;
   return true;
+}
+
+bool CAesCipher::HoldsKey(std::span<const uint8_t> key, int key_bits) const {
+  const int words = KeyWordsForBits(key_bits);
+  const size_t bytes = static_cast<size_t>(words) * 4;
+  return words != 0 && words == key_words_ && key.size() >= bytes &&
+         CRYPTO_memcmp(key_, key.data(), bytes) == 0;
 }
 
 CAesCipher::Schedule* CAesCipher::Context(bool encrypt) {
@@ -171,8 +200,9 @@ bool CCipherFilter::Process(std::span<const uint8_t> key, int key_bits, const ui
     return true;
   }
   if (out_capacity < CAesCipher::EcbLength(len)) return false;
-  CAesCipher aes;
-  if (!aes.SetKey(key, key_bits)) return false;
-  return encode ? aes.EncryptEcb(data, len, out, out_capacity, out_len)
-                : aes.DecryptEcb(data, len, out, out_capacity, out_len);
+  thread_local KeyedCiphers ciphers;
+  CAesCipher* aes = ciphers.Find(key, key_bits);
+  if (aes == nullptr) return false;
+  return encode ? aes->EncryptEcb(data, len, out, out_capacity, out_len)
+                : aes->DecryptEcb(data, len, out, out_capacity, out_len);
 }

@@ -36,6 +36,8 @@ class CAesCipher {
                   size_t* out_len);
 
   int KeyWords() const { return key_words_; }
+  // True when SetKey(key, key_bits) would give this cipher's key.
+  bool HoldsKey(std::span<const uint8_t> key, int key_bits) const;
 
  private:
   // The key schedule of one direction; defined beside the cipher calls.
@@ -51,7 +53,8 @@ class CAesCipher {
   int key_words_ = 0;     // 4, 6 or 8 once a key is set
 };
 
-// The one routine through which whole buffers are enciphered and deciphered.
+// The one routine through which whole buffers are enciphered and deciphered. Each thread keeps
+// the keyed ciphers of the last few keys it used, so a key's schedules are set up once.
 class CCipherFilter {
  public:
   // flags: KSL_CODEC_AES with exactly one of KSL_CODEC_ENCODE and KSL_CODEC_DECODE. With out null
