@@ -71,7 +71,8 @@ bool CKslConnection::SendMessage(Session& s, PeerChannel& peer, const MessageRec
   }
 
   std::lock_guard lock(s.send_mutex);
-  if (s.stopping.load() || s.broken.load() || !KslIsSocketConnected(s.fd)) return false;
+  // The socket was connected when the session began; a peer gone since fails the send itself.
+  if (s.stopping.load() || s.broken.load()) return false;
   // All fragments of the message are built into one buffer and leave in one send loop.
   CKslBuffer& wire = s.send_buffer;
   wire.Clear();
