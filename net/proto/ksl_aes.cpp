@@ -146,6 +146,11 @@ bool CAesCipher::DecryptBlock(const uint8_t* in, uint8_t* out) {
   return schedule != nullptr && schedule->Run(in, kBlockSize, out);
 }
 
+bool CAesCipher::DecryptBlocks(uint8_t* data, size_t len) {
+  Schedule* schedule = Context(false);
+  return len % kBlockSize == 0 && schedule != nullptr && schedule->Run(data, len, data);
+}
+
 bool CAesCipher::EncryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_t out_capacity,
                             size_t* out_len) {
   const size_t total = EcbLength(len);
@@ -189,6 +194,25 @@ bool CAesCipher::DecryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_
   return true;
 }
 
+namespace {
+
+CAesCipher* ThreadCipher(std::span<const uint8_t> key, int key_bits) {
+  thread_local KeyedCiphers ciphers;
+  return ciphers.Find(key, key_bits);
+}
+
+}  // namespace
+
+bool CCipherFilter::DecryptBlocksInPlace(std::span<const uint8_t> key, int key_bits, uint8_t* data,
+                                         size_t len, uint32_t flags) const {
+  if ((flags & KSL_CODEC_AES) == 0 || (flags & KSL_CODEC_ENCODE) != 0 ||
+      (flags & KSL_CODEC_DECODE) == 0 || len % CAesCipher::kBlockSize != 0) {
+    return false;
+  }
+  CAesCipher* aes = ThreadCipher(key, key_bits);
+  return aes != nullptr && aes->DecryptBlocks(data, len);
+}
+
 bool CCipherFilter::Process(std::span<const uint8_t> key, int key_bits, const uint8_t* data,
                             size_t len, uint8_t* out, size_t out_capacity, size_t* out_len,
                             uint32_t flags) const {
@@ -200,8 +224,7 @@ bool CCipherFilter::Process(std::span<const uint8_t> key, int key_bits, const ui
     return true;
   }
   if (out_capacity < CAesCipher::EcbLength(len)) return false;
-  thread_local KeyedCiphers ciphers;
-  CAesCipher* aes = ciphers.Find(key, key_bits);
+  CAesCipher* aes = ThreadCipher(key, key_bits);
   if (aes == nullptr) return false;
   return encode ? aes->EncryptEcb(data, len, out, out_capacity, out_len)
                 : aes->DecryptEcb(data, len, out, out_capacity, out_len);

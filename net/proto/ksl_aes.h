@@ -35,6 +35,9 @@ class CAesCipher {
   bool DecryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_t out_capacity,
                   size_t* out_len);
 
+  // Whole blocks deciphered in place; false without a key or for a partial block.
+  bool DecryptBlocks(uint8_t* data, size_t len);
+
   int KeyWords() const { return key_words_; }
   // True when SetKey(key, key_bits) would give this cipher's key.
   bool HoldsKey(std::span<const uint8_t> key, int key_bits) const;
@@ -62,4 +65,7 @@ class CCipherFilter {
   // nothing, on other flags, an unusable key, or out_capacity below the output length.
   bool Process(std::span<const uint8_t> key, int key_bits, const uint8_t* data, size_t len,
                uint8_t* out, size_t out_capacity, size_t* out_len, uint32_t flags) const;
+  // Deciphers len bytes, a whole number of blocks, in place. Same flags as Process.
+  bool DecryptBlocksInPlace(std::span<const uint8_t> key, int key_bits, uint8_t* data, size_t len,
+                            uint32_t flags) const;
 };

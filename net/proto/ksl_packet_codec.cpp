@@ -112,6 +112,14 @@ bool CPacketCodec::CipherLayer(CKslBuffer& buffer, uint32_t direction) {
   const size_t e = PayloadSize(buffer);
   if (e != header.payload_length || header.plain_length > e) return false;
   const uint32_t flags = header.flags | KSL_CODEC_DECODE;
+  if (e % CAesCipher::kBlockSize == 0) {
+    // Whole blocks (what every encoder sends) decipher where they are; the header goes.
+    if (!cipher_.DecryptBlocksInPlace(key_, key_bits_, buffer.GetAt(sizeof(header)), e, flags)) {
+      return false;
+    }
+    buffer.Truncate(sizeof(header) + header.plain_length);
+    return buffer.Discard(sizeof(header)) == sizeof(header);
+  }
   size_t out_len = 0;
   if (!cipher_.Process(key_, key_bits_, nullptr, e, nullptr, 0, &out_len, flags)) return false;
   std::unique_ptr<uint8_t[]> plain(new (std::nothrow) uint8_t[out_len]);
