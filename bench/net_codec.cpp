@@ -1,11 +1,12 @@
 // A request's way to the wire and back (codec layers, chunks, fragments with CRC-32, cutting,
 // reassembly, decoding), against the two costs it cannot avoid: OpenSSL AES-128-ECB alone and
 // zlib's crc32 alone over the same bytes. Compare Encode/N with CipherAndCrc/N and
-// Decode/N with DecipherAndCrc/N.
+// Decode/N with DecipherAndCrc/N; PairedCodec/N reports both ratios from interleaved runs.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "net/proto/ksl_framer.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
+#include "platform/time/chrono.h"
 
 namespace {
 
@@ -131,10 +133,81 @@ void BM_Decode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// Encode and decode against the cipher (keyed once, as a long-lived context would be) and
+// crc32 on the same bytes, timed in interleaved blocks; the median ratio per repetition.
+constexpr int kRepetitions = 41;
+constexpr int kBlock = 20;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <typename F>
+double Seconds(F&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kBlock; ++i) run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PairedCodec(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
+  const size_t n = CipherInput(data.size());
+  const size_t blocks = n - n % 16 + 16;
+  std::vector<uint8_t> in = Data(blocks), out(blocks);
+  EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+  EVP_CIPHER_CTX* enc = EVP_CIPHER_CTX_new();
+  EVP_CIPHER_CTX* dec = EVP_CIPHER_CTX_new();
+  EVP_CipherInit_ex2(enc, cipher, kKey, nullptr, 1, nullptr);
+  EVP_CipherInit_ex2(dec, cipher, kKey, nullptr, 0, nullptr);
+  EVP_CIPHER_CTX_set_padding(enc, 0);
+  EVP_CIPHER_CTX_set_padding(dec, 0);
+  auto seal = [&](EVP_CIPHER_CTX* ctx) {
+    int len = 0;
+    EVP_CipherUpdate(ctx, out.data(), &len, in.data(), static_cast<int>(blocks));
+    benchmark::DoNotOptimize(crc32_z(0, out.data(), out.size()));
+    benchmark::ClobberMemory();
+  };
+
+  CPeerFraming sender;
+  CKslBuffer fragment, wire, received;
+  Encode(data, sender, fragment, &wire);
+  Receiver receiver;
+  auto encode = [&] { Encode(data, sender, fragment, nullptr); };
+  auto decode = [&] {
+    received.Append(wire.GetAt(0), wire.GetSize());
+    KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
+    benchmark::DoNotOptimize(receiver.received.data());
+  };
+  std::vector<double> encode_ratios, decode_ratios;
+  for (auto _ : state) {
+    for (int rep = 0; rep < kRepetitions; ++rep) {
+      if (rep % 2 == 0) {
+        const double e = Seconds(encode), b = Seconds([&] { seal(enc); });
+        encode_ratios.push_back(e / b);
+        const double d = Seconds(decode), c = Seconds([&] { seal(dec); });
+        decode_ratios.push_back(d / c);
+      } else {
+        const double b = Seconds([&] { seal(enc); }), e = Seconds(encode);
+        encode_ratios.push_back(e / b);
+        const double c = Seconds([&] { seal(dec); }), d = Seconds(decode);
+        decode_ratios.push_back(d / c);
+      }
+    }
+  }
+  if (receiver.received != data) state.SkipWithError("decoded data differs");
+  state.counters["encode/aes+crc"] = Median(encode_ratios);
+  state.counters["decode/aes+crc"] = Median(decode_ratios);
+  EVP_CIPHER_CTX_free(enc);
+  EVP_CIPHER_CTX_free(dec);
+  EVP_CIPHER_free(cipher);
+}
+
 }  // namespace
 
 BENCHMARK(BM_CipherAndCrc)->Arg(8192)->Arg(102400);
 BENCHMARK(BM_Encode)->Arg(8192)->Arg(102400);
 BENCHMARK(BM_DecipherAndCrc)->Arg(8192)->Arg(102400);
 BENCHMARK(BM_Decode)->Arg(8192)->Arg(102400);
+BENCHMARK(BM_PairedCodec)->Arg(8192)->Arg(102400)->Iterations(1);
 BENCHMARK_MAIN();

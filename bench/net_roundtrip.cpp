@@ -1,8 +1,9 @@
 // Request round trip over loopback from a client connection to a server connection and to the
 // event-loop server (greeting, fragments with CRC-32, AES layer, response matched by id),
-// against a raw TCP ping-pong of the same payload sizes in the same run. Each benchmark reports
-// the p50 and p99 of its round trips in microseconds; the run ends with the ratios of both to
-// the raw baseline.
+// against two baselines: a raw TCP ping-pong of the same payload sizes, and raw TCP with the
+// same AES, CRC and thread hand-offs. Each single benchmark reports the p50 and p99 of its round
+// trips in microseconds; the paired one interleaves all four and ends the run with the median
+// ratios of the two connections to both baselines.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -12,11 +13,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "bench/net_raw_socket.h"
+#include "bench/net_sealed_pingpong.h"
 #include "net/conn/ksl_connection.h"
 #include "net/conn/ksl_listener.h"
 #include "net/conn/ksl_server.h"
@@ -35,13 +39,6 @@ struct Percentiles {
   double p99_us = 0;
 };
 
-// Last measured percentiles per benchmark kind and payload size.
-std::map<std::pair<int, size_t>, Percentiles>& Results() {
-  static std::map<std::pair<int, size_t>, Percentiles> results;
-  return results;
-}
-enum Kind { kRaw = 0, kConnection = 1, kServer = 2 };
-
 Percentiles Measure(std::vector<double>& samples_us) {
   Percentiles p;
   if (samples_us.empty()) return p;
@@ -51,42 +48,14 @@ Percentiles Measure(std::vector<double>& samples_us) {
   return p;
 }
 
-void Report(benchmark::State& state, Kind kind, size_t size, std::vector<double>& samples) {
+void Report(benchmark::State& state, size_t size, std::vector<double>& samples) {
   Percentiles p = Measure(samples);
   state.counters["p50_us"] = p.p50_us;
   state.counters["p99_us"] = p.p99_us;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size * 2));
-  Results()[{kind, size}] = p;
 }
 
 // ---- Raw TCP ping-pong -------------------------------------------------------------------
-
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t r = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t r = ::recv(fd, p, n, 0);
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
-void MakeBlocking(int fd) {
-  int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  int flags = ::fcntl(fd, F_GETFL);
-  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
 
 // An echo server on its own thread and a connected client socket.
 class RawPair {
@@ -124,21 +93,29 @@ class RawPair {
   std::thread echo_;
 };
 
-void BM_RawPingPong(benchmark::State& state) {
+RawPair& Raw() {
   static RawPair pair;
+  return pair;
+}
+
+bool RawRoundTrip(const uint8_t* out, uint8_t* in, size_t size) {
+  return WriteAll(Raw().client(), out, size) && ReadAll(Raw().client(), in, size);
+}
+
+void BM_RawPingPong(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   std::vector<uint8_t> out(size, 0x5A), in(size);
   std::vector<double> samples;
   samples.reserve(1 << 16);
   for (auto _ : state) {
     const auto start = Clock::now();
-    if (!WriteAll(pair.client(), out.data(), size) || !ReadAll(pair.client(), in.data(), size)) {
+    if (!RawRoundTrip(out.data(), in.data(), size)) {
       state.SkipWithError("raw ping-pong failed");
       break;
     }
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  Report(state, kRaw, size, samples);
+  Report(state, size, samples);
 }
 
 // ---- Connection round trip ---------------------------------------------------------------
@@ -185,8 +162,13 @@ class ConnectionPair {
   bool ok_ = false;
 };
 
-void BM_ConnectionRoundTrip(benchmark::State& state) {
+ConnectionPair& Connections() {
   static ConnectionPair pair;
+  return pair;
+}
+
+void BM_ConnectionRoundTrip(benchmark::State& state) {
+  ConnectionPair& pair = Connections();
   if (!pair.ok()) {
     state.SkipWithError("connection pair did not open");
     return;
@@ -209,7 +191,7 @@ void BM_ConnectionRoundTrip(benchmark::State& state) {
     }
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  Report(state, kConnection, size, samples);
+  Report(state, size, samples);
 }
 
 // ---- Round trip through the event-loop server --------------------------------------------
@@ -248,8 +230,13 @@ class ServerPair {
   bool ok_ = false;
 };
 
-void BM_ServerRoundTrip(benchmark::State& state) {
+ServerPair& Servers() {
   static ServerPair pair;
+  return pair;
+}
+
+void BM_ServerRoundTrip(benchmark::State& state) {
+  ServerPair& pair = Servers();
   if (!pair.ok()) {
     state.SkipWithError("server pair did not open");
     return;
@@ -272,7 +259,7 @@ void BM_ServerRoundTrip(benchmark::State& state) {
     }
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  Report(state, kServer, size, samples);
+  Report(state, size, samples);
 }
 
 constexpr int64_t kSizes[] = {64, 1024, 8 * 1024, 64 * 1024};
@@ -285,19 +272,91 @@ BENCHMARK(BM_RawPingPong)->Apply(Sizes)->MinTime(0.5);
 BENCHMARK(BM_ConnectionRoundTrip)->Apply(Sizes)->MinTime(0.5);
 BENCHMARK(BM_ServerRoundTrip)->Apply(Sizes)->MinTime(0.5);
 
-void PrintRatios(Kind kind, const char* title) {
-  std::printf("\nround trip, %s / raw ping-pong:\n", title);
-  for (int64_t s : kSizes) {
-    const size_t size = static_cast<size_t>(s);
-    auto raw = Results().find({kRaw, size});
-    auto conn = Results().find({kind, size});
-    if (raw == Results().end() || conn == Results().end() || raw->second.p50_us <= 0 ||
-        raw->second.p99_us <= 0) {
-      continue;
+// ---- Paired repetitions -------------------------------------------------------------------
+
+// Each repetition times a block of round trips of every subject in turn, the order rotated, and
+// yields one ratio per subject and baseline; the medians over the repetitions are reported.
+constexpr int kRepetitions = 41;
+constexpr int kBlock = 40;
+
+struct PairedRatios {
+  double conn_sealed = 0, conn_raw = 0, server_sealed = 0, server_raw = 0;
+};
+std::map<size_t, PairedRatios>& Paired() {
+  static std::map<size_t, PairedRatios> paired;
+  return paired;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_PairedRoundTrip(benchmark::State& state) {
+  static SealedPingPong sealed;
+  if (!Connections().ok() || !Servers().ok()) {
+    state.SkipWithError("pairs did not open");
+    return;
+  }
+  const size_t size = static_cast<size_t>(state.range(0));
+  std::vector<uint8_t> out(size, 0x5A), in(size);
+  const MessageRecord request = KslMakeMessageRecord(200001, out.data(), out.size());
+  MessageEnvelope envelope{};
+  envelope.response_expected = 1;
+  auto request_through = [&](CKslConnection& client) {
+    MessageRecord reply;
+    int timed_out = 0;
+    return client.SendRequest(envelope, request, &reply, &timed_out, 5000) &&
+           reply.length == static_cast<int32_t>(size);
+  };
+  const std::function<bool()> subjects[] = {
+      [&] { return RawRoundTrip(out.data(), in.data(), size); },
+      [&] { return sealed.RoundTrip(out.data(), size); },
+      [&] { return request_through(Connections().client()); },
+      [&] { return request_through(Servers().client()); },
+  };
+  constexpr int kSubjects = 4;
+  std::vector<double> ratios[4];
+  for (auto _ : state) {
+    for (int rep = 0; rep < kRepetitions; ++rep) {
+      double seconds[kSubjects] = {};
+      for (int k = 0; k < kSubjects; ++k) {
+        const int which = (rep + k) % kSubjects;
+        const auto start = Clock::now();
+        for (int i = 0; i < kBlock; ++i) {
+          if (!subjects[which]()) {
+            state.SkipWithError("round trip failed");
+            return;
+          }
+        }
+        seconds[which] = std::chrono::duration<double>(Clock::now() - start).count();
+      }
+      ratios[0].push_back(seconds[2] / seconds[1]);
+      ratios[1].push_back(seconds[2] / seconds[0]);
+      ratios[2].push_back(seconds[3] / seconds[1]);
+      ratios[3].push_back(seconds[3] / seconds[0]);
     }
-    std::printf("  %6zu bytes: p50 %.2fx (%.1f / %.1f us), p99 %.2fx (%.1f / %.1f us)\n", size,
-                conn->second.p50_us / raw->second.p50_us, conn->second.p50_us, raw->second.p50_us,
-                conn->second.p99_us / raw->second.p99_us, conn->second.p99_us, raw->second.p99_us);
+  }
+  PairedRatios& p = Paired()[size];
+  p = {Median(ratios[0]), Median(ratios[1]), Median(ratios[2]), Median(ratios[3])};
+  state.counters["conn/sealed"] = p.conn_sealed;
+  state.counters["conn/raw"] = p.conn_raw;
+  state.counters["server/sealed"] = p.server_sealed;
+  state.counters["server/raw"] = p.server_raw;
+}
+
+BENCHMARK(BM_PairedRoundTrip)->Apply(Sizes)->Iterations(1);
+
+void PrintPaired() {
+  std::printf(
+      "\nround trip, median ratio over %d paired repetitions of %d round trips\n"
+      "(sealed: raw TCP with the same AES, CRC and thread hand-offs):\n",
+      kRepetitions, kBlock);
+  for (const auto& [size, p] : Paired()) {
+    std::printf(
+        "  %6zu bytes: connection %.2fx sealed, %.2fx raw; event-loop server %.2fx sealed, "
+        "%.2fx raw\n",
+        size, p.conn_sealed, p.conn_raw, p.server_sealed, p.server_raw);
   }
 }
 
@@ -308,7 +367,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintRatios(kConnection, "connection to a server connection");
-  PrintRatios(kServer, "connection to the event-loop server");
+  PrintPaired();
   return 0;
 }

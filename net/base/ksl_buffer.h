@@ -32,6 +32,8 @@ class CKslBuffer {
   // count; an n above the capacity (a negative count converted) does nothing and returns 0.
   size_t Read(void* out, size_t n);
   size_t Discard(size_t n);
+  // Keeps the first min(n, size) bytes.
+  void Truncate(size_t n) { size_ = n < size_ ? n : size_; }
 
   // Pointer into the data at offset; no range test (nullptr while there is no storage).
   uint8_t* GetAt(size_t offset) { return storage_ ? storage_ + offset : nullptr; }

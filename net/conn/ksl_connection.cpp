@@ -50,13 +50,15 @@ void CKslConnection::Session::Stop() {
   stopping.store(true);
   KslSignalStop(stop_fd);
   peers.MarkClosed();
-  std::lock_guard lock(first_data_mutex);
+  { std::lock_guard lock(first_data_mutex); }  // a waiter between test and wait sees the stop
   first_data_cv.notify_all();
 }
 
 void CKslConnection::Session::SetFirstData(FirstData state) {
-  std::lock_guard lock(first_data_mutex);
-  first_data = state;
+  {
+    std::lock_guard lock(first_data_mutex);
+    first_data = state;
+  }
   first_data_cv.notify_all();
 }
 
@@ -71,8 +73,12 @@ CKslSessionUse::CKslSessionUse(const CKslConnection& connection) {
 
 CKslSessionUse::~CKslSessionUse() {
   if (!s_) return;
-  std::lock_guard count(s_->inflight_mutex);
-  if (--s_->inflight == 0) s_->inflight_cv.notify_all();
+  bool last = false;
+  {
+    std::lock_guard count(s_->inflight_mutex);
+    last = --s_->inflight == 0;
+  }
+  if (last) s_->inflight_cv.notify_all();  // s_ keeps the session alive until here
 }
 
 // ---- Construction ------------------------------------------------------------------------

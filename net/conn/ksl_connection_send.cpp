@@ -8,6 +8,7 @@
 #include "net/base/ksl_util.h"
 #include "net/conn/ksl_connection.h"
 #include "net/conn/ksl_message_wire.h"
+#include "net/conn/ksl_scratch.h"
 #include "net/conn/ksl_session.h"
 #include "net/conn/ksl_socket.h"
 #include "net/proto/ksl_message_pack.h"
@@ -63,7 +64,8 @@ bool CKslConnection::SendMessage(Session& s, PeerChannel& peer, const MessageRec
                                  SendKind kind, bool response_expected, uint32_t response_to,
                                  uint32_t cipher_flags, uint32_t compress_flags, int crc,
                                  uint32_t* message_id) {
-  CKslBuffer chunks;
+  KslScratch scratch(KslScratch::kChunks);
+  CKslBuffer& chunks = scratch.get();
   {
     CodecParams params;
     GetCodecParams(cipher_flags, compress_flags, &params);
@@ -71,7 +73,8 @@ bool CKslConnection::SendMessage(Session& s, PeerChannel& peer, const MessageRec
   }
 
   std::lock_guard lock(s.send_mutex);
-  if (s.stopping.load() || s.broken.load() || !KslIsSocketConnected(s.fd)) return false;
+  // The socket was connected when the session began; a peer gone since fails the send itself.
+  if (s.stopping.load() || s.broken.load()) return false;
   // All fragments of the message are built into one buffer and leave in one send loop.
   CKslBuffer& wire = s.send_buffer;
   wire.Clear();

@@ -19,7 +19,7 @@ void PeerChannel::LogRefusal(KslRefusal reason) {
 
 void PeerChannel::MarkClosed() {
   closed_.fetch_add(1);
-  std::lock_guard lock(response_mutex_);  // so a caller between test and wait sees it
+  { std::lock_guard lock(response_mutex_); }  // so a caller between test and wait sees it
   response_ready_.notify_all();
 }
 
@@ -31,11 +31,13 @@ void PeerChannel::BeginWait(uint32_t message_id) {
 }
 
 bool PeerChannel::StoreResponse(uint32_t message_id, MessageRecord&& record) {
-  std::lock_guard lock(response_mutex_);
-  if (message_id == 0 || message_id != waiting_id_) return false;
-  response_ = std::move(record);
-  stored_ = true;
-  response_ready_.notify_all();
+  {
+    std::lock_guard lock(response_mutex_);
+    if (message_id == 0 || message_id != waiting_id_) return false;
+    response_ = std::move(record);
+    stored_ = true;
+  }
+  response_ready_.notify_all();  // woken after the unlock, the waiter need not block on it
   return true;
 }
 
@@ -64,9 +66,11 @@ void PeerChannel::EndWait(uint32_t message_id) {
 }
 
 void PeerChannel::RefuseResponse(uint32_t message_id) {
-  std::lock_guard lock(response_mutex_);
-  if (message_id == 0 || message_id != waiting_id_ || stored_) return;
-  refused_ = true;
+  {
+    std::lock_guard lock(response_mutex_);
+    if (message_id == 0 || message_id != waiting_id_ || stored_) return;
+    refused_ = true;
+  }
   response_ready_.notify_all();
 }
 

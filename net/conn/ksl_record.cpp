@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/base/ksl_buffer.h"
+#include "net/conn/ksl_scratch.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
 #include "platform/msg/message_core.h"
@@ -76,7 +77,8 @@ std::unique_ptr<KslMessage> KslDecodeMessage(const uint8_t* data, size_t len,
                                              uint32_t max_fragment, KslRefusal* why) {
   CPacketCodec codec(key, key_bits, cipher_flags, compress_flags);
   auto message = std::make_unique<KslMessage>();
-  CKslBuffer body;
+  KslScratch scratch(KslScratch::kBody);
+  CKslBuffer& body = scratch.get();
   const uint8_t* payload = nullptr;
   uint32_t payload_len = 0;
   if (!KslUnpackMessage(data, len, codec, max_fragment, &message->envelope, &message->record.head,

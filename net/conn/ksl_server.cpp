@@ -9,6 +9,7 @@
 
 #include "net/base/ksl_log.h"
 #include "net/conn/ksl_message_wire.h"
+#include "net/conn/ksl_scratch.h"
 #include "net/conn/ksl_server_loop.h"
 #include "net/conn/ksl_server_peer.h"
 #include "net/conn/ksl_socket.h"
@@ -90,7 +91,8 @@ int CKslServer::DeliverMessage(std::unique_ptr<KslMessage> message) {
 bool CKslServer::Send(Peer& peer, const MessageRecord& record, uint32_t response_to,
                       bool response_expected, uint32_t cipher_flags, uint32_t compress_flags,
                       int crc, uint32_t* message_id) {
-  CKslBuffer chunks;
+  KslScratch chunk_scratch(KslScratch::kChunks);
+  CKslBuffer& chunks = chunk_scratch.get();
   {
     KslCodecParams params;
     codec_.Get(cipher_flags, compress_flags, &params);
@@ -99,7 +101,8 @@ bool CKslServer::Send(Peer& peer, const MessageRecord& record, uint32_t response
   const KslServerLimits limits = GetLimits();
   std::lock_guard lock(peer.send_mutex);
   if (peer.closed) return false;
-  CKslBuffer wire;
+  KslScratch wire_scratch(KslScratch::kWire);
+  CKslBuffer& wire = wire_scratch.get();
   if (!KslBuildMessageWire(peer.channel, chunks, response_to, response_expected,
                            crc != 0 || crc_ != 0, max_fragment_, wire, message_id)) {
     return false;

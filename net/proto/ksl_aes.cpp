@@ -48,6 +48,28 @@ EVP_CIPHER_CTX* NewContext(const EVP_CIPHER* cipher, const uint8_t* key, bool en
 
 }  // namespace
 
+namespace {
+
+// The ciphers of the keys this thread used last; a new key replaces the oldest.
+class KeyedCiphers {
+ public:
+  CAesCipher* Find(std::span<const uint8_t> key, int key_bits) {
+    for (CAesCipher& cipher : ciphers_) {
+      if (cipher.HoldsKey(key, key_bits)) return &cipher;
+    }
+    CAesCipher& cipher = ciphers_[next_];
+    next_ = (next_ + 1) % kCount;
+    return cipher.SetKey(key, key_bits) ? &cipher : nullptr;
+  }
+
+ private:
+  static constexpr size_t kCount = 4;
+  CAesCipher ciphers_[kCount];
+  size_t next_ = 0;
+};
+
+}  // namespace
+
 struct CAesCipher::Schedule {
   Schedule(const EVP_CIPHER* cipher, const uint8_t* key, bool encrypt)
       : ctx(NewContext(cipher, key, encrypt)) {}
@@ -79,6 +101,13 @@ bool CAesCipher::SetKey(std::span<const uint8_t> key, int key_bits) {
   std::memcpy(key_, key.data(), bytes);
   key_words_ = words;
   return true;
+}
+
+bool CAesCipher::HoldsKey(std::span<const uint8_t> key, int key_bits) const {
+  const int words = KeyWordsForBits(key_bits);
+  const size_t bytes = static_cast<size_t>(words) * 4;
+  return words != 0 && words == key_words_ && key.size() >= bytes &&
+         CRYPTO_memcmp(key_, key.data(), bytes) == 0;
 }
 
 CAesCipher::Schedule* CAesCipher::Context(bool encrypt) {
@@ -115,6 +144,11 @@ bool CAesCipher::EncryptBlock(const uint8_t* in, uint8_t* out) {
 bool CAesCipher::DecryptBlock(const uint8_t* in, uint8_t* out) {
   Schedule* schedule = Context(false);
   return schedule != nullptr && schedule->Run(in, kBlockSize, out);
+}
+
+bool CAesCipher::DecryptBlocks(uint8_t* data, size_t len) {
+  Schedule* schedule = Context(false);
+  return len % kBlockSize == 0 && schedule != nullptr && schedule->Run(data, len, data);
 }
 
 bool CAesCipher::EncryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_t out_capacity,
@@ -160,6 +194,25 @@ bool CAesCipher::DecryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_
   return true;
 }
 
+namespace {
+
+CAesCipher* ThreadCipher(std::span<const uint8_t> key, int key_bits) {
+  thread_local KeyedCiphers ciphers;
+  return ciphers.Find(key, key_bits);
+}
+
+}  // namespace
+
+bool CCipherFilter::DecryptBlocksInPlace(std::span<const uint8_t> key, int key_bits, uint8_t* data,
+                                         size_t len, uint32_t flags) const {
+  if ((flags & KSL_CODEC_AES) == 0 || (flags & KSL_CODEC_ENCODE) != 0 ||
+      (flags & KSL_CODEC_DECODE) == 0 || len % CAesCipher::kBlockSize != 0) {
+    return false;
+  }
+  CAesCipher* aes = ThreadCipher(key, key_bits);
+  return aes != nullptr && aes->DecryptBlocks(data, len);
+}
+
 bool CCipherFilter::Process(std::span<const uint8_t> key, int key_bits, const uint8_t* data,
                             size_t len, uint8_t* out, size_t out_capacity, size_t* out_len,
                             uint32_t flags) const {
@@ -171,8 +224,8 @@ bool CCipherFilter::Process(std::span<const uint8_t> key, int key_bits, const ui
     return true;
   }
   if (out_capacity < CAesCipher::EcbLength(len)) return false;
-  CAesCipher aes;
-  if (!aes.SetKey(key, key_bits)) return false;
-  return encode ? aes.EncryptEcb(data, len, out, out_capacity, out_len)
-                : aes.DecryptEcb(data, len, out, out_capacity, out_len);
+  CAesCipher* aes = ThreadCipher(key, key_bits);
+  if (aes == nullptr) return false;
+  return encode ? aes->EncryptEcb(data, len, out, out_capacity, out_len)
+                : aes->DecryptEcb(data, len, out, out_capacity, out_len);
 }

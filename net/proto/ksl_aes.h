@@ -35,7 +35,12 @@ class CAesCipher {
   bool DecryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_t out_capacity,
                   size_t* out_len);
 
+  // Whole blocks deciphered in place; false without a key or for a partial block.
+  bool DecryptBlocks(uint8_t* data, size_t len);
+
   int KeyWords() const { return key_words_; }
+  // True when SetKey(key, key_bits) would give this cipher's key.
+  bool HoldsKey(std::span<const uint8_t> key, int key_bits) const;
 
  private:
   // The key schedule of one direction; defined beside the cipher calls.
@@ -51,7 +56,8 @@ class CAesCipher {
   int key_words_ = 0;     // 4, 6 or 8 once a key is set
 };
 
-// The one routine through which whole buffers are enciphered and deciphered.
+// The one routine through which whole buffers are enciphered and deciphered. Each thread keeps
+// the keyed ciphers of the last few keys it used, so a key's schedules are set up once.
 class CCipherFilter {
  public:
   // flags: KSL_CODEC_AES with exactly one of KSL_CODEC_ENCODE and KSL_CODEC_DECODE. With out null
@@ -59,4 +65,7 @@ class CCipherFilter {
   // nothing, on other flags, an unusable key, or out_capacity below the output length.
   bool Process(std::span<const uint8_t> key, int key_bits, const uint8_t* data, size_t len,
                uint8_t* out, size_t out_capacity, size_t* out_len, uint32_t flags) const;
+  // Deciphers len bytes, a whole number of blocks, in place. Same flags as Process.
+  bool DecryptBlocksInPlace(std::span<const uint8_t> key, int key_bits, uint8_t* data, size_t len,
+                            uint32_t flags) const;
 };

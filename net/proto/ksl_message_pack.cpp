@@ -9,7 +9,12 @@
 
 bool KslPackMessage(const MessageHead& head, const void* data, uint32_t len, CPacketCodec& codec,
                     uint32_t maximum, CKslBuffer& chunks) {
-  return KslBuildMessageBody(head, data, len, chunks) && codec.Process(chunks, KSL_CODEC_ENCODE) &&
+  if (!KslBuildMessageBody(head, data, len, chunks) || maximum == 0) return false;
+  // Room for both layer headers, the cipher's extra block and the chunk lengths up front, so
+  // that no step below reallocates (compression aside).
+  const size_t encoded = chunks.GetSize() + 2 * sizeof(CodecLayerHeader) + CAesCipher::kBlockSize;
+  const size_t entries = encoded / maximum + 1;
+  return chunks.Reserve(encoded + entries * 4) && codec.Process(chunks, KSL_CODEC_ENCODE) &&
          KslComposeChunksInPlace(chunks, maximum) > 0;
 }
 

@@ -1,5 +1,6 @@
 #include "net/proto/ksl_packet_codec.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -56,7 +57,13 @@ void CPacketCodec::SetParams(std::span<const uint8_t> key, int key_bits, uint32_
 
 bool CPacketCodec::Process(CKslBuffer& buffer, uint32_t direction) {
   if (direction == KSL_CODEC_ENCODE) {
-    return CompressLayer(buffer, direction) && CipherLayer(buffer, direction);
+    if (compress_flags_ == 0) {
+      // Both headers go in front at once: one move of the body instead of two.
+      const size_t n = buffer.GetSize();
+      CodecLayerHeader inner;
+      return MakeHeader(0, n, n, &inner) && SealLayer(buffer, &inner);
+    }
+    return CompressLayer(buffer, direction) && SealLayer(buffer, nullptr);
   }
   if (direction == KSL_CODEC_DECODE) {
     return CipherLayer(buffer, direction) && CompressLayer(buffer, direction);
@@ -91,17 +98,7 @@ bool CPacketCodec::CompressLayer(CKslBuffer& buffer, uint32_t direction) {
 }
 
 bool CPacketCodec::CipherLayer(CKslBuffer& buffer, uint32_t direction) {
-  if (direction == KSL_CODEC_ENCODE) {
-    const size_t n = buffer.GetSize();
-    if (cipher_flags_ == 0) return PrependHeader(buffer, 0, n, n);
-    const uint32_t flags = cipher_flags_ | KSL_CODEC_ENCODE;
-    size_t e = 0;
-    if (!cipher_.Process(key_, key_bits_, nullptr, n, nullptr, 0, &e, flags)) return false;
-    static constexpr uint8_t kFill[CAesCipher::kBlockSize] = {};
-    if (!PrependHeader(buffer, cipher_flags_, n, e) || !buffer.Append(kFill, e - n)) return false;
-    uint8_t* payload = buffer.GetAt(sizeof(CodecLayerHeader));
-    return cipher_.Process(key_, key_bits_, payload, n, payload, e, &e, flags);
-  }
+  if (direction == KSL_CODEC_ENCODE) return SealLayer(buffer, nullptr);
   if (direction != KSL_CODEC_DECODE) return false;
   CodecLayerHeader header;
   if (!PeekHeader(buffer, &header)) return false;
@@ -112,6 +109,14 @@ bool CPacketCodec::CipherLayer(CKslBuffer& buffer, uint32_t direction) {
   const size_t e = PayloadSize(buffer);
   if (e != header.payload_length || header.plain_length > e) return false;
   const uint32_t flags = header.flags | KSL_CODEC_DECODE;
+  if (e % CAesCipher::kBlockSize == 0) {
+    // Whole blocks (what every encoder sends) decipher where they are; the header goes.
+    if (!cipher_.DecryptBlocksInPlace(key_, key_bits_, buffer.GetAt(sizeof(header)), e, flags)) {
+      return false;
+    }
+    buffer.Truncate(sizeof(header) + header.plain_length);
+    return buffer.Discard(sizeof(header)) == sizeof(header);
+  }
   size_t out_len = 0;
   if (!cipher_.Process(key_, key_bits_, nullptr, e, nullptr, 0, &out_len, flags)) return false;
   std::unique_ptr<uint8_t[]> plain(new (std::nothrow) uint8_t[out_len]);
@@ -119,4 +124,24 @@ bool CPacketCodec::CipherLayer(CKslBuffer& buffer, uint32_t direction) {
          cipher_.Process(key_, key_bits_, Payload(buffer), e, plain.get(), out_len, &out_len,
                          flags) &&
          Replace(buffer, nullptr, plain.get(), header.plain_length);
+}
+
+bool CPacketCodec::SealLayer(CKslBuffer& buffer, const CodecLayerHeader* inner) {
+  const size_t inner_size = inner != nullptr ? sizeof(*inner) : 0;
+  if (buffer.GetSize() > SIZE_MAX - inner_size) return false;
+  const size_t n = buffer.GetSize() + inner_size;  // the layer's input
+  const uint32_t flags = cipher_flags_ | KSL_CODEC_ENCODE;
+  size_t e = n;
+  if (cipher_flags_ != 0 && !cipher_.Process(key_, key_bits_, nullptr, n, nullptr, 0, &e, flags)) {
+    return false;
+  }
+  CodecLayerHeader headers[2];
+  if (!MakeHeader(cipher_flags_, n, e, &headers[0])) return false;
+  if (inner != nullptr) headers[1] = *inner;
+  if (!buffer.Prepend(headers, sizeof(CodecLayerHeader) + inner_size)) return false;
+  if (cipher_flags_ == 0) return true;
+  static constexpr uint8_t kFill[CAesCipher::kBlockSize] = {};
+  if (!buffer.Append(kFill, e - n)) return false;
+  uint8_t* payload = buffer.GetAt(sizeof(CodecLayerHeader));
+  return cipher_.Process(key_, key_bits_, payload, n, payload, e, &e, flags);
 }

@@ -45,6 +45,10 @@ class CPacketCodec {
   bool RefusesClearText() const { return cipher_flags_ != 0; }
 
  private:
+  // The cipher layer's encoding: its header, then `inner` (when given) in front of the buffer
+  // in one move, the inner header counted as the first bytes of the layer's input.
+  bool SealLayer(CKslBuffer& buffer, const CodecLayerHeader* inner);
+
   std::span<const uint8_t> key_;
   int key_bits_;
   uint32_t cipher_flags_;
