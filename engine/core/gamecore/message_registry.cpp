@@ -3,6 +3,7 @@
 #include "engine/core/gamecore/game_core.h"
 #include "engine/core/objmod/module_message_tables.h"
 #include "engine/core/objmod/object_module.h"
+#include "engine/media/music/music_module.h"
 #include "engine/media/resource/resource_module.h"
 
 std::span<const ModuleMessageTable* const> AllMessageTables() {
@@ -12,7 +13,7 @@ std::span<const ModuleMessageTable* const> AllMessageTables() {
       &CResourceModule::GetMessageTable(),
       &CObjectModule::GetMessageTable(),
       &PaintMessageTable(),
-      &MusicMessageTable(),
+      &CMusicModule::GetMessageTable(),
       &InputMessageTable(),
   };
   return tables;

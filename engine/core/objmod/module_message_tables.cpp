@@ -26,12 +26,6 @@ const MessageTable<CEngineModule>& PaintMessageTable() {
   return kTable;
 }
 
-// No message types yet.
-const MessageTable<CEngineModule>& MusicMessageTable() {
-  static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_MUSIC};
-  return kTable;
-}
-
 const MessageTable<CEngineModule>& InputMessageTable() {
   static constexpr MessageRow<CEngineModule> kRows[] = {
       // The input module's own event record, handed back to be freed.

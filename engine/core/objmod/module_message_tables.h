@@ -6,5 +6,4 @@
 #include "engine/core/gamecore/message_table.h"
 
 const MessageTable<CEngineModule>& PaintMessageTable();
-const MessageTable<CEngineModule>& MusicMessageTable();
 const MessageTable<CEngineModule>& InputMessageTable();
