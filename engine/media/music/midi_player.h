@@ -122,7 +122,7 @@ class CMidiPlayer {
   int state_ = kIdle;
   bool playing_ = false;
   bool finishing_ = false;  // the music ran out; the player is rewinding and reopening
-  int returned_ = 2;  // buffers not in the device
+  int returned_ = 2;        // buffers not in the device
   plat::HWND owner_ = plat::kNoWindow;
   const plat::MidiStream* live_stream_ = nullptr;  // callbacks of any other are stale
   uint64_t generation_ = 0;                        // moves on with every stream opened or closed
