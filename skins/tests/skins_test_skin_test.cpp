@@ -1,5 +1,6 @@
-// The test skin as the build packed it: every source file comes back byte for byte by its
-// resource name, loose or packed, and the package is what the packer makes of the tree now.
+// The test skin as the build packed it: every source file (and every sound the build made for
+// it) comes back byte for byte by its resource name, loose or packed, and the package is what
+// the packer makes of the trees now.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -21,21 +22,26 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(VEMO_SOURCE_DIR) / "skins" / "test";
+const fs::path kGenerated = fs::path(VEMO_SKIN_GENERATED_DIR) / "test";
 
 struct SkinResource {
   const char* name;       // GBK resource name
-  const char8_t* source;  // file under skins/test
+  fs::path root;          // kSource or kGenerated
+  const char8_t* source;  // file under the root
 };
 
 const SkinResource kResources[] = {
-    {"bg.imge", u8"bg.bmp"},
-    {"Snd_Test.sound", u8"Snd_Test.wav"},
-    {"Snd_Two.sound", u8"sounds/Snd_Two.WAV"},
-    {"测试文本.text", u8"测试文本.txt"},
-    {"empty.text", u8"empty.txt"},
-    {"skin.ini", u8"skin.ini"},
-    {"blob.dat", u8"blob.dat"},
-    {"Table.bin", u8"data/Table.BIN"},
+    {"bg.imge", kSource, u8"bg.bmp"},
+    {"Snd_Test.sound", kSource, u8"Snd_Test.wav"},
+    {"Snd_Two.sound", kSource, u8"sounds/Snd_Two.WAV"},
+    {"测试文本.text", kSource, u8"测试文本.txt"},
+    {"empty.text", kSource, u8"empty.txt"},
+    {"skin.ini", kSource, u8"skin.ini"},
+    {"blob.dat", kSource, u8"blob.dat"},
+    {"Table.bin", kSource, u8"data/Table.BIN"},
+    {"Snd_ToneWav.sound", kGenerated, u8"Snd_ToneWav.wav"},
+    {"Snd_ToneOgg.sound", kGenerated, u8"Snd_ToneOgg.ogg"},
+    {"Snd_ToneMp3.sound", kGenerated, u8"Snd_ToneMp3.mp3"},
 };
 
 std::string FileBytes(const fs::path& path) {
@@ -59,7 +65,7 @@ class TestSkin : public ::testing::Test {
       SCOPED_TRACE(plat::GbkToUtf8(r.name));
       const ResourceEntry* entry = module_->GetEntry(MakeResKey(r.name));
       ASSERT_NE(entry, nullptr);
-      EXPECT_EQ(std::string(entry->data.get(), entry->length), FileBytes(kSource / r.source));
+      EXPECT_EQ(std::string(entry->data.get(), entry->length), FileBytes(r.root / r.source));
       EXPECT_EQ(entry->data[entry->length], '\0');
     }
   }
@@ -77,17 +83,19 @@ TEST_F(TestSkin, ThePackageHoldsEverySourceByName) {
 }
 
 TEST_F(TestSkin, TheFoldersAddedLooseGiveTheSameResources) {
-  for (const auto& entry : fs::recursive_directory_iterator(kSource)) {
-    if (entry.is_directory()) module_->AddFolder(Gbk(entry.path()));
+  for (const fs::path& root : {kSource, kGenerated}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_directory()) module_->AddFolder(Gbk(entry.path()));
+    }
+    module_->AddFolder(Gbk(root));
   }
-  module_->AddFolder(Gbk(kSource));
   ExpectEverySourceByName();
 }
 
 TEST_F(TestSkin, ThePackageIsWhatTheTreePacksToNow) {
   std::string image;
   ASSERT_TRUE(ReadWholeFile(Gbk(fs::path(VEMO_SKIN_DIR) / "test.lmr"), &image));
-  const SkinTree tree = CollectSkinTree(Gbk(kSource));
+  const SkinTree tree = CollectSkinTree(std::vector<std::string>{Gbk(kSource), Gbk(kGenerated)});
   EXPECT_EQ(VerifySkinPackage(image, &tree), std::vector<std::string>{});
 }
 

@@ -1,7 +1,7 @@
-// Packs a skin's folder tree into a resource package, lists a package, or checks one.
-// Usage: skin_packer <folder> <package.lmr>
+// Packs a skin's folder trees into a resource package, lists a package, or checks one.
+// Usage: skin_packer <folder>... <package.lmr>
 //        skin_packer --list <package.lmr>
-//        skin_packer --verify <package.lmr> [<folder>]
+//        skin_packer --verify <package.lmr> [<folder>...]
 // Paths are the file system's (UTF-8); messages go to standard error, the listing to
 // standard output. Exit status: 0 done, 1 refused or failed, 2 wrong arguments.
 #include <cstdio>
@@ -29,12 +29,19 @@ bool ReadPackage(const char* path, std::string* image) {
   return false;
 }
 
-int Pack(const char* folder, const char* package) {
-  const SkinTree tree = CollectSkinTree(plat::Utf8ToGbk(folder));
-  if (!tree.errors.empty()) return Fail(tree.errors, folder);
+// The GBK paths of the folders given.
+std::vector<std::string> Folders(char** first, char** end) {
+  std::vector<std::string> folders;
+  for (char** folder = first; folder != end; ++folder) folders.push_back(plat::Utf8ToGbk(*folder));
+  return folders;
+}
+
+int Pack(const std::vector<std::string>& folders, const char* package) {
+  const SkinTree tree = CollectSkinTree(folders);
+  if (!tree.errors.empty()) return Fail(tree.errors, package);
   std::string image;
   std::string error;
-  if (!BuildSkinPackage(tree, &image, &error)) return Fail({error}, folder);
+  if (!BuildSkinPackage(tree, &image, &error)) return Fail({error}, package);
   if (!WriteWholeFile(plat::Utf8ToGbk(package), image)) return Fail({"cannot be written"}, package);
   return 0;
 }
@@ -48,13 +55,13 @@ int List(const char* package) {
   return 0;
 }
 
-int Verify(const char* package, const char* folder) {
+int Verify(const char* package, const std::vector<std::string>& folders) {
   std::string image;
   if (!ReadPackage(package, &image)) return 1;
   SkinTree tree;
-  if (folder != nullptr) tree = CollectSkinTree(plat::Utf8ToGbk(folder));
+  if (!folders.empty()) tree = CollectSkinTree(folders);
   const std::vector<std::string> problems =
-      VerifySkinPackage(image, folder != nullptr ? &tree : nullptr);
+      VerifySkinPackage(image, !folders.empty() ? &tree : nullptr);
   return problems.empty() ? 0 : Fail(problems, package);
 }
 
@@ -63,13 +70,13 @@ int Verify(const char* package, const char* folder) {
 int main(int argc, char** argv) {
   const std::string_view first = argc > 1 ? argv[1] : "";
   if (first == "--list" && argc == 3) return List(argv[2]);
-  if (first == "--verify" && (argc == 3 || argc == 4)) {
-    return Verify(argv[2], argc == 4 ? argv[3] : nullptr);
+  if (first == "--verify" && argc >= 3) return Verify(argv[2], Folders(argv + 3, argv + argc));
+  if (argc >= 3 && !first.starts_with("--")) {
+    return Pack(Folders(argv + 1, argv + argc - 1), argv[argc - 1]);
   }
-  if (argc == 3 && !first.starts_with("--")) return Pack(argv[1], argv[2]);
   std::fprintf(stderr,
-               "usage: skin_packer <folder> <package.lmr>\n"
+               "usage: skin_packer <folder>... <package.lmr>\n"
                "       skin_packer --list <package.lmr>\n"
-               "       skin_packer --verify <package.lmr> [<folder>]\n");
+               "       skin_packer --verify <package.lmr> [<folder>...]\n");
   return 2;
 }

@@ -25,15 +25,16 @@ void Walk(const std::string& folder, const std::string& relative, SkinTree& tree
 
 }  // namespace
 
-SkinTree CollectSkinTree(std::string_view root) {
+SkinTree CollectSkinTree(const std::vector<std::string>& roots) {
   SkinTree tree;
-  std::string folder(root);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (!KslPathExists(folder, 1)) {
-    tree.errors.push_back(plat::GbkToUtf8(folder) + ": no such folder");
-    return tree;
+  for (std::string folder : roots) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!KslPathExists(folder, 1)) {
+      tree.errors.push_back(plat::GbkToUtf8(folder) + ": no such folder");
+      continue;
+    }
+    Walk(folder, "", tree);
   }
-  Walk(folder, "", tree);
   std::stable_sort(tree.files.begin(), tree.files.end(), [](const SkinFile& a, const SkinFile& b) {
     return ResKeyLess(a.naming.key, b.naming.key);
   });
@@ -45,8 +46,6 @@ SkinTree CollectSkinTree(std::string_view root) {
                             " are both the resource " + plat::GbkToUtf8(b.naming.text));
     }
   }
-  if (tree.files.empty() && tree.errors.empty()) {
-    tree.errors.push_back(plat::GbkToUtf8(folder) + ": no files to pack");
-  }
+  if (tree.files.empty() && tree.errors.empty()) tree.errors.push_back("no files to pack");
   return tree;
 }

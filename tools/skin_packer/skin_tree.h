@@ -19,6 +19,10 @@ struct SkinTree {
   std::vector<std::string> errors;  // UTF-8, for a person
 };
 
-// Every regular file under the folder (GBK path), subfolders included. Refused, with one
-// error each: a name GBK cannot hold, two files with one key, and a tree without files.
-SkinTree CollectSkinTree(std::string_view root);
+// Every regular file under the folders (GBK paths), subfolders included, as one tree; each
+// file's relative name is from its own folder. Refused, with one error each: a folder that
+// does not exist, a name GBK cannot hold, two files with one key, and a tree without files.
+SkinTree CollectSkinTree(const std::vector<std::string>& roots);
+inline SkinTree CollectSkinTree(std::string_view root) {
+  return CollectSkinTree(std::vector<std::string>{std::string(root)});
+}

@@ -169,6 +169,22 @@ TEST_F(SkinPackerTest, TreesThatCannotBePackedAreRefusedWithTheReason) {
   EXPECT_EQ(CollectSkinTree(Gbk(dir_ / "none")).errors.size(), 1u);
 }
 
+TEST_F(SkinPackerTest, SeveralFoldersPackAsOneTree) {
+  const std::string own = WriteTree("own", {{u8"bg.png", "png"}});
+  const std::string made = WriteTree("made", {{u8"sounds/Snd_Tone.ogg", "ogg"}});
+  const SkinTree tree = CollectSkinTree(std::vector<std::string>{own, made});
+  EXPECT_EQ(tree.errors, std::vector<std::string>{});
+  std::set<std::string> names;
+  for (const SkinFile& f : tree.files) names.insert(f.relative + " " + f.naming.text);
+  EXPECT_EQ(names, (std::set<std::string>{"bg.png bg.imge", "sounds/Snd_Tone.ogg Snd_Tone.sound"}));
+
+  const std::string clash = WriteTree("clash", {{u8"bg.bmp", "bmp"}});
+  const SkinTree twice = CollectSkinTree(std::vector<std::string>{own, clash});
+  ASSERT_EQ(twice.errors.size(), 1u);
+  EXPECT_NE(twice.errors[0].find("are both the resource bg.imge"), std::string::npos);
+  EXPECT_EQ(CollectSkinTree(std::vector<std::string>{own, Gbk(dir_ / "none")}).errors.size(), 1u);
+}
+
 TEST_F(SkinPackerTest, VerifyNamesWhatIsWrong) {
   const std::string root = WriteTree("tree", kTree);
   const std::string image = Pack(root);

@@ -16,6 +16,7 @@
 #include "engine/core/util/engine_util.h"
 #include "engine/media/resource/resource_module.h"
 #include "engine/tests/support/midi_builder.h"
+#include "engine/tests/support/notice_sink.h"
 #include "platform/tests/support/recording_midi_device.h"
 #include "platform/tests/support/temp_program_dir.h"
 #include "platform/tests/support/wait_until.h"
@@ -83,23 +84,12 @@ class FakeSoundLibrary : public plat::SoundLibrary {
   float volume = 1.0f;
 };
 
-// Stands at the object module's address and keeps the finished-sound notices, which it owns.
-class NoticeSink : public CEngineModule {
- public:
-  int Init() override { return 1; }
-  void Shutdown() override {}
-  void Update() override { DispatchMessages(); }
-  int GetId() const override { return MODULE_ID_OBJECT; }
-  const char* GetName() const override { return "ObjectModule"; }
-  int OnMessage(int type, intptr_t param, intptr_t) override {
-    if (type == MODMSG_OBJ_SOUND_FINISHED) {
-      std::unique_ptr<ObjectMessage> notice(reinterpret_cast<ObjectMessage*>(param));
-      notices.push_back(notice->p1);
-    }
-    return LUMORA_RETURN_SUCCESS;
-  }
-  std::vector<intptr_t> notices;  // p1 of each notice: the tests number their plays so
-};
+// The tests number their plays with p1 of the notify message.
+std::vector<intptr_t> Numbers(const std::vector<ObjectMessage>& notices) {
+  std::vector<intptr_t> numbers;
+  for (const ObjectMessage& notice : notices) numbers.push_back(notice.p1);
+  return numbers;
+}
 
 ObjectMessage Notice(intptr_t number) { return MakeObjectMessage(7, 80000001, number); }
 
@@ -177,7 +167,7 @@ TEST_F(MusicModuleTest, ASoundEndsAfterItsLastLoopWithOneNotice) {
       if (noticed_after == 0 && !sink_->notices.empty()) noticed_after = end;
     }
     EXPECT_EQ(noticed_after, c.ends_to_notice);
-    EXPECT_EQ(sink_->notices,
+    EXPECT_EQ(Numbers(sink_->notices),
               c.ends_to_notice ? std::vector<intptr_t>{c.loops} : std::vector<intptr_t>{});
     EXPECT_EQ(StreamOf(channel).starts, c.ends_to_notice ? c.ends_to_notice : 7);
     music_->StopAll();
@@ -198,11 +188,11 @@ TEST_F(MusicModuleTest, PlaysOfOneNameShareItsStreamAndEachCountsItsLoops) {
   EXPECT_EQ(music_->GetPlayCount(), 2u);
   library_->End(channel);
   Tick();
-  EXPECT_EQ(sink_->notices, std::vector<intptr_t>{1});
+  EXPECT_EQ(Numbers(sink_->notices), std::vector<intptr_t>{1});
   EXPECT_EQ(StreamOf(channel).starts, 2);
   library_->End(channel);
   Tick();
-  EXPECT_EQ(sink_->notices, (std::vector<intptr_t>{1, 2}));
+  EXPECT_EQ(Numbers(sink_->notices), (std::vector<intptr_t>{1, 2}));
   EXPECT_EQ(music_->GetPlayCount(), 0u);
 }
 
@@ -215,14 +205,14 @@ TEST_F(MusicModuleTest, StopEndsEveryPlayOfItsChannelWithItsNotice) {
   ASSERT_NE(a, other);
   music_->Stop(a);
   Tick();
-  EXPECT_EQ(sink_->notices, (std::vector<intptr_t>{1, 2}));
+  EXPECT_EQ(Numbers(sink_->notices), (std::vector<intptr_t>{1, 2}));
   EXPECT_EQ(StreamOf(a).activity, SoundActivity::kStopped);
   for (int i = 0; i < 3; ++i) Tick();
   EXPECT_EQ(StreamOf(a).starts, 1) << "no play of the channel is left to start it again";
   EXPECT_EQ(music_->IsPlaying(other), 1);
   music_->StopAll();
   Tick();
-  EXPECT_EQ(sink_->notices, (std::vector<intptr_t>{1, 2, 3}));
+  EXPECT_EQ(Numbers(sink_->notices), (std::vector<intptr_t>{1, 2, 3}));
   EXPECT_EQ(StreamOf(other).activity, SoundActivity::kStopped);
 }
 
@@ -254,7 +244,7 @@ TEST_F(MusicModuleTest, APausedSoundIsNotEnded) {
   EXPECT_EQ(StreamOf(a).starts, 1);
   library_->End(a);
   Tick();
-  EXPECT_EQ(sink_->notices, std::vector<intptr_t>{9});
+  EXPECT_EQ(Numbers(sink_->notices), std::vector<intptr_t>{9});
 }
 
 TEST_F(MusicModuleTest, OnlyTheTitleOfANameCounts) {
@@ -284,7 +274,7 @@ TEST_F(MusicModuleTest, MidiMusicPlaysThroughTheMidiPlayerOnChannelZero) {
     EXPECT_TRUE(library_->streams.empty());
     RunMidi();
     Tick();
-    EXPECT_EQ(sink_->notices, std::vector<intptr_t>{5});
+    EXPECT_EQ(Numbers(sink_->notices), std::vector<intptr_t>{5});
   }
   EXPECT_EQ(device_.GetMessages().size(), 8u);  // two notes on and off, twice
 }
@@ -317,7 +307,7 @@ TEST_F(MusicModuleTest, WithoutASoundDeviceTheModuleLoadsAndPlaysNothing) {
   EXPECT_EQ(music_->PlayByName("Tune", 1, &notify), 0u);
   EXPECT_EQ(music_->IsPlaying(0), 0);
   Tick();
-  EXPECT_EQ(sink_->notices, std::vector<intptr_t>{4});
+  EXPECT_EQ(Numbers(sink_->notices), std::vector<intptr_t>{4});
   EXPECT_EQ(music_->GetPlayCount(), 0u);
 }
 
