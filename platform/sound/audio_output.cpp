@@ -137,6 +137,9 @@ bool AcquireOutput(std::string* error) {
     }
     Mix_AllocateChannels(0);
     Mix_HookMusic(&RenderMidi, nullptr);
+    // SDL_mixer notes a pause as the tick count it began at, 0 meaning none: a pause in SDL's
+    // first millisecond would not hold.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
   }
   ++out.users;
   return true;
