@@ -146,7 +146,11 @@ int CMidiPlayer::OpenStream() {
   refill_index_ = 0;
   for (int i = 0; i < 2; ++i) {
     const MidiStreamFiller::FillResult result = filler_.Fill(buffers_[i], i == 0);
-    if (result == MidiStreamFiller::FillResult::kError) return 0;
+    if (result == MidiStreamFiller::FillResult::kError) {
+      // Music that fails at its start is not played at all.
+      CloseStream();
+      return 0;
+    }
     if (result == MidiStreamFiller::FillResult::kEndOfMusic) break;
     Send(buffers_[i]);
     if (filler_.GetFillFlags() & MidiStreamFiller::kFillEnd) break;

@@ -244,6 +244,11 @@ TEST_F(MidiPlayerTest, AMalformedEventLaterInTheMusicEndsIt) {
 TEST_F(MidiPlayerTest, APlayerLoadsOnceAndOnlyWhatItCanPlay) {
   EXPECT_EQ(Load("not a midi file"), 0);
   EXPECT_FALSE(device_.HasStream());
+  // Music that fails in its first buffers does not play at all.
+  EXPECT_EQ(Load(midi::File(0, 96, {midi::Track({midi::Event(0, {60, 100})})})), 0);
+  EXPECT_FALSE(device_.HasStream());
+  EXPECT_EQ(player_->Play(0), 0);
+  EXPECT_EQ(player_->IsPlaying(), 0);
   ASSERT_EQ(Load(kTwoTracks), 1);
   EXPECT_EQ(player_->Load(midi::Block(kTwoTracks), static_cast<uint32_t>(kTwoTracks.size()),
                           plat::kNoWindow),
@@ -251,6 +256,10 @@ TEST_F(MidiPlayerTest, APlayerLoadsOnceAndOnlyWhatItCanPlay) {
 
   device_.SetRefusing(true);
   player_.reset();
+  {
+    std::lock_guard lock(mutex_);
+    midi_errors_.clear();
+  }
   EXPECT_EQ(Load(kTwoTracks), 0);
   EXPECT_EQ(MidiErrors(), std::vector<int>{plat::MMSYSERR_BADDEVICEID});
   EXPECT_EQ(player_->Play(0), 0);
