@@ -5,7 +5,8 @@
 // silence every note.
 //
 // The client hears of the device through its callback, called on a thread of the stream's own
-// with the open, done, position and close messages. The callback must not call the stream.
+// with the open, done, position and close messages. The callback must not call the stream:
+// such a call is refused with MMSYSERR_ERROR.
 #pragma once
 
 #include <condition_variable>
@@ -26,6 +27,7 @@ inline constexpr UINT MOM_POSITIONCB = 0x3CA;  // p1: its MidiHeader, p2: the ev
 
 // Results of the stream operations.
 inline constexpr int MMSYSERR_NOERROR = 0;
+inline constexpr int MMSYSERR_ERROR = 1;        // called from inside the stream's callback
 inline constexpr int MMSYSERR_BADDEVICEID = 2;  // no output to play on
 inline constexpr int MMSYSERR_ALLOCATED = 4;    // the device has a stream open already
 inline constexpr int MMSYSERR_INVALHANDLE = 5;  // no open stream

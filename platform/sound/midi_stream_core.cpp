@@ -14,8 +14,11 @@ bool WaitRealTime(std::unique_lock<std::mutex>& lock, std::condition_variable& c
 
 MidiStreamCore::MidiStreamCore(MidiSink& sink, MidiStreamProc proc, void* instance)
     : sink_(sink), proc_(proc), instance_(instance) {
+  // The callback thread starts by taking the lock, so it sees its own id.
+  std::lock_guard lock(mutex_);
   Notify(MOM_OPEN, 0, 0);
   callbacks_ = std::thread(&MidiStreamCore::CallbackLoop, this);
+  callback_thread_ = callbacks_.get_id();
 }
 
 MidiStreamCore::~MidiStreamCore() {
@@ -29,6 +32,7 @@ MidiStreamCore::~MidiStreamCore() {
 }
 
 int MidiStreamCore::SetTimeDivision(uint32_t ticks) {
+  if (InCallback()) return MMSYSERR_ERROR;
   if (ticks == 0 || ticks > 0x7FFF) return MMSYSERR_INVALPARAM;
   std::lock_guard lock(mutex_);
   clock_ = clock_ / division_ * ticks;
@@ -38,6 +42,7 @@ int MidiStreamCore::SetTimeDivision(uint32_t ticks) {
 }
 
 int MidiStreamCore::Out(MidiHeader* header) {
+  if (InCallback()) return MMSYSERR_ERROR;
   if (header == nullptr || header->bytes_recorded > header->buffer_length ||
       (header->data == nullptr && header->buffer_length != 0)) {
     return MMSYSERR_INVALPARAM;
@@ -52,18 +57,21 @@ int MidiStreamCore::Out(MidiHeader* header) {
 }
 
 int MidiStreamCore::Restart() {
+  if (InCallback()) return MMSYSERR_ERROR;
   std::lock_guard lock(mutex_);
   paused_ = false;
   return MMSYSERR_NOERROR;
 }
 
 int MidiStreamCore::Pause() {
+  if (InCallback()) return MMSYSERR_ERROR;
   std::lock_guard lock(mutex_);
   paused_ = true;
   return MMSYSERR_NOERROR;
 }
 
 int MidiStreamCore::Stop() {
+  if (InCallback()) return MMSYSERR_ERROR;
   std::lock_guard lock(mutex_);
   paused_ = true;
   GiveBackAll();
@@ -71,6 +79,7 @@ int MidiStreamCore::Stop() {
 }
 
 int MidiStreamCore::Reset() {
+  if (InCallback()) return MMSYSERR_ERROR;
   std::lock_guard lock(mutex_);
   GiveBackAll();
   return MMSYSERR_NOERROR;

@@ -55,6 +55,7 @@ class MidiStreamCore : public MidiStream {
     uintptr_t p2;
   };
 
+  bool InCallback() const { return std::this_thread::get_id() == callback_thread_; }
   void PlayDue();
   void GiveBackAll();
   void Notify(UINT message, uintptr_t p1, uintptr_t p2);
@@ -79,6 +80,7 @@ class MidiStreamCore : public MidiStream {
   bool delivering_ = false;
   bool closing_ = false;
   std::thread callbacks_;
+  std::thread::id callback_thread_;
 };
 
 }  // namespace plat

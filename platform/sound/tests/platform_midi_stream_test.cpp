@@ -189,6 +189,31 @@ TEST_F(MidiStreamTest, ClosingDropsWhatIsQueuedAndCallsBackCloseLast) {
   EXPECT_FALSE(device_.HasStream());
 }
 
+TEST(MidiStreamCallback, CallsFromInsideTheCallbackAreRefused) {
+  struct Caller {
+    static void Proc(plat::MidiStream* stream, plat::UINT message, void* instance, uintptr_t p1,
+                     uintptr_t) {
+      if (message != plat::MOM_DONE) return;
+      auto* self = static_cast<Caller*>(instance);
+      const int result = stream->Out(reinterpret_cast<plat::MidiHeader*>(p1));
+      std::lock_guard lock(self->mutex);
+      self->results.push_back(result);
+    }
+    std::mutex mutex;
+    std::vector<int> results;
+  } caller;
+  RecordingMidiDevice device;
+  int error = 0;
+  std::unique_ptr<plat::MidiStream> stream = device.Opener()(&Caller::Proc, &caller, &error);
+  Buffer buffer({{0, 0, Short(0x90, 60, 100)}});
+  stream->Out(&buffer.header);
+  stream->Restart();
+  device.Advance(10);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return device.IsQuiet(); }, std::chrono::seconds(10)));
+  std::lock_guard lock(caller.mutex);
+  EXPECT_EQ(caller.results, std::vector<int>{plat::MMSYSERR_ERROR});
+}
+
 TEST_F(MidiStreamTest, RefusesWhatItCannotPlay) {
   EXPECT_EQ(stream_->SetTimeDivision(0), plat::MMSYSERR_INVALPARAM);
   EXPECT_EQ(stream_->SetTimeDivision(0x8000), plat::MMSYSERR_INVALPARAM);
