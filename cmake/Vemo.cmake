@@ -123,11 +123,13 @@ function(vemo_tests dir)
     target_link_libraries(${stem} PRIVATE ${A_LIBS} ${support})
     target_compile_definitions(${stem} PRIVATE VEMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     vemo_target_flags(${stem})
-    # A file with the line "// test-label: threads" also runs under ThreadSanitizer.
-    file(STRINGS ${t} threaded REGEX "^// test-label: threads")
+    # A file with the line "// test-label: threads" also runs under ThreadSanitizer; one with
+    # "// test-label: library-workers" runs the threads of a system library (SDL, fluidsynth),
+    # which ThreadSanitizer cannot see into, so that run leaves it out.
+    file(STRINGS ${t} label_line REGEX "^// test-label: (threads|library-workers)$")
     set(label unit)
-    if(threaded)
-      set(label threads)
+    if(label_line)
+      string(REGEX REPLACE "^// test-label: " "" label "${label_line}")
     endif()
     gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS ${label})

@@ -45,7 +45,8 @@ THIRD_PARTY = [
     (("curl/*",), ("platform/transfer/",)),
     (("SDL_mixer.h", "SDL2/SDL_mixer.h", "fluidsynth.h", "fluidsynth/*"), ("platform/sound/",)),
     (("SDL_ttf.h", "SDL2/SDL_ttf.h", "pixman.h", "pixman-1/*"), ()),
-    (("SDL.h", "SDL_*.h", "SDL2/*"), ("platform/window/", "platform/input/")),
+    # platform/sound/ starts SDL's audio under SDL2_mixer.
+    (("SDL.h", "SDL_*.h", "SDL2/*"), ("platform/window/", "platform/input/", "platform/sound/")),
     (("ft2build.h", "freetype/*", "fontconfig/*"), ("platform/font/",)),
     (("png.h", "jpeglib.h", "gif_lib.h"), ("platform/image/",)),
     (("gtest/*", "gmock/*"), (TEST_FOLDERS,)),

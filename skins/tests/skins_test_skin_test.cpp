@@ -1,6 +1,6 @@
-// The test skin as the build packed it: every source file and every drawn image comes back
-// byte for byte by its resource name, loose or packed, the package is what the packer makes of
-// the trees now, and its images decode.
+// The test skin as the build packed it: every source file, every drawn image and every
+// sound the build made for it comes back byte for byte by its resource name, loose or
+// packed, the package is what the packer makes of the trees now, and its images decode.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -24,10 +24,11 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = fs::path(VEMO_SOURCE_DIR) / "skins" / "test";
 const fs::path kDrawn = fs::path(VEMO_DRAWN_SKIN_DIR) / "test";
+const fs::path kGenerated = fs::path(VEMO_SKIN_GENERATED_DIR) / "test";
 
 struct SkinResource {
   const char* name;       // GBK resource name
-  const fs::path* root;   // kSource or kDrawn
+  const fs::path* root;   // kSource, kDrawn or kGenerated
   const char8_t* source;  // file under the root
 };
 
@@ -46,6 +47,9 @@ const SkinResource kResources[] = {
     {"felt.imge", &kDrawn, u8"felt.jpg"},
     {"glow.imge", &kDrawn, u8"glow.pps"},
     {"mark.imge", &kDrawn, u8"mark.pps"},
+    {"Snd_ToneWav.sound", &kGenerated, u8"Snd_ToneWav.wav"},
+    {"Snd_ToneOgg.sound", &kGenerated, u8"Snd_ToneOgg.ogg"},
+    {"Snd_ToneMp3.sound", &kGenerated, u8"Snd_ToneMp3.mp3"},
 };
 
 std::string FileBytes(const fs::path& path) {
@@ -87,7 +91,7 @@ TEST_F(TestSkin, ThePackageHoldsEverySourceByName) {
 }
 
 TEST_F(TestSkin, TheFoldersAddedLooseGiveTheSameResources) {
-  for (const fs::path& root : {kSource, kDrawn}) {
+  for (const fs::path& root : {kSource, kDrawn, kGenerated}) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       if (entry.is_directory()) module_->AddFolder(Gbk(entry.path()));
     }
@@ -99,7 +103,8 @@ TEST_F(TestSkin, TheFoldersAddedLooseGiveTheSameResources) {
 TEST_F(TestSkin, ThePackageIsWhatTheTreesPackToNow) {
   std::string image;
   ASSERT_TRUE(ReadWholeFile(Gbk(fs::path(VEMO_SKIN_DIR) / "test.lmr"), &image));
-  const SkinTree tree = CollectSkinTree(std::vector<std::string>{Gbk(kSource), Gbk(kDrawn)});
+  const SkinTree tree =
+      CollectSkinTree(std::vector<std::string>{Gbk(kSource), Gbk(kDrawn), Gbk(kGenerated)});
   EXPECT_EQ(VerifySkinPackage(image, &tree), std::vector<std::string>{});
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/objmod/module_message_tables.h"
 #include "engine/core/objmod/object_module.h"
 #include "engine/media/input/input_module.h"
+#include "engine/media/music/music_module.h"
 #include "engine/media/resource/resource_module.h"
 
 std::span<const ModuleMessageTable* const> AllMessageTables() {
@@ -13,7 +14,7 @@ std::span<const ModuleMessageTable* const> AllMessageTables() {
       &CResourceModule::GetMessageTable(),
       &CObjectModule::GetMessageTable(),
       &PaintMessageTable(),
-      &MusicMessageTable(),
+      &CMusicModule::GetMessageTable(),
       &CInputModule::GetMessageTable(),
   };
   return tables;

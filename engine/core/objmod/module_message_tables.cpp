@@ -25,9 +25,3 @@ const MessageTable<CEngineModule>& PaintMessageTable() {
   static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_PAINT, kRows};
   return kTable;
 }
-
-// No message types yet.
-const MessageTable<CEngineModule>& MusicMessageTable() {
-  static constexpr MessageTable<CEngineModule> kTable{MODULE_ID_MUSIC};
-  return kTable;
-}

@@ -6,4 +6,3 @@
 #include "engine/core/gamecore/message_table.h"
 
 const MessageTable<CEngineModule>& PaintMessageTable();
-const MessageTable<CEngineModule>& MusicMessageTable();
