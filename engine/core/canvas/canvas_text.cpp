@@ -148,7 +148,16 @@ void CCanvas::DrawTextFit(const char* text, int fixed_size, int margin_x, int ma
   const CaptionPlace place =
       FitCaptionText(Width(), Height(), caption, style, margin_x, margin_y, fixed_size);
   style_ = style;
+  if (place.line_width <= 0) {
+    DrawText(place.x, place.y, caption);
+    return;
+  }
+  // Two lines: a right margin just past the first line's end makes the renderer break there.
+  const int right_margin = style_.right_margin;
+  style_.right_margin = static_cast<int>(
+      std::clamp<int64_t>(int64_t{Width()} - place.x - place.line_width, INT_MIN, INT_MAX));
   DrawText(place.x, place.y, caption);
+  style_.right_margin = right_margin;
 }
 
 int CCanvas::MeasureText(const char* text, int width) {

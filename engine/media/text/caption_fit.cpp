@@ -104,6 +104,7 @@ CaptionPlace FitCaptionText(int width, int height, char* text, TextStyle& style,
         len > 2 || (len == 2 && count.singles > 0) ? UnsignedDiv(W - 2 * int64_t{B} - w, gaps) : 0;
     int32_t row_space = 0;
     int32_t x = Wrap(W - int64_t{gaps} * pitch - w) / 2;
+    int32_t line_width = 0;
 
     // An even number of two-byte characters, at least two, on two lines.
     if (count.singles == 0 && !shortened && fixed_size == 0 && len % 4 == 0) {
@@ -123,12 +124,13 @@ CaptionPlace FitCaptionText(int width, int height, char* text, TextStyle& style,
         pitch = len > 4 ? UnsignedDiv(W - 2 * int64_t{B} - F, G) : 0;
         row_space = Wrap(H - 2 * (int64_t{size} + y));
         x = Wrap(W - int64_t{G} * pitch - F) / 2;
+        line_width = Wrap(F + int64_t{G} * pitch);
       }
     }
     style.pitch = pitch;
     style.row_space = row_space;
     style.left_margin = x;
-    place = {x, y};
+    place = {x, y, line_width};
 
     if (fixed_size == 0 && size < smallest && len > 4) {
       ShortenTail(text, static_cast<size_t>(len));

@@ -10,6 +10,8 @@
 struct CaptionPlace {
   int x = 0;  // the left edge, also written as the style's left margin
   int y = 0;  // the top of the first line
+  // With a layout on two lines, the width of each line, pitches included; 0 for one line.
+  int line_width = 0;
   bool operator==(const CaptionPlace&) const = default;
 };
 

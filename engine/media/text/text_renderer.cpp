@@ -169,15 +169,21 @@ void CTextRenderer::RunLayout(Layout& l) {
     const int advance = two_byte ? style_.advance : half_advance_;
     const int64_t pitch = int64_t{style_.pitch} * (two_byte ? 2 : 1);
     if (l.pen_x + pitch + advance > l.width - style_.right_margin) {
-      if (style_.wrap == 0) return Stop();
+      if (style_.wrap == 0) {
+        // The line so far is drawn, then drawing stops at this character.
+        if (l.drawing || l.measuring) return Stop();
+        NewLine(l);
+        continue;
+      }
       if (l.drawing &&
           int64_t{style_.row_space} + l.line_top + style_.size + l.line_height > l.height) {
         return Stop();
       }
       // First on a line that starts at the left margin: it fits on no line.
       if (l.index == l.line_start_index && l.line_start_x <= style_.left_margin) return Stop();
+      const bool next_line = l.drawing;  // else the same line is drawn first
       NewLine(l);
-      if (l.pen_x + advance <= l.width) continue;
+      if (!next_line || l.pen_x + advance <= l.width) continue;
       return Stop();
     }
     if (l.pen_x != l.line_start_x) l.pen_x += pitch;
