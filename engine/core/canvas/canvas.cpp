@@ -72,7 +72,7 @@ void CCanvas::Create(int width, int height, uint32_t fill_color, CTextRenderer* 
   style_.alpha = 255;
 
   std::unique_ptr<uint8_t[]> pixels = NewSurface(width, height);
-  if (pixels == nullptr) width = height = 0;
+  if (pixels == nullptr && size_t(width) * size_t(height) > 0) width = height = 0;  // no memory
   record_ = std::make_unique<ImageRecord>();
   ResetRecord(*record_, width, height, std::move(pixels));
   ImageInfo info;

@@ -4,6 +4,15 @@
 
 #include "engine/core/canvas/canvas.h"
 
+namespace {
+
+// j * step / n truncated, without overflow for the full range of int coordinates.
+int64_t Scaled(int64_t j, int64_t step, int64_t n) {
+  return static_cast<int64_t>(static_cast<__int128>(j) * step / n);
+}
+
+}  // namespace
+
 void CCanvas::DrawBorder(uint32_t color, int width) {
   const int w = Width(), h = Height();
   const int n = std::clamp(width, 0, std::max(w, h));
@@ -55,14 +64,14 @@ void CCanvas::DrawLine(int x1, int y1, int x2, int y2) {
     const int64_t x = forward ? x1 : x2, y = forward ? y1 : y2;
     const int64_t step_y = forward ? dy : -dy, n = std::abs(dx);
     for (int64_t j = std::max<int64_t>(0, -x); j < n && x + j < Width(); ++j) {
-      plot(x + j, y + j * step_y / n);
+      plot(x + j, y + Scaled(j, step_y, n));
     }
   } else {
     const bool forward = dy > 0;
     const int64_t x = forward ? x1 : x2, y = forward ? y1 : y2;
     const int64_t step_x = forward ? dx : -dx, n = std::abs(dy);
     for (int64_t j = std::max<int64_t>(0, -y); j < n && y + j < Height(); ++j) {
-      plot(x + j * step_x / n, y + j);
+      plot(x + Scaled(j, step_x, n), y + j);
     }
   }
   view_.MarkChanged();
