@@ -9,8 +9,9 @@
 
 namespace plat {
 
-// The family the CJK faces stand for (Debian's fonts-wqy-microhei).
-inline constexpr const char* kCjkFontFamily = "WenQuanYi Micro Hei";
+// The family the CJK faces stand for: the face of Debian's fonts-wqy-microhei whose Latin
+// characters are half as wide as its Chinese ones, as the fixed-width layout draws them.
+inline constexpr const char* kCjkFontFamily = "WenQuanYi Micro Hei Mono";
 
 struct FontFile {
   std::string path;

@@ -7,21 +7,13 @@
 #include <vector>
 
 #include "platform/font/font_library.h"
+#include "platform/tests/support/cjk_font.h"
 
 namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 constexpr char32_t kZhong = 0x4E2D;  // 中
-
-bool CjkFontInstalled() {
-  const std::optional<plat::FontFile> file = plat::FindFontFile(plat::kCjkFontFamily);
-  return file && file->path.find("wqy-microhei") != std::string::npos;
-}
-
-#define SKIP_WITHOUT_CJK_FONT() \
-  if (!CjkFontInstalled())      \
-  GTEST_SKIP() << "the CJK font is not installed (fonts-wqy-microhei; run scripts/setup.sh)"
 
 std::vector<uint8_t> Cell(plat::FontLibrary& fonts, int face, const plat::GlyphCellSpec& spec) {
   const uint8_t* cell = fonts.RenderCell(face, spec);
@@ -54,7 +46,7 @@ TEST(FontLookup, FindsTheCjkFontFile) {
   EXPECT_EQ(a, b) << "one file, one face";
   EXPECT_TRUE(song.has_cjk);
   EXPECT_NE(song.file.path.find("wqy-microhei.ttc"), std::string::npos) << song.file.path;
-  EXPECT_EQ(song.file.index, 0);
+  EXPECT_EQ(song.file.index, 1) << "the face with half-width Latin characters";
 }
 
 TEST(FontLibrary, BaselineRowsOfTheCjkFont) {
