@@ -3,6 +3,7 @@
 #include "engine/media/text/text_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -38,6 +39,7 @@ struct CTextRenderer::Layout {
   int64_t line_bottom = 1;
   bool drawing = false;  // the line's second pass; else its first, which only lays it out
   bool measuring = false;
+  size_t wrapped_at = SIZE_MAX;  // the character that last started a new line by not fitting
 };
 
 CTextRenderer::CTextRenderer() : CTextRenderer(std::make_unique<CFontGlyphSource>()) {}
@@ -181,7 +183,13 @@ void CTextRenderer::RunLayout(Layout& l) {
       }
       // First on a line that starts at the left margin: it fits on no line.
       if (l.index == l.line_start_index && l.line_start_x <= style_.left_margin) return Stop();
-      const bool next_line = l.drawing;  // else the same line is drawn first
+      const bool next_line = l.drawing || l.measuring;  // else the same line is drawn first
+      if (next_line) {
+        // Tags can move a line's start between its passes; a character that started a new
+        // line once and still does not fit never will.
+        if (l.wrapped_at == l.index) return Stop();
+        l.wrapped_at = l.index;
+      }
       NewLine(l);
       if (!next_line || l.pen_x + advance <= l.width) continue;
       return Stop();

@@ -272,6 +272,22 @@ TEST(TextLayout, CharactersLinesAndWrapping) {
   }
 }
 
+TEST(TextLayout, ATagThatMovesTheLineStartEndsTheLayoutInsteadOfLooping) {
+  // Found by the fuzz target: a leftmargin tag moves the line's start to the right of where
+  // its first pass laid it out, the drawing pass finds its first character too wide, and a
+  // negative row space never reaches the bottom of the buffer.
+  StyleValues style{
+      .row_space = -536870907, .left_margin = -2030043137, .right_margin = 81, .underline = 1};
+  const std::string text =
+      "<size=14;c=2556ab\xd6\xd0\xce\xc4\n\xff\xff\xff\xff\xff\xff\xff\x02,;>x<break>y"
+      "<leftmargin=8>z";
+  auto d = Draw(style, 64, 61, 0, 0, text);
+  EXPECT_EQ(d->Glyphs(), "");
+  FakeRenderer r;
+  r.renderer->SetStyle(MakeStyle(style));
+  (void)r.renderer->MeasureTaggedText(64, text.c_str());
+}
+
 TEST(TextLayout, SizesFromThreeHundredUp) {
   auto d = Draw({.size = 300}, 100, 50, 0, 0, "ab");
   EXPECT_TRUE(d->r.glyphs->cells.empty()) << "a size of 300 draws nothing";
