@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/util/engine_util.h"
 #include "engine/media/text/text_renderer.h"
 #include "engine/tests/support/fake_glyph_source.h"
+#include "platform/tests/support/temp_program_dir.h"
+#include "platform/time/clock.h"
 
 namespace {
 
@@ -445,12 +448,21 @@ TEST(TextLayout, FontsAreSelectedOnlyWhenTheyChange) {
   EXPECT_EQ(r.glyphs->fonts.back().face, "a face name of more than thirty");
 }
 
-TEST(TextLayout, AGlyphSourceThatCannotDrawLaysOutAndDrawsNothing) {
+TEST(TextLayout, AGlyphSourceThatCannotDrawIsLoggedAndTextIsLaidOutButNotDrawn) {
+  testsupport::TempProgramDir dir;
+  plat::FakeClock clock;
+  clock.SetLocalTime({2014, 5, 9, 8, 7, 6, 0});
+  std::string box;
+  SetMessageBoxHook([&](const std::string& text, const std::string&) { box = text; });
   auto source = std::make_unique<FakeGlyphSource>();
   FakeGlyphSource* glyphs = source.get();
   glyphs->ready = false;
   CTextRenderer renderer(std::move(source));
-  renderer.Create();  // logged
+  renderer.Create();
+  SetMessageBoxHook({});
+  EXPECT_NE(dir.Read("Game20140509.log").find("字体创建错误，m_hBitmap==NULL||m_data==NULL"),
+            std::string::npos);
+  EXPECT_EQ(box.rfind("字体创建", 0), 0u);
   renderer.SetStyle(MakeStyle({}));
   std::vector<uint8_t> pixels(40 * 20 * 4, 0);
   renderer.DrawTaggedText(pixels.data(), 40, 20, 0, 0, "ab");
