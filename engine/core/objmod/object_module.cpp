@@ -10,10 +10,14 @@ constexpr uint32_t kPoolItems = 64;
 constexpr uint32_t kUpdateInterval = 10;
 }  // namespace
 
-CObjectModule::CObjectModule() : events_(*this) { SetInterval(kUpdateInterval); }
+CObjectModule::CObjectModule() : events_(*this) {
+  SetInterval(kUpdateInterval);
+  text_renderer_.Create();
+}
 
 CObjectModule::~CObjectModule() {
   if (initialised_) Shutdown();
+  text_renderer_.Destroy();
 }
 
 int CObjectModule::Init() {

@@ -25,8 +25,12 @@
 #include "engine/core/objmod/dirty_rects.h"
 #include "engine/core/objmod/module_messages.h"
 #include "engine/core/objmod/timed_events.h"
+#include "engine/media/text/text_renderer.h"
 
+class CCanvas;
+class CImageSprite;
 class CMemPool;
+struct ImageInfo;
 
 class CObjectModule : public CEngineModule {
  public:
@@ -57,6 +61,10 @@ class CObjectModule : public CEngineModule {
   // next id and z = id - 10000, and inherits the creator's host. Answers its OnCreate.
   virtual int AddObject(CEntity* object, CEntity* creator);
   virtual CEntity* CreateEntity(CEntity* creator);
+  // A sprite showing the image, sized to it.
+  virtual CImageSprite* CreateSprite(const ImageInfo& info, CEntity* creator);
+  // A canvas cleared to the fill colour, drawing text through this module's renderer.
+  virtual CCanvas* CreateCanvas(int width, int height, uint32_t fill_color, CEntity* creator);
   // Cancels the object's timed events and destroys it (its LINK_DELETE children with it).
   // Unknown ids, and objects already on their way out, do nothing.
   virtual void RemoveObject(int id);
@@ -93,6 +101,8 @@ class CObjectModule : public CEngineModule {
   int GetActiveEventCount() const { return events_.GetActiveEventCount(); }
   TimedEventScheduler& GetTimedEvents() { return events_; }
   const DirtyRectList& GetDirtyRects() const { return dirty_; }
+  // Shared by the canvases this module creates.
+  CTextRenderer& GetTextRenderer() { return text_renderer_; }
   size_t GetDrawListCount() const { return draw_list_.size(); }
   // Builds and hands over the render batch now (Update does this after the events).
   void Render();
@@ -158,6 +168,7 @@ class CObjectModule : public CEngineModule {
   int center_y_ = 0;
   RECT view_;
   DirtyRectList dirty_;
+  CTextRenderer text_renderer_;
   bool full_redraw_ = false;
   TimedEventScheduler events_;
   double hit_test_floor_ = kDefaultHitTestFloor;

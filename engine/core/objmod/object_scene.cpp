@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/canvas/canvas.h"
+#include "engine/core/canvas/image_sprite.h"
 #include "engine/core/gamecore/game_core.h"
 #include "engine/core/image/drawable.h"
 #include "engine/core/mem/mem_pool.h"
@@ -68,6 +70,20 @@ CEntity* CObjectModule::CreateEntity(CEntity* creator) {
   auto* entity = new CEntity;
   AddObject(entity, creator);
   return entity;
+}
+
+CImageSprite* CObjectModule::CreateSprite(const ImageInfo& info, CEntity* creator) {
+  auto* sprite = new CImageSprite;
+  sprite->SetImage(info, 1);
+  AddObject(sprite, creator);
+  return sprite;
+}
+
+CCanvas* CObjectModule::CreateCanvas(int width, int height, uint32_t fill_color, CEntity* creator) {
+  auto* canvas = new CCanvas;
+  canvas->Create(width, height, fill_color, &text_renderer_);
+  AddObject(canvas, creator);
+  return canvas;
 }
 
 void CObjectModule::InsertIntoDrawList(ObjectEntry& entry) {

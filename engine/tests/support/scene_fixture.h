@@ -12,6 +12,7 @@
 #include "engine/core/entity/entity.h"
 #include "engine/core/gamecore/game_core.h"
 #include "engine/core/image/drawable.h"
+#include "engine/core/image/image_record.h"
 #include "engine/core/objmod/object_module.h"
 #include "engine/core/objmod/render_batch.h"
 #include "platform/time/clock.h"
@@ -96,6 +97,13 @@ class RecordingPaintModule : public CEngineModule {
   int GetId() const override { return MODULE_ID_PAINT; }
   const char* GetName() const override { return "PaintModule"; }
   int OnMessage(int type, intptr_t param, intptr_t) override {
+    if (type == MODMSG_PAINT_FREE_IMAGE) {
+      auto* record = reinterpret_cast<ImageRecord*>(param);
+      freed_images.push_back(record);
+      FreeImageRecord(record);
+      delete record;
+      return LUMORA_RETURN_SUCCESS;
+    }
     if (type != MODMSG_PAINT_RENDER_BATCH) return 0;
     std::unique_ptr<RenderBatch> batch(reinterpret_cast<RenderBatch*>(param));
     Frame frame;
@@ -111,6 +119,7 @@ class RecordingPaintModule : public CEngineModule {
   }
 
   std::vector<Frame> frames;
+  std::vector<const ImageRecord*> freed_images;  // freed already: addresses only
 };
 
 class SceneTest : public ::testing::Test {

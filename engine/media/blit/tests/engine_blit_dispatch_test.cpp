@@ -8,7 +8,7 @@
 #include "engine/core/entity/render_state.h"
 #include "engine/core/util/engine_util.h"
 #include "engine/media/blit/blit.h"
-#include "engine/media/blit/tests/blit_test_images.h"
+#include "engine/tests/support/test_images.h"
 #include "platform/tests/support/temp_program_dir.h"
 #include "platform/time/clock.h"
 

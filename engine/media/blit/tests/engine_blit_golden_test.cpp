@@ -10,7 +10,7 @@
 
 #include "engine/core/entity/render_state.h"
 #include "engine/media/blit/blit.h"
-#include "engine/media/blit/tests/blit_test_images.h"
+#include "engine/tests/support/test_images.h"
 #include "engine/tests/support/pam_image.h"
 
 namespace {

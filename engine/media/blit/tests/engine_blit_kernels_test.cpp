@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/media/blit/kernels.h"
-#include "engine/media/blit/tests/blit_test_images.h"
+#include "engine/tests/support/test_images.h"
 
 namespace {
 

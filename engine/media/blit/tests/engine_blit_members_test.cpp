@@ -9,7 +9,7 @@
 
 #include "engine/media/blit/blit_members.h"
 #include "engine/media/blit/rotation.h"
-#include "engine/media/blit/tests/blit_test_images.h"
+#include "engine/tests/support/test_images.h"
 
 namespace {
 

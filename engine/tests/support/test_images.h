@@ -1,4 +1,4 @@
-// Small images and surfaces for the blitter's tests.
+// Small image records and surfaces for the engine's tests.
 #pragma once
 
 #include <cstdint>
