@@ -114,7 +114,7 @@ struct FontLibrary::Impl {
   }
 
   // Draws the glyph's coverage into the cell with its origin at (0, baseline).
-  void DrawGlyph(int face_id, char32_t code, const GlyphCellSpec& spec, int baseline,
+  void DrawGlyph(int face_id, char32_t code, const GlyphCellRequest& request, int baseline,
                  uint8_t* cell) {
     FT_UInt index = FT_Get_Char_Index(faces[face_id].ft, code);
     if (index == 0) {
@@ -126,50 +126,50 @@ struct FontLibrary::Impl {
       }
     }
     Face& face = faces[face_id];
-    if (face.pixel_size != spec.size) {
-      if (FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(spec.size)) != 0) return;
-      face.pixel_size = spec.size;
+    if (face.pixel_size != request.size) {
+      if (FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(request.size)) != 0) return;
+      face.pixel_size = request.size;
     }
     if (FT_Load_Glyph(face.ft, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
     FT_GlyphSlot slot = face.ft->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
-    if (spec.italic) {
+    if (request.italic) {
       // x += slope * (height above the cell's bottom edge), in 16.16 and 26.6 units.
       FT_Matrix shear{0x10000, static_cast<FT_Fixed>(kItalicSlope * 0x10000), 0, 0x10000};
       FT_Outline_Transform(&slot->outline, &shear);
       FT_Outline_Translate(&slot->outline,
-                           static_cast<FT_Pos>(kItalicSlope * (spec.size - baseline) * 64), 0);
+                           static_cast<FT_Pos>(kItalicSlope * (request.size - baseline) * 64), 0);
     }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
       const int64_t y = int64_t{baseline} - slot->bitmap_top + row;
-      if (y < 0 || y >= spec.size) continue;
+      if (y < 0 || y >= request.size) continue;
       const uint8_t* src = bitmap.buffer + int64_t{bitmap.pitch} * row;
       for (unsigned col = 0; col < bitmap.width; ++col) {
         const int64_t x = int64_t{slot->bitmap_left} + col;
-        if (x < 0 || x >= spec.width) continue;
-        uint8_t& out = cell[y * spec.width + x];
+        if (x < 0 || x >= request.width) continue;
+        uint8_t& out = cell[y * request.width + x];
         out = std::max(out, src[col]);
       }
     }
   }
 
-  void RenderInto(int face_id, const GlyphCellSpec& spec, uint8_t* cell) {
-    const int baseline = Baseline(faces[face_id], spec.size);
-    if (spec.code != 0) DrawGlyph(face_id, spec.code, spec, baseline, cell);
-    if (spec.bold) {
+  void RenderInto(int face_id, const GlyphCellRequest& request, uint8_t* cell) {
+    const int baseline = Baseline(faces[face_id], request.size);
+    if (request.code != 0) DrawGlyph(face_id, request.code, request, baseline, cell);
+    if (request.bold) {
       // One pixel of overstrike to the right, kept inside the cell.
-      for (int y = 0; y < spec.size; ++y) {
-        uint8_t* row = cell + int64_t{y} * spec.width;
-        for (int x = spec.width - 1; x > 0; --x) row[x] = Union(row[x], row[x - 1]);
+      for (int y = 0; y < request.size; ++y) {
+        uint8_t* row = cell + int64_t{y} * request.width;
+        for (int x = request.width - 1; x > 0; --x) row[x] = Union(row[x], row[x - 1]);
       }
     }
-    if (spec.underline) {
-      const int rows = spec.size >= kThickUnderlineSize ? 2 : 1;
-      for (int y = baseline + 1; y < baseline + 1 + rows && y < spec.size; ++y) {
-        std::memset(cell + int64_t{y} * spec.width, 255, static_cast<size_t>(spec.width));
+    if (request.underline) {
+      const int rows = request.size >= kThickUnderlineSize ? 2 : 1;
+      for (int y = baseline + 1; y < baseline + 1 + rows && y < request.size; ++y) {
+        std::memset(cell + int64_t{y} * request.width, 255, static_cast<size_t>(request.width));
       }
     }
   }
@@ -193,25 +193,25 @@ int FontLibrary::BaselineRow(int face, int size) const {
 
 size_t FontLibrary::GetCachedBytes() const { return impl_->cached_bytes; }
 
-const uint8_t* FontLibrary::RenderCell(int face, const GlyphCellSpec& spec) {
+const uint8_t* FontLibrary::RenderCell(int face, const GlyphCellRequest& request) {
   if (face < 0 || face >= static_cast<int>(impl_->faces.size())) return nullptr;
-  if (spec.size < 1 || spec.size > kMaxCellSize || spec.width < 1 || spec.width > kMaxCellSize ||
-      spec.code > 0x10FFFF) {
+  if (request.size < 1 || request.size > kMaxCellSize || request.width < 1 ||
+      request.width > kMaxCellSize || request.code > 0x10FFFF) {
     return nullptr;
   }
   // face 8 bits, code 21, size 9, width 9, flags 3.
-  const uint64_t key = uint64_t(face) << 42 | uint64_t(spec.code) << 21 |
-                       uint64_t(spec.size) << 12 | uint64_t(spec.width) << 3 |
-                       uint64_t(spec.bold) << 2 | uint64_t(spec.italic) << 1 |
-                       uint64_t(spec.underline);
+  const uint64_t key = uint64_t(face) << 42 | uint64_t(request.code) << 21 |
+                       uint64_t(request.size) << 12 | uint64_t(request.width) << 3 |
+                       uint64_t(request.bold) << 2 | uint64_t(request.italic) << 1 |
+                       uint64_t(request.underline);
   if (auto it = impl_->cells.find(key); it != impl_->cells.end()) return it->second.data();
-  const size_t bytes = size_t(spec.size) * size_t(spec.width);
+  const size_t bytes = size_t(request.size) * size_t(request.width);
   if (impl_->cached_bytes + bytes > kCacheBytes) {
     impl_->cells.clear();
     impl_->cached_bytes = 0;
   }
   std::vector<uint8_t> cell(bytes, 0);
-  impl_->RenderInto(face, spec, cell.data());
+  impl_->RenderInto(face, request, cell.data());
   impl_->cached_bytes += bytes;
   return impl_->cells.emplace(key, std::move(cell)).first->second.data();
 }

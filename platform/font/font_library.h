@@ -18,7 +18,7 @@
 
 namespace plat {
 
-struct GlyphCellSpec {
+struct GlyphCellRequest {
   char32_t code = 0;  // 0: no glyph (an underline alone)
   int size = 0;       // pixel size: the em and the cell's rows, 1 .. kMaxCellSize
   int width = 0;      // the cell's columns, 1 .. kMaxCellSize
@@ -47,10 +47,10 @@ class FontLibrary {
   // The face a face name (UTF-8, see FontFamilyFor) stands for, opened once; -1 when no font
   // file is found or it cannot be read. info, when given, gets the face's file and CJK flag.
   int OpenFace(std::string_view face, FaceInfo* info = nullptr);
-  // The coverage of one cell (spec.size rows of spec.width bytes), valid until the next
+  // The coverage of one cell (request.size rows of request.width bytes), valid until the next
   // call; null for an unknown face or a size outside 1 .. kMaxCellSize. A character the face
   // lacks is taken from the CJK font when that has it.
-  const uint8_t* RenderCell(int face, const GlyphCellSpec& spec);
+  const uint8_t* RenderCell(int face, const GlyphCellRequest& request);
   // floor(size * ascender / (ascender - descender)) of the face; size for an unknown face.
   int BaselineRow(int face, int size) const;
   size_t GetCachedBytes() const;

@@ -44,14 +44,14 @@ int CFontGlyphSource::Face() {
 const uint8_t* CFontGlyphSource::GetCell(uint16_t code, int advance) {
   const int face = Face();
   if (face < 0) return nullptr;
-  plat::GlyphCellSpec spec;
-  spec.code = CodeToUnicode(code);
-  spec.size = font_.size;
-  spec.width = advance;
-  spec.bold = font_.weight >= kBoldWeight;
-  spec.italic = font_.italic;
-  spec.underline = font_.underline;
-  return fonts_->RenderCell(face, spec);
+  plat::GlyphCellRequest request;
+  request.code = CodeToUnicode(code);
+  request.size = font_.size;
+  request.width = advance;
+  request.bold = font_.weight >= kBoldWeight;
+  request.italic = font_.italic;
+  request.underline = font_.underline;
+  return fonts_->RenderCell(face, request);
 }
 
 char32_t CFontGlyphSource::CodeToUnicode(uint16_t code) {

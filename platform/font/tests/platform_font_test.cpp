@@ -15,10 +15,11 @@ std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 constexpr char32_t kZhong = 0x4E2D;  // 中
 
-std::vector<uint8_t> Cell(plat::FontLibrary& fonts, int face, const plat::GlyphCellSpec& spec) {
-  const uint8_t* cell = fonts.RenderCell(face, spec);
+std::vector<uint8_t> Cell(plat::FontLibrary& fonts, int face,
+                          const plat::GlyphCellRequest& request) {
+  const uint8_t* cell = fonts.RenderCell(face, request);
   if (cell == nullptr) return {};
-  return std::vector<uint8_t>(cell, cell + size_t(spec.size) * spec.width);
+  return std::vector<uint8_t>(cell, cell + size_t(request.size) * request.width);
 }
 
 int Ink(const std::vector<uint8_t>& cell) {
@@ -85,17 +86,17 @@ TEST(FontLibrary, BoldItalicAndUnderlineKeepTheCellWidth) {
   const int face = fonts.OpenFace("");
   const int size = 20;
   const std::vector<uint8_t> plain = Cell(fonts, face, {'l', size, 10});
-  plat::GlyphCellSpec spec{'l', size, 10};
-  spec.bold = true;
-  const std::vector<uint8_t> bold = Cell(fonts, face, spec);
+  plat::GlyphCellRequest request{'l', size, 10};
+  request.bold = true;
+  const std::vector<uint8_t> bold = Cell(fonts, face, request);
   // Overstrike covers every pixel the plain glyph does, and more.
   for (size_t i = 0; i < plain.size(); ++i) ASSERT_GE(bold[i], plain[i]) << i;
   EXPECT_GT(Ink(bold), Ink(plain));
 
   // The shear moves the top of the stroke right and leaves the bottom row in place.
-  spec = {'l', size, 10};
-  spec.italic = true;
-  const std::vector<uint8_t> italic = Cell(fonts, face, spec);
+  request = {'l', size, 10};
+  request.italic = true;
+  const std::vector<uint8_t> italic = Cell(fonts, face, request);
   auto centre = [&](const std::vector<uint8_t>& cell, int row) {
     int sum = 0, weighted = 0;
     for (int x = 0; x < 10; ++x) {
@@ -108,17 +109,17 @@ TEST(FontLibrary, BoldItalicAndUnderlineKeepTheCellWidth) {
   EXPECT_GT(centre(italic, top) - centre(plain, top), 2.0);
   EXPECT_GT(centre(italic, top) - centre(italic, base), 1.5);
 
-  spec = {' ', size, 10};
-  spec.underline = true;
-  const std::vector<uint8_t> underline = Cell(fonts, face, spec);
+  request = {' ', size, 10};
+  request.underline = true;
+  const std::vector<uint8_t> underline = Cell(fonts, face, request);
   const int baseline = fonts.BaselineRow(face, size);
   for (int y = 0; y < size; ++y) {
     const bool line = y == baseline + 1 || y == baseline + 2;  // two rows from 20 pixels
     for (int x = 0; x < 10; ++x) ASSERT_EQ(underline[y * 10 + x], line ? 255 : 0) << y;
   }
-  spec = {0, 12, 6};
-  spec.underline = true;
-  const std::vector<uint8_t> thin = Cell(fonts, face, spec);
+  request = {0, 12, 6};
+  request.underline = true;
+  const std::vector<uint8_t> thin = Cell(fonts, face, request);
   EXPECT_EQ(Ink(thin), 255 * 6) << "one row below 20 pixels";
   EXPECT_EQ(thin[(fonts.BaselineRow(face, 12) + 1) * 6], 255);
 }
