@@ -4,42 +4,17 @@
 // inside each iteration, so every repetition reports its own ratio (counter "ratio").
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "bench/paired_timing.h"
 #include "rules/rules_support.h"
 #include "rules/vemo/deal_driver.h"
 
 namespace {
 
-int64_t NowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
-// Times subject() and baseline() alternately, one call of each per iteration.
-template <typename Subject, typename Baseline>
-void RunPaired(benchmark::State& state, Subject subject, Baseline baseline) {
-  int64_t subjectNs = 0, baselineNs = 0;
-  for (auto _ : state) {
-    const int64_t t0 = NowNs();
-    subject();
-    const int64_t t1 = NowNs();
-    baseline();
-    const int64_t t2 = NowNs();
-    subjectNs += t1 - t0;
-    baselineNs += t2 - t1;
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["subject_ns"] = static_cast<double>(subjectNs) / n;
-  state.counters["baseline_ns"] = static_cast<double>(baselineNs) / n;
-  state.counters["ratio"] =
-      baselineNs > 0 ? static_cast<double>(subjectNs) / static_cast<double>(baselineNs) : 0.0;
-}
+using benchpair::RunPaired;
 
 void BM_WholeDeal(benchmark::State& state) {
   CVemoDealDriver driver(1);
