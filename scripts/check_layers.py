@@ -13,7 +13,8 @@ import os
 import re
 import sys
 
-ANY = ("platform", "netbase", "rules", "net", "engine", "frame", "cardkit", "game", "standin")
+ANY = ("platform", "netbase", "rules", "net", "engine", "frame", "cardkit", "game", "standin",
+       "server")
 
 Layer = collections.namedtuple("Layer", "prefix library uses")
 
@@ -29,6 +30,7 @@ LAYERS = [Layer(*row) for row in (
     ("cardkit/", "cardkit", ("platform", "netbase", "rules", "net", "engine", "frame")),
     ("game/", "game", ("platform", "netbase", "rules", "net", "engine", "frame", "cardkit")),
     ("standin/", "standin", ("platform", "netbase", "rules", "net")),
+    ("standin/server/", "server", ("platform", "netbase", "rules", "net")),
     ("tools/", "tools", ANY),
     ("bench/", "bench", ANY),
     ("fuzz/", "fuzz", ANY),

@@ -1,0 +1,257 @@
+#include "standin/server/lobby.h"
+
+#include <algorithm>
+
+#include "net/base/ksl_log.h"
+#include "net/conn/ksl_server.h"
+#include "standin/server/server_codes.h"
+
+namespace vemo_server {
+
+// What a request needs before its handler runs: a body of at least min_body bytes and, for
+// most, a connection that entered a table.
+struct CServerLobby::Handler {
+  uint32_t code;
+  size_t min_body;
+  bool needs_table;
+  void (CServerLobby::*run)(const Request&, Client&);
+};
+
+namespace {
+
+// Answered RSP_UNSUPPORTED: tournaments, the safe box, lottery, table changes, player queries
+// and bids. Codes nobody knows are answered so too.
+constexpr uint32_t kUnsupported[] = {
+    REQ_SAFEBOX_QUERY, REQ_SAFEBOX_TAKE, REQ_SAFEBOX_SAVE, REQ_SAFEBOX_KEY,  REQ_MATCH_TABLE_CHECK,
+    REQ_ENTER_MATCH,   REQ_MATCH_READY,  REQ_MATCH_SIGNUP, REQ_MATCH_GIVEUP, REQ_CHANGE_TABLE,
+    REQ_NEXT_TABLE,    REQ_QUERY_PLAYER, REQ_BID,
+};
+
+bool IsUnsupported(uint32_t code) {
+  return std::find(std::begin(kUnsupported), std::end(kUnsupported), code) !=
+             std::end(kUnsupported) ||
+         (code >= REQ_LOTTERY_FIRST && code <= REQ_LOTTERY_LAST);
+}
+
+}  // namespace
+
+const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
+  static const Handler kHandlers[] = {
+      {REQ_ENTER_GAME, sizeof(EnterRecord), false, &CServerLobby::OnEnter},
+      {REQ_CHECK_VERSION, 0, false, &CServerLobby::OnCheckVersion},
+      {REQ_PULSE, sizeof(PulseRecord), false, &CServerLobby::OnPulse},
+      {REQ_CLIENT_STATE, 56, false, &CServerLobby::OnClientState},
+      {REQ_START_GAME, sizeof(RequestHead), true, &CServerLobby::OnStart},
+      {REQ_START_GAME_CHECKED, sizeof(RequestHead), true, &CServerLobby::OnStart},
+      {REQ_CHAT, sizeof(ChatBody), true, &CServerLobby::OnChat},
+      {REQ_CALL_PLAYER, sizeof(HeadPairRecord), true, &CServerLobby::OnCallPlayer},
+      {REQ_TABLE_MESSAGE, sizeof(TableMessageHead), true, &CServerLobby::OnTableMessage},
+      {REQ_CHECK_LEAVE, sizeof(RequestHead), true, &CServerLobby::OnCheckLeave},
+      {REQ_LEAVE_TABLE, sizeof(LeaveRecord), true, &CServerLobby::OnLeave},
+      {REQ_REPORT_LEAVE, sizeof(LeaveRecord), true, &CServerLobby::OnLeave},
+      {REQ_EXIT_REQUEST, sizeof(ExitRequestRecord), true, &CServerLobby::OnExitRequest},
+      {REQ_EXIT_ANSWER, sizeof(HeadPairRecord), true, &CServerLobby::OnExitAnswer},
+  };
+  for (const Handler& h : kHandlers) {
+    if (h.code == code) return &h;
+  }
+  return nullptr;
+}
+
+CServerLobby::CServerLobby(const ServerConfig& config, CKslServer& wire)
+    : config_(config), wire_(wire) {
+  for (int32_t room : config_.roomIds) {
+    auto& tables = rooms_[room];
+    for (int32_t number = 0; number < config_.tablesPerRoom; ++number) {
+      tables.push_back(std::make_unique<CServerTable>(room, number));
+    }
+  }
+}
+
+CServerLobby::~CServerLobby() = default;
+
+CServerTable* CServerLobby::FindTable(int32_t roomId, int32_t table) {
+  auto it = rooms_.find(roomId);
+  if (it == rooms_.end() || table < 0 || table >= static_cast<int32_t>(it->second.size())) {
+    return nullptr;
+  }
+  return it->second[static_cast<size_t>(table)].get();
+}
+
+void CServerLobby::Handle(const KslMessage& message) {
+  const uint32_t token = message.envelope.token;
+  const uint32_t code = message.record.Code();
+  if (code == KSL_REQ_PEER_CLOSED || code == KSL_REQ_SOCKET_ERROR) {
+    if (message.record.NoticeKind() == KSL_NOTICE_FRAMED) {
+      // The stream still frames, but the peer sent what no good client sends (a bad CRC or
+      // cipher, a broken fragment): it loses its connection.
+      KslLogPrintf("peer %u refused (%s): closed", token,
+                   KslRefusalText(message.record.NoticeReason()));
+      wire_.ClosePeer(token);
+    }
+    Drop(token, code == KSL_REQ_PEER_CLOSED ? "closed" : "lost");
+    return;
+  }
+  Request request;
+  request.token = token;
+  request.messageId = message.envelope.message_id;
+  request.wantsReply = message.envelope.response_expected != 0;
+  request.code = code;
+  request.body = message.record.Bytes();
+  HandleRequest(request);
+}
+
+void CServerLobby::HandleRequest(const Request& request) {
+  Client& client = clients_[request.token];
+  const Handler* handler = FindHandler(request.code);
+  if (!handler) {
+    Refuse(request, RSP_UNSUPPORTED, IsUnsupported(request.code) ? "not offered" : "unknown code");
+    return;
+  }
+  if (request.body.size() < handler->min_body) {
+    Refuse(request, RSP_FAILED,
+           "body of " + std::to_string(request.body.size()) + " bytes, shorter than its record");
+    return;
+  }
+  if (handler->needs_table && !client.Entered()) {
+    Refuse(request, RSP_FAILED, "not at a table");
+    return;
+  }
+  (this->*handler->run)(request, client);
+}
+
+void CServerLobby::Drop(uint32_t token, const char* why) {
+  auto it = clients_.find(token);
+  if (it == clients_.end()) return;
+  Client client = it->second;
+  clients_.erase(it);
+  if (!client.Entered()) return;
+  KslLogPrintf("user %d (peer %u) %s", client.userId, token, why);
+  online_.erase(client.userId);
+  CServerTable& table = *client.table;
+  if (client.lookOn || !table.Playing()) {
+    Unseat(token, client);
+    return;
+  }
+  // A player of a running game keeps the chair off line until the same user enters again.
+  Seat& seat = table.seat(client.chair);
+  seat.token = 0;
+  if (table.exitVote().chair == client.chair) table.exitVote() = {};
+  const RequestHead head = HeadOf(client);
+  NotifyTable(table, NTF_PLAYER_OFFLINE, BytesOf(head));
+  AbandonIfEmpty(table);
+}
+
+void CServerLobby::Unseat(uint32_t token, Client& client) {
+  CServerTable& table = *client.table;
+  if (client.lookOn) {
+    table.RemoveLookOn(token);
+    const RequestHead head = HeadOf(client);
+    NotifyTable(table, NTF_LOOKON_LEAVE, BytesOf(head));
+  } else {
+    FreeSeat(table, client.chair);
+    if (table.exitVote().chair == client.chair) table.exitVote() = {};
+    PlayerLeftRecord left{};
+    left.userId = client.userId;
+    left.chair = client.chair;
+    left.table = table.number();
+    NotifyTable(table, NTF_PLAYER_LEFT, BytesOf(left));
+  }
+  client.table = nullptr;
+  client.chair = -1;
+  client.lookOn = false;
+}
+
+void CServerLobby::AbandonIfEmpty(CServerTable& table) {
+  if (!table.Playing()) return;
+  for (int chair = 0; chair < kChairs; ++chair) {
+    if (table.seat(chair).Online()) return;
+  }
+  KslLogPrintf("room %d table %d: every player is off line, the game is given up", table.roomId(),
+               table.number());
+  table.EndGame();
+  for (int chair = 0; chair < kChairs; ++chair) FreeSeat(table, chair);
+}
+
+void CServerLobby::TakeSeat(CServerTable& table, int chair, int32_t userId) {
+  Seat& seat = table.seat(chair);
+  seat = Seat{};
+  seat.userId = userId;
+  seated_[userId] = &table;
+}
+
+void CServerLobby::FreeSeat(CServerTable& table, int chair) {
+  Seat& seat = table.seat(chair);
+  if (!seat.Free()) seated_.erase(seat.userId);
+  seat = Seat{};
+}
+
+RequestHead CServerLobby::HeadOf(const Client& client) const {
+  RequestHead head{};
+  head.userId = client.userId;
+  head.roomId = client.table ? client.table->roomId() : 0;
+  head.table = client.table ? client.table->number() : -1;
+  head.chair = client.chair;
+  return head;
+}
+
+bool CServerLobby::HeadMatches(const Request& request, const Client& client,
+                               const RequestHead& head) {
+  const RequestHead own = HeadOf(client);
+  if (head.userId == own.userId && head.roomId == own.roomId && head.table == own.table &&
+      head.chair == own.chair) {
+    return true;
+  }
+  Refuse(request, RSP_FAILED,
+         "head names user " + std::to_string(head.userId) + " room " + std::to_string(head.roomId) +
+             " table " + std::to_string(head.table) + " chair " + std::to_string(head.chair) +
+             ", the seat is user " + std::to_string(own.userId) + " room " +
+             std::to_string(own.roomId) + " table " + std::to_string(own.table) + " chair " +
+             std::to_string(own.chair));
+  return false;
+}
+
+void CServerLobby::Reply(const Request& request, uint32_t code, std::span<const uint8_t> data) {
+  if (!request.wantsReply) return;  // nobody waits: an answer would be refused as unexpected
+  wire_.SendResponse(request.token, request.messageId,
+                     KslMakeMessageRecord(code, data.data(), data.size()));
+}
+
+void CServerLobby::Refuse(const Request& request, uint32_t code, const std::string& why) {
+  const auto it = clients_.find(request.token);
+  const int32_t user = it != clients_.end() ? it->second.userId : 0;
+  KslLogPrintf("request %u of peer %u (user %d) refused with %u: %s", request.code, request.token,
+               user, code, why.c_str());
+  Reply(request, code);
+}
+
+void CServerLobby::Notify(uint32_t token, uint32_t code, std::span<const uint8_t> data) {
+  MessageEnvelope envelope{};
+  envelope.socket = -1;
+  wire_.SendRequest(token, envelope, KslMakeMessageRecord(code, data.data(), data.size()), nullptr,
+                    nullptr, 0);
+}
+
+void CServerLobby::NotifyTable(const CServerTable& table, uint32_t code,
+                               std::span<const uint8_t> data, uint32_t except) {
+  for (uint32_t token : table.Audience()) {
+    if (token != except) Notify(token, code, data);
+  }
+}
+
+void CServerLobby::SendTableMessage(const CServerTable& table, int32_t senderId, int32_t code,
+                                    std::span<const uint8_t> payload, uint32_t except) {
+  std::vector<uint8_t> record(sizeof(TableMessageHead) + payload.size());
+  TableMessageHead head{};
+  head.roomId = table.roomId();
+  head.senderId = senderId;
+  head.code = code;
+  head.length = static_cast<int32_t>(payload.size());
+  std::memcpy(record.data(), &head, sizeof head);
+  if (!payload.empty()) {
+    std::memcpy(record.data() + sizeof head, payload.data(), payload.size());
+  }
+  NotifyTable(table, NTF_TABLE_MESSAGE, record, except);
+}
+
+}  // namespace vemo_server

@@ -1,0 +1,111 @@
+// Everything the game thread keeps: the rooms with their tables, the connections and where each
+// sits, and the handlers of the requests. A connection's seat is the truth for every request
+// after it entered: the user, table and chair named in a body must agree with it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/conn/ksl_record.h"
+#include "platform/time/chrono.h"
+#include "standin/server/server_config.h"
+#include "standin/server/table.h"
+
+class CKslServer;
+
+namespace vemo_server {
+
+// One received request as the handlers see it.
+struct Request {
+  uint32_t token = 0;
+  uint32_t messageId = 0;
+  bool wantsReply = false;
+  uint32_t code = 0;
+  std::span<const uint8_t> body;
+};
+
+// Where a connection is; nothing until it entered a table.
+struct Client {
+  int32_t userId = 0;
+  CServerTable* table = nullptr;
+  int chair = -1;  // a looker-on's watched chair
+  bool lookOn = false;
+
+  bool Entered() const { return table != nullptr; }
+};
+
+class CServerLobby {
+ public:
+  // Replies and notifications go out through the server.
+  CServerLobby(const ServerConfig& config, CKslServer& wire);
+  ~CServerLobby();
+  CServerLobby(const CServerLobby&) = delete;
+  CServerLobby& operator=(const CServerLobby&) = delete;
+
+  // A message or a notice of the library, on the game thread.
+  void Handle(const KslMessage& message);
+
+  CServerTable* FindTable(int32_t roomId, int32_t table);
+
+ private:
+  struct Handler;
+  static const Handler* FindHandler(uint32_t code);
+
+  void HandleRequest(const Request& request);
+  // The connection is gone (closed by its peer, by the library or by the server).
+  void Drop(uint32_t token, const char* why);
+  // Takes the client out of its table, telling the others; the seat is freed.
+  void Unseat(uint32_t token, Client& client);
+  void TakeSeat(CServerTable& table, int chair, int32_t userId);
+  void FreeSeat(CServerTable& table, int chair);
+  // A playing table whose players are all off line is given up.
+  void AbandonIfEmpty(CServerTable& table);
+
+  // ---- Handlers (lobby_requests.cpp, lobby_enter.cpp, lobby_exit.cpp) ----
+  void OnEnter(const Request& request, Client& client);
+  void EnterAsLookOn(const Request& request, Client& client, const EnterRecord& enter,
+                     CServerTable& table);
+  void EnterAsPlayer(const Request& request, Client& client, const EnterRecord& enter,
+                     CServerTable& table);
+  void OnCheckVersion(const Request& request, Client& client);
+  void OnPulse(const Request& request, Client& client);
+  void OnClientState(const Request& request, Client& client);
+  void OnStart(const Request& request, Client& client);
+  void OnChat(const Request& request, Client& client);
+  void OnCallPlayer(const Request& request, Client& client);
+  void OnTableMessage(const Request& request, Client& client);
+  void OnCheckLeave(const Request& request, Client& client);
+  void OnLeave(const Request& request, Client& client);
+  void OnExitRequest(const Request& request, Client& client);
+  void OnExitAnswer(const Request& request, Client& client);
+  void ForcedExit(CServerTable& table, int chair);
+
+  // ---- Checks and sending ----
+  // The head names this client's user, room, table and chair; else refused with RSP_FAILED.
+  bool HeadMatches(const Request& request, const Client& client, const RequestHead& head);
+  RequestHead HeadOf(const Client& client) const;
+  bool IsPlayer(const Client& client) const { return client.Entered() && !client.lookOn; }
+  // Answers the request when it waits for an answer.
+  void Reply(const Request& request, uint32_t code, std::span<const uint8_t> data = {});
+  // Logs the refusal with its reason and answers the code.
+  void Refuse(const Request& request, uint32_t code, const std::string& why);
+  void Notify(uint32_t token, uint32_t code, std::span<const uint8_t> data);
+  // To everyone online at the table but `except` (0: nobody left out).
+  void NotifyTable(const CServerTable& table, uint32_t code, std::span<const uint8_t> data,
+                   uint32_t except = 0);
+  void SendTableMessage(const CServerTable& table, int32_t senderId, int32_t code,
+                        std::span<const uint8_t> payload, uint32_t except = 0);
+
+  const ServerConfig config_;
+  CKslServer& wire_;
+  std::unordered_map<int32_t, std::vector<std::unique_ptr<CServerTable>>> rooms_;
+  std::unordered_map<uint32_t, Client> clients_;
+  std::unordered_map<int32_t, uint32_t> online_;  // user id -> the token that entered with it
+  std::unordered_map<int32_t, const CServerTable*> seated_;  // user id -> the table of its chair
+};
+
+}  // namespace vemo_server

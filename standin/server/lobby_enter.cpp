@@ -1,0 +1,142 @@
+// Entering a table: as a player on the chair asked for, as a looker-on of a chair, or back on
+// the chair the same user left off line.
+#include <cstdio>
+
+#include "net/base/ksl_log.h"
+#include "platform/text/dbcs.h"
+#include "standin/server/lobby.h"
+#include "standin/server/server_codes.h"
+
+namespace vemo_server {
+namespace {
+
+// The player's record as the others see it: what the long enter request carried (or a name
+// made from the user id), with the user, table and chair the server granted.
+NetPlayerRecord PlayerRecordOf(const Request& request, const EnterRecord& enter, int32_t table) {
+  NetPlayerRecord record{};
+  if (request.body.size() >= kLongEnterSize) {
+    std::memcpy(&record, request.body.data() + sizeof(EnterRecord), sizeof record);
+    plat::CopyField(record.name, sizeof record.name,
+                    plat::FieldText(record.name, sizeof record.name));
+    plat::CopyField(record.secondName, sizeof record.secondName,
+                    plat::FieldText(record.secondName, sizeof record.secondName));
+  }
+  if (record.name[0] == '\0') {
+    char name[32];
+    std::snprintf(name, sizeof name, "玩家%d", enter.userId);
+    plat::CopyField(record.name, sizeof record.name, name);
+  }
+  record.userId = enter.userId;
+  record.table = table;
+  record.chair = enter.chair;
+  return record;
+}
+
+}  // namespace
+
+void CServerLobby::OnEnter(const Request& request, Client& client) {
+  const EnterRecord enter = *ReadRecord<EnterRecord>(request.body);
+  if (client.Entered()) {
+    Refuse(request, RSP_FAILED, "entered already");
+    return;
+  }
+  if (enter.userId <= 0) {
+    Refuse(request, RSP_AUTH_FAILED, "user id " + std::to_string(enter.userId));
+    return;
+  }
+  CServerTable* table = FindTable(enter.roomId, enter.table);
+  if (!table) {
+    Refuse(request, RSP_NO_OBJECT,
+           "no table " + std::to_string(enter.table) + " in room " + std::to_string(enter.roomId));
+    return;
+  }
+  if (enter.chair < 0 || enter.chair >= kChairs) {
+    Refuse(request, RSP_ENTER_SEAT_TAKEN, "chair " + std::to_string(enter.chair));
+    return;
+  }
+  if (online_.count(enter.userId)) {
+    Refuse(request, RSP_ENTER_USER_PRESENT,
+           "user " + std::to_string(enter.userId) + " is in already on another connection");
+    return;
+  }
+  if (enter.lookOn) {
+    EnterAsLookOn(request, client, enter, *table);
+  } else {
+    EnterAsPlayer(request, client, enter, *table);
+  }
+}
+
+void CServerLobby::EnterAsLookOn(const Request& request, Client& client, const EnterRecord& enter,
+                                 CServerTable& table) {
+  if (table.seat(enter.chair).Free()) {
+    Refuse(request, RSP_GAME_NOT_READY, "nobody to watch on chair " + std::to_string(enter.chair));
+    return;
+  }
+  if (!table.AddLookOn(LookOn{enter.userId, request.token, enter.chair})) {
+    Refuse(request, RSP_NO_LOOKON_SEAT, "every looker-on place is taken");
+    return;
+  }
+  client = Client{enter.userId, &table, enter.chair, true};
+  online_[enter.userId] = request.token;
+  if (table.Playing()) {
+    Reply(request, RSP_ENTER_TABLE_STATE, table.StateFor(enter.chair, true));
+  } else {
+    const StartInfo info = table.StartInfoFor();
+    Reply(request, RSP_ENTER_WAITING, BytesOf(info));
+  }
+  for (int chair = 0; chair < kChairs; ++chair) {
+    const Seat& seat = table.seat(chair);
+    if (!seat.Free()) Notify(request.token, NTF_PLAYER_SEATED, BytesOf(seat.record));
+  }
+}
+
+void CServerLobby::EnterAsPlayer(const Request& request, Client& client, const EnterRecord& enter,
+                                 CServerTable& table) {
+  Seat& seat = table.seat(enter.chair);
+  const bool back = !seat.Free() && seat.userId == enter.userId;
+  if (!seat.Free() && !back) {
+    Refuse(
+        request, RSP_ENTER_SEAT_TAKEN,
+        "chair " + std::to_string(enter.chair) + " is held by user " + std::to_string(seat.userId));
+    return;
+  }
+  const auto held = seated_.find(enter.userId);
+  if (!back && held != seated_.end()) {
+    Refuse(request, RSP_ENTER_USER_PRESENT,
+           "user " + std::to_string(enter.userId) + " holds a chair of room " +
+               std::to_string(held->second->roomId()) + " table " +
+               std::to_string(held->second->number()));
+    return;
+  }
+  if (!back && table.Playing()) {
+    Refuse(request, RSP_ENTER_TABLE_RUNNING, "the table is playing");
+    return;
+  }
+  client = Client{enter.userId, &table, enter.chair, false};
+  online_[enter.userId] = request.token;
+  if (back) {
+    seat.token = request.token;
+    KslLogPrintf("user %d is back on chair %d of room %d table %d", enter.userId, enter.chair,
+                 table.roomId(), table.number());
+    Reply(request, RSP_ENTER_RUNNING, table.StateFor(enter.chair, false));
+    const int32_t chair = enter.chair;
+    SendTableMessage(table, enter.userId, TMSG_PLAYER_BACK,
+                     {reinterpret_cast<const uint8_t*>(&chair), sizeof chair}, request.token);
+  } else {
+    TakeSeat(table, enter.chair, enter.userId);
+    seat.token = request.token;
+    seat.record = PlayerRecordOf(request, enter, table.number());
+    seat.seatedAt = std::chrono::steady_clock::now();
+    const StartInfo info = table.StartInfoFor();
+    Reply(request, RSP_ENTER_WAITING, BytesOf(info));
+    NotifyTable(table, NTF_PLAYER_SEATED, BytesOf(seat.record), request.token);
+  }
+  for (int chair = 0; chair < kChairs; ++chair) {
+    const Seat& other = table.seat(chair);
+    if (chair != enter.chair && !other.Free()) {
+      Notify(request.token, NTF_PLAYER_SEATED, BytesOf(other.record));
+    }
+  }
+}
+
+}  // namespace vemo_server

@@ -1,0 +1,74 @@
+// The request, notification and reply codes the server speaks, as it reads the client's side.
+#pragma once
+
+#include <cstdint>
+
+namespace vemo_server {
+
+// Replies.
+inline constexpr uint32_t RSP_SUCCESS = 10;
+inline constexpr uint32_t RSP_NO_OBJECT = 1000;
+inline constexpr uint32_t RSP_FAILED = 1010;
+inline constexpr uint32_t RSP_UNSUPPORTED = 10000;
+inline constexpr uint32_t RSP_AUTH_FAILED = 210008;
+inline constexpr uint32_t RSP_GAME_NOT_READY = 210010;
+inline constexpr uint32_t RSP_NO_LOOKON_SEAT = 210020;
+inline constexpr uint32_t RSP_GAME_IN_PROGRESS = 210030;
+inline constexpr uint32_t RSP_ENTER_SEAT_TAKEN = 210060;  // the three enter refusals
+inline constexpr uint32_t RSP_ENTER_USER_PRESENT = 210070;
+inline constexpr uint32_t RSP_ENTER_TABLE_RUNNING = 210078;
+inline constexpr uint32_t RSP_LEAVE_WAIT = 210085;
+inline constexpr uint32_t RSP_LEAVE_REFUSED = 210086;
+inline constexpr uint32_t RSP_ENTER_WAITING = 210200;
+inline constexpr uint32_t RSP_ENTER_RUNNING = 210210;
+inline constexpr uint32_t RSP_ENTER_TABLE_STATE = 210220;
+
+// Requests.
+inline constexpr uint32_t REQ_SAFEBOX_QUERY = 200040;
+inline constexpr uint32_t REQ_SAFEBOX_TAKE = 200041;
+inline constexpr uint32_t REQ_SAFEBOX_SAVE = 200042;
+inline constexpr uint32_t REQ_SAFEBOX_KEY = 200043;
+inline constexpr uint32_t REQ_ENTER_GAME = 200110;
+inline constexpr uint32_t REQ_CHECK_VERSION = 201001;
+inline constexpr uint32_t REQ_PULSE = 201020;
+inline constexpr uint32_t REQ_REPORT_LEAVE = 201120;
+inline constexpr uint32_t REQ_LEAVE_TABLE = 201125;
+inline constexpr uint32_t REQ_CHECK_LEAVE = 201130;
+inline constexpr uint32_t REQ_START_GAME = 201160;
+inline constexpr uint32_t REQ_MATCH_TABLE_CHECK = 201161;
+inline constexpr uint32_t REQ_CLIENT_STATE = 201162;
+inline constexpr uint32_t REQ_START_GAME_CHECKED = 201165;
+inline constexpr uint32_t REQ_CALL_PLAYER = 201200;
+inline constexpr uint32_t REQ_CHAT = 201211;
+inline constexpr uint32_t REQ_EXIT_REQUEST = 201212;
+inline constexpr uint32_t REQ_EXIT_ANSWER = 201213;
+inline constexpr uint32_t REQ_ENTER_MATCH = 201220;
+inline constexpr uint32_t REQ_MATCH_READY = 201221;
+inline constexpr uint32_t REQ_QUERY_PLAYER = 201230;
+inline constexpr uint32_t REQ_MATCH_SIGNUP = 201231;
+inline constexpr uint32_t REQ_MATCH_GIVEUP = 201232;
+inline constexpr uint32_t REQ_CHANGE_TABLE = 201300;
+inline constexpr uint32_t REQ_NEXT_TABLE = 201302;
+inline constexpr uint32_t REQ_BID = 222050;
+inline constexpr uint32_t REQ_TABLE_MESSAGE = 229510;
+inline constexpr uint32_t REQ_LOTTERY_FIRST = 19840347;
+inline constexpr uint32_t REQ_LOTTERY_LAST = 19840349;
+
+// Notifications.
+inline constexpr uint32_t NTF_PLAYER_STARTED = 201160;
+inline constexpr uint32_t NTF_CALL_PLAYER = 201200;
+inline constexpr uint32_t NTF_CHAT = 201210;
+inline constexpr uint32_t NTF_EXIT_REQUEST = 201212;
+inline constexpr uint32_t NTF_EXIT_ANSWER = 201213;
+inline constexpr uint32_t NTF_GAME_ABORTED = 211000;
+inline constexpr uint32_t NTF_PLAYER_LEFT = 211010;
+inline constexpr uint32_t NTF_PLAYER_SEATED = 211011;
+inline constexpr uint32_t NTF_LOOKON_LEAVE = 211020;
+inline constexpr uint32_t NTF_PLAYER_OFFLINE = 211240;
+inline constexpr uint32_t NTF_TABLE_MESSAGE = 229500;
+
+// Table-message codes the server reads.
+inline constexpr int32_t TMSG_PLAYER_BACK = 19840324;
+inline constexpr int32_t TMSG_BACK_ONLINE = 19840325;
+
+}  // namespace vemo_server

@@ -1,0 +1,164 @@
+#include "standin/server/server_config.h"
+
+#include <charconv>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/ini/ini.h"
+
+namespace vemo_server {
+namespace {
+
+// A whole decimal number in [lo, hi], nothing otherwise ("+5", " 5" and "5x" included).
+std::optional<long> ParseNumber(std::string_view text, long lo, long hi) {
+  long value = 0;
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || at != end || value < lo || value > hi) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::vector<int32_t>> ParseRoomIds(std::string_view text) {
+  std::vector<int32_t> ids;
+  while (!text.empty()) {
+    const size_t comma = text.find(',');
+    const std::optional<long> id = ParseNumber(text.substr(0, comma), 1, 0x7FFFFFFF);
+    if (!id || static_cast<int>(ids.size()) == kMaxRooms) return std::nullopt;
+    for (int32_t known : ids) {
+      if (known == *id) return std::nullopt;
+    }
+    ids.push_back(static_cast<int32_t>(*id));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  if (ids.empty()) return std::nullopt;
+  return ids;
+}
+
+struct IniValue {
+  const char* section;
+  const char* key;
+};
+
+bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* port,
+             std::string* key, std::string* error) {
+  const auto text = [&](IniValue v) { return ini.Get(v.section, v.key).value_or(""); };
+  const auto number = [&](IniValue v, long lo, long hi, auto* out) {
+    const std::string value = text(v);
+    if (value.empty()) return true;
+    const std::optional<long> n = ParseNumber(value, lo, hi);
+    if (!n) {
+      *error = std::string("[") + v.section + "] " + v.key + "=" + value + " is not a number in " +
+               std::to_string(lo) + ".." + std::to_string(hi);
+      return false;
+    }
+    *out = static_cast<std::remove_pointer_t<decltype(out)>>(*n);
+    return true;
+  };
+  *port = text({"Server", "Port"});
+  *key = text({"Server", "Key"});
+  if (!number(IniValue{"Server", "VersionMajor"}, 0, 0x7FFFFFFF, &config.versionMajor) ||
+      !number(IniValue{"Server", "VersionMinor"}, 0, 0x7FFFFFFF, &config.versionMinor) ||
+      !number(IniValue{"Rooms", "Tables"}, 1, kMaxTablesPerRoom, &config.tablesPerRoom) ||
+      !number(IniValue{"Rooms", "LeaveWait"}, 0, 3600, &config.leaveWaitSeconds)) {
+    return false;
+  }
+  const std::string rooms = text({"Rooms", "Ids"});
+  if (!rooms.empty()) {
+    const std::optional<std::vector<int32_t>> ids = ParseRoomIds(rooms);
+    if (!ids) {
+      *error = "[Rooms] Ids=" + rooms + " is not a list of up to " + std::to_string(kMaxRooms) +
+               " distinct positive room ids";
+      return false;
+    }
+    config.roomIds = *ids;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ParseKey(const std::string& hex) {
+  if (hex.size() != 2 * kKeyBytes) return std::nullopt;
+  std::vector<uint8_t> key(kKeyBytes);
+  for (size_t i = 0; i < kKeyBytes; ++i) {
+    const int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    key[i] = static_cast<uint8_t>(hi << 4 | lo);
+  }
+  return key;
+}
+
+std::string ServerUsage(const char* program) {
+  return std::string("usage: ") + program +
+         " [--ini FILE] [--port N] [--key HEX32]\n"
+         "  the ini file's [Server] section holds Port and Key unless the arguments give them\n";
+}
+
+std::optional<ServerConfig> LoadServerConfig(int argc, const char* const* argv,
+                                             std::string* error) {
+  std::string ini_file, port_arg, key_arg;
+  bool ini_named = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string* target = arg == "--ini"    ? &ini_file
+                          : arg == "--port" ? &port_arg
+                          : arg == "--key"  ? &key_arg
+                                            : nullptr;
+    if (!target) {
+      *error = "unknown argument " + std::string(arg);
+      return std::nullopt;
+    }
+    if (i + 1 == argc) {
+      *error = std::string(arg) + " needs a value";
+      return std::nullopt;
+    }
+    *target = argv[++i];
+    if (target == &ini_file) ini_named = true;
+  }
+  if (!ini_named) ini_file = kDefaultIniFile;
+
+  ServerConfig config;
+  std::string port_text, key_text;
+  if (const std::optional<plat::IniDocument> ini = plat::LoadIniFile(ini_file)) {
+    if (!ReadIni(*ini, config, &port_text, &key_text, error)) return std::nullopt;
+  } else if (ini_named) {
+    *error = "cannot read the ini file " + ini_file;
+    return std::nullopt;
+  }
+  if (!port_arg.empty()) port_text = port_arg;
+  if (!key_arg.empty()) key_text = key_arg;
+
+  if (port_text.empty()) {
+    *error = "no port: give --port or [Server] Port";
+    return std::nullopt;
+  }
+  const std::optional<long> port = ParseNumber(port_text, 0, 65535);
+  if (!port) {
+    *error = "port " + port_text + " is not a number in 0..65535";
+    return std::nullopt;
+  }
+  config.port = static_cast<uint16_t>(*port);
+  if (key_text.empty()) {
+    *error = "no connection key: give --key or [Server] Key";
+    return std::nullopt;
+  }
+  std::optional<std::vector<uint8_t>> key = ParseKey(key_text);
+  if (!key) {
+    *error = "the connection key is not 32 hex digits";
+    return std::nullopt;
+  }
+  config.key = std::move(*key);
+  return config;
+}
+
+}  // namespace vemo_server

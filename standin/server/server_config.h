@@ -1,0 +1,42 @@
+// What the server is started with: its ini file, then the arguments that override it.
+//
+//   vemo-server [--ini FILE] [--port N] [--key HEX32]
+//
+// The ini file (default "vemo-server.ini" in the working folder; only a named one must exist):
+//   [Server]  Port=N   Key=32 hex digits (the 16-byte connection key the clients hold too)
+//             VersionMajor=N  VersionMinor=N   (what the version check answers)
+//   [Rooms]   Ids=1,2,...  Tables=N  LeaveWait=seconds a player stays before leaving
+// Port and key have no defaults: without them the server does not start.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vemo_server {
+
+inline constexpr int kMaxRooms = 64;
+inline constexpr int kMaxTablesPerRoom = 500;
+inline constexpr size_t kKeyBytes = 16;
+
+struct ServerConfig {
+  uint16_t port = 0;  // 0: a free port, printed at start
+  std::vector<uint8_t> key;
+  int32_t versionMajor = 1;
+  int32_t versionMinor = 0;
+  std::vector<int32_t> roomIds{1};
+  int tablesPerRoom = 50;
+  int leaveWaitSeconds = 0;
+};
+
+inline constexpr const char* kDefaultIniFile = "vemo-server.ini";
+
+// The configuration, or nothing with the reason in *error.
+std::optional<ServerConfig> LoadServerConfig(int argc, const char* const* argv, std::string* error);
+std::string ServerUsage(const char* program);
+
+// 32 hex digits as 16 bytes; nothing for any other text.
+std::optional<std::vector<uint8_t>> ParseKey(const std::string& hex);
+
+}  // namespace vemo_server

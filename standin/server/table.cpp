@@ -1,0 +1,71 @@
+#include "standin/server/table.h"
+
+#include <algorithm>
+
+#include "rules/vemo/vemo_blocks.h"
+#include "rules/vemo/vemo_rules.h"
+
+namespace vemo_server {
+
+CServerTable::CServerTable(int32_t roomId, int32_t number) : roomId_(roomId), number_(number) {}
+
+CServerTable::~CServerTable() = default;
+
+int CServerTable::ChairOf(int32_t userId) const {
+  for (int chair = 0; chair < kChairs; ++chair) {
+    if (userId != 0 && seat(chair).userId == userId) return chair;
+  }
+  return -1;
+}
+
+bool CServerTable::AddLookOn(const LookOn& lookOn) {
+  if (lookOns_.size() >= kMaxLookOns) return false;
+  lookOns_.push_back(lookOn);
+  return true;
+}
+
+void CServerTable::RemoveLookOn(uint32_t token) {
+  std::erase_if(lookOns_, [&](const LookOn& l) { return l.token == token; });
+}
+
+std::vector<uint32_t> CServerTable::Audience() const {
+  std::vector<uint32_t> tokens;
+  for (const Seat& s : seats_) {
+    if (s.Online()) tokens.push_back(s.token);
+  }
+  for (const LookOn& l : lookOns_) tokens.push_back(l.token);
+  return tokens;
+}
+
+bool CServerTable::AllStarted() const {
+  return std::all_of(seats_.begin(), seats_.end(),
+                     [](const Seat& s) { return !s.Free() && s.started; });
+}
+
+void CServerTable::BeginGame() {
+  phase_ = TablePhase::kPlaying;
+  rules_ = std::make_unique<CVemoRules>(kServerRuleOptions, roomId_, number_);
+}
+
+void CServerTable::EndGame() {
+  phase_ = TablePhase::kWaiting;
+  rules_.reset();
+  exitVote_ = {};
+  for (Seat& s : seats_) s.started = false;
+}
+
+std::vector<uint8_t> CServerTable::StateFor(int chair, bool lookOn) {
+  std::vector<uint8_t> block(kTableStateSize, 0);
+  if (rules_) rules_->BuildTableState(block.data(), block.size(), chair, lookOn ? 1 : 0);
+  return block;
+}
+
+StartInfo CServerTable::StartInfoFor() const {
+  StartInfo info{};
+  for (int chair = 0; chair < kChairs; ++chair) {
+    if (seat(chair).started) info.chairFlags[chair] = kChairStarted;
+  }
+  return info;
+}
+
+}  // namespace vemo_server

@@ -1,0 +1,93 @@
+// One table of a room: its four seats, its lookers-on, its phase, and the place of the rules
+// object that plays its deals. Seats are addressed by chair; a seat keeps its user while the
+// player is off line, so the same user can take it back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/time/chrono.h"
+#include "standin/server/server_records.h"
+
+class CVemoRules;
+
+namespace vemo_server {
+
+enum class TablePhase {
+  kWaiting,  // players gather and press start
+  kPlaying,  // every chair started: a game runs until it ends or is aborted
+};
+
+struct Seat {
+  int32_t userId = 0;  // 0: free
+  uint32_t token = 0;  // the connection; 0 while the player is off line
+  bool started = false;
+  NetPlayerRecord record{};
+  std::chrono::steady_clock::time_point seatedAt{};
+
+  bool Free() const { return userId == 0; }
+  bool Online() const { return token != 0; }
+};
+
+struct LookOn {
+  int32_t userId = 0;
+  uint32_t token = 0;
+  int chair = 0;  // the chair watched
+};
+
+// A forced-exit request waiting for the other players' answers.
+struct ExitVote {
+  int chair = -1;       // the requester; -1 when none is open
+  uint32_t agreed = 0;  // bit per chair that agreed
+};
+
+class CServerTable {
+ public:
+  CServerTable(int32_t roomId, int32_t number);
+  ~CServerTable();
+  CServerTable(const CServerTable&) = delete;
+  CServerTable& operator=(const CServerTable&) = delete;
+
+  int32_t roomId() const { return roomId_; }
+  int32_t number() const { return number_; }
+  TablePhase phase() const { return phase_; }
+  bool Playing() const { return phase_ == TablePhase::kPlaying; }
+
+  Seat& seat(int chair) { return seats_[static_cast<size_t>(chair)]; }
+  const Seat& seat(int chair) const { return seats_[static_cast<size_t>(chair)]; }
+  // The chair held by the user, or -1.
+  int ChairOf(int32_t userId) const;
+
+  const std::vector<LookOn>& lookOns() const { return lookOns_; }
+  bool AddLookOn(const LookOn& lookOn);  // false when all places are taken
+  void RemoveLookOn(uint32_t token);
+
+  // Every online connection at the table: players, then lookers-on.
+  std::vector<uint32_t> Audience() const;
+
+  bool AllStarted() const;
+  // The game starts: the phase becomes playing and the rules object is made for its deals.
+  void BeginGame();
+  // The game ends or is aborted: back to waiting, start marks and the rules object cleared.
+  void EndGame();
+  CVemoRules* rules() { return rules_.get(); }
+
+  // The table state as one chair (or a looker-on of it) may see it, for an enter reply.
+  std::vector<uint8_t> StateFor(int chair, bool lookOn);
+  StartInfo StartInfoFor() const;
+
+  ExitVote& exitVote() { return exitVote_; }
+
+ private:
+  const int32_t roomId_;
+  const int32_t number_;
+  TablePhase phase_ = TablePhase::kWaiting;
+  std::array<Seat, kChairs> seats_{};
+  std::vector<LookOn> lookOns_;
+  ExitVote exitVote_;
+  std::unique_ptr<CVemoRules> rules_;
+};
+
+}  // namespace vemo_server

@@ -1,0 +1,75 @@
+// The server's settings: the ini file, the arguments over it, and what is refused.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/tests/support/temp_program_dir.h"
+#include "standin/server/server_config.h"
+
+namespace {
+
+using vemo_server::LoadServerConfig;
+using vemo_server::ServerConfig;
+
+constexpr const char* kKey = "00112233445566778899aabbccddeeff";
+
+std::optional<ServerConfig> Load(std::vector<std::string> args, std::string* error) {
+  args.insert(args.begin(), "vemo-server");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return LoadServerConfig(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
+  testsupport::TempProgramDir dir;
+  const std::string ini =
+      dir.Write("server.ini", "[Server]\r\nPort=4100\r\nKey=" + std::string(kKey) +
+                                  "\r\nVersionMajor=3\r\nVersionMinor=7\r\n"
+                                  "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n");
+  std::string error;
+  std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->port, 4100);
+  ASSERT_EQ(config->key.size(), 16u);
+  EXPECT_EQ(config->key[0], 0x00);
+  EXPECT_EQ(config->key[15], 0xFF);
+  EXPECT_EQ(config->versionMajor, 3);
+  EXPECT_EQ(config->versionMinor, 7);
+  EXPECT_EQ(config->roomIds, (std::vector<int32_t>{5, 9}));
+  EXPECT_EQ(config->tablesPerRoom, 12);
+  EXPECT_EQ(config->leaveWaitSeconds, 30);
+
+  config = Load({"--ini", ini, "--port", "0", "--key", "ffeeddccbbaa99887766554433221100"}, &error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->port, 0);
+  EXPECT_EQ(config->key[0], 0xFF);
+}
+
+TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
+  testsupport::TempProgramDir dir;
+  const std::string bad_rooms = dir.Write("rooms.ini", "[Rooms]\r\nIds=1,1\r\n");
+  const std::string bad_tables = dir.Write("tables.ini", "[Rooms]\r\nTables=0\r\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--key", kKey}, "no port"},
+      {{"--port", "4100"}, "no connection key"},
+      {{"--port", "65536", "--key", kKey}, "not a number"},
+      {{"--port", "+5", "--key", kKey}, "not a number"},
+      {{"--port", "4100", "--key", "0011"}, "32 hex digits"},
+      {{"--port", "4100", "--key", "zz112233445566778899aabbccddeeff"}, "32 hex digits"},
+      {{"--port"}, "needs a value"},
+      {{"--verbose"}, "unknown argument"},
+      {{"--ini", "missing.ini", "--port", "1", "--key", kKey}, "cannot read"},
+      {{"--ini", bad_rooms, "--port", "1", "--key", kKey}, "distinct"},
+      {{"--ini", bad_tables, "--port", "1", "--key", kKey}, "not a number in 1..500"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Load(c.args, &error)) << c.reason;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+}  // namespace
