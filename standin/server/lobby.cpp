@@ -139,6 +139,7 @@ void CServerLobby::Drop(uint32_t token, const char* why) {
   if (table.exitVote().chair == client.chair) table.exitVote() = {};
   const RequestHead head = HeadOf(client);
   NotifyTable(table, NTF_PLAYER_OFFLINE, BytesOf(head));
+  CompleteExitVote(table);  // the dropped player's answer is no longer waited for
   AbandonIfEmpty(table);
 }
 

@@ -82,6 +82,8 @@ class CServerLobby {
   void OnLeave(const Request& request, Client& client);
   void OnExitRequest(const Request& request, Client& client);
   void OnExitAnswer(const Request& request, Client& client);
+  // Ends an open exit request once every other player on line has agreed.
+  void CompleteExitVote(CServerTable& table);
   void ForcedExit(CServerTable& table, int chair);
 
   // ---- Checks and sending ----

@@ -75,6 +75,12 @@ void CServerLobby::OnExitAnswer(const Request& request, Client& client) {
     return;
   }
   vote.agreed |= 1u << client.chair;
+  CompleteExitVote(table);
+}
+
+void CServerLobby::CompleteExitVote(CServerTable& table) {
+  const ExitVote& vote = table.exitVote();
+  if (vote.chair < 0 || !table.seat(vote.chair).Online()) return;
   const uint32_t voters = VotersFor(table, vote.chair);
   if ((vote.agreed & voters) == voters) ForcedExit(table, vote.chair);
 }

@@ -220,6 +220,26 @@ TEST_F(TableTest, ForcedExitNeedsEveryOtherPlayer) {
   auto next = Entered(105, 0);
 }
 
+TEST_F(TableTest, AnExitRequestNeedsNoAnswerFromADroppedPlayer) {
+  auto players = PlayingTable();
+  TestClient& leaver = *players[0];
+  ASSERT_TRUE(leaver.Tell(201212, leaver.Head(84)));
+  for (int chair = 1; chair < 3; ++chair) {
+    TestClient& p = *players[chair];
+    ASSERT_TRUE(p.WaitFor(201212));
+    ASSERT_TRUE(p.Tell(201213, p.Head(40).Word(16, 101).Word(20, 1)));
+  }
+  for (int chair = 0; chair < 3; ++chair) {
+    for (int answers = 0; answers < 2; ++answers) ASSERT_TRUE(players[chair]->WaitFor(201213));
+  }
+  EXPECT_TRUE(leaver.Pending().empty());
+  players[3]->Close();
+  const auto left = leaver.WaitFor(kLeft);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(WordAt(left->data, 32), 1);
+  EXPECT_TRUE(players[1]->WaitFor(211000));
+}
+
 TEST_F(TableTest, ADroppedPlayerIsOfflineUntilItEntersAgain) {
   auto players = PlayingTable();
   players[3]->Close();
