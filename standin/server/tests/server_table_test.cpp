@@ -161,6 +161,21 @@ TEST_F(TableTest, LeavingTellsTheOthers) {
   auto c = Entered(104, 1);
 }
 
+TEST_F(TableTest, ANewPlayerWaitsTheRoomsLeaveTimeBeforeLeaving) {
+  server_.reset();
+  config_.leaveWaitSeconds = 3600;
+  StartServer();
+  auto a = Entered(101, 0);
+  auto watcher = Entered(102, 0, true);
+  const Answer wait = a->Ask(201125, a->LeaveBody());
+  EXPECT_EQ(wait.code, 210085u);
+  ASSERT_EQ(wait.data.size(), 4u);
+  EXPECT_GE(WordAt(wait.data, 0), 3590);
+  EXPECT_LE(WordAt(wait.data, 0), 3600);
+  EXPECT_EQ(watcher->Ask(201125, watcher->LeaveBody()).code, kSuccess);  // lookers-on go
+  EXPECT_TRUE(a->WaitFor(211020));
+}
+
 TEST_F(TableTest, APlayingTableKeepsItsPlayers) {
   auto players = PlayingTable();
   TestClient& a = *players[0];
