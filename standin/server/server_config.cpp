@@ -4,7 +4,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/fs/path.h"
 #include "platform/ini/ini.h"
+#include "platform/text/gbk.h"
 
 namespace vemo_server {
 namespace {
@@ -125,14 +127,15 @@ std::optional<ServerConfig> LoadServerConfig(int argc, const char* const* argv,
     *target = argv[++i];
     if (target == &ini_file) ini_named = true;
   }
-  if (!ini_named) ini_file = kDefaultIniFile;
+  // Paths come from the shell as UTF-8; files are opened by their GBK names.
+  ini_file = ini_named ? plat::Utf8ToGbk(ini_file) : plat::ProgramDir() + kDefaultIniFile;
 
   ServerConfig config;
   std::string port_text, key_text;
   if (const std::optional<plat::IniDocument> ini = plat::LoadIniFile(ini_file)) {
     if (!ReadIni(*ini, config, &port_text, &key_text, error)) return std::nullopt;
   } else if (ini_named) {
-    *error = "cannot read the ini file " + ini_file;
+    *error = "cannot read the ini file " + plat::GbkToUtf8(ini_file);
     return std::nullopt;
   }
   if (!port_arg.empty()) port_text = port_arg;

@@ -2,7 +2,7 @@
 //
 //   vemo-server [--ini FILE] [--port N] [--key HEX32]
 //
-// The ini file (default "vemo-server.ini" in the working folder; only a named one must exist):
+// The ini file (default "vemo-server.ini" in the program folder; only a named one must exist):
 //   [Server]  Port=N   Key=32 hex digits (the 16-byte connection key the clients hold too)
 //             VersionMajor=N  VersionMinor=N   (what the version check answers)
 //   [Rooms]   Ids=1,2,...  Tables=N  LeaveWait=seconds a player stays before leaving

@@ -45,6 +45,17 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(config->key[0], 0xFF);
 }
 
+TEST(ServerConfigTest, TheDefaultIniFileIsInTheProgramFolder) {
+  testsupport::TempProgramDir dir;
+  std::string error;
+  EXPECT_FALSE(Load({}, &error));
+  EXPECT_NE(error.find("no port"), std::string::npos) << error;
+  dir.Write("vemo-server.ini", "[Server]\r\nPort=4200\r\nKey=" + std::string(kKey) + "\r\n");
+  const std::optional<ServerConfig> config = Load({}, &error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->port, 4200);
+}
+
 TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
   testsupport::TempProgramDir dir;
   const std::string bad_rooms = dir.Write("rooms.ini", "[Rooms]\r\nIds=1,1\r\n");
