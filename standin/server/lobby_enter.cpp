@@ -15,11 +15,13 @@ namespace {
 NetPlayerRecord PlayerRecordOf(const Request& request, const EnterRecord& enter, int32_t table) {
   NetPlayerRecord record{};
   if (request.body.size() >= kLongEnterSize) {
-    std::memcpy(&record, request.body.data() + sizeof(EnterRecord), sizeof record);
-    plat::CopyField(record.name, sizeof record.name,
-                    plat::FieldText(record.name, sizeof record.name));
+    NetPlayerRecord sent;
+    std::memcpy(&sent, request.body.data() + sizeof(EnterRecord), sizeof sent);
+    record = sent;
+    // Texts end inside their fields, never in half a character.
+    plat::CopyField(record.name, sizeof record.name, plat::FieldText(sent.name, sizeof sent.name));
     plat::CopyField(record.secondName, sizeof record.secondName,
-                    plat::FieldText(record.secondName, sizeof record.secondName));
+                    plat::FieldText(sent.secondName, sizeof sent.secondName));
   }
   if (record.name[0] == '\0') {
     char name[32];

@@ -60,6 +60,23 @@ TEST_F(TableTest, PlayersAndLookersOnEnterAndSeeTheSeatedPlayers) {
   EXPECT_EQ(WordAt(later.data, 28), 0);
 }
 
+TEST_F(TableTest, TheLongEnterRequestCarriesThePlayersOwnRecord) {
+  auto first = Entered(101, 0);
+  auto second = Connect(Who{102, 1, 0, 3});
+  Body body(244);
+  body.Raw(0, second->EnterBody());
+  body.Word(108, 555).Word(108 + 12, 3).Word(108 + 16, 1);  // user, table, chair of its own
+  body.Text(108 + 36, "张三").Word(108 + 84, 2000);
+  EXPECT_EQ(second->Ask(kEnter, body).code, kEnterWaiting);
+  const auto seated = first->WaitFor(kSeated);
+  ASSERT_TRUE(seated);
+  EXPECT_EQ(WordAt(seated->data, 0), 102);  // what the server granted
+  EXPECT_EQ(WordAt(seated->data, 12), 0);
+  EXPECT_EQ(WordAt(seated->data, 16), 3);
+  EXPECT_EQ(TextAt(seated->data, 36, 32), "张三");
+  EXPECT_EQ(WordAt(seated->data, 84), 2000);
+}
+
 TEST_F(TableTest, EnterRefusals) {
   auto holder = Entered(101, 1);
   const struct {
