@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "net/base/ksl_buffer.h"
+#include "net/conn/ksl_record.h"
 #include "net/proto/ksl_codec_flags.h"
 #include "net/proto/ksl_framer.h"
 #include "net/proto/ksl_message_pack.h"
@@ -58,51 +60,48 @@ void Baseline(benchmark::State& state, int encrypt) {
 void BM_CipherAndCrc(benchmark::State& state) { Baseline(state, 1); }
 void BM_DecipherAndCrc(benchmark::State& state) { Baseline(state, 0); }
 
-// Packs the message, then builds its fragments one at a time into one reused buffer, as the
-// connection does before each send; `sent` collects what would go out.
-bool Encode(const std::vector<uint8_t>& data, CPeerFraming& peer, CKslBuffer& fragment,
-            CKslBuffer* sent) {
+// Encodes the message in one piece, then numbers its fragments and builds the 60-byte prefix
+// of each, as the connection does before it gathers prefixes and chunks into one send; `sent`
+// collects what would go out.
+struct Encoder {
+  CPeerFraming peer;
+  CKslBuffer encoded;
+  uint8_t prefixes[32][KSL_FRAG_OVERHEAD];
+};
+
+bool Encode(const std::vector<uint8_t>& data, Encoder& e, CKslBuffer* sent) {
   MessageHead head{};
   head.code = 222001;
   CPacketCodec codec(kKey, 128, KSL_CODEC_AES, 0);
-  CKslBuffer chunks;
-  if (!KslPackMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec,
-                      KSL_MAX_FRAGMENT, chunks)) {
+  if (!KslEncodeMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec, e.encoded)) {
     return false;
   }
-  return peer.SendChunks(
-      chunks, false, [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
-        fragment.Clear();
-        if (!KslBuildFragment(chunk, n, header, true, fragment)) return false;
-        benchmark::DoNotOptimize(fragment.GetAt(0));
-        return sent == nullptr || sent->Append(fragment.GetAt(0), fragment.GetSize());
+  size_t fragment = 0;
+  return e.peer.SendEncoded(
+      std::span<const uint8_t>(e.encoded.GetAt(0), e.encoded.GetSize()), KSL_MAX_FRAGMENT, false,
+      [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
+        uint8_t* prefix = e.prefixes[fragment++ % 32];
+        if (!KslBuildFragmentPrefix(chunk, n, header, true, prefix)) return false;
+        benchmark::DoNotOptimize(prefix);
+        return sent == nullptr ||
+               (sent->Append(prefix, KSL_FRAG_OVERHEAD) && sent->Append(chunk, n));
       });
 }
 
 void BM_Encode(benchmark::State& state) {
   const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
-  CPeerFraming peer;
-  CKslBuffer fragment;
+  Encoder encoder;
   for (auto _ : state) {
-    if (!Encode(data, peer, fragment, nullptr)) state.SkipWithError("encode failed");
+    if (!Encode(data, encoder, nullptr)) state.SkipWithError("encode failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-// Reassembles, decodes and copies out the data, as the connection hands it to its owner.
+// Reassembles and decodes into the record the connection hands to its owner.
 class Receiver : public CMessageSink, public CFragmentHandler {
  public:
   void OnRequestComplete(const uint8_t* message, size_t len) override {
-    CPacketCodec codec(kKey, 128, KSL_CODEC_AES, 0);
-    MessageEnvelope envelope;
-    MessageHead head;
-    CKslBuffer body;
-    const uint8_t* data = nullptr;
-    uint32_t data_len = 0;
-    if (KslUnpackMessage(message, len, codec, KSL_MAX_FRAGMENT, &envelope, &head, body, &data,
-                         &data_len)) {
-      received.assign(data, data + data_len);
-    }
+    decoded = KslDecodeMessage(message, len, kKey, 128, KSL_CODEC_AES, 0, KSL_MAX_FRAGMENT);
   }
   void OnResponseComplete(const uint8_t*, size_t) override {}
   KslRefusal VerifyFragment(const uint8_t* fragment, uint32_t length) override {
@@ -113,23 +112,29 @@ class Receiver : public CMessageSink, public CFragmentHandler {
                                                                  : peer.TakeRefusal();
   }
 
+  bool Holds(const std::vector<uint8_t>& data) const {
+    const std::span<const uint8_t> got =
+        decoded ? decoded->record.Bytes() : std::span<const uint8_t>();
+    return std::equal(got.begin(), got.end(), data.begin(), data.end());
+  }
+
   CPeerFraming peer;
-  std::vector<uint8_t> received;
+  std::unique_ptr<KslMessage> decoded;
 };
 
 void BM_Decode(benchmark::State& state) {
   const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
-  CPeerFraming sender;
-  CKslBuffer fragment, wire;
-  Encode(data, sender, fragment, &wire);
+  Encoder sender;
+  CKslBuffer wire;
+  Encode(data, sender, &wire);
   Receiver receiver;
   CKslBuffer received;
   for (auto _ : state) {
     received.Append(wire.GetAt(0), wire.GetSize());
     KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
-    benchmark::DoNotOptimize(receiver.received.data());
+    benchmark::DoNotOptimize(receiver.decoded.get());
   }
-  if (receiver.received != data) state.SkipWithError("decoded data differs");
+  if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -169,15 +174,15 @@ void BM_PairedCodec(benchmark::State& state) {
     benchmark::ClobberMemory();
   };
 
-  CPeerFraming sender;
-  CKslBuffer fragment, wire, received;
-  Encode(data, sender, fragment, &wire);
+  Encoder sender;
+  CKslBuffer wire, received;
+  Encode(data, sender, &wire);
   Receiver receiver;
-  auto encode = [&] { Encode(data, sender, fragment, nullptr); };
+  auto encode = [&] { Encode(data, sender, nullptr); };
   auto decode = [&] {
     received.Append(wire.GetAt(0), wire.GetSize());
     KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
-    benchmark::DoNotOptimize(receiver.received.data());
+    benchmark::DoNotOptimize(receiver.decoded.get());
   };
   std::vector<double> encode_ratios, decode_ratios;
   for (auto _ : state) {
@@ -195,7 +200,7 @@ void BM_PairedCodec(benchmark::State& state) {
       }
     }
   }
-  if (receiver.received != data) state.SkipWithError("decoded data differs");
+  if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
   state.counters["encode/aes+crc"] = Median(encode_ratios);
   state.counters["decode/aes+crc"] = Median(decode_ratios);
   EVP_CIPHER_CTX_free(enc);

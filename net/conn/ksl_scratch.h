@@ -8,7 +8,7 @@
 
 class KslScratch {
  public:
-  enum Slot { kChunks, kWire, kBody, kSlotCount };
+  enum Slot { kEncoded, kWire, kSlotCount };
 
   explicit KslScratch(Slot slot) : buffer_(Buffers()[slot]) { buffer_.Clear(); }
   KslScratch(const KslScratch&) = delete;

@@ -91,7 +91,7 @@ int CKslServer::DeliverMessage(std::unique_ptr<KslMessage> message) {
 bool CKslServer::Send(Peer& peer, const MessageRecord& record, uint32_t response_to,
                       bool response_expected, uint32_t cipher_flags, uint32_t compress_flags,
                       int crc, uint32_t* message_id) {
-  KslScratch chunk_scratch(KslScratch::kChunks);
+  KslScratch chunk_scratch(KslScratch::kEncoded);
   CKslBuffer& chunks = chunk_scratch.get();
   {
     KslCodecParams params;
@@ -103,8 +103,8 @@ bool CKslServer::Send(Peer& peer, const MessageRecord& record, uint32_t response
   if (peer.closed) return false;
   KslScratch wire_scratch(KslScratch::kWire);
   CKslBuffer& wire = wire_scratch.get();
-  if (!KslBuildMessageWire(peer.channel, chunks, response_to, response_expected,
-                           crc != 0 || crc_ != 0, max_fragment_, wire, message_id)) {
+  if (!KslBuildMessageWire(peer.channel, chunks, {response_to, response_expected, message_id},
+                           crc != 0 || crc_ != 0, max_fragment_, wire)) {
     return false;
   }
   const size_t queued = peer.send_queue.GetSize();

@@ -12,6 +12,7 @@
 
 #include "net/base/ksl_buffer.h"
 #include "net/conn/ksl_connection.h"
+#include "net/conn/ksl_message_wire.h"
 #include "net/conn/ksl_peer.h"
 
 struct CKslConnection::Session {
@@ -37,8 +38,8 @@ struct CKslConnection::Session {
   std::condition_variable first_data_cv;
   FirstData first_data = FirstData::kPending;
 
-  std::mutex send_mutex;   // the fragments of one message leave together
-  CKslBuffer send_buffer;  // the fragments of one message as they go out, under send_mutex
+  std::mutex send_mutex;     // the fragments of one message leave together
+  KslFrameList send_frames;  // the fragments of one message as they go out, under send_mutex
 
   std::mutex inflight_mutex;
   std::condition_variable inflight_cv;

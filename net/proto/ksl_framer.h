@@ -25,6 +25,12 @@ bool KslBuildRaw(const void* data, uint32_t len, CKslBuffer& out);
 bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& header, bool crc,
                       CKslBuffer& out);
 
+// Writes the KSL_FRAG_OVERHEAD (60) bytes that lead a chunk's fragment, [u32 L][header][u32 n],
+// so that prefix and chunk sent one after the other are the fragment KslBuildFragment builds
+// (the CRC-32 taken over both). Same refusals.
+bool KslBuildFragmentPrefix(const uint8_t* chunk, uint32_t n, const FragmentHeader& header,
+                            bool crc, uint8_t* prefix);
+
 // ---- Checking and cutting ----------------------------------------------------------------
 
 // Lengths a receiver accepts: L = 24, or 57 <= L <= maximum + 56.
@@ -105,6 +111,12 @@ class CPeerFraming {
   // The same for a response (type 2) to the peer's request message_id.
   bool SendResponseChunks(const CKslBuffer& chunks, uint32_t message_id,
                           const FragmentSendFn& send);
+  // Both over an encoded message in one piece, cut as KslComposeChunks would: pieces of
+  // `maximum` bytes, the last one shorter. Each chunk handed to send points into `encoded`.
+  bool SendEncoded(std::span<const uint8_t> encoded, uint32_t maximum, bool response_expected,
+                   const FragmentSendFn& send, uint32_t* message_id = nullptr);
+  bool SendEncodedResponse(std::span<const uint8_t> encoded, uint32_t maximum, uint32_t message_id,
+                           const FragmentSendFn& send);
   // SendChunks into wire bytes: each fragment is built with KslBuildFragment and appended.
   bool EncodeChunks(const CKslBuffer& chunks, bool response_expected, bool crc, CKslBuffer& wire,
                     uint32_t* message_id = nullptr);
@@ -132,7 +144,11 @@ class CPeerFraming {
                              const FragmentHeader& header, const EnvelopeSource& source);
 
  private:
-  bool SendMessage(const CKslBuffer& chunks, FragmentHeader header, const FragmentSendFn& send);
+  // Numbers the chunks that next(&chunk, &n) yields (false when none is left) and sends each;
+  // a chunk is the last when next answers `last`.
+  template <typename Next>
+  bool SendMessage(Next next, FragmentHeader header, const FragmentSendFn& send);
+  FragmentHeader RequestHeader(bool response_expected, uint32_t* message_id);
   bool ProcessRequest(const uint8_t* fragment, const FragmentHeader& header,
                       const EnvelopeSource& source, CMessageSink& sink);
   bool ProcessResponse(const uint8_t* fragment, const FragmentHeader& header,

@@ -1,5 +1,6 @@
 #include "net/proto/ksl_packet_codec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -111,7 +112,8 @@ bool CPacketCodec::CipherLayer(CKslBuffer& buffer, uint32_t direction) {
   const uint32_t flags = header.flags | KSL_CODEC_DECODE;
   if (e % CAesCipher::kBlockSize == 0) {
     // Whole blocks (what every encoder sends) decipher where they are; the header goes.
-    if (!cipher_.DecryptBlocksInPlace(key_, key_bits_, buffer.GetAt(sizeof(header)), e, flags)) {
+    uint8_t* payload = buffer.GetAt(sizeof(header));
+    if (!cipher_.ProcessBlocks(key_, key_bits_, payload, e, payload, flags)) {
       return false;
     }
     buffer.Truncate(sizeof(header) + header.plain_length);
@@ -144,4 +146,61 @@ bool CPacketCodec::SealLayer(CKslBuffer& buffer, const CodecLayerHeader* inner) 
   if (!buffer.Append(kFill, e - n)) return false;
   uint8_t* payload = buffer.GetAt(sizeof(CodecLayerHeader));
   return cipher_.Process(key_, key_bits_, payload, n, payload, e, &e, flags);
+}
+
+bool CPacketCodec::EncodeParts(std::span<const uint8_t> front, const uint8_t* data, size_t len,
+                               CKslBuffer& out) {
+  if (front.size() > kMaxFront || (data == nullptr && len > 0)) return false;
+  if (cipher_flags_ != 0 && compress_flags_ == 0) return SealParts(front, data, len, out);
+  out.Clear();
+  return out.Append(front.data(), front.size()) && out.Append(data, len) &&
+         Process(out, KSL_CODEC_ENCODE);
+}
+
+// The cipher's input is [compression header][front][data][zero fill]: the headers and front,
+// topped up with the data's first bytes to whole blocks, are enciphered from the stack; the
+// data's whole blocks from where they lie; its tail from a zero-filled block.
+bool CPacketCodec::SealParts(std::span<const uint8_t> front, const uint8_t* data, size_t len,
+                             CKslBuffer& out) {
+  constexpr size_t kBlock = CAesCipher::kBlockSize;
+  const size_t body = front.size() + len;
+  if (body > SIZE_MAX - 2 * sizeof(CodecLayerHeader) - kBlock) return false;
+  const size_t n = sizeof(CodecLayerHeader) + body;  // the cipher's input
+  const size_t e = CAesCipher::EcbLength(n);
+  CodecLayerHeader headers[2];
+  if (!MakeHeader(cipher_flags_, n, e, &headers[0]) || !MakeHeader(0, body, body, &headers[1])) {
+    return false;
+  }
+  out.Clear();
+  if (!out.Reserve(sizeof(CodecLayerHeader) + e)) return false;
+  uint8_t* sealed = out.Extend(sizeof(CodecLayerHeader) + e);
+  std::memcpy(sealed, &headers[0], sizeof(CodecLayerHeader));
+  sealed += sizeof(CodecLayerHeader);
+
+  const uint32_t flags = cipher_flags_ | KSL_CODEC_ENCODE;
+  alignas(16)
+      uint8_t stage[(sizeof(CodecLayerHeader) + kMaxFront + 2 * kBlock) / kBlock * kBlock] = {};
+  std::memcpy(stage, &headers[1], sizeof(CodecLayerHeader));
+  if (!front.empty()) std::memcpy(stage + sizeof(CodecLayerHeader), front.data(), front.size());
+  size_t staged = sizeof(CodecLayerHeader) + front.size();
+  const size_t top_up = std::min(len, (kBlock - staged % kBlock) % kBlock);
+  if (top_up > 0) std::memcpy(stage + staged, data, top_up);
+  staged += top_up;
+  if (staged % kBlock != 0) {
+    // The whole input fits the stage; its zeros are the fill.
+    return cipher_.ProcessBlocks(key_, key_bits_, stage, e, sealed, flags);
+  }
+  const size_t rest = len - top_up;
+  const size_t whole = rest - rest % kBlock;
+  uint8_t last[kBlock] = {};
+  if (rest > whole) std::memcpy(last, data + top_up + whole, rest - whole);
+  return cipher_.ProcessBlocks(key_, key_bits_, stage, staged, sealed, flags) &&
+         (whole == 0 ||
+          cipher_.ProcessBlocks(key_, key_bits_, data + top_up, whole, sealed + staged, flags)) &&
+         cipher_.ProcessBlocks(key_, key_bits_, last, kBlock, sealed + staged + whole, flags);
+}
+
+bool CPacketCodec::DecipherBlocks(const uint8_t* in, size_t len, uint8_t* out,
+                                  uint32_t layer_flags) const {
+  return cipher_.ProcessBlocks(key_, key_bits_, in, len, out, layer_flags | KSL_CODEC_DECODE);
 }

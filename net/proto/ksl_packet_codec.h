@@ -41,6 +41,15 @@ class CPacketCodec {
   // Decoding refuses a plain length above the payload, and, while this codec's cipher is on, a
   // layer that says it is not enciphered.
   virtual bool CipherLayer(CKslBuffer& buffer, uint32_t direction);
+  // Encodes the layer input front + data into out (its content replaced, its storage kept):
+  // the bytes Process(KSL_CODEC_ENCODE) gives for that input. With the cipher on and
+  // compression off the input is enciphered from where it lies, straight into place.
+  // front holds at most kMaxFront bytes.
+  static constexpr size_t kMaxFront = 64;
+  bool EncodeParts(std::span<const uint8_t> front, const uint8_t* data, size_t len,
+                   CKslBuffer& out);
+  // Deciphers len bytes, whole blocks, from in to out under a received cipher layer's flags.
+  bool DecipherBlocks(const uint8_t* in, size_t len, uint8_t* out, uint32_t layer_flags) const;
   // True while decoding refuses a message in clear (the cipher is on).
   bool RefusesClearText() const { return cipher_flags_ != 0; }
 
@@ -48,6 +57,8 @@ class CPacketCodec {
   // The cipher layer's encoding: its header, then `inner` (when given) in front of the buffer
   // in one move, the inner header counted as the first bytes of the layer's input.
   bool SealLayer(CKslBuffer& buffer, const CodecLayerHeader* inner);
+  // EncodeParts with the cipher on and compression off.
+  bool SealParts(std::span<const uint8_t> front, const uint8_t* data, size_t len, CKslBuffer& out);
 
   std::span<const uint8_t> key_;
   int key_bits_;

@@ -80,6 +80,38 @@ TEST(SendChunks, CutsMessagesIntoNumberedFragments) {
   }
 }
 
+// An encoded message sent in pieces, each chunk behind its prefix, is the wire the chunk list
+// gives.
+TEST(SendChunks, PiecesBehindTheirPrefixesAreTheBuiltFragments) {
+  for (size_t size : {1, 4000, 4001, 8001, 12000}) {
+    for (bool crc : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size << " " << crc);
+      const Bytes message = Pattern(size, 7);
+      CKslBuffer input, chunks, built;
+      Fill(input, message);
+      KslComposeChunks(input, chunks, KSL_MAX_FRAGMENT);
+      CPeerFraming listed, pieced;
+      ASSERT_TRUE(listed.EncodeChunks(chunks, true, crc, built));
+      Bytes gathered;
+      ASSERT_TRUE(
+          pieced.SendEncoded(message, KSL_MAX_FRAGMENT, true,
+                             [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
+                               uint8_t prefix[KSL_FRAG_OVERHEAD];
+                               if (!KslBuildFragmentPrefix(chunk, n, header, crc, prefix))
+                                 return false;
+                               gathered.insert(gathered.end(), prefix, prefix + sizeof(prefix));
+                               gathered.insert(gathered.end(), chunk, chunk + n);
+                               return true;
+                             }));
+      EXPECT_EQ(gathered, Contents(built));
+    }
+  }
+  CPeerFraming peer;
+  auto never = [](const uint8_t*, uint32_t, const FragmentHeader&) { return true; };
+  EXPECT_FALSE(peer.SendEncoded({}, KSL_MAX_FRAGMENT, false, never)) << "nothing to send";
+  EXPECT_FALSE(peer.SendEncodedResponse(Pattern(10, 1), KSL_MAX_FRAGMENT, 0, never));
+}
+
 TEST(SendChunks, WithoutCrcTheFieldsStayZero) {
   CPeerFraming peer;
   CKslBuffer input, chunks, wire;
