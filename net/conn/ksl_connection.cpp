@@ -217,7 +217,10 @@ int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const Connect
 
   if (!ConnectSocket(*s, p)) return 0;
   KslNoteConnected(s->fd);
-  s->peers.Create(p.host, p.port)->SetAddress(KslPeerAddress(s->fd));
+  std::shared_ptr<PeerChannel> peer = s->peers.Create(p.host, p.port);
+  peer->SetAddress(KslPeerAddress(s->fd));
+  // One peer: its reassembly keeps the storage of long messages for the next one.
+  peer->Framing().SetIdleStorage(KSL_MAX_MESSAGE_SIZE);
   if (p.first_data == KSL_FIRST_DATA_GREETING && !SendRaw(*s, p.greeting, p.greeting_len)) {
     return 0;
   }

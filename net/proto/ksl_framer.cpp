@@ -13,8 +13,8 @@ namespace {
 constexpr size_t kCrcFlagOffset = KSL_FRAG_HEADER_OFFSET + offsetof(FragmentHeader, crc_flag);
 constexpr size_t kCrcEnd = KSL_FRAG_HEADER_OFFSET + offsetof(FragmentHeader, crc) + 4;
 constexpr uint32_t kShortFragmentLength = 24;  // passes the length test, holds no whole header
-// A reassembly buffer larger than this is given back once its message is done, so that a peer
-// that once sent a long message does not keep its storage.
+// By default a reassembly buffer larger than this is given back once its message is done, so
+// that a peer that once sent a long message does not keep its storage.
 constexpr size_t kIdleReassemblyBytes = 16 * 1024;
 
 uint32_t ReadWord(const uint8_t* p) {
@@ -45,10 +45,6 @@ bool GrowFor(CKslBuffer& buffer, size_t needed, size_t limit = SIZE_MAX) {
   if (needed <= buffer.GetCapacity()) return true;
   const size_t doubled = std::min(buffer.GetCapacity() * 2, limit);
   return buffer.Reserve(std::max(doubled, needed));
-}
-
-void GiveBackIfLarge(CKslBuffer& buffer) {
-  if (buffer.GetCapacity() > kIdleReassemblyBytes) buffer.Release();
 }
 
 }  // namespace
@@ -148,6 +144,12 @@ int KslTakeGreeting(CKslBuffer& received, std::span<const uint8_t> expected) {
 }
 
 // ---- Per-peer state ----------------------------------------------------------------------
+
+CPeerFraming::CPeerFraming() : idle_storage_(kIdleReassemblyBytes) {}
+
+void CPeerFraming::GiveBackIfLarge(CKslBuffer& buffer) const {
+  if (buffer.GetCapacity() > idle_storage_) buffer.Release();
+}
 
 uint32_t CPeerFraming::NextMessageId() { return NextNonZero(message_counter_); }
 uint32_t CPeerFraming::NextSequence() { return NextNonZero(sequence_counter_); }

@@ -93,7 +93,7 @@ class CPeerFraming {
   using FragmentSendFn =
       std::function<bool(const uint8_t* chunk, uint32_t n, const FragmentHeader& header)>;
 
-  CPeerFraming() = default;
+  CPeerFraming();
   CPeerFraming(const CPeerFraming&) = delete;
   CPeerFraming& operator=(const CPeerFraming&) = delete;
 
@@ -134,8 +134,11 @@ class CPeerFraming {
   // The reason of the last refusal of ProcessFragment (kNone when there was none); clears it.
   KslRefusal TakeRefusal();
   // Storage held by the two reassembly buffers. Each grows geometrically up to
-  // KSL_MAX_MESSAGE_SIZE; a large one is given back once its message is done.
+  // KSL_MAX_MESSAGE_SIZE; one larger than the idle storage (16 KiB unless set) is given back
+  // once its message is done. An end with one peer keeps more, so that long messages do not
+  // cost a fresh allocation (and its page faults) each.
   size_t BufferedBytes();
+  void SetIdleStorage(size_t bytes) { idle_storage_ = bytes; }
 
   // Appends the fragment's [u32 n][n bytes] to a reassembly buffer; index 1 first empties it
   // and writes the envelope. false when the message would pass KSL_MAX_MESSAGE_SIZE (the
@@ -155,7 +158,9 @@ class CPeerFraming {
                        const EnvelopeSource& source, CMessageSink& sink);
   void ResetRequest();
   bool Refuse(KslRefusal reason);
+  void GiveBackIfLarge(CKslBuffer& buffer) const;
 
+  size_t idle_storage_;
   std::atomic<uint32_t> message_counter_{0};
   std::atomic<uint32_t> sequence_counter_{0};
 

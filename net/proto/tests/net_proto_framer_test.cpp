@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "net/proto/ksl_message.h"
 #include "net/tests/support/net_proto_framer_fixture.h"
 
 namespace {
@@ -489,6 +490,26 @@ TEST(Reassembly, MessagesAreCappedAtOneMebibyte) {
     const Bytes next = WireFragment(type, {10, 1, 1});
     EXPECT_TRUE(peer.ProcessFragment(next.data(), WordAt(next.data(), 0), {1, 1}, sink));
     EXPECT_EQ(sink.requests.size() + sink.responses.size(), 1u);
+  }
+}
+
+TEST(Reassembly, LongMessagesKeepTheirStorageOnlyWhereAsked) {
+  const Bytes chunk = Pattern(4000);
+  struct Case {
+    size_t idle;  // 0: the default
+    bool kept;
+  };
+  for (const Case c : {Case{0, false}, Case{KSL_MAX_MESSAGE_SIZE, true}}) {
+    SCOPED_TRACE(c.idle);
+    CPeerFraming peer;
+    if (c.idle != 0) peer.SetIdleStorage(c.idle);
+    RecordingSink sink(peer);
+    for (uint32_t index = 1; index <= 6; ++index) {
+      const Bytes f = WireFragment(1, {4, index, index == 6 ? 1u : 0u}, chunk, false);
+      ASSERT_TRUE(peer.ProcessFragment(f.data(), 4056, {1, 1}, sink));
+    }
+    ASSERT_EQ(sink.requests.size(), 1u);
+    EXPECT_EQ(peer.BufferedBytes() >= 6 * 4000, c.kept) << peer.BufferedBytes();
   }
 }
 
