@@ -417,7 +417,14 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
   bool sign_of_life = false;  // in the wait mode all the first read event brings is dropped
   for (;;) {
     if (s.stopping.load()) return false;
-    const long n = KslReceive(s.fd, block.data(), block.size());
+    // Received straight behind the bytes already buffered; they join the data only once they
+    // go to the framing. block serves when there is no peer or no storage.
+    CKslBuffer* buffered = peer ? &peer->ReceiveBuffer() : nullptr;
+    const size_t kept = buffered ? buffered->GetSize() : 0;
+    uint8_t* room = buffered ? buffered->Extend(block.size()) : nullptr;
+    if (room != nullptr) buffered->Truncate(kept);
+    uint8_t* into = room != nullptr ? room : block.data();
+    const long n = KslReceive(s.fd, into, block.size());
     // The waiting open goes on only once that read is over, so nothing the peer sends after
     // the open has succeeded is dropped with the sign of life.
     if (sign_of_life && n <= 0) s.SetFirstData(Session::FirstData::kDone);
@@ -443,8 +450,12 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
       sign_of_life = true;
     }
     if (sign_of_life) continue;
-    if (!peer || FilterIncoming(*peer, block.data(), static_cast<size_t>(n)) != 0) continue;
-    peer->ReceiveBuffer().Append(block.data(), static_cast<size_t>(n));
+    if (!peer || FilterIncoming(*peer, into, static_cast<size_t>(n)) != 0) continue;
+    if (room != nullptr) {
+      buffered->Extend(static_cast<size_t>(n));  // within the storage: the bytes are in place
+    } else {
+      buffered->Append(block.data(), static_cast<size_t>(n));
+    }
     if (!HandleReceived(s, *peer)) return false;
   }
 }
