@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "net/base/ksl_buffer.h"
@@ -59,32 +58,32 @@ void Baseline(benchmark::State& state, int encrypt) {
 void BM_CipherAndCrc(benchmark::State& state) { Baseline(state, 1); }
 void BM_DecipherAndCrc(benchmark::State& state) { Baseline(state, 0); }
 
-// Encodes the message in one piece, then numbers its fragments and builds the 60-byte prefix
-// of each, as the connection does before it gathers prefixes and chunks into one send; `sent`
-// collects what would go out.
+// Encodes the message straight into its fragments' places, then numbers and seals each
+// fragment in place, as the connection does before its one send; `sent` receives the wire.
 struct Encoder {
   CPeerFraming peer;
-  CKslBuffer encoded;
-  uint8_t prefixes[32][KSL_FRAG_OVERHEAD];
+  CKslBuffer wire;
 };
 
 bool Encode(const std::vector<uint8_t>& data, Encoder& e, CKslBuffer* sent) {
+  constexpr size_t kStride = KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD;
   MessageHead head{};
   head.code = 222001;
   CPacketCodec codec(kKey, 128, KSL_CODEC_AES, 0);
-  if (!KslEncodeMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec, e.encoded)) {
+  if (!KslEncodeMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec, e.wire,
+                        KslWireLayout(KSL_MAX_FRAGMENT))) {
     return false;
   }
-  size_t fragment = 0;
-  return e.peer.SendEncoded(
-      std::span<const uint8_t>(e.encoded.GetAt(0), e.encoded.GetSize()), KSL_MAX_FRAGMENT, false,
-      [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
-        uint8_t* prefix = e.prefixes[fragment++ % 32];
-        if (!KslBuildFragmentPrefix(chunk, n, header, true, prefix)) return false;
-        benchmark::DoNotOptimize(prefix);
-        return sent == nullptr ||
-               (sent->Append(prefix, KSL_FRAG_OVERHEAD) && sent->Append(chunk, n));
+  const size_t fragments = (e.wire.GetSize() + kStride - 1) / kStride;
+  const bool sealed = e.peer.SendEncoded(
+      e.wire.GetAt(KSL_FRAG_OVERHEAD), e.wire.GetSize() - fragments * KSL_FRAG_OVERHEAD,
+      KSL_MAX_FRAGMENT, kStride, false,
+      [&](const uint8_t*, uint32_t n, const FragmentHeader& header) {
+        return KslSealFragment(e.wire.GetAt((header.fragment_index - 1) * kStride), n, header,
+                               true);
       });
+  benchmark::DoNotOptimize(e.wire.GetAt(0));
+  return sealed && (sent == nullptr || sent->Append(e.wire.GetAt(0), e.wire.GetSize()));
 }
 
 void BM_Encode(benchmark::State& state) {

@@ -64,30 +64,27 @@ bool CKslConnection::SendMessage(Session& s, PeerChannel& peer, const MessageRec
                                  SendKind kind, bool response_expected, uint32_t response_to,
                                  uint32_t cipher_flags, uint32_t compress_flags, int crc,
                                  uint32_t* message_id) {
-  KslScratch scratch(KslScratch::kEncoded);
-  CKslBuffer& encoded = scratch.get();
+  KslScratch scratch(KslScratch::kWire);
+  CKslBuffer& wire = scratch.get();
   {
     CodecParams params;
     GetCodecParams(cipher_flags, compress_flags, &params);
-    if (!KslPackRecord(record, params, max_fragment_, encoded)) return false;
+    if (!KslPackRecord(record, params, max_fragment_, wire)) return false;
   }
 
   std::lock_guard lock(s.send_mutex);
   // The socket was connected when the session began; a peer gone since fails the send itself.
   if (s.stopping.load() || s.broken.load()) return false;
-  // All fragments of the message leave in one send loop, their chunks gathered from where
-  // they lie in the encoded message.
-  KslFrameList& frames = s.send_frames;
+  // The fragments are numbered in sending order and leave together in one send loop.
   const KslWireKind wire_kind{kind == SendKind::kResponse ? response_to : 0, response_expected,
                               message_id};
-  if (!KslFrameMessage(peer, encoded, wire_kind, crc != 0 || crc_ != 0, max_fragment_, frames)) {
+  if (!KslSealMessageWire(peer, wire, wire_kind, crc != 0 || crc_ != 0, max_fragment_)) {
     return false;
   }
-  const size_t sent =
-      KslSendAllParts(s.fd, frames.parts.data(), frames.parts.size(), s.stop_fd, stall_ms_.load());
+  const size_t sent = KslSendAll(s.fd, wire.GetAt(0), wire.GetSize(), s.stop_fd, stall_ms_.load());
   // A message cut off on the wire leaves the peer's framing out of step for good.
-  if (sent > 0 && sent < frames.bytes && !s.stopping.load()) BreakConnection(s);
-  return sent == frames.bytes;
+  if (sent > 0 && sent < wire.GetSize() && !s.stopping.load()) BreakConnection(s);
+  return sent == wire.GetSize();
 }
 
 void CKslConnection::BreakConnection(Session& s) {

@@ -8,7 +8,7 @@
 
 class KslScratch {
  public:
-  enum Slot { kEncoded, kWire, kSlotCount };
+  enum Slot { kWire, kSlotCount };
 
   explicit KslScratch(Slot slot) : buffer_(Buffers()[slot]) { buffer_.Clear(); }
   KslScratch(const KslScratch&) = delete;

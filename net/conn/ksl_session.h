@@ -12,7 +12,6 @@
 
 #include "net/base/ksl_buffer.h"
 #include "net/conn/ksl_connection.h"
-#include "net/conn/ksl_message_wire.h"
 #include "net/conn/ksl_peer.h"
 
 struct CKslConnection::Session {
@@ -38,8 +37,7 @@ struct CKslConnection::Session {
   std::condition_variable first_data_cv;
   FirstData first_data = FirstData::kPending;
 
-  std::mutex send_mutex;     // the fragments of one message leave together
-  KslFrameList send_frames;  // the fragments of one message as they go out, under send_mutex
+  std::mutex send_mutex;  // the fragments of one message leave together
 
   std::mutex inflight_mutex;
   std::condition_variable inflight_cv;

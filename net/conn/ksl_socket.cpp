@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cerrno>
 
 namespace {
@@ -83,41 +82,6 @@ size_t KslSendAll(int fd, const void* data, size_t len, int stop_fd, int stall_m
     ssize_t n = ::send(fd, p + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       sent += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (KslWaitFd(fd, POLLOUT, stop_fd, stall_ms) == KslWait::kReady) continue;
-    }
-    break;
-  }
-  return sent;
-}
-
-size_t KslSendAllParts(int fd, iovec* parts, size_t count, int stop_fd, int stall_ms) {
-  size_t sent = 0;
-  while (count > 0) {
-    if (parts->iov_len == 0) {
-      ++parts;
-      --count;
-      continue;
-    }
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = count < IOV_MAX ? count : IOV_MAX;
-    ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      sent += static_cast<size_t>(n);
-      for (auto left = static_cast<size_t>(n); left > 0;) {
-        const size_t step = left < parts->iov_len ? left : parts->iov_len;
-        parts->iov_base = static_cast<uint8_t*>(parts->iov_base) + step;
-        parts->iov_len -= step;
-        left -= step;
-        if (parts->iov_len == 0) {
-          ++parts;
-          --count;
-        }
-      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <netinet/in.h>
-#include <sys/uio.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +29,6 @@ int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_f
 // Sends the whole buffer (MSG_NOSIGNAL). When the socket is full it waits up to stall_ms for
 // room; a wait that runs out, a stop, or a send error ends it. Returns the bytes that went out.
 size_t KslSendAll(int fd, const void* data, size_t len, int stop_fd, int stall_ms);
-// The same for the pieces parts[0..count) sent one after the other, gathered by sendmsg;
-// the parts are advanced past what went out.
-size_t KslSendAllParts(int fd, iovec* parts, size_t count, int stop_fd, int stall_ms);
 
 // Sends what the socket takes now without waiting (MSG_NOSIGNAL): the bytes sent, perhaps 0,
 // or -1 on an error.

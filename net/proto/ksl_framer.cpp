@@ -56,22 +56,18 @@ bool KslBuildRaw(const void* data, uint32_t len, CKslBuffer& out) {
   return out.Reserve(out.GetSize() + 4 + len) && out.Append(&len, 4) && out.Append(data, len);
 }
 
-bool KslBuildFragmentPrefix(const uint8_t* chunk, uint32_t n, const FragmentHeader& header,
-                            bool crc, uint8_t* prefix) {
-  if (chunk == nullptr || n == 0 || n > KSL_MAX_FRAGMENT) return false;
+bool KslSealFragment(uint8_t* fragment, uint32_t n, const FragmentHeader& header, bool crc) {
+  if (fragment == nullptr || n == 0 || n > KSL_MAX_FRAGMENT) return false;
   const uint32_t length = n + KSL_FRAG_LENGTH_BASE;
   FragmentHeader h = header;
   if (crc) h.crc_flag = h.crc = 0;
-  std::memcpy(prefix, &length, 4);
-  std::memcpy(prefix + KSL_FRAG_HEADER_OFFSET, &h, sizeof(h));
-  std::memcpy(prefix + KSL_FRAG_CHUNK_LENGTH_OFFSET, &n, 4);
+  std::memcpy(fragment, &length, 4);
+  std::memcpy(fragment + KSL_FRAG_HEADER_OFFSET, &h, sizeof(h));
+  std::memcpy(fragment + KSL_FRAG_CHUNK_LENGTH_OFFSET, &n, 4);
   if (crc) {
-    CCrc32 sum;  // over the fragment with its CRC fields still 0
-    sum.Update(prefix, KSL_FRAG_OVERHEAD);
-    sum.Update(chunk, n);
-    h.crc = sum.Value();
+    h.crc = CCrc32::Compute(fragment, size_t{length} + 4);  // its CRC fields are still 0
     h.crc_flag = 1;
-    std::memcpy(prefix + KSL_FRAG_HEADER_OFFSET, &h, sizeof(h));
+    std::memcpy(fragment + KSL_FRAG_HEADER_OFFSET, &h, sizeof(h));
   }
   return true;
 }
@@ -79,11 +75,10 @@ bool KslBuildFragmentPrefix(const uint8_t* chunk, uint32_t n, const FragmentHead
 bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& header, bool crc,
                       CKslBuffer& out) {
   if (chunk == nullptr || n == 0 || n > KSL_MAX_FRAGMENT) return false;
-  const size_t start = out.GetSize();
-  if (!GrowFor(out, start + KSL_FRAG_OVERHEAD + n)) return false;
+  if (!GrowFor(out, out.GetSize() + KSL_FRAG_OVERHEAD + n)) return false;
   uint8_t* fragment = out.Extend(KSL_FRAG_OVERHEAD + n);
   std::memcpy(fragment + KSL_FRAG_OVERHEAD, chunk, n);
-  return KslBuildFragmentPrefix(fragment + KSL_FRAG_OVERHEAD, n, header, crc, fragment);
+  return KslSealFragment(fragment, n, header, crc);
 }
 
 // ---- Checking and cutting ----------------------------------------------------------------
@@ -186,17 +181,18 @@ auto ChunkListWalk(const CKslBuffer& chunks) {
   };
 }
 
-// Walks an encoded message in pieces of `maximum` bytes.
-auto PieceWalk(std::span<const uint8_t> encoded, uint32_t maximum) {
-  return [encoded, maximum, offset = size_t{0}](const uint8_t** chunk, uint32_t* n,
-                                                bool* last) mutable {
-    if (maximum == 0 || offset >= encoded.size()) return false;
-    *n = static_cast<uint32_t>(std::min<size_t>(encoded.size() - offset, maximum));
-    *chunk = encoded.data() + offset;
-    offset += *n;
-    *last = offset == encoded.size();
-    return true;
-  };
+// Walks an encoded message in pieces of `maximum` bytes, piece k at first + k * stride.
+auto PieceWalk(const uint8_t* first, size_t size, uint32_t maximum, size_t stride) {
+  return
+      [=, offset = size_t{0}, at = first](const uint8_t** chunk, uint32_t* n, bool* last) mutable {
+        if (maximum == 0 || offset >= size) return false;
+        *n = static_cast<uint32_t>(std::min<size_t>(size - offset, maximum));
+        *chunk = at;
+        offset += *n;
+        at += stride;
+        *last = offset == size;
+        return true;
+      };
 }
 
 }  // namespace
@@ -217,11 +213,11 @@ bool CPeerFraming::SendChunks(const CKslBuffer& chunks, bool response_expected,
   return SendMessage(ChunkListWalk(chunks), RequestHeader(response_expected, message_id), send);
 }
 
-bool CPeerFraming::SendEncoded(std::span<const uint8_t> encoded, uint32_t maximum,
+bool CPeerFraming::SendEncoded(const uint8_t* first, size_t size, uint32_t maximum, size_t stride,
                                bool response_expected, const FragmentSendFn& send,
                                uint32_t* message_id) {
-  return SendMessage(PieceWalk(encoded, maximum), RequestHeader(response_expected, message_id),
-                     send);
+  return SendMessage(PieceWalk(first, size, maximum, stride),
+                     RequestHeader(response_expected, message_id), send);
 }
 
 bool CPeerFraming::SendResponseChunks(const CKslBuffer& chunks, uint32_t message_id,
@@ -232,12 +228,13 @@ bool CPeerFraming::SendResponseChunks(const CKslBuffer& chunks, uint32_t message
   return message_id != 0 && SendMessage(ChunkListWalk(chunks), header, send);
 }
 
-bool CPeerFraming::SendEncodedResponse(std::span<const uint8_t> encoded, uint32_t maximum,
-                                       uint32_t message_id, const FragmentSendFn& send) {
+bool CPeerFraming::SendEncodedResponse(const uint8_t* first, size_t size, uint32_t maximum,
+                                       size_t stride, uint32_t message_id,
+                                       const FragmentSendFn& send) {
   FragmentHeader header{};
   header.type = KSL_FRAG_RESPONSE;
   header.message_id = message_id;
-  return message_id != 0 && SendMessage(PieceWalk(encoded, maximum), header, send);
+  return message_id != 0 && SendMessage(PieceWalk(first, size, maximum, stride), header, send);
 }
 
 bool CPeerFraming::EncodeChunks(const CKslBuffer& chunks, bool response_expected, bool crc,

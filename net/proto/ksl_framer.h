@@ -25,11 +25,10 @@ bool KslBuildRaw(const void* data, uint32_t len, CKslBuffer& out);
 bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& header, bool crc,
                       CKslBuffer& out);
 
-// Writes the KSL_FRAG_OVERHEAD (60) bytes that lead a chunk's fragment, [u32 L][header][u32 n],
-// so that prefix and chunk sent one after the other are the fragment KslBuildFragment builds
-// (the CRC-32 taken over both). Same refusals.
-bool KslBuildFragmentPrefix(const uint8_t* chunk, uint32_t n, const FragmentHeader& header,
-                            bool crc, uint8_t* prefix);
+// Makes the fragment of the chunk that already lies at fragment + KSL_FRAG_OVERHEAD by writing
+// the 60 bytes in front of it, [u32 L][header][u32 n], as KslBuildFragment would (the CRC-32
+// over the whole fragment in one pass). Same refusals.
+bool KslSealFragment(uint8_t* fragment, uint32_t n, const FragmentHeader& header, bool crc);
 
 // ---- Checking and cutting ----------------------------------------------------------------
 
@@ -111,12 +110,14 @@ class CPeerFraming {
   // The same for a response (type 2) to the peer's request message_id.
   bool SendResponseChunks(const CKslBuffer& chunks, uint32_t message_id,
                           const FragmentSendFn& send);
-  // Both over an encoded message in one piece, cut as KslComposeChunks would: pieces of
-  // `maximum` bytes, the last one shorter. Each chunk handed to send points into `encoded`.
-  bool SendEncoded(std::span<const uint8_t> encoded, uint32_t maximum, bool response_expected,
-                   const FragmentSendFn& send, uint32_t* message_id = nullptr);
-  bool SendEncodedResponse(std::span<const uint8_t> encoded, uint32_t maximum, uint32_t message_id,
-                           const FragmentSendFn& send);
+  // Both over an encoded message of `size` bytes cut as KslComposeChunks would (pieces of
+  // `maximum` bytes, the last one shorter), chunk k lying at first + k * stride: stride
+  // `maximum` for the message in one piece, more where room lies between the chunks.
+  bool SendEncoded(const uint8_t* first, size_t size, uint32_t maximum, size_t stride,
+                   bool response_expected, const FragmentSendFn& send,
+                   uint32_t* message_id = nullptr);
+  bool SendEncodedResponse(const uint8_t* first, size_t size, uint32_t maximum, size_t stride,
+                           uint32_t message_id, const FragmentSendFn& send);
   // SendChunks into wire bytes: each fragment is built with KslBuildFragment and appended.
   bool EncodeChunks(const CKslBuffer& chunks, bool response_expected, bool crc, CKslBuffer& wire,
                     uint32_t* message_id = nullptr);

@@ -8,12 +8,12 @@
 #include "net/proto/ksl_packet_codec.h"
 
 bool KslEncodeMessage(const MessageHead& head, const void* data, uint32_t len, CPacketCodec& codec,
-                      CKslBuffer& encoded) {
+                      CKslBuffer& encoded, const KslEncodedLayout& layout) {
   if (len > INT32_MAX) return false;
   uint8_t front[KSL_BODY_DATA_OFFSET];
   std::memcpy(front, &head, sizeof(head));
   std::memcpy(front + sizeof(head), &len, 4);
-  return codec.EncodeParts(front, static_cast<const uint8_t*>(data), len, encoded);
+  return codec.EncodeParts(front, static_cast<const uint8_t*>(data), len, encoded, layout);
 }
 
 bool KslPackMessage(const MessageHead& head, const void* data, uint32_t len, CPacketCodec& codec,

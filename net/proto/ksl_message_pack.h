@@ -7,16 +7,19 @@
 
 #include "net/proto/ksl_fragment.h"
 #include "net/proto/ksl_message.h"
+#include "net/proto/ksl_packet_codec.h"
 #include "net/proto/ksl_refusal.h"
 
 class CKslBuffer;
-class CPacketCodec;
 
 // Builds the body and encodes it: `encoded` receives the message as the fragments carry it,
-// in one piece ([cipher header][payload]; cut it with KslComposeChunks or send it in pieces
-// of the maximum). false when encoding fails.
+// in one piece ([cipher header][payload]; cut it with KslComposeChunks), or as the layout
+// places it (KslWireLayout: the fragments' chunks, each behind room for its prefix). false
+// when encoding fails.
 bool KslEncodeMessage(const MessageHead& head, const void* data, uint32_t len, CPacketCodec& codec,
-                      CKslBuffer& encoded);
+                      CKslBuffer& encoded, const KslEncodedLayout& layout = {});
+// Chunks of `maximum` bytes, each behind the KSL_FRAG_OVERHEAD bytes of its fragment's prefix.
+inline KslEncodedLayout KslWireLayout(uint32_t maximum) { return {maximum, KSL_FRAG_OVERHEAD}; }
 
 // Builds the body, encodes it and cuts it into chunks of at most `maximum` bytes, all inside
 // `chunks` (its content is replaced by the chunk list). false when encoding fails.

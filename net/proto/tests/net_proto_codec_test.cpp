@@ -332,7 +332,21 @@ TEST_F(Codec, EncodingFromPartsGivesTheBytesOfTheLayers) {
         CPacketCodec codec(key_, 128, cipher, compress);
         CKslBuffer out;
         ASSERT_TRUE(codec.EncodeParts(front, data.data(), data.size(), out));
-        EXPECT_EQ(Contents(out), Encode(Cat({front, data}), cipher, compress));
+        const Bytes encoded = Encode(Cat({front, data}), cipher, compress);
+        EXPECT_EQ(Contents(out), encoded);
+        // Laid out in pieces behind gaps, blocks cut across pieces included.
+        for (const KslEncodedLayout layout : {KslWireLayout(4000), KslEncodedLayout{37, 5}}) {
+          ASSERT_TRUE(codec.EncodeParts(front, data.data(), data.size(), out, layout));
+          const Bytes laid = Contents(out);
+          ASSERT_EQ(laid.size(), layout.OutputSize(encoded.size()));
+          Bytes pieces;
+          for (size_t at = 0; at < encoded.size(); at += layout.piece) {
+            const size_t n = std::min(layout.piece, encoded.size() - at);
+            pieces.insert(pieces.end(), laid.begin() + layout.At(at),
+                          laid.begin() + layout.At(at) + n);
+          }
+          EXPECT_EQ(pieces, encoded) << layout.piece;
+        }
       }
     }
   }

@@ -81,9 +81,10 @@ TEST(SendChunks, CutsMessagesIntoNumberedFragments) {
   }
 }
 
-// An encoded message sent in pieces, each chunk behind its prefix, is the wire the chunk list
-// gives.
-TEST(SendChunks, PiecesBehindTheirPrefixesAreTheBuiltFragments) {
+// An encoded message whose chunks lie behind room for their prefixes, sealed in place, is
+// the wire the chunk list gives.
+TEST(SendChunks, ChunksSealedInPlaceAreTheBuiltFragments) {
+  constexpr size_t kStride = KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD;
   for (size_t size : {1, 4000, 4001, 8001, 12000}) {
     for (bool crc : {false, true}) {
       SCOPED_TRACE(testing::Message() << size << " " << crc);
@@ -91,26 +92,31 @@ TEST(SendChunks, PiecesBehindTheirPrefixesAreTheBuiltFragments) {
       CKslBuffer input, chunks, built;
       Fill(input, message);
       KslComposeChunks(input, chunks, KSL_MAX_FRAGMENT);
-      CPeerFraming listed, pieced;
+      CPeerFraming listed, sealed;
       ASSERT_TRUE(listed.EncodeChunks(chunks, true, crc, built));
-      Bytes gathered;
-      ASSERT_TRUE(
-          pieced.SendEncoded(message, KSL_MAX_FRAGMENT, true,
-                             [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
-                               uint8_t prefix[KSL_FRAG_OVERHEAD];
-                               if (!KslBuildFragmentPrefix(chunk, n, header, crc, prefix))
-                                 return false;
-                               gathered.insert(gathered.end(), prefix, prefix + sizeof(prefix));
-                               gathered.insert(gathered.end(), chunk, chunk + n);
-                               return true;
-                             }));
-      EXPECT_EQ(gathered, Contents(built));
+      Bytes wire;
+      for (size_t at = 0; at < size; at += KSL_MAX_FRAGMENT) {
+        wire.resize(wire.size() + KSL_FRAG_OVERHEAD);
+        const size_t n = std::min<size_t>(size - at, KSL_MAX_FRAGMENT);
+        wire.insert(wire.end(), message.begin() + at, message.begin() + at + n);
+      }
+      ASSERT_TRUE(sealed.SendEncoded(
+          wire.data() + KSL_FRAG_OVERHEAD, size, KSL_MAX_FRAGMENT, kStride, true,
+          [&](const uint8_t*, uint32_t n, const FragmentHeader& header) {
+            return KslSealFragment(wire.data() + (header.fragment_index - 1) * kStride, n, header,
+                                   crc);
+          }));
+      EXPECT_EQ(wire, Contents(built));
     }
   }
   CPeerFraming peer;
-  auto never = [](const uint8_t*, uint32_t, const FragmentHeader&) { return true; };
-  EXPECT_FALSE(peer.SendEncoded({}, KSL_MAX_FRAGMENT, false, never)) << "nothing to send";
-  EXPECT_FALSE(peer.SendEncodedResponse(Pattern(10, 1), KSL_MAX_FRAGMENT, 0, never));
+  auto any = [](const uint8_t*, uint32_t, const FragmentHeader&) { return true; };
+  const Bytes one = Pattern(10, 1);
+  EXPECT_FALSE(peer.SendEncoded(one.data(), 0, KSL_MAX_FRAGMENT, kStride, false, any))
+      << "nothing to send";
+  EXPECT_FALSE(
+      peer.SendEncodedResponse(one.data(), one.size(), KSL_MAX_FRAGMENT, KSL_MAX_FRAGMENT, 0, any))
+      << "a response answers a request";
 }
 
 TEST(SendChunks, WithoutCrcTheFieldsStayZero) {
