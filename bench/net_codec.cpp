@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "net/base/ksl_buffer.h"
@@ -151,6 +152,8 @@ void BM_Decode(benchmark::State& state) {
 
 // Encode and decode against the cipher (keyed once, as a long-lived context would be) and
 // crc32 on the same bytes, timed in interleaved blocks; the median ratio per repetition.
+// Beside it the ratio to a baseline with the protocol's CRC, one per fragment (each crc32 call
+// has a fixed cost of its own).
 constexpr int kRepetitions = 41;
 constexpr int kBlock = 20;
 
@@ -184,6 +187,16 @@ void BM_PairedCodec(benchmark::State& state) {
     benchmark::DoNotOptimize(crc32_z(0, out.data(), out.size()));
     benchmark::ClobberMemory();
   };
+  // The same with the CRC the protocol asks for: one per fragment of the bytes.
+  auto seal_fragments = [&](EVP_CIPHER_CTX* ctx) {
+    int len = 0;
+    EVP_CipherUpdate(ctx, out.data(), &len, in.data(), static_cast<int>(blocks));
+    constexpr size_t kFragment = KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD;
+    for (size_t at = 0; at < out.size(); at += kFragment) {
+      benchmark::DoNotOptimize(crc32_z(0, out.data() + at, std::min(kFragment, out.size() - at)));
+    }
+    benchmark::ClobberMemory();
+  };
 
   Encoder sender;
   CKslBuffer wire, received;
@@ -195,25 +208,36 @@ void BM_PairedCodec(benchmark::State& state) {
     KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
     benchmark::DoNotOptimize(receiver.received.GetAt(0));
   };
-  std::vector<double> encode_ratios, decode_ratios;
+  // Per repetition: encode, decode and both baselines in both directions, in turn (the order
+  // reversed every other repetition).
+  const std::function<void()> runs[] = {
+      encode,
+      decode,
+      [&] { seal(enc); },
+      [&] { seal(dec); },
+      [&] { seal_fragments(enc); },
+      [&] { seal_fragments(dec); },
+  };
+  constexpr int kRuns = 6;
+  std::vector<double> ratios[4];
   for (auto _ : state) {
     for (int rep = 0; rep < kRepetitions; ++rep) {
-      if (rep % 2 == 0) {
-        const double e = Seconds(encode), b = Seconds([&] { seal(enc); });
-        encode_ratios.push_back(e / b);
-        const double d = Seconds(decode), c = Seconds([&] { seal(dec); });
-        decode_ratios.push_back(d / c);
-      } else {
-        const double b = Seconds([&] { seal(enc); }), e = Seconds(encode);
-        encode_ratios.push_back(e / b);
-        const double c = Seconds([&] { seal(dec); }), d = Seconds(decode);
-        decode_ratios.push_back(d / c);
+      double t[kRuns];
+      for (int k = 0; k < kRuns; ++k) {
+        const int which = rep % 2 == 0 ? k : kRuns - 1 - k;
+        t[which] = Seconds(runs[which]);
       }
+      ratios[0].push_back(t[0] / t[2]);
+      ratios[1].push_back(t[1] / t[3]);
+      ratios[2].push_back(t[0] / t[4]);
+      ratios[3].push_back(t[1] / t[5]);
     }
   }
   if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
-  state.counters["encode/aes+crc"] = Median(encode_ratios);
-  state.counters["decode/aes+crc"] = Median(decode_ratios);
+  state.counters["encode/aes+crc"] = Median(ratios[0]);
+  state.counters["decode/aes+crc"] = Median(ratios[1]);
+  state.counters["encode/aes+fragment_crc"] = Median(ratios[2]);
+  state.counters["decode/aes+fragment_crc"] = Median(ratios[3]);
   EVP_CIPHER_CTX_free(enc);
   EVP_CIPHER_CTX_free(dec);
   EVP_CIPHER_free(cipher);
