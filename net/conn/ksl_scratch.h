@@ -20,7 +20,7 @@ class KslScratch {
   CKslBuffer& get() { return buffer_; }
 
  private:
-  static constexpr size_t kKeep = 64 * 1024;
+  static constexpr size_t kKeep = 128 * 1024;  // a 64 KiB message and its fragment prefixes fit
 
   static CKslBuffer* Buffers() {
     thread_local CKslBuffer buffers[kSlotCount];
