@@ -1,20 +1,21 @@
 #include "engine/core/mem/pool_counter.h"
 
-#include <atomic>
 #include <mutex>
 #include <vector>
 
+namespace pool_counter_internal {
+thread_local constinit ThreadCounts* t_counts = nullptr;
+}  // namespace pool_counter_internal
+
 namespace {
 
-// One thread's counts: written by that thread only, read by any reader.
-struct ThreadCounts {
-  std::atomic<int64_t> value[CPoolCounter::kCounters] = {};
-};
+using pool_counter_internal::t_counts;
+using pool_counter_internal::ThreadCounts;
 
 struct Registry {
   std::mutex mutex;
   std::vector<ThreadCounts*> live;
-  int64_t retired[CPoolCounter::kCounters] = {};  // counts of threads that ended
+  int64_t ended[CPoolCounter::kCounters] = {};  // counts of threads that ended
 };
 
 // Never destroyed: threads may still count while the process winds down.
@@ -23,8 +24,7 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-// Registers the thread's counts on first use; at thread exit folds them into the retired
-// totals.
+// Registers the thread's counts; at thread exit folds them into the totals of ended threads.
 struct ThreadSlot {
   ThreadCounts counts;
   ThreadSlot() {
@@ -35,46 +35,41 @@ struct ThreadSlot {
   ~ThreadSlot();
 };
 
-thread_local ThreadCounts* t_counts = nullptr;  // constant-initialised: no guard on access
 thread_local bool t_ended = false;
+
+}  // namespace
 
 ThreadSlot::~ThreadSlot() {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   for (int i = 0; i < CPoolCounter::kCounters; ++i) {
-    r.retired[i] += counts.value[i].load(std::memory_order_relaxed);
+    r.ended[i] += counts.value[i].load(std::memory_order_relaxed);
   }
   std::erase(r.live, &counts);
   t_counts = nullptr;
   t_ended = true;
 }
 
-ThreadCounts* SlowCounts() {
-  if (t_ended) return nullptr;  // counting during thread exit goes to the retired totals
-  thread_local ThreadSlot slot;
-  t_counts = &slot.counts;
-  return t_counts;
-}
-
-}  // namespace
-
-void CPoolCounter::Add(int64_t n) {
-  ThreadCounts* counts = t_counts != nullptr ? t_counts : SlowCounts();
-  if (counts == nullptr) {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.retired[index_] += n;
-    return;
+void CPoolCounter::AddSlow(int64_t n) {
+  if (!t_ended) {
+    thread_local ThreadSlot slot;
+    if (!t_ended) {
+      t_counts = &slot.counts;
+      Add(n);
+      return;
+    }
   }
-  std::atomic<int64_t>& v = counts->value[index_];
-  v.store(v.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.ended[index_] += n;
 }
 
 int64_t CPoolCounter::Read() const {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
-  int64_t sum = r.retired[index_];
-  for (const ThreadCounts* counts : r.live)
+  int64_t sum = r.ended[index_];
+  for (const ThreadCounts* counts : r.live) {
     sum += counts->value[index_].load(std::memory_order_relaxed);
+  }
   return sum;
 }

@@ -4,12 +4,27 @@
 // a moment's snapshot.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+namespace pool_counter_internal {
+
+inline constexpr int kCounters = 2;
+
+// One thread's counts: written by that thread only, read by any reader.
+struct ThreadCounts {
+  std::atomic<int64_t> value[kCounters] = {};
+};
+
+// The calling thread's counts; null until it first counts, and again once it is ending.
+extern thread_local constinit ThreadCounts* t_counts;
+
+}  // namespace pool_counter_internal
 
 class CPoolCounter {
  public:
   // Each counter names one of the kCounters slots every thread keeps.
-  static constexpr int kCounters = 2;
+  static constexpr int kCounters = pool_counter_internal::kCounters;
   explicit constexpr CPoolCounter(int index) : index_(index) {}
   CPoolCounter(const CPoolCounter&) = delete;
   CPoolCounter& operator=(const CPoolCounter&) = delete;
@@ -28,5 +43,19 @@ class CPoolCounter {
   operator int64_t() const { return Read(); }
 
  private:
+  // The first count of a thread registers its slot; counts during its exit go to the totals
+  // of ended threads.
+  void AddSlow(int64_t n);
+
   const int index_;
 };
+
+inline void CPoolCounter::Add(int64_t n) {
+  pool_counter_internal::ThreadCounts* counts = pool_counter_internal::t_counts;
+  if (counts == nullptr) {
+    AddSlow(n);
+    return;
+  }
+  std::atomic<int64_t>& v = counts->value[index_];
+  v.store(v.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
