@@ -457,6 +457,9 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
       buffered->Append(block.data(), static_cast<size_t>(n));
     }
     if (!HandleReceived(s, *peer)) return false;
+    // A short read drained the socket: the next poll tells when more comes, which spares the
+    // receive that would only find nothing.
+    if (static_cast<size_t>(n) < block.size()) return true;
   }
 }
 
