@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "net/base/ksl_buffer.h"
@@ -58,51 +59,59 @@ void Baseline(benchmark::State& state, int encrypt) {
 void BM_CipherAndCrc(benchmark::State& state) { Baseline(state, 1); }
 void BM_DecipherAndCrc(benchmark::State& state) { Baseline(state, 0); }
 
-// Packs the message, then builds its fragments one at a time into one reused buffer, as the
-// connection does before each send; `sent` collects what would go out.
-bool Encode(const std::vector<uint8_t>& data, CPeerFraming& peer, CKslBuffer& fragment,
-            CKslBuffer* sent) {
+// Encodes the message straight into its fragments' places, then numbers and seals each
+// fragment in place, as the connection does before its one send; `sent` receives the wire.
+struct Encoder {
+  CPeerFraming peer;
+  CKslBuffer wire;
+};
+
+bool Encode(const std::vector<uint8_t>& data, Encoder& e, CKslBuffer* sent) {
+  constexpr size_t kStride = KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD;
   MessageHead head{};
   head.code = 222001;
   CPacketCodec codec(kKey, 128, KSL_CODEC_AES, 0);
-  CKslBuffer chunks;
-  if (!KslPackMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec,
-                      KSL_MAX_FRAGMENT, chunks)) {
+  if (!KslEncodeMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec, e.wire,
+                        KslWireLayout(KSL_MAX_FRAGMENT))) {
     return false;
   }
-  return peer.SendChunks(
-      chunks, false, [&](const uint8_t* chunk, uint32_t n, const FragmentHeader& header) {
-        fragment.Clear();
-        if (!KslBuildFragment(chunk, n, header, true, fragment)) return false;
-        benchmark::DoNotOptimize(fragment.GetAt(0));
-        return sent == nullptr || sent->Append(fragment.GetAt(0), fragment.GetSize());
+  const size_t fragments = (e.wire.GetSize() + kStride - 1) / kStride;
+  const bool sealed = e.peer.SendEncoded(
+      e.wire.GetAt(KSL_FRAG_OVERHEAD), e.wire.GetSize() - fragments * KSL_FRAG_OVERHEAD,
+      KSL_MAX_FRAGMENT, kStride, false,
+      [&](const uint8_t*, uint32_t n, const FragmentHeader& header) {
+        return KslSealFragment(e.wire.GetAt((header.fragment_index - 1) * kStride), n, header,
+                               true);
       });
+  benchmark::DoNotOptimize(e.wire.GetAt(0));
+  return sealed && (sent == nullptr || sent->Append(e.wire.GetAt(0), e.wire.GetSize()));
 }
 
 void BM_Encode(benchmark::State& state) {
   const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
-  CPeerFraming peer;
-  CKslBuffer fragment;
+  Encoder encoder;
   for (auto _ : state) {
-    if (!Encode(data, peer, fragment, nullptr)) state.SkipWithError("encode failed");
+    if (!Encode(data, encoder, nullptr)) state.SkipWithError("encode failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
-// Reassembles, decodes and copies out the data, as the connection hands it to its owner.
+// Reassembles and decodes, the data straight into a block its owner keeps (a fresh block per
+// message, as the connection hands out, adds the allocator's cost, page faults above 64 KiB).
 class Receiver : public CMessageSink, public CFragmentHandler {
  public:
   void OnRequestComplete(const uint8_t* message, size_t len) override {
     CPacketCodec codec(kKey, 128, KSL_CODEC_AES, 0);
     MessageEnvelope envelope;
     MessageHead head;
-    CKslBuffer body;
-    const uint8_t* data = nullptr;
     uint32_t data_len = 0;
-    if (KslUnpackMessage(message, len, codec, KSL_MAX_FRAGMENT, &envelope, &head, body, &data,
-                         &data_len)) {
-      received.assign(data, data + data_len);
-    }
+    ok = KslUnpackMessageTo(
+        message, len, codec, KSL_MAX_FRAGMENT, &envelope, &head,
+        [&](uint32_t n) {
+          received.Clear();
+          return received.Extend(n);
+        },
+        &data_len);
   }
   void OnResponseComplete(const uint8_t*, size_t) override {}
   KslRefusal VerifyFragment(const uint8_t* fragment, uint32_t length) override {
@@ -113,28 +122,38 @@ class Receiver : public CMessageSink, public CFragmentHandler {
                                                                  : peer.TakeRefusal();
   }
 
+  bool Holds(const std::vector<uint8_t>& data) const {
+    return ok && received.GetSize() == data.size() &&
+           std::equal(data.begin(), data.end(), received.GetAt(0));
+  }
+
+  Receiver() { peer.SetIdleStorage(KSL_MAX_MESSAGE_SIZE); }  // as a connection's one peer
+
   CPeerFraming peer;
-  std::vector<uint8_t> received;
+  CKslBuffer received;  // the owner's data block, reused as a long-lived owner would
+  bool ok = false;
 };
 
 void BM_Decode(benchmark::State& state) {
   const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
-  CPeerFraming sender;
-  CKslBuffer fragment, wire;
-  Encode(data, sender, fragment, &wire);
+  Encoder sender;
+  CKslBuffer wire;
+  Encode(data, sender, &wire);
   Receiver receiver;
   CKslBuffer received;
   for (auto _ : state) {
     received.Append(wire.GetAt(0), wire.GetSize());
     KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
-    benchmark::DoNotOptimize(receiver.received.data());
+    benchmark::DoNotOptimize(receiver.received.GetAt(0));
   }
-  if (receiver.received != data) state.SkipWithError("decoded data differs");
+  if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
 // Encode and decode against the cipher (keyed once, as a long-lived context would be) and
 // crc32 on the same bytes, timed in interleaved blocks; the median ratio per repetition.
+// Beside it the ratio to a baseline with the protocol's CRC, one per fragment (each crc32 call
+// has a fixed cost of its own).
 constexpr int kRepetitions = 41;
 constexpr int kBlock = 20;
 
@@ -168,36 +187,57 @@ void BM_PairedCodec(benchmark::State& state) {
     benchmark::DoNotOptimize(crc32_z(0, out.data(), out.size()));
     benchmark::ClobberMemory();
   };
+  // The same with the CRC the protocol asks for: one per fragment of the bytes.
+  auto seal_fragments = [&](EVP_CIPHER_CTX* ctx) {
+    int len = 0;
+    EVP_CipherUpdate(ctx, out.data(), &len, in.data(), static_cast<int>(blocks));
+    constexpr size_t kFragment = KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD;
+    for (size_t at = 0; at < out.size(); at += kFragment) {
+      benchmark::DoNotOptimize(crc32_z(0, out.data() + at, std::min(kFragment, out.size() - at)));
+    }
+    benchmark::ClobberMemory();
+  };
 
-  CPeerFraming sender;
-  CKslBuffer fragment, wire, received;
-  Encode(data, sender, fragment, &wire);
+  Encoder sender;
+  CKslBuffer wire, received;
+  Encode(data, sender, &wire);
   Receiver receiver;
-  auto encode = [&] { Encode(data, sender, fragment, nullptr); };
+  auto encode = [&] { Encode(data, sender, nullptr); };
   auto decode = [&] {
     received.Append(wire.GetAt(0), wire.GetSize());
     KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
-    benchmark::DoNotOptimize(receiver.received.data());
+    benchmark::DoNotOptimize(receiver.received.GetAt(0));
   };
-  std::vector<double> encode_ratios, decode_ratios;
+  // Per repetition: encode, decode and both baselines in both directions, in turn (the order
+  // reversed every other repetition).
+  const std::function<void()> runs[] = {
+      encode,
+      decode,
+      [&] { seal(enc); },
+      [&] { seal(dec); },
+      [&] { seal_fragments(enc); },
+      [&] { seal_fragments(dec); },
+  };
+  constexpr int kRuns = 6;
+  std::vector<double> ratios[4];
   for (auto _ : state) {
     for (int rep = 0; rep < kRepetitions; ++rep) {
-      if (rep % 2 == 0) {
-        const double e = Seconds(encode), b = Seconds([&] { seal(enc); });
-        encode_ratios.push_back(e / b);
-        const double d = Seconds(decode), c = Seconds([&] { seal(dec); });
-        decode_ratios.push_back(d / c);
-      } else {
-        const double b = Seconds([&] { seal(enc); }), e = Seconds(encode);
-        encode_ratios.push_back(e / b);
-        const double c = Seconds([&] { seal(dec); }), d = Seconds(decode);
-        decode_ratios.push_back(d / c);
+      double t[kRuns];
+      for (int k = 0; k < kRuns; ++k) {
+        const int which = rep % 2 == 0 ? k : kRuns - 1 - k;
+        t[which] = Seconds(runs[which]);
       }
+      ratios[0].push_back(t[0] / t[2]);
+      ratios[1].push_back(t[1] / t[3]);
+      ratios[2].push_back(t[0] / t[4]);
+      ratios[3].push_back(t[1] / t[5]);
     }
   }
-  if (receiver.received != data) state.SkipWithError("decoded data differs");
-  state.counters["encode/aes+crc"] = Median(encode_ratios);
-  state.counters["decode/aes+crc"] = Median(decode_ratios);
+  if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
+  state.counters["encode/aes+crc"] = Median(ratios[0]);
+  state.counters["decode/aes+crc"] = Median(ratios[1]);
+  state.counters["encode/aes+fragment_crc"] = Median(ratios[2]);
+  state.counters["decode/aes+fragment_crc"] = Median(ratios[3]);
   EVP_CIPHER_CTX_free(enc);
   EVP_CIPHER_CTX_free(dec);
   EVP_CIPHER_free(cipher);

@@ -1,6 +1,7 @@
 // An encoded message is outside input. The first byte picks the codec flags. Decoding must
 // never read or write out of bounds; chunk joining and body parsing run on the same bytes;
 // and whatever the input, encoding it as message data and decoding it again gives it back.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,18 @@ void RoundTrip(CPacketCodec& codec, const uint8_t* data, size_t size) {
                         &got_head, body, &got, &len) ||
       got_head.code != head.code || len != size || (size > 0 && std::memcmp(got, data, size))) {
     std::abort();
+  }
+  // Laid out in pieces behind gaps, the encoded bytes are the same.
+  CKslBuffer encoded, laid;
+  const KslEncodedLayout layout{37, 5};
+  if (!KslEncodeMessage(head, data, static_cast<uint32_t>(size), codec, encoded) ||
+      !KslEncodeMessage(head, data, static_cast<uint32_t>(size), codec, laid, layout) ||
+      laid.GetSize() != layout.OutputSize(encoded.GetSize())) {
+    std::abort();
+  }
+  for (size_t at = 0; at < encoded.GetSize(); at += layout.piece) {
+    const size_t n = std::min(layout.piece, encoded.GetSize() - at);
+    if (std::memcmp(laid.GetAt(layout.At(at)), encoded.GetAt(at), n) != 0) std::abort();
   }
 }
 

@@ -54,6 +54,13 @@ bool CKslBuffer::Append(const void* data, size_t n) {
   return true;
 }
 
+uint8_t* CKslBuffer::Extend(size_t n) {
+  if (n > SIZE_MAX - size_ || !Reserve(size_ + n) || storage_ == nullptr) return nullptr;
+  uint8_t* added = storage_ + size_;
+  size_ += n;
+  return added;
+}
+
 bool CKslBuffer::Prepend(const void* data, size_t n) {
   if (n == 0) return true;
   if (n > SIZE_MAX - size_ || !Reserve(size_ + n)) return false;

@@ -27,6 +27,9 @@ class CKslBuffer {
   bool Fit(size_t n);
   bool Append(const void* data, size_t n);
   bool Prepend(const void* data, size_t n);
+  // Grows the data by n bytes that the caller then writes; their address, or nullptr (nothing
+  // changed) when storage runs out.
+  uint8_t* Extend(size_t n);
 
   // Copies out (Read) or drops (Discard) the first min(n, size) bytes and returns that
   // count; an n above the capacity (a negative count converted) does nothing and returns 0.

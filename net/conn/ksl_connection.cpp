@@ -217,7 +217,10 @@ int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const Connect
 
   if (!ConnectSocket(*s, p)) return 0;
   KslNoteConnected(s->fd);
-  s->peers.Create(p.host, p.port)->SetAddress(KslPeerAddress(s->fd));
+  std::shared_ptr<PeerChannel> peer = s->peers.Create(p.host, p.port);
+  peer->SetAddress(KslPeerAddress(s->fd));
+  // One peer: its reassembly keeps the storage of long messages for the next one.
+  peer->Framing().SetIdleStorage(KSL_MAX_MESSAGE_SIZE);
   if (p.first_data == KSL_FIRST_DATA_GREETING && !SendRaw(*s, p.greeting, p.greeting_len)) {
     return 0;
   }
@@ -414,7 +417,14 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
   bool sign_of_life = false;  // in the wait mode all the first read event brings is dropped
   for (;;) {
     if (s.stopping.load()) return false;
-    const long n = KslReceive(s.fd, block.data(), block.size());
+    // Received straight behind the bytes already buffered; they join the data only once they
+    // go to the framing. block serves when there is no peer or no storage.
+    CKslBuffer* buffered = peer ? &peer->ReceiveBuffer() : nullptr;
+    const size_t kept = buffered ? buffered->GetSize() : 0;
+    uint8_t* room = buffered ? buffered->Extend(block.size()) : nullptr;
+    if (room != nullptr) buffered->Truncate(kept);
+    uint8_t* into = room != nullptr ? room : block.data();
+    const long n = KslReceive(s.fd, into, block.size());
     // The waiting open goes on only once that read is over, so nothing the peer sends after
     // the open has succeeded is dropped with the sign of life.
     if (sign_of_life && n <= 0) s.SetFirstData(Session::FirstData::kDone);
@@ -440,9 +450,16 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
       sign_of_life = true;
     }
     if (sign_of_life) continue;
-    if (!peer || FilterIncoming(*peer, block.data(), static_cast<size_t>(n)) != 0) continue;
-    peer->ReceiveBuffer().Append(block.data(), static_cast<size_t>(n));
+    if (!peer || FilterIncoming(*peer, into, static_cast<size_t>(n)) != 0) continue;
+    if (room != nullptr) {
+      buffered->Extend(static_cast<size_t>(n));  // within the storage: the bytes are in place
+    } else {
+      buffered->Append(block.data(), static_cast<size_t>(n));
+    }
     if (!HandleReceived(s, *peer)) return false;
+    // A short read drained the socket: the next poll tells when more comes, which spares the
+    // receive that would only find nothing.
+    if (static_cast<size_t>(n) < block.size()) return true;
   }
 }
 

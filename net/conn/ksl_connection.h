@@ -135,7 +135,8 @@ class CKslConnection {
   // a peer that closed is KSL_NOTICE_STOPPED).
   virtual int OnSocketError(const KslNotice& notice);
   virtual int OnSocketClose();
-  // Takes received bytes before they reach the peer's receive buffer (nonzero = taken).
+  // Takes received bytes before they reach the peer's receive buffer (nonzero = taken). The
+  // bytes lie in that buffer's storage past its data: the hook leaves the buffer alone.
   virtual int FilterIncoming(PeerChannel& peer, const uint8_t* data, size_t len);
   // Hands a message to the owner: posts it to the notify window, else the notify thread.
   // Nonzero when handed on; otherwise the message is freed here.

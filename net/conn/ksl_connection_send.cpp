@@ -64,23 +64,21 @@ bool CKslConnection::SendMessage(Session& s, PeerChannel& peer, const MessageRec
                                  SendKind kind, bool response_expected, uint32_t response_to,
                                  uint32_t cipher_flags, uint32_t compress_flags, int crc,
                                  uint32_t* message_id) {
-  KslScratch scratch(KslScratch::kChunks);
-  CKslBuffer& chunks = scratch.get();
+  KslScratch scratch(KslScratch::kWire);
+  CKslBuffer& wire = scratch.get();
   {
     CodecParams params;
     GetCodecParams(cipher_flags, compress_flags, &params);
-    if (!KslPackRecord(record, params, max_fragment_, chunks)) return false;
+    if (!KslPackRecord(record, params, max_fragment_, wire)) return false;
   }
 
   std::lock_guard lock(s.send_mutex);
   // The socket was connected when the session began; a peer gone since fails the send itself.
   if (s.stopping.load() || s.broken.load()) return false;
-  // All fragments of the message are built into one buffer and leave in one send loop.
-  CKslBuffer& wire = s.send_buffer;
-  wire.Clear();
-  if (!KslBuildMessageWire(peer, chunks, kind == SendKind::kResponse ? response_to : 0,
-                           response_expected, crc != 0 || crc_ != 0, max_fragment_, wire,
-                           message_id)) {
+  // The fragments are numbered in sending order and leave together in one send loop.
+  const KslWireKind wire_kind{kind == SendKind::kResponse ? response_to : 0, response_expected,
+                              message_id};
+  if (!KslSealMessageWire(peer, wire, wire_kind, crc != 0 || crc_ != 0, max_fragment_)) {
     return false;
   }
   const size_t sent = KslSendAll(s.fd, wire.GetAt(0), wire.GetSize(), s.stop_fd, stall_ms_.load());

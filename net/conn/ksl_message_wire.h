@@ -1,5 +1,6 @@
 // One outgoing message between its record and its wire bytes, for a connection and a server
-// alike: encoded into a chunk list, then numbered and built into fragments for one peer.
+// alike: encoded straight into the places its fragments give it, then numbered and sealed into
+// fragments for one peer.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,24 @@
 #include "net/conn/ksl_peer.h"
 #include "net/conn/ksl_record.h"
 
-// Encodes the record into the chunk list of one message. false when it does not encode, or
-// (logged) when its receiver would refuse it: a body or a reassembled message past
+// Encodes the record into `wire` (its content replaced) as its fragments will carry it: each
+// chunk in place behind room for its fragment's 60-byte prefix. false when it does not encode,
+// or (logged) when its receiver would refuse it: a body or a reassembled message past
 // KSL_MAX_MESSAGE_SIZE, so a message too long fails at its send.
 bool KslPackRecord(const MessageRecord& record, const KslCodecParams& params, uint32_t max_fragment,
-                   CKslBuffer& chunks);
+                   CKslBuffer& wire);
 
-// Appends the fragments of one message for the peer to wire: a request or notification when
-// response_to is 0 (with response_expected the peer's wait for it begins before the first
-// fragment is built), else the response to the peer's request response_to. *message_id (when
-// given) receives the id of a request.
-bool KslBuildMessageWire(PeerChannel& peer, const CKslBuffer& chunks, uint32_t response_to,
-                         bool response_expected, bool crc, uint32_t max_fragment, CKslBuffer& wire,
-                         uint32_t* message_id);
+// Which message the fragments are: a request or notification when response_to is 0 (with
+// response_expected the peer's wait for it begins before the first fragment is sealed), else
+// the response to the peer's request response_to. *message_id (when given) receives the id of
+// a request.
+struct KslWireKind {
+  uint32_t response_to = 0;
+  bool response_expected = false;
+  uint32_t* message_id = nullptr;
+};
+
+// Numbers the fragments of a wire that KslPackRecord made for the peer and writes their
+// prefixes in place: the wire is then the message's bytes on the socket.
+bool KslSealMessageWire(PeerChannel& peer, CKslBuffer& wire, const KslWireKind& kind, bool crc,
+                        uint32_t max_fragment);

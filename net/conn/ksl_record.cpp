@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "net/base/ksl_buffer.h"
-#include "net/conn/ksl_scratch.h"
 #include "net/proto/ksl_message_pack.h"
 #include "net/proto/ksl_packet_codec.h"
 #include "platform/msg/message_core.h"
@@ -77,15 +77,18 @@ std::unique_ptr<KslMessage> KslDecodeMessage(const uint8_t* data, size_t len,
                                              uint32_t max_fragment, KslRefusal* why) {
   CPacketCodec codec(key, key_bits, cipher_flags, compress_flags);
   auto message = std::make_unique<KslMessage>();
-  KslScratch scratch(KslScratch::kBody);
-  CKslBuffer& body = scratch.get();
-  const uint8_t* payload = nullptr;
+  MessageRecord& record = message->record;
+  // The data is decoded straight into the record's own block.
+  auto take = [&](uint32_t n) -> uint8_t* {
+    if (n > INT32_MAX) return nullptr;
+    record.data.reset(new (std::nothrow) uint8_t[n]);
+    return record.data.get();
+  };
   uint32_t payload_len = 0;
-  if (!KslUnpackMessage(data, len, codec, max_fragment, &message->envelope, &message->record.head,
-                        body, &payload, &payload_len, why) ||
-      payload_len > INT32_MAX) {
+  if (!KslUnpackMessageTo(data, len, codec, max_fragment, &message->envelope, &record.head, take,
+                          &payload_len, why)) {
     return nullptr;
   }
-  FillData(&message->record, payload, payload_len);
+  record.length = static_cast<int32_t>(payload_len);
   return message;
 }

@@ -8,7 +8,7 @@
 
 class KslScratch {
  public:
-  enum Slot { kChunks, kWire, kBody, kSlotCount };
+  enum Slot { kWire, kSlotCount };
 
   explicit KslScratch(Slot slot) : buffer_(Buffers()[slot]) { buffer_.Clear(); }
   KslScratch(const KslScratch&) = delete;
@@ -20,7 +20,7 @@ class KslScratch {
   CKslBuffer& get() { return buffer_; }
 
  private:
-  static constexpr size_t kKeep = 64 * 1024;
+  static constexpr size_t kKeep = 128 * 1024;  // a 64 KiB message and its fragment prefixes fit
 
   static CKslBuffer* Buffers() {
     thread_local CKslBuffer buffers[kSlotCount];

@@ -91,20 +91,18 @@ int CKslServer::DeliverMessage(std::unique_ptr<KslMessage> message) {
 bool CKslServer::Send(Peer& peer, const MessageRecord& record, uint32_t response_to,
                       bool response_expected, uint32_t cipher_flags, uint32_t compress_flags,
                       int crc, uint32_t* message_id) {
-  KslScratch chunk_scratch(KslScratch::kChunks);
-  CKslBuffer& chunks = chunk_scratch.get();
+  KslScratch wire_scratch(KslScratch::kWire);
+  CKslBuffer& wire = wire_scratch.get();
   {
     KslCodecParams params;
     codec_.Get(cipher_flags, compress_flags, &params);
-    if (!KslPackRecord(record, params, max_fragment_, chunks)) return false;
+    if (!KslPackRecord(record, params, max_fragment_, wire)) return false;
   }
   const KslServerLimits limits = GetLimits();
   std::lock_guard lock(peer.send_mutex);
   if (peer.closed) return false;
-  KslScratch wire_scratch(KslScratch::kWire);
-  CKslBuffer& wire = wire_scratch.get();
-  if (!KslBuildMessageWire(peer.channel, chunks, response_to, response_expected,
-                           crc != 0 || crc_ != 0, max_fragment_, wire, message_id)) {
+  if (!KslSealMessageWire(peer.channel, wire, {response_to, response_expected, message_id},
+                          crc != 0 || crc_ != 0, max_fragment_)) {
     return false;
   }
   const size_t queued = peer.send_queue.GetSize();

@@ -37,8 +37,7 @@ struct CKslConnection::Session {
   std::condition_variable first_data_cv;
   FirstData first_data = FirstData::kPending;
 
-  std::mutex send_mutex;   // the fragments of one message leave together
-  CKslBuffer send_buffer;  // the fragments of one message as they go out, under send_mutex
+  std::mutex send_mutex;  // the fragments of one message leave together
 
   std::mutex inflight_mutex;
   std::condition_variable inflight_cv;

@@ -146,9 +146,14 @@ bool CAesCipher::DecryptBlock(const uint8_t* in, uint8_t* out) {
   return schedule != nullptr && schedule->Run(in, kBlockSize, out);
 }
 
-bool CAesCipher::DecryptBlocks(uint8_t* data, size_t len) {
+bool CAesCipher::EncryptBlocks(const uint8_t* in, size_t len, uint8_t* out) {
+  Schedule* schedule = Context(true);
+  return len % kBlockSize == 0 && schedule != nullptr && schedule->Run(in, len, out);
+}
+
+bool CAesCipher::DecryptBlocks(const uint8_t* in, size_t len, uint8_t* out) {
   Schedule* schedule = Context(false);
-  return len % kBlockSize == 0 && schedule != nullptr && schedule->Run(data, len, data);
+  return len % kBlockSize == 0 && schedule != nullptr && schedule->Run(in, len, out);
 }
 
 bool CAesCipher::EncryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_t out_capacity,
@@ -203,14 +208,16 @@ CAesCipher* ThreadCipher(std::span<const uint8_t> key, int key_bits) {
 
 }  // namespace
 
-bool CCipherFilter::DecryptBlocksInPlace(std::span<const uint8_t> key, int key_bits, uint8_t* data,
-                                         size_t len, uint32_t flags) const {
-  if ((flags & KSL_CODEC_AES) == 0 || (flags & KSL_CODEC_ENCODE) != 0 ||
-      (flags & KSL_CODEC_DECODE) == 0 || len % CAesCipher::kBlockSize != 0) {
+bool CCipherFilter::ProcessBlocks(std::span<const uint8_t> key, int key_bits, const uint8_t* in,
+                                  size_t len, uint8_t* out, uint32_t flags) const {
+  const bool encode = (flags & KSL_CODEC_ENCODE) != 0;
+  const bool decode = (flags & KSL_CODEC_DECODE) != 0;
+  if ((flags & KSL_CODEC_AES) == 0 || encode == decode || len % CAesCipher::kBlockSize != 0) {
     return false;
   }
   CAesCipher* aes = ThreadCipher(key, key_bits);
-  return aes != nullptr && aes->DecryptBlocks(data, len);
+  return aes != nullptr &&
+         (encode ? aes->EncryptBlocks(in, len, out) : aes->DecryptBlocks(in, len, out));
 }
 
 bool CCipherFilter::Process(std::span<const uint8_t> key, int key_bits, const uint8_t* data,

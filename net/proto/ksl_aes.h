@@ -35,8 +35,10 @@ class CAesCipher {
   bool DecryptEcb(const uint8_t* data, size_t len, uint8_t* out, size_t out_capacity,
                   size_t* out_len);
 
-  // Whole blocks deciphered in place; false without a key or for a partial block.
-  bool DecryptBlocks(uint8_t* data, size_t len);
+  // Whole blocks from in to out (out may equal in, not overlap it otherwise); false without a
+  // key or for a partial block.
+  bool EncryptBlocks(const uint8_t* in, size_t len, uint8_t* out);
+  bool DecryptBlocks(const uint8_t* in, size_t len, uint8_t* out);
 
   int KeyWords() const { return key_words_; }
   // True when SetKey(key, key_bits) would give this cipher's key.
@@ -65,7 +67,8 @@ class CCipherFilter {
   // nothing, on other flags, an unusable key, or out_capacity below the output length.
   bool Process(std::span<const uint8_t> key, int key_bits, const uint8_t* data, size_t len,
                uint8_t* out, size_t out_capacity, size_t* out_len, uint32_t flags) const;
-  // Deciphers len bytes, a whole number of blocks, in place. Same flags as Process.
-  bool DecryptBlocksInPlace(std::span<const uint8_t> key, int key_bits, uint8_t* data, size_t len,
-                            uint32_t flags) const;
+  // Enciphers or deciphers len bytes, a whole number of blocks, from in to out (out may equal
+  // in). No zero-filled extra block: the caller places every block. Same flags as Process.
+  bool ProcessBlocks(std::span<const uint8_t> key, int key_bits, const uint8_t* in, size_t len,
+                     uint8_t* out, uint32_t flags) const;
 };

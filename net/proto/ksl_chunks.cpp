@@ -73,3 +73,51 @@ size_t KslDecomposeChunks(const uint8_t* data, size_t len, CKslBuffer& output, u
 size_t KslDecomposeChunks(const CKslBuffer& input, CKslBuffer& output, uint32_t maximum) {
   return KslDecomposeChunks(input.GetAt(0), input.GetSize(), output, maximum);
 }
+
+bool CChunkView::Parse(const uint8_t* data, size_t len, uint32_t maximum) {
+  pieces_.clear();
+  entries_ = 0;
+  size_ = 0;
+  size_t offset = 0;
+  while (len - offset > 4) {
+    int32_t n;
+    std::memcpy(&n, data + offset, 4);
+    offset += 4;
+    if (n > 0 && static_cast<uint32_t>(n) > maximum) {
+      KslLogPrintf("packet length error! len = %ld", static_cast<long>(n));
+      pieces_.clear();
+      entries_ = 0;
+      return false;
+    }
+    if (n < 0 || static_cast<size_t>(n) > len - offset) {
+      KslLogPrintf("packet decompose error! len = %ld", static_cast<long>(n));
+      pieces_.clear();
+      entries_ = 0;
+      return false;
+    }
+    if (n > 0) pieces_.push_back({data + offset, size_, static_cast<size_t>(n)});
+    size_ += static_cast<size_t>(n);
+    offset += static_cast<size_t>(n);
+    ++entries_;
+  }
+  return true;
+}
+
+size_t CChunkView::PieceAt(size_t offset) const {
+  // Pieces are in stream order: the last one starting at or before offset.
+  auto after = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                [](size_t at, const Piece& p) { return at < p.start; });
+  return after == pieces_.begin() ? 0 : static_cast<size_t>(after - pieces_.begin()) - 1;
+}
+
+void CChunkView::Copy(size_t from, size_t n, uint8_t* out) const {
+  for (size_t piece = PieceAt(from); n > 0; ++piece) {
+    const Piece& p = pieces_[piece];
+    const size_t inside = from - p.start;
+    const size_t step = std::min(p.size - inside, n);
+    std::memcpy(out, p.data + inside, step);
+    from += step;
+    out += step;
+    n -= step;
+  }
+}

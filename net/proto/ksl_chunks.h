@@ -2,8 +2,10 @@
 // entries [u32 length][length bytes], each of which becomes the tail of one fragment.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CKslBuffer;
 
@@ -21,3 +23,58 @@ size_t KslComposeChunksInPlace(CKslBuffer& buffer, uint32_t maximum);
 // claims more bytes than follow, fails with "packet decompose error! len = %ld".
 size_t KslDecomposeChunks(const uint8_t* data, size_t len, CKslBuffer& output, uint32_t maximum);
 size_t KslDecomposeChunks(const CKslBuffer& input, CKslBuffer& output, uint32_t maximum);
+
+// The entries of a chunk list read where they lie: the joined bytes as one stream of pieces,
+// without joining them.
+class CChunkView {
+ public:
+  // Takes the entries with the tests and log lines of KslDecomposeChunks; false on the same
+  // failures. The list must outlive the view.
+  bool Parse(const uint8_t* data, size_t len, uint32_t maximum);
+  size_t Entries() const { return entries_; }
+  size_t Size() const { return size_; }
+
+  // Copies n joined bytes from offset `from` (within Size()).
+  void Copy(size_t from, size_t n, uint8_t* out) const;
+  // Hands the joined bytes [from, from + n) (within Size()) to run(in, blocks, out) in whole
+  // 16-byte blocks, out advancing with them: runs of blocks inside one entry go as they lie, a
+  // block across entries is gathered first. false as soon as run fails.
+  template <typename Run>
+  bool ForBlocks(size_t from, size_t n, uint8_t* out, Run run) const;
+
+ private:
+  struct Piece {
+    const uint8_t* data;
+    size_t start;  // offset in the joined stream
+    size_t size;
+  };
+  size_t PieceAt(size_t offset) const;
+
+  std::vector<Piece> pieces_;  // the entries that hold bytes
+  size_t entries_ = 0;
+  size_t size_ = 0;
+};
+
+template <typename Run>
+bool CChunkView::ForBlocks(size_t from, size_t n, uint8_t* out, Run run) const {
+  constexpr size_t kBlock = 16;
+  size_t piece = PieceAt(from);
+  while (n >= kBlock) {
+    const Piece& p = pieces_[piece];
+    const size_t inside = from - p.start;
+    const size_t whole = std::min(p.size - inside, n) / kBlock * kBlock;
+    if (whole > 0) {
+      if (!run(p.data + inside, whole, out)) return false;
+    } else {
+      uint8_t block[kBlock];
+      Copy(from, kBlock, block);
+      if (!run(block, kBlock, out)) return false;
+    }
+    const size_t step = whole > 0 ? whole : kBlock;
+    from += step;
+    out += step;
+    n -= step;
+    while (piece < pieces_.size() && from >= pieces_[piece].start + pieces_[piece].size) ++piece;
+  }
+  return true;
+}

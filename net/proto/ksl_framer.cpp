@@ -13,8 +13,8 @@ namespace {
 constexpr size_t kCrcFlagOffset = KSL_FRAG_HEADER_OFFSET + offsetof(FragmentHeader, crc_flag);
 constexpr size_t kCrcEnd = KSL_FRAG_HEADER_OFFSET + offsetof(FragmentHeader, crc) + 4;
 constexpr uint32_t kShortFragmentLength = 24;  // passes the length test, holds no whole header
-// A reassembly buffer larger than this is given back once its message is done, so that a peer
-// that once sent a long message does not keep its storage.
+// By default a reassembly buffer larger than this is given back once its message is done, so
+// that a peer that once sent a long message does not keep its storage.
 constexpr size_t kIdleReassemblyBytes = 16 * 1024;
 
 uint32_t ReadWord(const uint8_t* p) {
@@ -47,10 +47,6 @@ bool GrowFor(CKslBuffer& buffer, size_t needed, size_t limit = SIZE_MAX) {
   return buffer.Reserve(std::max(doubled, needed));
 }
 
-void GiveBackIfLarge(CKslBuffer& buffer) {
-  if (buffer.GetCapacity() > kIdleReassemblyBytes) buffer.Release();
-}
-
 }  // namespace
 
 // ---- Building ----------------------------------------------------------------------------
@@ -60,24 +56,29 @@ bool KslBuildRaw(const void* data, uint32_t len, CKslBuffer& out) {
   return out.Reserve(out.GetSize() + 4 + len) && out.Append(&len, 4) && out.Append(data, len);
 }
 
-bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& header, bool crc,
-                      CKslBuffer& out) {
-  if (chunk == nullptr || n == 0 || n > KSL_MAX_FRAGMENT) return false;
-  const size_t start = out.GetSize();
+bool KslSealFragment(uint8_t* fragment, uint32_t n, const FragmentHeader& header, bool crc) {
+  if (fragment == nullptr || n == 0 || n > KSL_MAX_FRAGMENT) return false;
   const uint32_t length = n + KSL_FRAG_LENGTH_BASE;
   FragmentHeader h = header;
   if (crc) h.crc_flag = h.crc = 0;
-  if (!GrowFor(out, start + length + 4) || !out.Append(&length, 4) || !out.Append(&h, sizeof(h)) ||
-      !out.Append(&n, 4) || !out.Append(chunk, n)) {
-    return false;
-  }
+  std::memcpy(fragment, &length, 4);
+  std::memcpy(fragment + KSL_FRAG_HEADER_OFFSET, &h, sizeof(h));
+  std::memcpy(fragment + KSL_FRAG_CHUNK_LENGTH_OFFSET, &n, 4);
   if (crc) {
-    uint8_t* fragment = out.GetAt(start);
     h.crc = CCrc32::Compute(fragment, size_t{length} + 4);  // its CRC fields are still 0
     h.crc_flag = 1;
     std::memcpy(fragment + KSL_FRAG_HEADER_OFFSET, &h, sizeof(h));
   }
   return true;
+}
+
+bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& header, bool crc,
+                      CKslBuffer& out) {
+  if (chunk == nullptr || n == 0 || n > KSL_MAX_FRAGMENT) return false;
+  if (!GrowFor(out, out.GetSize() + KSL_FRAG_OVERHEAD + n)) return false;
+  uint8_t* fragment = out.Extend(KSL_FRAG_OVERHEAD + n);
+  std::memcpy(fragment + KSL_FRAG_OVERHEAD, chunk, n);
+  return KslSealFragment(fragment, n, header, crc);
 }
 
 // ---- Checking and cutting ----------------------------------------------------------------
@@ -139,29 +140,64 @@ int KslTakeGreeting(CKslBuffer& received, std::span<const uint8_t> expected) {
 
 // ---- Per-peer state ----------------------------------------------------------------------
 
+CPeerFraming::CPeerFraming() : idle_storage_(kIdleReassemblyBytes) {}
+
+void CPeerFraming::GiveBackIfLarge(CKslBuffer& buffer) const {
+  if (buffer.GetCapacity() > idle_storage_) buffer.Release();
+}
+
 uint32_t CPeerFraming::NextMessageId() { return NextNonZero(message_counter_); }
 uint32_t CPeerFraming::NextSequence() { return NextNonZero(sequence_counter_); }
 
-bool CPeerFraming::SendMessage(const CKslBuffer& chunks, FragmentHeader header,
-                               const FragmentSendFn& send) {
-  const size_t size = chunks.GetSize();
-  size_t offset = 0;
-  if (size <= 4) return false;  // no entries: nothing to send
-  while (size - offset > 4) {
-    const uint32_t n = ReadWord(chunks.GetAt(offset));
-    if (n > size - offset - 4) return false;
-    const uint8_t* chunk = chunks.GetAt(offset + 4);
-    offset += size_t{n} + 4;
+template <typename Next>
+bool CPeerFraming::SendMessage(Next next, FragmentHeader header, const FragmentSendFn& send) {
+  const uint8_t* chunk = nullptr;
+  uint32_t n = 0;
+  bool last = false;
+  if (!next(&chunk, &n, &last)) return false;  // no entries: nothing to send
+  for (;;) {
     header.sequence = NextSequence();
     header.fragment_index += 1;
-    header.last_fragment = size - offset <= 4 ? 1 : 0;
+    header.last_fragment = last ? 1 : 0;
     if (!send(chunk, n, header)) return false;
+    if (last) return true;
+    if (!next(&chunk, &n, &last)) return false;
   }
-  return true;
 }
 
-bool CPeerFraming::SendChunks(const CKslBuffer& chunks, bool response_expected,
-                              const FragmentSendFn& send, uint32_t* message_id) {
+namespace {
+
+// Walks a chunk list [u32 n][n bytes]...; an entry claiming more bytes than follow fails.
+auto ChunkListWalk(const CKslBuffer& chunks) {
+  return [&chunks, offset = size_t{0}](const uint8_t** chunk, uint32_t* n, bool* last) mutable {
+    const size_t size = chunks.GetSize();
+    if (size - offset <= 4) return false;
+    *n = ReadWord(chunks.GetAt(offset));
+    if (*n > size - offset - 4) return false;
+    *chunk = chunks.GetAt(offset + 4);
+    offset += size_t{*n} + 4;
+    *last = size - offset <= 4;
+    return true;
+  };
+}
+
+// Walks an encoded message in pieces of `maximum` bytes, piece k at first + k * stride.
+auto PieceWalk(const uint8_t* first, size_t size, uint32_t maximum, size_t stride) {
+  return
+      [=, offset = size_t{0}, at = first](const uint8_t** chunk, uint32_t* n, bool* last) mutable {
+        if (maximum == 0 || offset >= size) return false;
+        *n = static_cast<uint32_t>(std::min<size_t>(size - offset, maximum));
+        *chunk = at;
+        offset += *n;
+        at += stride;
+        *last = offset == size;
+        return true;
+      };
+}
+
+}  // namespace
+
+FragmentHeader CPeerFraming::RequestHeader(bool response_expected, uint32_t* message_id) {
   FragmentHeader header{};
   header.type = KSL_FRAG_REQUEST;
   header.response_expected = response_expected ? 1 : 0;
@@ -169,7 +205,19 @@ bool CPeerFraming::SendChunks(const CKslBuffer& chunks, bool response_expected,
   if (message_id != nullptr) *message_id = header.message_id;
   // Before any fragment leaves, so that a fast response finds its expectation.
   if (response_expected) ExpectResponse(header.message_id);
-  return SendMessage(chunks, header, send);
+  return header;
+}
+
+bool CPeerFraming::SendChunks(const CKslBuffer& chunks, bool response_expected,
+                              const FragmentSendFn& send, uint32_t* message_id) {
+  return SendMessage(ChunkListWalk(chunks), RequestHeader(response_expected, message_id), send);
+}
+
+bool CPeerFraming::SendEncoded(const uint8_t* first, size_t size, uint32_t maximum, size_t stride,
+                               bool response_expected, const FragmentSendFn& send,
+                               uint32_t* message_id) {
+  return SendMessage(PieceWalk(first, size, maximum, stride),
+                     RequestHeader(response_expected, message_id), send);
 }
 
 bool CPeerFraming::SendResponseChunks(const CKslBuffer& chunks, uint32_t message_id,
@@ -177,7 +225,16 @@ bool CPeerFraming::SendResponseChunks(const CKslBuffer& chunks, uint32_t message
   FragmentHeader header{};
   header.type = KSL_FRAG_RESPONSE;
   header.message_id = message_id;
-  return message_id != 0 && SendMessage(chunks, header, send);
+  return message_id != 0 && SendMessage(ChunkListWalk(chunks), header, send);
+}
+
+bool CPeerFraming::SendEncodedResponse(const uint8_t* first, size_t size, uint32_t maximum,
+                                       size_t stride, uint32_t message_id,
+                                       const FragmentSendFn& send) {
+  FragmentHeader header{};
+  header.type = KSL_FRAG_RESPONSE;
+  header.message_id = message_id;
+  return message_id != 0 && SendMessage(PieceWalk(first, size, maximum, stride), header, send);
 }
 
 bool CPeerFraming::EncodeChunks(const CKslBuffer& chunks, bool response_expected, bool crc,

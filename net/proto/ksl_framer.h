@@ -25,6 +25,11 @@ bool KslBuildRaw(const void* data, uint32_t len, CKslBuffer& out);
 bool KslBuildFragment(const uint8_t* chunk, uint32_t n, const FragmentHeader& header, bool crc,
                       CKslBuffer& out);
 
+// Makes the fragment of the chunk that already lies at fragment + KSL_FRAG_OVERHEAD by writing
+// the 60 bytes in front of it, [u32 L][header][u32 n], as KslBuildFragment would (the CRC-32
+// over the whole fragment in one pass). Same refusals.
+bool KslSealFragment(uint8_t* fragment, uint32_t n, const FragmentHeader& header, bool crc);
+
 // ---- Checking and cutting ----------------------------------------------------------------
 
 // Lengths a receiver accepts: L = 24, or 57 <= L <= maximum + 56.
@@ -87,7 +92,7 @@ class CPeerFraming {
   using FragmentSendFn =
       std::function<bool(const uint8_t* chunk, uint32_t n, const FragmentHeader& header)>;
 
-  CPeerFraming() = default;
+  CPeerFraming();
   CPeerFraming(const CPeerFraming&) = delete;
   CPeerFraming& operator=(const CPeerFraming&) = delete;
 
@@ -105,6 +110,14 @@ class CPeerFraming {
   // The same for a response (type 2) to the peer's request message_id.
   bool SendResponseChunks(const CKslBuffer& chunks, uint32_t message_id,
                           const FragmentSendFn& send);
+  // Both over an encoded message of `size` bytes cut as KslComposeChunks would (pieces of
+  // `maximum` bytes, the last one shorter), chunk k lying at first + k * stride: stride
+  // `maximum` for the message in one piece, more where room lies between the chunks.
+  bool SendEncoded(const uint8_t* first, size_t size, uint32_t maximum, size_t stride,
+                   bool response_expected, const FragmentSendFn& send,
+                   uint32_t* message_id = nullptr);
+  bool SendEncodedResponse(const uint8_t* first, size_t size, uint32_t maximum, size_t stride,
+                           uint32_t message_id, const FragmentSendFn& send);
   // SendChunks into wire bytes: each fragment is built with KslBuildFragment and appended.
   bool EncodeChunks(const CKslBuffer& chunks, bool response_expected, bool crc, CKslBuffer& wire,
                     uint32_t* message_id = nullptr);
@@ -122,8 +135,11 @@ class CPeerFraming {
   // The reason of the last refusal of ProcessFragment (kNone when there was none); clears it.
   KslRefusal TakeRefusal();
   // Storage held by the two reassembly buffers. Each grows geometrically up to
-  // KSL_MAX_MESSAGE_SIZE; a large one is given back once its message is done.
+  // KSL_MAX_MESSAGE_SIZE; one larger than the idle storage (16 KiB unless set) is given back
+  // once its message is done. An end with one peer keeps more, so that long messages do not
+  // cost a fresh allocation (and its page faults) each.
   size_t BufferedBytes();
+  void SetIdleStorage(size_t bytes) { idle_storage_ = bytes; }
 
   // Appends the fragment's [u32 n][n bytes] to a reassembly buffer; index 1 first empties it
   // and writes the envelope. false when the message would pass KSL_MAX_MESSAGE_SIZE (the
@@ -132,14 +148,20 @@ class CPeerFraming {
                              const FragmentHeader& header, const EnvelopeSource& source);
 
  private:
-  bool SendMessage(const CKslBuffer& chunks, FragmentHeader header, const FragmentSendFn& send);
+  // Numbers the chunks that next(&chunk, &n) yields (false when none is left) and sends each;
+  // a chunk is the last when next answers `last`.
+  template <typename Next>
+  bool SendMessage(Next next, FragmentHeader header, const FragmentSendFn& send);
+  FragmentHeader RequestHeader(bool response_expected, uint32_t* message_id);
   bool ProcessRequest(const uint8_t* fragment, const FragmentHeader& header,
                       const EnvelopeSource& source, CMessageSink& sink);
   bool ProcessResponse(const uint8_t* fragment, const FragmentHeader& header,
                        const EnvelopeSource& source, CMessageSink& sink);
   void ResetRequest();
   bool Refuse(KslRefusal reason);
+  void GiveBackIfLarge(CKslBuffer& buffer) const;
 
+  size_t idle_storage_;
   std::atomic<uint32_t> message_counter_{0};
   std::atomic<uint32_t> sequence_counter_{0};
 

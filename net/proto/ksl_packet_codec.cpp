@@ -1,5 +1,6 @@
 #include "net/proto/ksl_packet_codec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -111,7 +112,8 @@ bool CPacketCodec::CipherLayer(CKslBuffer& buffer, uint32_t direction) {
   const uint32_t flags = header.flags | KSL_CODEC_DECODE;
   if (e % CAesCipher::kBlockSize == 0) {
     // Whole blocks (what every encoder sends) decipher where they are; the header goes.
-    if (!cipher_.DecryptBlocksInPlace(key_, key_bits_, buffer.GetAt(sizeof(header)), e, flags)) {
+    uint8_t* payload = buffer.GetAt(sizeof(header));
+    if (!cipher_.ProcessBlocks(key_, key_bits_, payload, e, payload, flags)) {
       return false;
     }
     buffer.Truncate(sizeof(header) + header.plain_length);
@@ -144,4 +146,108 @@ bool CPacketCodec::SealLayer(CKslBuffer& buffer, const CodecLayerHeader* inner) 
   if (!buffer.Append(kFill, e - n)) return false;
   uint8_t* payload = buffer.GetAt(sizeof(CodecLayerHeader));
   return cipher_.Process(key_, key_bits_, payload, n, payload, e, &e, flags);
+}
+
+namespace {
+
+// Copies n bytes to encoded offset `at` of a laid-out output, across pieces.
+void Place(const KslEncodedLayout& layout, uint8_t* base, size_t at, const uint8_t* src, size_t n) {
+  while (n > 0) {
+    const size_t step = std::min(layout.Room(at), n);
+    std::memcpy(base + layout.At(at), src, step);
+    at += step;
+    src += step;
+    n -= step;
+  }
+}
+
+}  // namespace
+
+bool CPacketCodec::EncodeParts(std::span<const uint8_t> front, const uint8_t* data, size_t len,
+                               CKslBuffer& out, const KslEncodedLayout& layout) {
+  if (front.size() > kMaxFront || (data == nullptr && len > 0) || layout.piece == 0) return false;
+  if (cipher_flags_ != 0 && compress_flags_ == 0) return SealParts(front, data, len, layout, out);
+  CKslBuffer joined;
+  CKslBuffer& encoded = layout.gap == 0 ? out : joined;
+  encoded.Clear();
+  if (!encoded.Append(front.data(), front.size()) || !encoded.Append(data, len) ||
+      !Process(encoded, KSL_CODEC_ENCODE)) {
+    return false;
+  }
+  if (layout.gap == 0) return true;
+  out.Clear();
+  uint8_t* base = out.Extend(layout.OutputSize(joined.GetSize()));
+  if (base == nullptr) return false;
+  Place(layout, base, 0, joined.GetAt(0), joined.GetSize());
+  return true;
+}
+
+bool CPacketCodec::SealBlocks(const uint8_t* in, size_t n, const KslEncodedLayout& layout,
+                              uint8_t* base, size_t at) {
+  constexpr size_t kBlock = CAesCipher::kBlockSize;
+  const uint32_t flags = cipher_flags_ | KSL_CODEC_ENCODE;
+  while (n > 0) {
+    const size_t whole = std::min(layout.Room(at), n) / kBlock * kBlock;
+    if (whole > 0) {
+      if (!cipher_.ProcessBlocks(key_, key_bits_, in, whole, base + layout.At(at), flags)) {
+        return false;
+      }
+    } else {
+      // A block across two pieces.
+      uint8_t block[kBlock];
+      if (!cipher_.ProcessBlocks(key_, key_bits_, in, kBlock, block, flags)) return false;
+      Place(layout, base, at, block, kBlock);
+    }
+    const size_t step = whole > 0 ? whole : kBlock;
+    in += step;
+    at += step;
+    n -= step;
+  }
+  return true;
+}
+
+// The cipher's input is [compression header][front][data][zero fill]: the headers and front,
+// topped up with the data's first bytes to whole blocks, are enciphered from the stack; the
+// data's whole blocks from where they lie; its tail from a zero-filled block.
+bool CPacketCodec::SealParts(std::span<const uint8_t> front, const uint8_t* data, size_t len,
+                             const KslEncodedLayout& layout, CKslBuffer& out) {
+  constexpr size_t kBlock = CAesCipher::kBlockSize;
+  constexpr size_t kOuter = sizeof(CodecLayerHeader);
+  const size_t body = front.size() + len;
+  if (body > SIZE_MAX / 2) return false;
+  const size_t n = sizeof(CodecLayerHeader) + body;  // the cipher's input
+  const size_t e = CAesCipher::EcbLength(n);
+  CodecLayerHeader headers[2];
+  if (!MakeHeader(cipher_flags_, n, e, &headers[0]) || !MakeHeader(0, body, body, &headers[1])) {
+    return false;
+  }
+  out.Clear();
+  uint8_t* base = out.Extend(layout.OutputSize(kOuter + e));
+  if (base == nullptr) return false;
+  Place(layout, base, 0, reinterpret_cast<const uint8_t*>(&headers[0]), kOuter);
+
+  alignas(16)
+      uint8_t stage[(sizeof(CodecLayerHeader) + kMaxFront + 2 * kBlock) / kBlock * kBlock] = {};
+  std::memcpy(stage, &headers[1], sizeof(CodecLayerHeader));
+  if (!front.empty()) std::memcpy(stage + sizeof(CodecLayerHeader), front.data(), front.size());
+  size_t staged = sizeof(CodecLayerHeader) + front.size();
+  const size_t top_up = std::min(len, (kBlock - staged % kBlock) % kBlock);
+  if (top_up > 0) std::memcpy(stage + staged, data, top_up);
+  staged += top_up;
+  if (staged % kBlock != 0) {
+    // The whole input fits the stage; its zeros are the fill.
+    return SealBlocks(stage, e, layout, base, kOuter);
+  }
+  const size_t rest = len - top_up;
+  const size_t whole = rest - rest % kBlock;
+  uint8_t last[kBlock] = {};
+  if (rest > whole) std::memcpy(last, data + top_up + whole, rest - whole);
+  return SealBlocks(stage, staged, layout, base, kOuter) &&
+         SealBlocks(data + top_up, whole, layout, base, kOuter + staged) &&
+         SealBlocks(last, kBlock, layout, base, kOuter + staged + whole);
+}
+
+bool CPacketCodec::DecipherBlocks(const uint8_t* in, size_t len, uint8_t* out,
+                                  uint32_t layer_flags) const {
+  return cipher_.ProcessBlocks(key_, key_bits_, in, len, out, layer_flags | KSL_CODEC_DECODE);
 }

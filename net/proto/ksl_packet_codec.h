@@ -21,6 +21,19 @@ struct CodecLayerHeader {
 static_assert(sizeof(CodecLayerHeader) == 20);
 static_assert(offsetof(CodecLayerHeader, payload_length) == 16);
 
+// Where encoded bytes go in their output: in pieces of `piece` bytes, each behind `gap` bytes
+// the caller fills (the prefixes of a message's fragments), or, with gap 0, in one run.
+struct KslEncodedLayout {
+  size_t piece = SIZE_MAX;
+  size_t gap = 0;
+
+  size_t Pieces(size_t encoded) const { return gap == 0 ? 1 : (encoded + piece - 1) / piece; }
+  size_t OutputSize(size_t encoded) const { return encoded + gap * Pieces(encoded); }
+  // Output offset of encoded byte i, and the bytes left in its piece from there.
+  size_t At(size_t i) const { return gap == 0 ? i : i + gap * (i / piece + 1); }
+  size_t Room(size_t i) const { return piece - i % piece; }
+};
+
 class CPacketCodec {
  public:
   // The key is not copied: it must outlive the codec. Flag words of 0 leave a layer off (its
@@ -41,6 +54,15 @@ class CPacketCodec {
   // Decoding refuses a plain length above the payload, and, while this codec's cipher is on, a
   // layer that says it is not enciphered.
   virtual bool CipherLayer(CKslBuffer& buffer, uint32_t direction);
+  // Encodes the layer input front + data into out (its content replaced, its storage kept):
+  // the bytes Process(KSL_CODEC_ENCODE) gives for that input. With the cipher on and
+  // compression off the input is enciphered from where it lies, straight into place.
+  // With a layout the encoded bytes land in out as it says. front holds at most kMaxFront bytes.
+  static constexpr size_t kMaxFront = 64;
+  bool EncodeParts(std::span<const uint8_t> front, const uint8_t* data, size_t len, CKslBuffer& out,
+                   const KslEncodedLayout& layout = {});
+  // Deciphers len bytes, whole blocks, from in to out under a received cipher layer's flags.
+  bool DecipherBlocks(const uint8_t* in, size_t len, uint8_t* out, uint32_t layer_flags) const;
   // True while decoding refuses a message in clear (the cipher is on).
   bool RefusesClearText() const { return cipher_flags_ != 0; }
 
@@ -48,6 +70,12 @@ class CPacketCodec {
   // The cipher layer's encoding: its header, then `inner` (when given) in front of the buffer
   // in one move, the inner header counted as the first bytes of the layer's input.
   bool SealLayer(CKslBuffer& buffer, const CodecLayerHeader* inner);
+  // EncodeParts with the cipher on and compression off.
+  bool SealParts(std::span<const uint8_t> front, const uint8_t* data, size_t len,
+                 const KslEncodedLayout& layout, CKslBuffer& out);
+  // Enciphers n bytes (whole blocks) from in to encoded offset `at` of the laid-out output.
+  bool SealBlocks(const uint8_t* in, size_t n, const KslEncodedLayout& layout, uint8_t* base,
+                  size_t at);
 
   std::span<const uint8_t> key_;
   int key_bits_;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-std::atomic<int64_t> PoolBytesRequested{0};
-std::atomic<int64_t> PoolBytesInUse{0};
+CPoolCounter PoolBytesRequested{0};
+CPoolCounter PoolBytesInUse{1};
 
 namespace {
 

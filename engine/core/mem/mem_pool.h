@@ -4,13 +4,14 @@
 // One pool belongs to one thread.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/mem/pool_counter.h"
+
 // Totals over every pool: data bytes of all chunks, and bytes handed out.
-extern std::atomic<int64_t> PoolBytesRequested;
-extern std::atomic<int64_t> PoolBytesInUse;
+extern CPoolCounter PoolBytesRequested;
+extern CPoolCounter PoolBytesInUse;
 
 class CMemPool {
  public:

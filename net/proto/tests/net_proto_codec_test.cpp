@@ -321,6 +321,129 @@ TEST(MessageBody, ParseBounds) {
   }
 }
 
+// The sealed path enciphers from where the data lies; it must give the layers' own bytes.
+TEST_F(Codec, EncodingFromPartsGivesTheBytesOfTheLayers) {
+  const Bytes front = Pattern(KSL_BODY_DATA_OFFSET, 5);
+  for (uint32_t cipher : {0u, KSL_CODEC_AES}) {
+    for (uint32_t compress : {0u, KSL_CODEC_ZLIB}) {
+      for (size_t len : {0, 1, 15, 16, 17, 20, 31, 32, 33, 100, 3999, 4000, 4001, 9000}) {
+        SCOPED_TRACE(testing::Message() << cipher << " " << compress << " " << len);
+        const Bytes data = Pattern(len, 9);
+        CPacketCodec codec(key_, 128, cipher, compress);
+        CKslBuffer out;
+        ASSERT_TRUE(codec.EncodeParts(front, data.data(), data.size(), out));
+        const Bytes encoded = Encode(Cat({front, data}), cipher, compress);
+        EXPECT_EQ(Contents(out), encoded);
+        // Laid out in pieces behind gaps, blocks cut across pieces included.
+        for (const KslEncodedLayout layout : {KslWireLayout(4000), KslEncodedLayout{37, 5}}) {
+          ASSERT_TRUE(codec.EncodeParts(front, data.data(), data.size(), out, layout));
+          const Bytes laid = Contents(out);
+          ASSERT_EQ(laid.size(), layout.OutputSize(encoded.size()));
+          Bytes pieces;
+          for (size_t at = 0; at < encoded.size(); at += layout.piece) {
+            const size_t n = std::min(layout.piece, encoded.size() - at);
+            pieces.insert(pieces.end(), laid.begin() + layout.At(at),
+                          laid.begin() + layout.At(at) + n);
+          }
+          EXPECT_EQ(pieces, encoded) << layout.piece;
+        }
+      }
+    }
+  }
+  CPacketCodec codec(key_, 128, KSL_CODEC_AES, 0);
+  CKslBuffer out;
+  EXPECT_FALSE(codec.EncodeParts(front, nullptr, 1, out));
+  EXPECT_FALSE(codec.EncodeParts(Pattern(CPacketCodec::kMaxFront + 1, 1), nullptr, 0, out));
+}
+
+// A chunk list of the encoded bytes in entries of the given sizes (the last takes the rest),
+// behind an envelope: a reassembled message.
+Bytes Reassembled(const Bytes& encoded, std::initializer_list<size_t> sizes) {
+  const MessageEnvelope env{5, 17, 1, 3, {0, 0}};
+  const auto* e = reinterpret_cast<const uint8_t*>(&env);
+  Bytes out(e, e + sizeof(env));
+  size_t at = 0;
+  auto entry = [&](size_t n) {
+    const auto word = static_cast<uint32_t>(n);
+    const auto* w = reinterpret_cast<const uint8_t*>(&word);
+    out.insert(out.end(), w, w + 4);
+    out.insert(out.end(), encoded.begin() + at, encoded.begin() + at + n);
+    at += n;
+  };
+  for (size_t n : sizes) entry(std::min(n, encoded.size() - at));
+  entry(encoded.size() - at);
+  return out;
+}
+
+// Sealed messages are deciphered from their chunks where they lie, blocks split across
+// entries of any size included; the result is the joined decode's.
+TEST_F(Codec, UnpackingReadsTheChunksWhereTheyLie) {
+  struct Case {
+    size_t data;
+    std::initializer_list<size_t> entries;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {}},
+      {15, {3, 0, 1}},
+      {16, {20}},
+      {100, {7, 13}},
+      {100, {21, 1, 1}},
+      {5000, {4000}},
+      {9000, {4000, 4000}},
+      {999, {100, 100, 100, 100, 100}},
+      {64, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+  };
+  for (uint32_t compress : {0u, KSL_CODEC_ZLIB}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.data << " " << compress);
+      const Bytes data = Pattern(c.data, 4);
+      MessageHead head{};
+      head.code = 222011;
+      CPacketCodec codec(key_, 128, KSL_CODEC_AES, compress);
+      CKslBuffer encoded;
+      ASSERT_TRUE(
+          KslEncodeMessage(head, data.data(), static_cast<uint32_t>(data.size()), codec, encoded));
+      const Bytes message = Reassembled(Contents(encoded), c.entries);
+      MessageEnvelope got_env{};
+      MessageHead got_head{};
+      CKslBuffer body;
+      const uint8_t* p = nullptr;
+      uint32_t len = 0;
+      ASSERT_TRUE(KslUnpackMessage(message.data(), message.size(), codec, 4000, &got_env, &got_head,
+                                   body, &p, &len));
+      EXPECT_EQ(got_head.code, 222011u);
+      EXPECT_EQ(Bytes(p, p + len), data);
+    }
+  }
+}
+
+// Data lengths the body does not hold are refused on the direct path as on the joined one.
+TEST_F(Codec, UnpackingRefusesDataLengthsPastTheBody) {
+  const Bytes head(sizeof(MessageHead), 0);
+  for (int32_t announced : {-1, 33, 1000, INT32_MAX}) {
+    SCOPED_TRACE(announced);
+    const auto* w = reinterpret_cast<const uint8_t*>(&announced);
+    const Bytes front = Cat({head, Bytes(w, w + 4)});
+    const Bytes data = Pattern(32, 2);
+    CPacketCodec codec(key_, 128, KSL_CODEC_AES, 0);
+    CKslBuffer encoded;
+    ASSERT_TRUE(codec.EncodeParts(front, data.data(), data.size(), encoded));
+    for (std::initializer_list<size_t> entries : {std::initializer_list<size_t>{}, {30, 5}}) {
+      const Bytes message = Reassembled(Contents(encoded), entries);
+      MessageEnvelope env{};
+      MessageHead got{};
+      CKslBuffer body;
+      const uint8_t* p = nullptr;
+      uint32_t len = 0;
+      KslRefusal why = KslRefusal::kNone;
+      EXPECT_FALSE(KslUnpackMessage(message.data(), message.size(), codec, 4000, &env, &got, body,
+                                    &p, &len, &why));
+      EXPECT_EQ(why, KslRefusal::kDecode);
+    }
+  }
+}
+
 TEST_F(Codec, PackAndUnpackAMessage) {
   const Bytes data = Pattern(9000, 1);
   MessageHead head{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "net/proto/ksl_message.h"
 #include "net/tests/support/net_proto_framer_fixture.h"
 
 namespace {
@@ -78,6 +79,44 @@ TEST(SendChunks, CutsMessagesIntoNumberedFragments) {
     }
     EXPECT_EQ(joined, message);
   }
+}
+
+// An encoded message whose chunks lie behind room for their prefixes, sealed in place, is
+// the wire the chunk list gives.
+TEST(SendChunks, ChunksSealedInPlaceAreTheBuiltFragments) {
+  constexpr size_t kStride = KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD;
+  for (size_t size : {1, 4000, 4001, 8001, 12000}) {
+    for (bool crc : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size << " " << crc);
+      const Bytes message = Pattern(size, 7);
+      CKslBuffer input, chunks, built;
+      Fill(input, message);
+      KslComposeChunks(input, chunks, KSL_MAX_FRAGMENT);
+      CPeerFraming listed, sealed;
+      ASSERT_TRUE(listed.EncodeChunks(chunks, true, crc, built));
+      Bytes wire;
+      for (size_t at = 0; at < size; at += KSL_MAX_FRAGMENT) {
+        wire.resize(wire.size() + KSL_FRAG_OVERHEAD);
+        const size_t n = std::min<size_t>(size - at, KSL_MAX_FRAGMENT);
+        wire.insert(wire.end(), message.begin() + at, message.begin() + at + n);
+      }
+      ASSERT_TRUE(sealed.SendEncoded(
+          wire.data() + KSL_FRAG_OVERHEAD, size, KSL_MAX_FRAGMENT, kStride, true,
+          [&](const uint8_t*, uint32_t n, const FragmentHeader& header) {
+            return KslSealFragment(wire.data() + (header.fragment_index - 1) * kStride, n, header,
+                                   crc);
+          }));
+      EXPECT_EQ(wire, Contents(built));
+    }
+  }
+  CPeerFraming peer;
+  auto any = [](const uint8_t*, uint32_t, const FragmentHeader&) { return true; };
+  const Bytes one = Pattern(10, 1);
+  EXPECT_FALSE(peer.SendEncoded(one.data(), 0, KSL_MAX_FRAGMENT, kStride, false, any))
+      << "nothing to send";
+  EXPECT_FALSE(
+      peer.SendEncodedResponse(one.data(), one.size(), KSL_MAX_FRAGMENT, KSL_MAX_FRAGMENT, 0, any))
+      << "a response answers a request";
 }
 
 TEST(SendChunks, WithoutCrcTheFieldsStayZero) {
@@ -457,6 +496,26 @@ TEST(Reassembly, MessagesAreCappedAtOneMebibyte) {
     const Bytes next = WireFragment(type, {10, 1, 1});
     EXPECT_TRUE(peer.ProcessFragment(next.data(), WordAt(next.data(), 0), {1, 1}, sink));
     EXPECT_EQ(sink.requests.size() + sink.responses.size(), 1u);
+  }
+}
+
+TEST(Reassembly, LongMessagesKeepTheirStorageOnlyWhereAsked) {
+  const Bytes chunk = Pattern(4000);
+  struct Case {
+    size_t idle;  // 0: the default
+    bool kept;
+  };
+  for (const Case c : {Case{0, false}, Case{KSL_MAX_MESSAGE_SIZE, true}}) {
+    SCOPED_TRACE(c.idle);
+    CPeerFraming peer;
+    if (c.idle != 0) peer.SetIdleStorage(c.idle);
+    RecordingSink sink(peer);
+    for (uint32_t index = 1; index <= 6; ++index) {
+      const Bytes f = WireFragment(1, {4, index, index == 6 ? 1u : 0u}, chunk, false);
+      ASSERT_TRUE(peer.ProcessFragment(f.data(), 4056, {1, 1}, sink));
+    }
+    ASSERT_EQ(sink.requests.size(), 1u);
+    EXPECT_EQ(peer.BufferedBytes() >= 6 * 4000, c.kept) << peer.BufferedBytes();
   }
 }
 
