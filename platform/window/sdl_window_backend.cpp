@@ -159,14 +159,18 @@ void SdlWindowBackend::Present(const FrameView& frame, const RECT* dirty, size_t
   if (!state_ || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
   SDL_Surface* target = SDL_GetWindowSurface(state_->window);
   if (target == nullptr) return;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(frame.pixels), frame.width, frame.height, frame.bytes_per_pixel * 8,
-      static_cast<int>(frame.stride), FramePixelFormat(frame.bytes_per_pixel));
-  if (source == nullptr) return;
-  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   const int width = std::min(frame.width, target->w);
   const int height = std::min(frame.height, target->h);
+  // The frame's rows go straight in when the surface has its layout; else SDL converts.
   const bool copy_rows = frame.bytes_per_pixel == 4 && IsXrgb(target->format);
+  SDL_Surface* source = nullptr;
+  if (!copy_rows) {
+    source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(frame.pixels), frame.width, frame.height, frame.bytes_per_pixel * 8,
+        static_cast<int>(frame.stride), FramePixelFormat(frame.bytes_per_pixel));
+    if (source == nullptr) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  }
   std::vector<SDL_Rect> areas;
   const RECT whole{0, 0, width, height};
   for (size_t i = 0; i < std::max<size_t>(dirty_count, 1); ++i) {
@@ -190,7 +194,7 @@ void SdlWindowBackend::Present(const FrameView& frame, const RECT* dirty, size_t
     }
   }
   if (copy_rows) SDL_UnlockSurface(target);
-  SDL_FreeSurface(source);
+  if (source != nullptr) SDL_FreeSurface(source);
   if (!areas.empty()) {
     SDL_UpdateWindowSurfaceRects(state_->window, areas.data(), static_cast<int>(areas.size()));
   }
