@@ -19,6 +19,14 @@ namespace {
 
 constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
+// SDL's video stays up from the first window to the end of the process: stopping it unloads
+// the display libraries it loaded (X11 and its extensions), which every later window would
+// load again, and which leak-checking could then no longer name.
+void KeepVideoStarted() {
+  static const bool kept = SDL_InitSubSystem(kSubsystems) == 0;
+  (void)kept;
+}
+
 // The user event that Wake pushes; registered once for the process.
 uint32_t WakeEventType() {
   static const uint32_t type = SDL_RegisterEvents(1);
@@ -112,6 +120,7 @@ bool SdlWindowBackend::Open(HWND hwnd, const WindowOptions& options) {
     SDL_QuitSubSystem(kSubsystems);
     return false;
   }
+  KeepVideoStarted();
   WakeEventType();
   SDL_StopTextInput();
   const bool focus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
