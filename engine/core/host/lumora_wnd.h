@@ -6,7 +6,9 @@
 //
 // The window is a window of the message core shown by a window backend (the SDL window, or
 // the null backend of the tests), which the host window opens in Create and closes when it
-// is destroyed.
+// is destroyed. The program makes that backend the application's main window
+// (plat::SetMainWindow) before Start: the paint module takes the screen depth from it, and the
+// object module draws nothing while it is minimised.
 #pragma once
 
 #include <cstdint>
