@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -35,17 +36,19 @@ class ImageObject : public CEntity {
   CImageView view;
 };
 
-// Dispatches messages for ms of real time.
-void RunFor(uint32_t ms) {
-  const uint32_t end = plat::GetTickCount() + ms;
+// Dispatches messages until done() holds, for at most ten seconds of real time.
+bool PumpUntil(const std::function<bool()>& done) {
+  const uint32_t end = plat::GetTickCount() + 10000;
   plat::MSG msg;
-  while (static_cast<int32_t>(plat::GetTickCount() - end) < 0) {
+  while (!done()) {
+    if (static_cast<int32_t>(plat::GetTickCount() - end) >= 0) return false;
     if (plat::PeekMessage(&msg, plat::kNoWindow, 0, 0, plat::PM_REMOVE)) {
       plat::DispatchMessage(msg);
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
+  return true;
 }
 
 void WritePng(const std::filesystem::path& path, const std::vector<uint32_t>& pixels, int width,
@@ -98,7 +101,13 @@ TEST(HostScreenshot, TheWindowShowsTheComposedScene) {
   root->Show();
   root->Redraw();
   objects->InvalidateAll();
-  RunFor(400);
+  // Drawn once the root's image is composed and the window has no paint left to do.
+  const uint32_t* composed = paint->GetPresentationPixels();
+  plat::RECT update;
+  ASSERT_TRUE(PumpUntil([&] {
+    return composed[80 * kWidth + 110] == 0xFFE04020u &&
+           !plat::GetUpdateRect(host.GetHwnd(), &update);
+  }));
 
   std::vector<uint32_t> shown;
   ASSERT_TRUE(testsupport::CaptureX11Window(backend.GetX11Window(), kWidth, kHeight, &shown));
@@ -106,7 +115,6 @@ TEST(HostScreenshot, TheWindowShowsTheComposedScene) {
   WritePng(path, shown, kWidth, kHeight);
   std::cout << "screenshot: " << path.string() << "\n";
 
-  const uint32_t* composed = paint->GetPresentationPixels();
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       ASSERT_EQ(shown[y * kWidth + x], composed[y * kWidth + x] | 0xFF000000u) << x << "," << y;
