@@ -95,6 +95,8 @@ function(vemo_test_support name dir)
   endforeach()
 endfunction()
 
+find_program(VEMO_XVFB_RUN xvfb-run)
+
 # Every DIR/**/tests/*_test.cpp is its own test executable, named after the file, linked with
 # LIBS and their test support (whose main gives the whole run a temporary program folder).
 function(vemo_tests dir)
@@ -126,13 +128,21 @@ function(vemo_tests dir)
     # A file with the line "// test-label: threads" also runs under ThreadSanitizer; one with
     # "// test-label: library-workers" runs the threads of a system library (SDL, fluidsynth),
     # which ThreadSanitizer cannot see into, so that run leaves it out.
-    file(STRINGS ${t} label_line REGEX "^// test-label: (threads|library-workers)$")
+    # One with "// test-label: display" needs an X server: it runs as one test under its own
+    # Xvfb (xvfb-run -a, one at a time) and skips its cases without a display.
+    file(STRINGS ${t} label_line REGEX "^// test-label: (threads|library-workers|display)$")
     set(label unit)
     if(label_line)
       string(REGEX REPLACE "^// test-label: " "" label "${label_line}")
     endif()
-    gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS ${label})
+    if(label STREQUAL "display" AND VEMO_XVFB_RUN)
+      add_test(NAME ${stem} COMMAND ${VEMO_XVFB_RUN} -a -s "-screen 0 800x600x24"
+        $<TARGET_FILE:${stem}> WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${stem} PROPERTIES LABELS display RESOURCE_LOCK xvfb)
+    else()
+      gtest_discover_tests(${stem} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS ${label})
+    endif()
   endforeach()
 endfunction()
 

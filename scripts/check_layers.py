@@ -49,6 +49,8 @@ THIRD_PARTY = [
     (("SDL_ttf.h", "SDL2/SDL_ttf.h", "pixman.h", "pixman-1/*"), ()),
     # platform/sound/ starts SDL's audio under SDL2_mixer.
     (("SDL.h", "SDL_*.h", "SDL2/*"), ("platform/window/", "platform/input/", "platform/sound/")),
+    # The window tests read a real window's picture back from the X server.
+    (("X11/*",), ("platform/tests/support/",)),
     (("ft2build.h", "freetype/*", "fontconfig/*"), ("platform/font/",)),
     (("png.h", "jpeglib.h", "gif_lib.h"), ("platform/image/",)),
     (("gtest/*", "gmock/*"), (TEST_FOLDERS,)),

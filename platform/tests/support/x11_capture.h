@@ -1,0 +1,14 @@
+// Reads back what the X server shows of a window, for tests that compare a real window's
+// picture with what was drawn. The display is the one $DISPLAY names.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+// The window's top-left width x height pixels as 0xFFRRGGBB values, rows top first. False
+// without a display, or when the server cannot read the window (unmapped, wrong size).
+bool CaptureX11Window(unsigned long window, int width, int height, std::vector<uint32_t>* pixels);
+
+}  // namespace testsupport

@@ -1,0 +1,103 @@
+// The SDL window backend in a real X window (ctest runs it under its own Xvfb): pushed
+// events give the window messages, and the X server shows what was presented.
+// test-label: display
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "platform/msg/message_core.h"
+#include "platform/tests/support/x11_capture.h"
+#include "platform/window/sdl_window_backend.h"
+
+namespace plat {
+namespace {
+
+class X11BackendTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 64;
+  static constexpr int kHeight = 48;
+
+  void SetUp() override {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    unsetenv("SDL_VIDEODRIVER");
+    hwnd_ = CreateWindow([](MSG& msg) { return DefWindowProc(msg); });
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.resizable = false;
+    options.class_style = CS_DBLCLKS;
+    ASSERT_TRUE(window_.Open(hwnd_, options)) << SDL_GetError();
+    ASSERT_NE(window_.GetX11Window(), 0u) << "the x11 video driver";
+  }
+  void TearDown() override {
+    window_.Close();
+    if (hwnd_ != kNoWindow) DestroyWindow(hwnd_);
+  }
+  void Press(int x, int y) {
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.windowID = window_.GetSdlWindowId();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+      ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+  }
+  // The button messages the window has now; what the X server itself sent is left out.
+  std::vector<UINT> Buttons() {
+    std::vector<UINT> out;
+    MSG msg;
+    while (window_.PollInput(&msg)) {
+      if (msg.message >= WM_LBUTTONDOWN && msg.message <= WM_LBUTTONDBLCLK) {
+        out.push_back(msg.message);
+      }
+    }
+    return out;
+  }
+
+  HWND hwnd_ = kNoWindow;
+  SdlWindowBackend window_;
+};
+
+TEST_F(X11BackendTest, PushedPressesFollowTheDoubleClickRule) {
+  Buttons();
+  Press(10, 10);
+  Press(11, 10);
+  Press(11, 10);
+  EXPECT_EQ(Buttons(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+                                          WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(X11BackendTest, TheServerShowsThePresentedPixels) {
+  std::vector<uint32_t> frame(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      frame[y * kWidth + x] = 0xFF000000u | (x * 4) << 16 | (y * 5) << 8 | ((x + y) & 0xFF);
+    }
+  }
+  const FrameView view{reinterpret_cast<const uint8_t*>(frame.data()), kWidth, kHeight, kWidth * 4,
+                       4};
+  window_.Present(view, nullptr, 0);
+  std::vector<uint32_t> shown;
+  ASSERT_TRUE(testsupport::CaptureX11Window(window_.GetX11Window(), kWidth, kHeight, &shown));
+  EXPECT_EQ(shown, frame);
+
+  std::vector<uint32_t> changed = frame;
+  for (int y = 8; y < 16; ++y) {
+    for (int x = 4; x < 20; ++x) changed[y * kWidth + x] = 0xFFFFFFFF;
+  }
+  changed[0] = 0xFF123456;  // outside the dirty rectangle: not shown
+  const FrameView changed_view{reinterpret_cast<const uint8_t*>(changed.data()), kWidth, kHeight,
+                               kWidth * 4, 4};
+  const RECT dirty{4, 8, 20, 16};
+  window_.Present(changed_view, &dirty, 1);
+  ASSERT_TRUE(testsupport::CaptureX11Window(window_.GetX11Window(), kWidth, kHeight, &shown));
+  changed[0] = frame[0];
+  EXPECT_EQ(shown, changed);
+}
+
+}  // namespace
+}  // namespace plat
