@@ -4,6 +4,7 @@
 #include <condition_variable>  // std::chrono clocks
 
 #include "platform/msg/message_core.h"
+#include "platform/window/main_window.h"
 #include "platform/time/clock.h"
 
 namespace plat {
@@ -19,6 +20,22 @@ RECT Clip(const RECT& r, int width, int height) {
   if (c.right < c.left) c.right = c.left;
   if (c.bottom < c.top) c.bottom = c.top;
   return c;
+}
+
+// One pixel of a frame as 0xAARRGGBB.
+uint32_t ReadPixel(const uint8_t* p, int bytes_per_pixel) {
+  switch (bytes_per_pixel) {
+    case 2: {
+      const uint32_t w = p[0] | p[1] << 8;
+      const uint32_t r = (w >> 11) & 0x1F, g = (w >> 5) & 0x3F, b = w & 0x1F;
+      return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    }
+    case 3:
+      return 0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0];
+    default:
+      return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+             static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
 }
 
 }  // namespace
@@ -40,6 +57,7 @@ bool NullWindowBackend::Open(HWND hwnd, const WindowOptions& options) {
     attached_ = true;
   }
   SetThreadInputSource(this);
+  RegisterWindowBackend(hwnd, this);
   return true;
 }
 
@@ -56,6 +74,7 @@ void NullWindowBackend::Close() {
     text_input_ = false;
   }
   if (detach) SetThreadInputSource(nullptr);
+  UnregisterWindowBackend(this);
 }
 
 bool NullWindowBackend::IsOpen() const {
@@ -92,14 +111,32 @@ void NullWindowBackend::Present(const FrameView& frame, const RECT* dirty, size_
     for (int y = area.top; y < area.bottom; ++y) {
       const uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.stride;
       for (int x = area.left; x < area.right; ++x) {
-        const uint8_t* p = src + static_cast<size_t>(x) * 4;
         frame_.pixels[static_cast<size_t>(y) * frame_.width + x] =
-            static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+            ReadPixel(src + static_cast<size_t>(x) * frame.bytes_per_pixel, frame.bytes_per_pixel);
       }
     }
   }
   ++present_count_;
+}
+
+int NullWindowBackend::GetScreenDepth() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return screen_depth_;
+}
+
+void NullWindowBackend::SetScreenDepth(int bits) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  screen_depth_ = bits;
+}
+
+void NullWindowBackend::Flash() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++flash_count_;
+}
+
+int NullWindowBackend::GetFlashCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return flash_count_;
 }
 
 bool NullWindowBackend::IsMinimised() const {

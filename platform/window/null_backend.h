@@ -1,7 +1,7 @@
 // A window backend without a screen, for tests: input is scripted, presented frames are
 // composed into a pixel image that the test reads back, and minimise and focus changes are
 // set by the test (each with the messages a real window would get). Scripted input can wait
-// for a tick, so it follows a FakeClock.
+// for a tick, so it follows a FakeClock. Flashes are counted.
 #pragma once
 
 #include <condition_variable>
@@ -33,9 +33,11 @@ class NullWindowBackend final : public WindowBackend {
   HWND GetWindow() const override;
   void SetTitle(std::string_view gbk_title) override;
   void GetClientSize(int* width, int* height) const override;
+  int GetScreenDepth() const override;
   void Present(const FrameView& frame, const RECT* dirty, size_t dirty_count) override;
   bool IsMinimised() const override;
   bool HasFocus() const override;
+  void Flash() override;
   bool GetCursorPos(int* x, int* y) const override;
   void SetMouseCapture(bool capture) override;
   void SetCursor(HCURSOR cursor) override;
@@ -64,9 +66,13 @@ class NullWindowBackend final : public WindowBackend {
   // New client size (the composed image keeps its overlap) and WM_SIZE SIZE_RESTORED.
   void Resize(int width, int height);
   size_t PendingInput() const;
+  // The depth GetScreenDepth reports (32 at first); frames of 24 and 16 bits are composed
+  // with their colours widened back to 8 bits and alpha 0xFF.
+  void SetScreenDepth(int bits);
 
   Frame GetFrame() const;
   int GetPresentCount() const;
+  int GetFlashCount() const;
   std::vector<RECT> GetLastDirty() const;  // clipped to the window
   std::string GetTitle() const;
   bool HasMouseCapture() const;
@@ -106,6 +112,8 @@ class NullWindowBackend final : public WindowBackend {
   std::deque<ScriptedInput> script_;
   Frame frame_;
   int present_count_ = 0;
+  int screen_depth_ = 32;
+  int flash_count_ = 0;
   std::vector<RECT> last_dirty_;
 };
 

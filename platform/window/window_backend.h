@@ -26,19 +26,25 @@ enum class CursorShape : uint32_t { kArrow = 1, kHand, kIBeam, kWait, kSizeAll }
 // The handle of a system cursor, the same in every backend.
 inline constexpr HCURSOR SystemCursor(CursorShape shape) { return static_cast<HCURSOR>(shape); }
 
-// A composed frame: 32-bit pixels as bytes blue, green, red, alpha, rows top first.
+// A composed frame, rows top first, in the window's screen format: 4 bytes a pixel are blue,
+// green, red, alpha; 3 are blue, green, red; 2 are a 5-6-5 word (red in the top bits).
 struct FrameView {
   const uint8_t* pixels = nullptr;
   int width = 0;
   int height = 0;
   size_t stride = 0;  // bytes per row
+  int bytes_per_pixel = 4;
 };
+
+// Class style: a second left press soon after the first, close to it, is a double click.
+inline constexpr uint32_t CS_DBLCLKS = 0x0008;
 
 struct WindowOptions {
   std::string title;  // GBK
   int width = 800;
   int height = 600;
   bool resizable = true;
+  uint32_t class_style = 0;  // CS_ bits
 };
 
 class WindowBackend : public InputSource {
@@ -55,12 +61,16 @@ class WindowBackend : public InputSource {
 
   virtual void SetTitle(std::string_view gbk_title) = 0;
   virtual void GetClientSize(int* width, int* height) const = 0;
+  // Bits per pixel of the frames the window takes (8 x FrameView::bytes_per_pixel).
+  virtual int GetScreenDepth() const = 0;
   // Shows the frame at the window's origin. Only the dirty rectangles are copied (all of the
   // frame when dirty_count is 0); the rest of the window keeps what it showed.
   virtual void Present(const FrameView& frame, const RECT* dirty, size_t dirty_count) = 0;
 
   virtual bool IsMinimised() const = 0;
   virtual bool HasFocus() const = 0;
+  // Draws the user's attention to the window once.
+  virtual void Flash() = 0;
   // The pointer position in client coordinates, also outside the client area; false when
   // unknown.
   virtual bool GetCursorPos(int* x, int* y) const = 0;
