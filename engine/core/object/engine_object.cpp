@@ -27,9 +27,6 @@ std::string_view TextOf(const char* text) { return text != nullptr ? text : std:
 CObjectModule* CEngineObject::GetObjectModule() const {
   return ModuleOf<CObjectModule>(GetCore(), MODULE_ID_OBJECT);
 }
-CEngineModule* CEngineObject::GetPaintModule() const {
-  return ModuleOf<CEngineModule>(GetCore(), MODULE_ID_PAINT);
-}
 CResourceModule* CEngineObject::GetResourceModule() const {
   return ModuleOf<CResourceModule>(GetCore(), MODULE_ID_RESOURCE);
 }

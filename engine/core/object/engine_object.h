@@ -19,11 +19,11 @@
 #include "platform/window/window_backend.h"
 
 class CCanvas;
-class CEngineModule;
 class CImageSprite;
 class CInputModule;
 class CMusicModule;
 class CObjectModule;
+class CPaintModule;
 class CResourceModule;
 class GameCore;
 struct TimedEvent;
@@ -39,7 +39,7 @@ class CEngineObject : public CEntity {
 
   // Modules.
   virtual CObjectModule* GetObjectModule() const;
-  virtual CEngineModule* GetPaintModule() const;
+  virtual CPaintModule* GetPaintModule() const;
   virtual CResourceModule* GetResourceModule() const;
   virtual CMusicModule* GetMusicModule() const;
   virtual CInputModule* GetInputModule() const;
@@ -76,6 +76,18 @@ class CEngineObject : public CEntity {
   // The resource's bytes (followed by one zero byte), kept by the resource module; null when
   // absent. The name is hashed exactly as passed, category suffix included.
   virtual const char* GetResourceData(const char* name);
+
+  // Images by base name, through the paint module (paint_services.cpp). A missing image
+  // gives an empty info (no record) and one run-log line.
+  virtual ImageInfo GetImageInfo(ImageInfo* out, const char* name, int frame);
+  // Frees the decoded image; with_resource also forgets its resource.
+  virtual int UnloadImage(const char* name, int with_resource);
+  // Writes the image as a ".pps" file; 0 without the image or when it cannot be written.
+  virtual int SaveImageFile(const char* name, const char* path);
+  // Onto the background surface, under every object; a width or height below 1 is the
+  // screen's.
+  virtual int DrawImage(const ImageInfo& info, int x, int y, int width, int height, double angle);
+  virtual uint32_t ClearScreen(uint32_t color);
 
   virtual int InvalidateAll();
 

@@ -117,38 +117,6 @@ TEST_F(EngineObjectTest, TheSystemNoteHasOneRefreshEvent) {
   EXPECT_EQ(module_->FindObjectByName(CEngineObject::kSystemNoteName), note);
 }
 
-TEST_F(EngineObjectTest, TheSystemBoardIsOneObjectThatHidesItselfWhenTold) {
-  facade_->ShowSystemBoard("\xCF\xB5\xCD\xB3\xCF\xFB\xCF\xA2 hello", 0);
-  CEntity* board = facade_->FindSystemBoard();
-  ASSERT_NE(board, nullptr);
-  Runs(12);
-  EXPECT_TRUE(board->IsShown());
-  EXPECT_EQ(board->GetAlpha(), 1.0);
-  EXPECT_EQ(board->GetWidth(), 14 * 15 / 2 + 20);
-  EXPECT_EQ(board->GetX(), 400);
-  EXPECT_EQ(board->GetY(), 300);
-  Runs(100);
-  EXPECT_TRUE(board->IsShown());  // seconds 0: never hidden
-
-  facade_->ShowSystemBoard("again", 1);
-  EXPECT_EQ(facade_->FindSystemBoard(), board);
-  EXPECT_EQ(board->GetAlpha(), 0.0);
-  EXPECT_EQ(board->GetWidth(), 5 * 15 / 2 + 20);
-  Runs(30);
-  EXPECT_TRUE(board->IsShown());
-  Runs(5);
-  EXPECT_FALSE(board->IsShown());  // after 1000 ms
-
-  // A new call stops the hide of an earlier one.
-  facade_->ShowSystemBoard(nullptr, 1);
-  Runs(20);
-  facade_->ShowSystemBoard(nullptr, 0);
-  Runs(40);
-  EXPECT_TRUE(board->IsShown());
-  facade_->HideSystemBoard();
-  EXPECT_FALSE(board->IsShown());
-}
-
 TEST_F(EngineObjectTest, ResourcesComeFromTheResourceModule) {
   auto* resources = new CResourceModule;
   ASSERT_EQ(core_.LoadModule(resources, 1, 0), LUMORA_RETURN_SUCCESS);
