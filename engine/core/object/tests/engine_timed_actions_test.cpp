@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/canvas/image_sprite.h"
+#include "engine/media/music/music_module.h"
 #include "engine/tests/support/facade_fixture.h"
 #include "engine/tests/support/test_images.h"
 
@@ -288,6 +289,36 @@ TEST_F(TimedActionsTest, SoundNamesMustFitTheirField) {
   EXPECT_NE(id, 0u);
   Runs(1);
   EXPECT_EQ(module_->GetActiveEventCount(), 0);
+}
+
+// The music module's plays, kept instead of played.
+class RecordingMusic : public CMusicModule {
+ public:
+  int Init() override { return 1; }
+  void Shutdown() override {}
+  uint32_t PlayByName(std::string_view name, int loops, const ObjectMessage* notify) override {
+    plays.push_back(std::string(name) + "x" + std::to_string(loops) +
+                    (notify ? ":" + std::to_string(notify->p1) : ""));
+    return 7;
+  }
+  std::vector<std::string> plays;
+};
+
+TEST_F(TimedActionsTest, SoundsPlayWhenTheirGroupReachesThem) {
+  auto* music = new RecordingMusic;
+  ASSERT_EQ(core_.LoadModule(music, 1, 0), LUMORA_RETURN_SUCCESS);
+  EXPECT_EQ(facade_->PlaySound("Snd_HitCard", 1, nullptr), 7u);
+  facade_->BeginGroup();
+  facade_->StartDelay(90, nullptr);
+  facade_->NextGroup();
+  const ObjectMessage notify = Done(4);
+  facade_->StartSound("Snd_failed", 2, &notify);
+  facade_->EndGroup();
+  Runs(3);
+  EXPECT_EQ(music->plays, std::vector<std::string>{"Snd_HitCardx1"});
+  Runs(1);
+  EXPECT_EQ(music->plays, (std::vector<std::string>{"Snd_HitCardx1", "Snd_failedx2:4"}));
+  EXPECT_EQ(TakeArrivals(), "");  // the notify message is the sound module's to send
 }
 
 // Sprites over a record of `frames` frames of 1 x 1 pixels, 50 ms each.
