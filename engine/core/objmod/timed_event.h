@@ -16,7 +16,9 @@ class GameCore;
 struct TimedEventGroup;
 
 struct TimedEvent {
-  static constexpr size_t kParamBytes = 64;
+  // Room for the largest action's parameters: an image reference and a function address
+  // with a 60-byte argument block.
+  static constexpr size_t kParamBytes = 80;
   static constexpr size_t kParamAlign = 8;  // what the block pool guarantees
 
   // The update function with its own parameter type: called with the target, the event's
