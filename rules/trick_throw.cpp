@@ -25,29 +25,42 @@ int CTrickRules::ThrowPartsStand(const int32_t* throwCounts, const int32_t* pool
     if (forced) std::memcpy(forced, part, sizeof(CardCounts));
     return forced == nullptr;  // without a forced list the first beaten part decides
   };
+  // The others' strongest tractor and group of a size do not change while the throw's parts
+  // are taken, so each is looked up once, when a part of that size first needs it.
+  struct Strongest {
+    bool searched = false;
+    bool found = false;
+    CardCounts counts = {};
+  };
   for (int size = decks_; size >= 2; --size) {
+    Strongest best;
     for (;;) {
       CardCounts part = {};
       int length = 0;
       if (!FindTractorIn(minTractor_[size], size, rest, suit, part, 1, &length, trump, level)) {
         break;
       }
-      CardCounts best = {};
-      int bestLength = 0;
-      if (FindTractorIn(minTractor_[size], size, others, suit, best, 0, &bestLength, trump,
-                        level) &&
-          CompareTractors(part, best, trump, level) < 0 && beaten(part)) {
+      if (!best.searched) {
+        int bestLength = 0;
+        best.searched = true;
+        best.found = FindTractorIn(minTractor_[size], size, others, suit, best.counts, 0,
+                                   &bestLength, trump, level) != 0;
+      }
+      if (best.found && CompareTractors(part, best.counts, trump, level) < 0 && beaten(part)) {
         return 0;
       }
     }
   }
   for (int size = decks_; size >= 1; --size) {
+    Strongest best;
     for (;;) {
       CardCounts part = {};
       if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
-      CardCounts best = {};
-      if (FindGroupIn(size, others, suit, best, 0, trump, level) &&
-          CompareGroups(part, best, trump, level) < 0 && beaten(part)) {
+      if (!best.searched) {
+        best.searched = true;
+        best.found = FindGroupIn(size, others, suit, best.counts, 0, trump, level) != 0;
+      }
+      if (best.found && CompareGroups(part, best.counts, trump, level) < 0 && beaten(part)) {
         return 0;
       }
     }
