@@ -278,6 +278,55 @@ void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   }
 }
 
+void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range) {
+  constexpr int kShortArray = 16;
+  constexpr int kMaxItems = 128;
+  if (n <= kShortArray || n > kMaxItems || range <= 0) {
+    SortByKeyDesc(companion, keys, n);
+    return;
+  }
+  // Bucket 0 holds the highest keys; keys of a bucket stay in their input order until the
+  // insertion pass, which meets every pair of equal keys as neighbours.
+  auto bucketOf = [&](int32_t key) {
+    return n - 1 - static_cast<int>(static_cast<int64_t>(key) * n / range);
+  };
+  int starts[kMaxItems + 1] = {};
+  for (int i = 0; i < n; ++i) {
+    if (keys[i] < 0 || keys[i] >= range) {
+      SortByKeyDesc(companion, keys, n);
+      return;
+    }
+    ++starts[bucketOf(keys[i]) + 1];
+  }
+  for (int b = 0; b < n; ++b) starts[b + 1] += starts[b];
+  int32_t sortedKeys[kMaxItems], sortedItems[kMaxItems];
+  int fill[kMaxItems];
+  std::copy(starts, starts + n, fill);
+  for (int i = 0; i < n; ++i) {
+    const int at = fill[bucketOf(keys[i])]++;
+    sortedKeys[at] = keys[i];
+    sortedItems[at] = companion[i];
+  }
+  for (int b = 0; b < n; ++b) {
+    for (int i = starts[b] + 1; i < starts[b + 1]; ++i) {
+      const int32_t key = sortedKeys[i], item = sortedItems[i];
+      int j = i;
+      for (; j > starts[b] && sortedKeys[j - 1] <= key; --j) {
+        if (sortedKeys[j - 1] == key) {
+          ExchangeSortByKeyDesc(companion, keys, n);
+          return;
+        }
+        sortedKeys[j] = sortedKeys[j - 1];
+        sortedItems[j] = sortedItems[j - 1];
+      }
+      sortedKeys[j] = key;
+      sortedItems[j] = item;
+    }
+  }
+  std::copy(sortedKeys, sortedKeys + n, keys);
+  std::copy(sortedItems, sortedItems + n, companion);
+}
+
 int RemoveListedCards(int32_t* list, const int32_t* other, int n) {
   int removed = 0;
   for (int i = 0; i < n; ++i) {

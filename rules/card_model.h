@@ -140,5 +140,8 @@ int CountCardsByIndex(const CardFunctionTable& table, const CardId* cards, int n
 void SortIntsAsc(int32_t* values, int n);
 void SortByKeyAsc(int32_t* companion, int32_t* keys, int n);
 void SortByKeyDesc(int32_t* companion, int32_t* keys, int n);
+// The same order as SortByKeyDesc for keys in 0..range-1, found in linear expected time by
+// spreading the keys over n buckets (short or out-of-range arrays go to SortByKeyDesc).
+void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range);
 // Every entry of list that is not -1 and occurs in other becomes -1; returns how many.
 int RemoveListedCards(int32_t* list, const int32_t* other, int n);

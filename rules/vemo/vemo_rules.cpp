@@ -168,7 +168,7 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
     ids[id] = id;
     keys[id] = DrawBelow(source, kShuffleKeyRange);
   }
-  SortByKeyDesc(ids, keys, kVemoCardCount);
+  SortBoundedKeysDesc(ids, keys, kVemoCardCount, kShuffleKeyRange);
   for (int j = 0; j < kVemoCardCount; ++j) {
     const CardId card = ids[j];
     cards[j] = DealCardRecord{
