@@ -287,8 +287,9 @@ void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range
   }
   // Bucket 0 holds the highest keys; keys of a bucket stay in their input order until the
   // insertion pass, which meets every pair of equal keys as neighbours.
-  auto bucketOf = [&](int32_t key) {
-    return n - 1 - static_cast<int>(static_cast<int64_t>(key) * n / range);
+  const uint64_t scale = (static_cast<uint64_t>(n) << 32) / static_cast<uint64_t>(range);
+  auto bucketOf = [&](int32_t key) {  // key * n / range, rounded down, without a division
+    return n - 1 - static_cast<int>((static_cast<uint64_t>(key) * scale) >> 32);
   };
   int starts[kMaxItems + 1] = {};
   for (int i = 0; i < n; ++i) {
