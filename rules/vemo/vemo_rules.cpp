@@ -102,6 +102,7 @@ void CVemoRules::ClearDealSetup() {
 void CVemoRules::Reset(int full) {
   CTrickRules::Reset(full);
   ResetTableStateBlock(table_.get());
+  SyncCardRecords();
   if (full) {
     ClearSeriesState();
     std::memset(scoreHistory_, 0, sizeof scoreHistory_);
@@ -175,6 +176,7 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
         card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), CARD_STATE_DECK, -1, j, 0};
     recordOf_[card] = j;
   }
+  for (DeckSet& set : handSets_) set.Clear();
 }
 
 int CVemoRules::StartDeal() {
