@@ -285,44 +285,40 @@ void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range
     SortByKeyDesc(companion, keys, n);
     return;
   }
-  // Bucket 0 holds the highest keys; keys of a bucket stay in their input order until the
-  // insertion pass, which meets every pair of equal keys as neighbours.
+  // Spread over n buckets by key, highest first, then one insertion pass: only keys of one
+  // bucket are out of order, and every pair of equal keys meets there as neighbours.
   const uint64_t scale = (static_cast<uint64_t>(n) << 32) / static_cast<uint64_t>(range);
-  auto bucketOf = [&](int32_t key) {  // key * n / range, rounded down, without a division
-    return n - 1 - static_cast<int>((static_cast<uint64_t>(key) * scale) >> 32);
-  };
-  int starts[kMaxItems + 1] = {};
+  int fill[kMaxItems + 1] = {};
+  uint8_t bucket[kMaxItems];
   for (int i = 0; i < n; ++i) {
     if (keys[i] < 0 || keys[i] >= range) {
       SortByKeyDesc(companion, keys, n);
       return;
     }
-    ++starts[bucketOf(keys[i]) + 1];
+    // key * n / range, rounded down, without a division; bucket 0 for the highest keys
+    bucket[i] = static_cast<uint8_t>(n - 1 - ((static_cast<uint64_t>(keys[i]) * scale) >> 32));
+    ++fill[bucket[i] + 1];
   }
-  for (int b = 0; b < n; ++b) starts[b + 1] += starts[b];
+  for (int b = 0; b < n; ++b) fill[b + 1] += fill[b];
   int32_t sortedKeys[kMaxItems], sortedItems[kMaxItems];
-  int fill[kMaxItems];
-  std::copy(starts, starts + n, fill);
   for (int i = 0; i < n; ++i) {
-    const int at = fill[bucketOf(keys[i])]++;
+    const int at = fill[bucket[i]]++;
     sortedKeys[at] = keys[i];
     sortedItems[at] = companion[i];
   }
-  for (int b = 0; b < n; ++b) {
-    for (int i = starts[b] + 1; i < starts[b + 1]; ++i) {
-      const int32_t key = sortedKeys[i], item = sortedItems[i];
-      int j = i;
-      for (; j > starts[b] && sortedKeys[j - 1] <= key; --j) {
-        if (sortedKeys[j - 1] == key) {
-          ExchangeSortByKeyDesc(companion, keys, n);
-          return;
-        }
-        sortedKeys[j] = sortedKeys[j - 1];
-        sortedItems[j] = sortedItems[j - 1];
+  for (int i = 1; i < n; ++i) {
+    const int32_t key = sortedKeys[i], item = sortedItems[i];
+    int j = i;
+    for (; j > 0 && sortedKeys[j - 1] <= key; --j) {
+      if (sortedKeys[j - 1] == key) {
+        ExchangeSortByKeyDesc(companion, keys, n);
+        return;
       }
-      sortedKeys[j] = key;
-      sortedItems[j] = item;
+      sortedKeys[j] = sortedKeys[j - 1];
+      sortedItems[j] = sortedItems[j - 1];
     }
+    sortedKeys[j] = key;
+    sortedItems[j] = item;
   }
   std::copy(sortedKeys, sortedKeys + n, keys);
   std::copy(sortedItems, sortedItems + n, companion);

@@ -102,7 +102,8 @@ void CVemoRules::ClearDealSetup() {
 void CVemoRules::Reset(int full) {
   CTrickRules::Reset(full);
   ResetTableStateBlock(table_.get());
-  SyncCardRecords();
+  for (DeckSet& set : handSets_) set.Clear();
+  std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
   if (full) {
     ClearSeriesState();
     std::memset(scoreHistory_, 0, sizeof scoreHistory_);
@@ -179,6 +180,21 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
   for (DeckSet& set : handSets_) set.Clear();
 }
 
+void CVemoRules::DealHands() {
+  // What DealOneCard does for chair 0, 1, 2, 3 in turn, 25 rounds, in one pass.
+  DealState& deal = table_->deal;
+  for (int j = 0; j < kVemoChairs * kVemoHandCards; ++j) {
+    const int chair = j % kVemoChairs;
+    DealCardRecord& rec = deal.cards[j];
+    rec.state = CARD_STATE_HAND;
+    rec.owner = chair;
+    rec.position = 0;
+    handSets_[chair].Add(j);
+    ++hands_[chair][VemoIndexOf(rec.cardId)];
+  }
+  deal.dealtCount = kVemoChairs * kVemoHandCards;
+}
+
 int CVemoRules::StartDeal() {
   std::fill(std::begin(agreementWords_), std::end(agreementWords_), 0);
   ApplyRoomWaits();
@@ -196,9 +212,7 @@ int CVemoRules::StartDeal() {
   deal.ledSuit = -1;
   std::memset(hands_, 0, sizeof hands_);
   ShuffleInto(deal.cards);
-  for (int round = 0; round < kVemoHandCards; ++round) {
-    for (int chair = 0; chair < kVemoChairs; ++chair) DealOneCard(chair);
-  }
+  DealHands();
   FillMinusOne(bottom_, kBottomSlots);
   if (kVemoCardCount - deal.dealtCount >= kVemoBottomCards) {
     for (int k = 0; k < kVemoBottomCards; ++k) {

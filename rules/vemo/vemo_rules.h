@@ -288,6 +288,7 @@ class CVemoRules : public CTrickRules {
   void ClearDealSetup();
   void ApplyRoomWaits();
   void ShuffleInto(DealCardRecord* cards);
+  void DealHands();  // 25 cards to each chair from the shuffled deck; the bottom stays
   const DealCardRecord* FindRecord(CardId card) const;
   // The one place a card record changes state or owner; keeps the hand sets.
   void PlaceCard(DealCardRecord& rec, int state, int owner);
