@@ -3,6 +3,7 @@
 #include "rules/vemo/vemo_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/fs/path.h"
@@ -171,10 +172,18 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
     keys[id] = DrawBelow(source, kShuffleKeyRange);
   }
   SortBoundedKeysDesc(ids, keys, kVemoCardCount, kShuffleKeyRange);
+  static constexpr auto kDeckRecords = [] {
+    std::array<DealCardRecord, kVemoCardCount> records{};
+    for (int card = 0; card < kVemoCardCount; ++card) {
+      records[card] = DealCardRecord{
+          card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), CARD_STATE_DECK, -1, 0, 0};
+    }
+    return records;
+  }();
   for (int j = 0; j < kVemoCardCount; ++j) {
     const CardId card = ids[j];
-    cards[j] = DealCardRecord{
-        card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), CARD_STATE_DECK, -1, j, 0};
+    cards[j] = kDeckRecords[card];
+    cards[j].position = j;
     recordOf_[card] = j;
   }
   for (DeckSet& set : handSets_) set.Clear();
@@ -190,7 +199,7 @@ void CVemoRules::DealHands() {
     rec.owner = chair;
     rec.position = 0;
     handSets_[chair].Add(j);
-    ++hands_[chair][VemoIndexOf(rec.cardId)];
+    ++hands_[chair][rec.cardIndex];
   }
   deal.dealtCount = kVemoChairs * kVemoHandCards;
 }
