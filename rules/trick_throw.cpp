@@ -49,7 +49,7 @@ int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts
   struct Strongest {
     bool searched = false;
     bool found = false;
-    CardCounts counts = {};
+    CardCounts counts;  // cleared when searched
   };
   for (int size = decks_; size >= 2; --size) {
     Strongest best[kMaxChairs];
@@ -63,6 +63,7 @@ int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts
         if (!best[c].searched) {
           int bestLength = 0;
           best[c].searched = true;
+          std::memset(best[c].counts, 0, sizeof best[c].counts);
           best[c].found = FindTractorIn(minTractor_[size], size, others[c], suit, best[c].counts, 0,
                                         &bestLength, trump, level) != 0;
         }
@@ -81,6 +82,7 @@ int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts
       for (int c = 0; c < poolCount; ++c) {
         if (!best[c].searched) {
           best[c].searched = true;
+          std::memset(best[c].counts, 0, sizeof best[c].counts);
           best[c].found = FindGroupIn(size, others[c], suit, best[c].counts, 0, trump, level) != 0;
         }
         if (best[c].found && CompareGroups(part, best[c].counts, trump, level) < 0 &&
