@@ -137,6 +137,20 @@ int CountCardsByIndex(const CardId* cards, int n, int32_t* counts, int countsLen
 int CountCardsByIndex(const CardFunctionTable& table, const CardId* cards, int n, int32_t* counts,
                       int countsLength, int options);
 
+// The first i in from..end-1 with values[i] != 0, end when there is none; runs of zeros are
+// passed over eight entries at a time.
+inline int NextNonZero(const int32_t* values, int from, int end) {
+  constexpr int kBlock = 8;
+  int i = from;
+  for (; i + kBlock <= end; i += kBlock) {
+    int32_t any = 0;
+    for (int k = 0; k < kBlock; ++k) any |= values[i + k];
+    if (any != 0) break;
+  }
+  while (i < end && values[i] == 0) ++i;
+  return i;
+}
+
 void SortIntsAsc(int32_t* values, int n);
 void SortByKeyAsc(int32_t* companion, int32_t* keys, int n);
 void SortByKeyDesc(int32_t* companion, int32_t* keys, int n);

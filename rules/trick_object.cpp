@@ -239,10 +239,8 @@ int CTrickRules::GetCardIndex(CardId card) {
 }
 
 int CTrickRules::GetFirstIndex(const int32_t* counts) {
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] != 0) return i;
-  }
-  return -1;
+  const int i = NextNonZero(counts, 1, indexLength_);
+  return i < indexLength_ ? i : -1;
 }
 
 int CTrickRules::GetFirstRank(const int32_t* ranks) {
