@@ -151,6 +151,20 @@ inline int NextNonZero(const int32_t* values, int from, int end) {
   return i;
 }
 
+// The first i in from..end-1 with cards[i] != -1, end when there is none; runs of -1 are passed
+// over eight entries at a time.
+inline int NextListed(const int32_t* cards, int from, int end) {
+  constexpr int kBlock = 8;
+  int i = from;
+  for (; i + kBlock <= end; i += kBlock) {
+    int32_t all = -1;
+    for (int k = 0; k < kBlock; ++k) all &= cards[i + k];
+    if (all != -1) break;
+  }
+  while (i < end && cards[i] == -1) ++i;
+  return i;
+}
+
 void SortIntsAsc(int32_t* values, int n);
 void SortByKeyAsc(int32_t* companion, int32_t* keys, int n);
 void SortByKeyDesc(int32_t* companion, int32_t* keys, int n);

@@ -182,7 +182,7 @@ int CTrickRules::BuildResult(void* out, size_t size, int a, int b) {
 
 int CTrickRules::CountList(const CardId* cards, int n, int32_t* counts) {
   int valid = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = NextListed(cards, 0, n); i < n; i = NextListed(cards, i + 1, n)) {
     const CardId card = cards[i];
     if (card < 0) continue;
     ++valid;

@@ -28,8 +28,8 @@ bool CVemoRules::IsValidCardList(int chair, const PlayGroup& play) const {
   const int count = play.cardCount;
   const DeckSet* hand = HandSet(chair);
   if (!ValidChair(chair) || !hand || count < 1 || count > kMaxPlayCards) return false;
-  for (int i = count; i < kMaxPlayCards; ++i) {
-    if (play.cards[i] != -1) return false;  // a card after the count, or after a gap
+  if (NextListed(play.cards, count, kMaxPlayCards) < kMaxPlayCards) {
+    return false;  // a card after the count, or after a gap
   }
   DeckSet listed;  // deck positions of the cards so far
   for (int i = 0; i < count; ++i) {

@@ -185,7 +185,7 @@ int CVemoRules::CountSuitCardsInList(const CardId* cards, int n, int suit, int t
     return CTrickRules::CountSuitCardsInList(cards, n, suit, trump, level);
   }
   int total = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = NextListed(cards, 0, n); i < n; i = NextListed(cards, i + 1, n)) {
     if (cards[i] < 0) continue;
     const int index = VemoIndexOf(cards[i]);
     total += index % kVemoRowWidth != 0 && indexInfo_[index].suit == suit;
