@@ -195,10 +195,8 @@ void CVemoRules::DealHands() {
   for (int j = 0; j < kVemoChairs * kVemoHandCards; ++j) {
     const int chair = j % kVemoChairs;
     DealCardRecord& rec = deal.cards[j];
-    rec.state = CARD_STATE_HAND;
-    rec.owner = chair;
+    PlaceCard(rec, CARD_STATE_HAND, chair);
     rec.position = 0;
-    handSets_[chair].Add(j);
     ++hands_[chair][rec.cardIndex];
   }
   deal.dealtCount = kVemoChairs * kVemoHandCards;
@@ -226,7 +224,7 @@ int CVemoRules::StartDeal() {
   if (kVemoCardCount - deal.dealtCount >= kVemoBottomCards) {
     for (int k = 0; k < kVemoBottomCards; ++k) {
       DealCardRecord& rec = deal.cards[deal.dealtCount + k];
-      rec.state = CARD_STATE_BOTTOM;
+      PlaceCard(rec, CARD_STATE_BOTTOM, rec.owner);
       rec.position = k;
       bottom_[k] = rec.cardId;
     }
