@@ -137,31 +137,34 @@ int CountCardsByIndex(const CardId* cards, int n, int32_t* counts, int countsLen
 int CountCardsByIndex(const CardFunctionTable& table, const CardId* cards, int n, int32_t* counts,
                       int countsLength, int options);
 
-// The first i in from..end-1 with values[i] != 0, end when there is none; runs of zeros are
-// passed over eight entries at a time.
+// The first i in from..end-1 with values[i] != 0, end when there is none. Inside a run of
+// zeros, whole blocks of eight are passed over with one test.
 inline int NextNonZero(const int32_t* values, int from, int end) {
   constexpr int kBlock = 8;
   int i = from;
-  for (; i + kBlock <= end; i += kBlock) {
+  while (i < end && values[i] == 0) {
     int32_t any = 0;
-    for (int k = 0; k < kBlock; ++k) any |= values[i + k];
-    if (any != 0) break;
+    if (i + kBlock <= end) {
+      for (int k = 0; k < kBlock; ++k) any |= values[i + k];
+    }
+    i += i + kBlock <= end && any == 0 ? kBlock : 1;
   }
-  while (i < end && values[i] == 0) ++i;
   return i;
 }
 
-// The first i in from..end-1 with cards[i] != -1, end when there is none; runs of -1 are passed
-// over eight entries at a time.
+// The first i in from..end-1 with cards[i] != -1, end when there is none. Inside a run of -1,
+// whole blocks of eight are passed over with one test.
 inline int NextListed(const int32_t* cards, int from, int end) {
   constexpr int kBlock = 8;
   int i = from;
-  for (; i + kBlock <= end; i += kBlock) {
-    int32_t all = -1;
-    for (int k = 0; k < kBlock; ++k) all &= cards[i + k];
-    if (all != -1) break;
+  while (i < end && cards[i] == -1) {
+    int32_t all = 0;
+    if (i + kBlock <= end) {
+      all = -1;
+      for (int k = 0; k < kBlock; ++k) all &= cards[i + k];
+    }
+    i += i + kBlock <= end && all == -1 ? kBlock : 1;
   }
-  while (i < end && cards[i] == -1) ++i;
   return i;
 }
 
