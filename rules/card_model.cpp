@@ -278,6 +278,52 @@ void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   }
 }
 
+void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range) {
+  constexpr int kShortArray = 16;
+  constexpr int kMaxItems = 128;
+  if (n <= kShortArray || n > kMaxItems || range <= 0) {
+    SortByKeyDesc(companion, keys, n);
+    return;
+  }
+  // Spread over n buckets by key, highest first, then one insertion pass: only keys of one
+  // bucket are out of order, and every pair of equal keys meets there as neighbours.
+  const uint64_t scale = (static_cast<uint64_t>(n) << 32) / static_cast<uint64_t>(range);
+  int fill[kMaxItems + 1] = {};
+  uint8_t bucket[kMaxItems];
+  for (int i = 0; i < n; ++i) {
+    if (keys[i] < 0 || keys[i] >= range) {
+      SortByKeyDesc(companion, keys, n);
+      return;
+    }
+    // key * n / range, rounded down, without a division; bucket 0 for the highest keys
+    bucket[i] = static_cast<uint8_t>(n - 1 - ((static_cast<uint64_t>(keys[i]) * scale) >> 32));
+    ++fill[bucket[i] + 1];
+  }
+  for (int b = 0; b < n; ++b) fill[b + 1] += fill[b];
+  int32_t sortedKeys[kMaxItems], sortedItems[kMaxItems];
+  for (int i = 0; i < n; ++i) {
+    const int at = fill[bucket[i]]++;
+    sortedKeys[at] = keys[i];
+    sortedItems[at] = companion[i];
+  }
+  for (int i = 1; i < n; ++i) {
+    const int32_t key = sortedKeys[i], item = sortedItems[i];
+    int j = i;
+    for (; j > 0 && sortedKeys[j - 1] <= key; --j) {
+      if (sortedKeys[j - 1] == key) {
+        ExchangeSortByKeyDesc(companion, keys, n);
+        return;
+      }
+      sortedKeys[j] = sortedKeys[j - 1];
+      sortedItems[j] = sortedItems[j - 1];
+    }
+    sortedKeys[j] = key;
+    sortedItems[j] = item;
+  }
+  std::copy(sortedKeys, sortedKeys + n, keys);
+  std::copy(sortedItems, sortedItems + n, companion);
+}
+
 int RemoveListedCards(int32_t* list, const int32_t* other, int n) {
   int removed = 0;
   for (int i = 0; i < n; ++i) {

@@ -137,8 +137,42 @@ int CountCardsByIndex(const CardId* cards, int n, int32_t* counts, int countsLen
 int CountCardsByIndex(const CardFunctionTable& table, const CardId* cards, int n, int32_t* counts,
                       int countsLength, int options);
 
+// The first i in from..end-1 with values[i] != 0, end when there is none. Inside a run of
+// zeros, whole blocks of eight are passed over with one test.
+inline int NextNonZero(const int32_t* values, int from, int end) {
+  constexpr int kBlock = 8;
+  int i = from;
+  while (i < end && values[i] == 0) {
+    int32_t any = 0;
+    if (i + kBlock <= end) {
+      for (int k = 0; k < kBlock; ++k) any |= values[i + k];
+    }
+    i += i + kBlock <= end && any == 0 ? kBlock : 1;
+  }
+  return i;
+}
+
+// The first i in from..end-1 with cards[i] != -1, end when there is none. Inside a run of -1,
+// whole blocks of eight are passed over with one test.
+inline int NextListed(const int32_t* cards, int from, int end) {
+  constexpr int kBlock = 8;
+  int i = from;
+  while (i < end && cards[i] == -1) {
+    int32_t all = 0;
+    if (i + kBlock <= end) {
+      all = -1;
+      for (int k = 0; k < kBlock; ++k) all &= cards[i + k];
+    }
+    i += i + kBlock <= end && all == -1 ? kBlock : 1;
+  }
+  return i;
+}
+
 void SortIntsAsc(int32_t* values, int n);
 void SortByKeyAsc(int32_t* companion, int32_t* keys, int n);
 void SortByKeyDesc(int32_t* companion, int32_t* keys, int n);
+// The same order as SortByKeyDesc for keys in 0..range-1, found in linear expected time by
+// spreading the keys over n buckets (short or out-of-range arrays go to SortByKeyDesc).
+void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range);
 // Every entry of list that is not -1 and occurs in other becomes -1; returns how many.
 int RemoveListedCards(int32_t* list, const int32_t* other, int n);

@@ -56,8 +56,8 @@ int CTrickRules::CountSuitCardsInList(const CardId* cards, int n, int suit, int 
 int CTrickRules::GetCountsSuit(const int32_t* counts, int trump, int level) {
   bool found = false;
   int suit = -1;
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] == 0) continue;
+  const int end = indexLength_;
+  for (int i = NextNonZero(counts, 1, end); i < end; i = NextNonZero(counts, i + 1, end)) {
     const int s = GetIndexSuit(i, trump, level);
     if (!found) {
       found = true;
@@ -176,8 +176,8 @@ int CTrickRules::CompareTrumpCards(int sa, int va, int sb, int vb, int tieFlag, 
 
 int CTrickRules::GetTopIndex(const int32_t* counts, int fixedFlag, int trump, int level) {
   int current = -1;
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] == 0) continue;
+  const int end = indexLength_;
+  for (int i = NextNonZero(counts, 1, end); i < end; i = NextNonZero(counts, i + 1, end)) {
     if (current < 0 || CompareIndexes(i, current, 0, fixedFlag, trump, level) > 0) current = i;
   }
   return current;
@@ -186,8 +186,8 @@ int CTrickRules::GetTopIndex(const int32_t* counts, int fixedFlag, int trump, in
 int CTrickRules::GetLowestIndex(const int32_t* counts, int fixedFlag, int trump, int level) {
   int current = 0;
   bool found = false;
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] == 0) continue;
+  const int end = indexLength_;
+  for (int i = NextNonZero(counts, 1, end); i < end; i = NextNonZero(counts, i + 1, end)) {
     if (!found) {
       current = i;
       found = true;

@@ -182,7 +182,7 @@ int CTrickRules::BuildResult(void* out, size_t size, int a, int b) {
 
 int CTrickRules::CountList(const CardId* cards, int n, int32_t* counts) {
   int valid = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = NextListed(cards, 0, n); i < n; i = NextListed(cards, i + 1, n)) {
     const CardId card = cards[i];
     if (card < 0) continue;
     ++valid;
@@ -239,10 +239,8 @@ int CTrickRules::GetCardIndex(CardId card) {
 }
 
 int CTrickRules::GetFirstIndex(const int32_t* counts) {
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] != 0) return i;
-  }
-  return -1;
+  const int i = NextNonZero(counts, 1, indexLength_);
+  return i < indexLength_ ? i : -1;
 }
 
 int CTrickRules::GetFirstRank(const int32_t* ranks) {

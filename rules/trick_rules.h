@@ -377,10 +377,16 @@ class CTrickRules : public CTableRules {
     return index > 0 && index < indexLength_ && index % rowWidth_ != 0;
   }
   // Shared steps of CheckThrow and CheckThrowParts: 0 when some part of the throw is beaten
-  // by the pool (a copy of throwCounts is consumed); with force, the last beaten part lands in
-  // forced and the result stays 1.
+  // by the pool (a copy of throwCounts is consumed); with forced, the last beaten part lands
+  // there.
   int ThrowPartsStand(const int32_t* throwCounts, const int32_t* pool, int suit, int trump,
                       int level, int32_t* forced);
+  // The same against up to kMaxChairs pools, the throw taken apart once: 0 when some pool
+  // beats some part. With forced (one entry per pool), each beating pool's last beaten part
+  // lands in its entry and beatenBy (one per pool) marks it; without, the first beaten part
+  // ends the check.
+  int ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts* pools, int poolCount,
+                         int suit, int trump, int level, CardCounts* forced, bool* beatenBy);
   void ClearDealState();
   int ChooseFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level, bool plain,

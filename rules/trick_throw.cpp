@@ -15,40 +15,80 @@ int CTrickRules::GetThrowType(const CardId* cards, int n, int trump, int level) 
 
 int CTrickRules::ThrowPartsStand(const int32_t* throwCounts, const int32_t* pool, int suit,
                                  int trump, int level, int32_t* forced) {
+  CardCounts pools[1];
+  std::memcpy(pools[0], pool, sizeof pools[0]);
+  CardCounts forcedParts[1];
+  bool beaten[1] = {};
+  const int stands = ThrowPartsStandAll(throwCounts, pools, 1, suit, trump, level,
+                                        forced ? forcedParts : nullptr, beaten);
+  if (forced && beaten[0]) std::memcpy(forced, forcedParts[0], sizeof(CardCounts));
+  return stands;
+}
+
+int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts* pools,
+                                    int poolCount, int suit, int trump, int level,
+                                    CardCounts* forced, bool* beatenBy) {
+  poolCount = std::clamp(poolCount, 0, kMaxChairs);
   CardCounts rest;
-  CardCounts others;
   std::memcpy(rest, throwCounts, sizeof rest);
-  std::memcpy(others, pool, sizeof others);
+  CardCounts others[kMaxChairs];
+  for (int c = 0; c < poolCount; ++c) {
+    std::memcpy(others[c], pools[c], sizeof others[c]);
+    if (beatenBy) beatenBy[c] = false;
+  }
   bool stands = true;
-  auto beaten = [&](const int32_t* part) {
+  // Whether pool c beats the part; without forced parts the first beaten part decides.
+  auto beaten = [&](int c, const int32_t* part) {
     stands = false;
-    if (forced) std::memcpy(forced, part, sizeof(CardCounts));
-    return forced == nullptr;  // without a forced list the first beaten part decides
+    if (beatenBy) beatenBy[c] = true;
+    if (forced) std::memcpy(forced[c], part, sizeof(CardCounts));
+    return forced == nullptr;
+  };
+  // A pool's strongest tractor and group of a size do not change while the throw's parts are
+  // taken, so each is looked up once, when a part of that size first needs it.
+  struct Strongest {
+    bool searched = false;
+    bool found = false;
+    CardCounts counts;  // cleared when searched
   };
   for (int size = decks_; size >= 2; --size) {
+    Strongest best[kMaxChairs];
     for (;;) {
       CardCounts part = {};
       int length = 0;
       if (!FindTractorIn(minTractor_[size], size, rest, suit, part, 1, &length, trump, level)) {
         break;
       }
-      CardCounts best = {};
-      int bestLength = 0;
-      if (FindTractorIn(minTractor_[size], size, others, suit, best, 0, &bestLength, trump,
-                        level) &&
-          CompareTractors(part, best, trump, level) < 0 && beaten(part)) {
-        return 0;
+      for (int c = 0; c < poolCount; ++c) {
+        if (!best[c].searched) {
+          int bestLength = 0;
+          best[c].searched = true;
+          std::memset(best[c].counts, 0, sizeof best[c].counts);
+          best[c].found = FindTractorIn(minTractor_[size], size, others[c], suit, best[c].counts, 0,
+                                        &bestLength, trump, level) != 0;
+        }
+        if (best[c].found && CompareTractors(part, best[c].counts, trump, level) < 0 &&
+            beaten(c, part)) {
+          return 0;
+        }
       }
     }
   }
   for (int size = decks_; size >= 1; --size) {
+    Strongest best[kMaxChairs];
     for (;;) {
       CardCounts part = {};
       if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
-      CardCounts best = {};
-      if (FindGroupIn(size, others, suit, best, 0, trump, level) &&
-          CompareGroups(part, best, trump, level) < 0 && beaten(part)) {
-        return 0;
+      for (int c = 0; c < poolCount; ++c) {
+        if (!best[c].searched) {
+          best[c].searched = true;
+          std::memset(best[c].counts, 0, sizeof best[c].counts);
+          best[c].found = FindGroupIn(size, others[c], suit, best[c].counts, 0, trump, level) != 0;
+        }
+        if (best[c].found && CompareGroups(part, best[c].counts, trump, level) < 0 &&
+            beaten(c, part)) {
+          return 0;
+        }
       }
     }
   }
@@ -95,17 +135,21 @@ int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const 
   };
 
   if (!force) {
-    for (int c = 0; c < chairs_; ++c) {
-      if (!use[c]) continue;
-      if (options_ & RULE_OPT_THROW_ANY_SINGLE) {
+    if (options_ & RULE_OPT_THROW_ANY_SINGLE) {
+      for (int c = 0; c < chairs_; ++c) {
+        if (!use[c]) continue;
         for (int t = 1; t < indexLength_; ++t) {
           if (throwCounts[t] > 0 && beatsIndex(examined[c], t)) return 0;
         }
-      } else if (!ThrowPartsStand(throwCounts, examined[c], suit, trump, level, nullptr)) {
-        return 0;
       }
+      return 1;
     }
-    return 1;
+    CardCounts pools[kMaxChairs];
+    int poolCount = 0;
+    for (int c = 0; c < chairs_; ++c) {
+      if (use[c]) std::memcpy(pools[poolCount++], examined[c], sizeof pools[0]);
+    }
+    return ThrowPartsStandAll(throwCounts, pools, poolCount, suit, trump, level, nullptr, nullptr);
   }
 
   CardCounts forced = {};
@@ -132,13 +176,15 @@ int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const 
     }
     if (chosen > 0) forced[chosen] = 1;
   } else {
+    // The last chair that beats a part gives its last beaten part.
+    CardCounts beatenParts[kMaxChairs];
+    bool beatenBy[kMaxChairs] = {};
+    ThrowPartsStandAll(throwCounts, examined, chairs_, suit, trump, level, beatenParts, beatenBy);
     bool any = false;
     for (int c = 0; c < chairs_; ++c) {
-      CardCounts part = {};
-      if (!ThrowPartsStand(throwCounts, examined[c], suit, trump, level, part)) {
-        std::memcpy(forced, part, sizeof forced);
-        any = true;
-      }
+      if (!beatenBy[c]) continue;
+      std::memcpy(forced, beatenParts[c], sizeof forced);
+      any = true;
     }
     if (!any) {
       const int weakest = GetLowestIndex(throwCounts, 0, trump, level);

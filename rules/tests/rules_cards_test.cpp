@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/card_model.h"
+#include "rules/rules_support.h"
 #include "rules/tests/support/trick_test_rules.h"
 #include "rules/trick_rules.h"
 
@@ -210,31 +211,58 @@ TEST(RulesCardArrays, SortsAndRemoval) {
   EXPECT_EQ(std::vector<int32_t>(list, list + 4), (std::vector<int32_t>{-1, -1, 7, -1}));
 }
 
-// Long arrays: distinct keys come out descending with their items; with an equal pair the
-// order is the one the pairwise exchange gives (equal keys in exchange order, not input order).
-TEST(RulesCardArrays, LongSortByKeyDescKeepsTheExchangeOrder) {
-  constexpr int kN = 40;
-  int32_t items[kN], keys[kN], exchangeItems[kN], exchangeKeys[kN];
-  for (const bool withTie : {false, true}) {
-    for (int i = 0; i < kN; ++i) {
-      items[i] = exchangeItems[i] = i;
-      keys[i] = exchangeKeys[i] = (i * 17) % kN;  // a permutation of 0..kN-1
-    }
-    if (withTie) keys[5] = exchangeKeys[5] = keys[30];
-    for (int i = 0; i < kN; ++i) {
-      for (int j = i + 1; j < kN; ++j) {
-        if (exchangeKeys[j] > exchangeKeys[i]) {
-          std::swap(exchangeKeys[i], exchangeKeys[j]);
-          std::swap(exchangeItems[i], exchangeItems[j]);
-        }
+// The pairwise exchange that fixes the order of equal keys.
+void ExchangeSortDesc(std::vector<int32_t>& items, std::vector<int32_t>& keys) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t j = i + 1; j < keys.size(); ++j) {
+      if (keys[j] > keys[i]) {
+        std::swap(keys[i], keys[j]);
+        std::swap(items[i], items[j]);
       }
     }
-    SortByKeyDesc(items, keys, kN);
-    EXPECT_EQ(std::vector<int32_t>(items, items + kN),
-              std::vector<int32_t>(exchangeItems, exchangeItems + kN))
-        << withTie;
-    EXPECT_EQ(std::vector<int32_t>(keys, keys + kN),
-              std::vector<int32_t>(exchangeKeys, exchangeKeys + kN));
+  }
+}
+
+// Long arrays: distinct keys come out descending with their items; with an equal pair the
+// order is the one the pairwise exchange gives (equal keys in exchange order, not input order).
+// Both long sorts, the bounded one also on shuffle-sized arrays of random keys.
+TEST(RulesCardArrays, LongSortsByKeyDescKeepTheExchangeOrder) {
+  struct Case {
+    std::vector<int32_t> keys;
+    int32_t range;
+  };
+  std::vector<Case> cases;
+  constexpr int kN = 40;
+  for (const bool withTie : {false, true}) {
+    Case c{std::vector<int32_t>(kN), kN};
+    for (int i = 0; i < kN; ++i) c.keys[i] = (i * 17) % kN;  // a permutation of 0..kN-1
+    if (withTie) c.keys[5] = c.keys[30];
+    cases.push_back(c);
+  }
+  SeededRandomSource source(7);
+  for (int round = 0; round < 300; ++round) {  // about one in twenty has an equal pair
+    Case c{std::vector<int32_t>(108), 108000};
+    for (int32_t& key : c.keys) key = DrawBelow(source, c.range);
+    cases.push_back(c);
+  }
+  cases.push_back(
+      {{5, 9, -3, 7, 1, 0, 2, 8, 4, 6, 3, 11, 10, 12, 13, 14, 15}, 16});  // out of range
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const int n = static_cast<int>(cases[k].keys.size());
+    std::vector<int32_t> items(n), expectedKeys = cases[k].keys;
+    for (int i = 0; i < n; ++i) items[i] = 1000 + i;
+    std::vector<int32_t> expectedItems = items;
+    ExchangeSortDesc(expectedItems, expectedKeys);
+    for (const bool bounded : {false, true}) {
+      std::vector<int32_t> gotItems = items, gotKeys = cases[k].keys;
+      if (bounded) {
+        SortBoundedKeysDesc(gotItems.data(), gotKeys.data(), n, cases[k].range);
+      } else {
+        SortByKeyDesc(gotItems.data(), gotKeys.data(), n);
+      }
+      EXPECT_EQ(gotItems, expectedItems) << "case " << k << " bounded " << bounded;
+      EXPECT_EQ(gotKeys, expectedKeys) << "case " << k << " bounded " << bounded;
+    }
   }
 }
 

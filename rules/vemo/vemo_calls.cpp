@@ -112,8 +112,7 @@ int CVemoRules::ApplyCall(CallRecord* call, int* ended) {
     for (int i = 0; i < count && call->cards[i] != -1; ++i) {
       DealCardRecord* rec = FindCardRecord(call->cards[i]);
       if (!rec) continue;
-      rec->state = CARD_STATE_PLAYED;
-      rec->owner = chair;
+      PlaceCard(*rec, CARD_STATE_PLAYED, chair);
       rec->position = i;
       rec->size = count;
     }
@@ -125,7 +124,7 @@ int CVemoRules::ApplyCall(CallRecord* call, int* ended) {
 void CVemoRules::ReturnShownCards(int chair) {
   for (DealCardRecord& rec : table_->deal.cards) {
     if (rec.state == CARD_STATE_PLAYED && (chair < 0 || rec.owner == chair)) {
-      rec.state = CARD_STATE_HAND;
+      PlaceCard(rec, CARD_STATE_HAND, rec.owner);
     }
   }
 }

@@ -2,6 +2,9 @@
 // within a suit (suit = id / 26); the jokers are 104..107, small at even ids, big at odd ids.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "rules/card_model.h"
 
 inline constexpr int kVemoCardCount = 108;
@@ -34,7 +37,17 @@ constexpr int VemoCardOf(int index) {
   return suit == SUIT_JOKER && (value == 1 || value == 2) ? 104 + value - 1 : -1;
 }
 
-constexpr int VemoIndexOf(int card) { return VemoSuitOf(card) * kVemoRowWidth + VemoValueOf(card); }
+// Card index of each id, looked up by VemoIndexOf.
+inline constexpr auto kVemoIndexOfCard = [] {
+  std::array<int8_t, kVemoCardCount> indexes{};
+  for (int card = 0; card < kVemoCardCount; ++card) {
+    indexes[card] = static_cast<int8_t>(VemoSuitOf(card) * kVemoRowWidth + VemoValueOf(card));
+  }
+  return indexes;
+}();
+
+// Index 0 for an id outside 0..107.
+constexpr int VemoIndexOf(int card) { return IsVemoCard(card) ? kVemoIndexOfCard[card] : 0; }
 
 // Points of a face: five 5, ten and king 10, jokers nothing.
 constexpr int VemoFacePoints(int suit, int value) {

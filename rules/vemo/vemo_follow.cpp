@@ -26,20 +26,18 @@ bool IsEmpty(const int32_t* counts) {
 
 bool CVemoRules::IsValidCardList(int chair, const PlayGroup& play) const {
   const int count = play.cardCount;
-  if (!ValidChair(chair) || count < 1 || count > kMaxPlayCards) return false;
-  uint64_t seen[(kVemoCardCount + 63) / 64] = {};  // bit per card id
-  for (int i = 0; i < kMaxPlayCards; ++i) {
-    const CardId card = play.cards[i];
-    if (i >= count) {
-      if (card != -1) return false;  // a card after the count, or after a gap
-      continue;
-    }
-    if (!IsVemoCard(card)) return false;
-    const uint64_t bit = uint64_t{1} << (card % 64);
-    if (seen[card / 64] & bit) return false;
-    seen[card / 64] |= bit;
-    const DealCardRecord* rec = FindRecord(card);
-    if (!rec || rec->state != CARD_STATE_HAND || rec->owner != chair) return false;
+  const DeckSet* hand = HandSet(chair);
+  if (!ValidChair(chair) || !hand || count < 1 || count > kMaxPlayCards) return false;
+  if (NextListed(play.cards, count, kMaxPlayCards) < kMaxPlayCards) {
+    return false;  // a card after the count, or after a gap
+  }
+  DeckSet listed;  // deck positions of the cards so far
+  for (int i = 0; i < count; ++i) {
+    const DealCardRecord* rec = FindRecord(play.cards[i]);
+    if (!rec) return false;
+    const int position = static_cast<int>(rec - table_->deal.cards);
+    if (listed.Has(position) || !hand->Has(position)) return false;
+    listed.Add(position);
   }
   return true;
 }

@@ -185,7 +185,7 @@ int CVemoRules::CountSuitCardsInList(const CardId* cards, int n, int suit, int t
     return CTrickRules::CountSuitCardsInList(cards, n, suit, trump, level);
   }
   int total = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = NextListed(cards, 0, n); i < n; i = NextListed(cards, i + 1, n)) {
     if (cards[i] < 0) continue;
     const int index = VemoIndexOf(cards[i]);
     total += index % kVemoRowWidth != 0 && indexInfo_[index].suit == suit;
@@ -317,13 +317,20 @@ int CVemoRules::SortByOrder(const CardId* list, int count, CardId* out) {
 CardId CVemoRules::GetLowestHandCard(int chair) {
   CardId lowest = -1;
   int lowestRank = 0;
-  for (const DealCardRecord& rec : table_->deal.cards) {
-    if (rec.state != CARD_STATE_HAND || rec.owner != chair || !IsVemoCard(rec.cardId)) continue;
+  auto consider = [&](const DealCardRecord& rec) {  // a later record wins a tie
+    if (!IsVemoCard(rec.cardId)) return;
     const int rank = GetCardRank(rec.cardId);
     if (lowest < 0 || rank <= lowestRank) {
       lowest = rec.cardId;
       lowestRank = rank;
     }
+  };
+  if (const DeckSet* set = HandSet(chair)) {
+    set->ForEach([&](int j) { consider(table_->deal.cards[j]); });
+    return lowest;
+  }
+  for (const DealCardRecord& rec : table_->deal.cards) {
+    if (rec.state == CARD_STATE_HAND && rec.owner == chair) consider(rec);
   }
   return lowest;
 }

@@ -3,6 +3,7 @@
 #include "rules/vemo/vemo_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/fs/path.h"
@@ -102,6 +103,8 @@ void CVemoRules::ClearDealSetup() {
 void CVemoRules::Reset(int full) {
   CTrickRules::Reset(full);
   ResetTableStateBlock(table_.get());
+  for (DeckSet& set : handSets_) set.Clear();
+  std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
   if (full) {
     ClearSeriesState();
     std::memset(scoreHistory_, 0, sizeof scoreHistory_);
@@ -168,13 +171,35 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
     ids[id] = id;
     keys[id] = DrawBelow(source, kShuffleKeyRange);
   }
-  SortByKeyDesc(ids, keys, kVemoCardCount);
+  SortBoundedKeysDesc(ids, keys, kVemoCardCount, kShuffleKeyRange);
+  static constexpr auto kDeckRecords = [] {
+    std::array<DealCardRecord, kVemoCardCount> records{};
+    for (int card = 0; card < kVemoCardCount; ++card) {
+      records[card] = DealCardRecord{
+          card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), CARD_STATE_DECK, -1, 0, 0};
+    }
+    return records;
+  }();
   for (int j = 0; j < kVemoCardCount; ++j) {
     const CardId card = ids[j];
-    cards[j] = DealCardRecord{
-        card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), CARD_STATE_DECK, -1, j, 0};
+    cards[j] = kDeckRecords[card];
+    cards[j].position = j;
     recordOf_[card] = j;
   }
+  for (DeckSet& set : handSets_) set.Clear();
+}
+
+void CVemoRules::DealHands() {
+  // What DealOneCard does for chair 0, 1, 2, 3 in turn, 25 rounds, in one pass.
+  DealState& deal = table_->deal;
+  for (int j = 0; j < kVemoChairs * kVemoHandCards; ++j) {
+    const int chair = j % kVemoChairs;
+    DealCardRecord& rec = deal.cards[j];
+    PlaceCard(rec, CARD_STATE_HAND, chair);
+    rec.position = 0;
+    ++hands_[chair][rec.cardIndex];
+  }
+  deal.dealtCount = kVemoChairs * kVemoHandCards;
 }
 
 int CVemoRules::StartDeal() {
@@ -194,14 +219,12 @@ int CVemoRules::StartDeal() {
   deal.ledSuit = -1;
   std::memset(hands_, 0, sizeof hands_);
   ShuffleInto(deal.cards);
-  for (int round = 0; round < kVemoHandCards; ++round) {
-    for (int chair = 0; chair < kVemoChairs; ++chair) DealOneCard(chair);
-  }
+  DealHands();
   FillMinusOne(bottom_, kBottomSlots);
   if (kVemoCardCount - deal.dealtCount >= kVemoBottomCards) {
     for (int k = 0; k < kVemoBottomCards; ++k) {
       DealCardRecord& rec = deal.cards[deal.dealtCount + k];
-      rec.state = CARD_STATE_BOTTOM;
+      PlaceCard(rec, CARD_STATE_BOTTOM, rec.owner);
       rec.position = k;
       bottom_[k] = rec.cardId;
     }

@@ -14,6 +14,7 @@
 
 #include "rules/rules_support.h"
 #include "rules/trick_rules.h"
+#include "rules/vemo/deck_set.h"
 #include "rules/vemo/vemo_blocks.h"
 #include "rules/vemo/vemo_cards.h"
 #include "rules/vemo/vemo_settings.h"
@@ -207,6 +208,9 @@ class CVemoRules : public CTrickRules {
   virtual void MarkPlayedCardsOut();
   virtual void MarkDoneCardsOut();
   DealCardRecord* FindCardRecord(CardId card) override;
+  // Rebuilds what the rules keep beside the card records (each card's record and each chair's
+  // hand set) after the records were written directly instead of through the card moves.
+  void SyncCardRecords();
   CardId GetFirstHandCard(int chair) override;
   int GetHandCards(int chair, CardId* out) override;
   int OwnsCards(int chair, const CardId* cards, int n) override;
@@ -284,7 +288,12 @@ class CVemoRules : public CTrickRules {
   void ClearDealSetup();
   void ApplyRoomWaits();
   void ShuffleInto(DealCardRecord* cards);
+  void DealHands();  // 25 cards to each chair from the shuffled deck; the bottom stays
   const DealCardRecord* FindRecord(CardId card) const;
+  // The one place a card record changes state or owner; keeps the hand sets.
+  void PlaceCard(DealCardRecord& rec, int state, int owner);
+  // The hand set of a chair 0..3, none for another chair (whose cards a scan finds).
+  const DeckSet* HandSet(int chair) const;
   void AdjustCount(int chair, CardId card, int delta);
   void ChangeStates(int32_t from, int32_t to);
   void ReturnShownCards(int chair);  // -1: every chair
@@ -307,6 +316,7 @@ class CVemoRules : public CTrickRules {
   int32_t rankById_[kVemoCardCount] = {};
   int32_t rankByIndex_[kVemoCardCount] = {};  // the first 64 used
   int32_t recordOf_[kVemoCardCount];          // record position of each card id
+  DeckSet handSets_[kVemoChairs];             // records in state hand, by owner
   // Each card index under the trump and level of the last SetTrump: trump or not, effective
   // suit, and a key that orders the trumps as CompareIndexes does.
   struct IndexInfo {

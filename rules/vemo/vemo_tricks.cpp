@@ -22,6 +22,34 @@ DealCardRecord* CVemoRules::FindCardRecord(CardId card) {
   return const_cast<DealCardRecord*>(FindRecord(card));
 }
 
+const DeckSet* CVemoRules::HandSet(int chair) const {
+  return chair >= 0 && chair < kVemoChairs ? &handSets_[chair] : nullptr;
+}
+
+void CVemoRules::PlaceCard(DealCardRecord& rec, int state, int owner) {
+  const int position = static_cast<int>(&rec - table_->deal.cards);
+  if (rec.state == CARD_STATE_HAND && rec.owner >= 0 && rec.owner < kVemoChairs) {
+    handSets_[rec.owner].Remove(position);
+  }
+  rec.state = state;
+  rec.owner = owner;
+  if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) handSets_[owner].Add(position);
+}
+
+void CVemoRules::SyncCardRecords() {
+  for (DeckSet& set : handSets_) set.Clear();
+  std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
+  const DealCardRecord* cards = table_->deal.cards;
+  for (int j = 0; j < kVemoCardCount; ++j) {
+    if (IsVemoCard(cards[j].cardId) && recordOf_[cards[j].cardId] < 0) {
+      recordOf_[cards[j].cardId] = j;
+    }
+    if (cards[j].state == CARD_STATE_HAND && cards[j].owner >= 0 && cards[j].owner < kVemoChairs) {
+      handSets_[cards[j].owner].Add(j);
+    }
+  }
+}
+
 void CVemoRules::AdjustCount(int chair, CardId card, int delta) {
   if (ValidChair(chair) && IsVemoCard(card)) hands_[chair][VemoIndexOf(card)] += delta;
 }
@@ -30,8 +58,7 @@ CardId CVemoRules::DealOneCard(int chair) {
   DealState& deal = table_->deal;
   if (!ValidChair(chair) || deal.dealtCount < 0 || deal.dealtCount >= kVemoCardCount) return -1;
   DealCardRecord& rec = deal.cards[deal.dealtCount++];
-  rec.state = CARD_STATE_HAND;
-  rec.owner = chair;
+  PlaceCard(rec, CARD_STATE_HAND, chair);
   rec.position = 0;
   AdjustCount(chair, rec.cardId, +1);
   return rec.cardId;
@@ -40,7 +67,7 @@ CardId CVemoRules::DealOneCard(int chair) {
 int CVemoRules::MoveCard(int fromChair, int toChair, CardId card) {
   DealCardRecord* rec = FindCardRecord(card);
   if (!rec || rec->owner != fromChair || !ValidChair(fromChair) || !ValidChair(toChair)) return 0;
-  rec->owner = toChair;
+  PlaceCard(*rec, rec->state, toChair);
   AdjustCount(fromChair, card, -1);
   AdjustCount(toChair, card, +1);
   return 1;
@@ -49,14 +76,13 @@ int CVemoRules::MoveCard(int fromChair, int toChair, CardId card) {
 int CVemoRules::SetCardState(CardId card, int owner, int state) {
   DealCardRecord* rec = FindCardRecord(card);
   if (!rec) return 0;
-  rec->state = state;
-  rec->owner = owner;
+  PlaceCard(*rec, state, owner);
   return 1;
 }
 
 void CVemoRules::ChangeStates(int32_t from, int32_t to) {
   for (DealCardRecord& rec : table_->deal.cards) {
-    if (rec.state == from) rec.state = to;
+    if (rec.state == from) PlaceCard(rec, to, rec.owner);
   }
 }
 
@@ -65,6 +91,10 @@ void CVemoRules::MarkPlayedCardsOut() { ChangeStates(CARD_STATE_PLAYED, CARD_STA
 void CVemoRules::MarkDoneCardsOut() { ChangeStates(CARD_STATE_LAST_TRICK, CARD_STATE_COLLECTED); }
 
 CardId CVemoRules::GetFirstHandCard(int chair) {
+  if (const DeckSet* set = HandSet(chair)) {
+    const int first = set->First();
+    return first >= 0 ? table_->deal.cards[first].cardId : -1;
+  }
   for (const DealCardRecord& rec : table_->deal.cards) {
     if (rec.state == CARD_STATE_HAND && rec.owner == chair) return rec.cardId;
   }
@@ -74,6 +104,12 @@ CardId CVemoRules::GetFirstHandCard(int chair) {
 int CVemoRules::GetHandCards(int chair, CardId* out) {
   FillMinusOne(out, kVemoMaxHand);
   int n = 0;
+  if (const DeckSet* set = HandSet(chair)) {
+    set->ForEach([&](int j) {
+      if (n < kVemoMaxHand) out[n++] = table_->deal.cards[j].cardId;
+    });
+    return n;
+  }
   for (const DealCardRecord& rec : table_->deal.cards) {
     if (rec.state == CARD_STATE_HAND && rec.owner == chair && n < kVemoMaxHand) {
       out[n++] = rec.cardId;
@@ -198,8 +234,7 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
   for (int k = 0; k < play.cardCount; ++k) {
     const CardId card = play.cards[k];
     DealCardRecord* rec = FindCardRecord(card);
-    rec->owner = chair;
-    rec->state = CARD_STATE_PLAYED;
+    PlaceCard(*rec, CARD_STATE_PLAYED, chair);
     rec->position = k;
     rec->size = play.cardCount;
     AdjustCount(chair, card, -1);
@@ -321,8 +356,7 @@ void CVemoRules::GiveBottomToBanker() {
   int order = 0;
   for (DealCardRecord& rec : table_->deal.cards) {
     if (rec.state != CARD_STATE_BOTTOM) continue;
-    rec.state = CARD_STATE_HAND;
-    rec.owner = banker_;
+    PlaceCard(rec, CARD_STATE_HAND, banker_);
     rec.position = order++;
     AdjustCount(banker_, rec.cardId, +1);
   }
@@ -353,8 +387,7 @@ void CVemoRules::BuryBottom(const BuryRecord* request) {
     const CardId card = request->cards[k];
     bottom_[k] = card;
     DealCardRecord* rec = FindCardRecord(card);
-    rec->state = CARD_STATE_BOTTOM;
-    rec->owner = -1;
+    PlaceCard(*rec, CARD_STATE_BOTTOM, -1);
     rec->position = k;
     AdjustCount(request->chair, card, -1);
   }

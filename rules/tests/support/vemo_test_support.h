@@ -68,6 +68,7 @@ inline void ArrangeDeal(CVemoRules& rules, const std::vector<std::vector<CardId>
     deal.cards[bottom[k]].position = static_cast<int>(k);
     rules.GetBottomCards()[k] = bottom[k];
   }
+  rules.SyncCardRecords();
   deal.dealtCount = kVemoCardCount;
   deal.trickPlayCount = 0;
   deal.ledSuit = -1;

@@ -70,6 +70,26 @@ TEST(VemoCards, IdsOutsideTheDeckAreNoCard) {
   }
 }
 
+// A set of deck positions walks in position order across its two words.
+TEST(VemoCards, DeckSetsWalkInDeckOrder) {
+  DeckSet set;
+  EXPECT_TRUE(set.Empty());
+  EXPECT_EQ(set.First(), -1);
+  for (const int j : {107, 0, 64, 63, 5, 64}) set.Add(j);
+  set.Remove(5);
+  set.Remove(6);  // never added
+  std::vector<int> walked;
+  set.ForEach([&](int j) { walked.push_back(j); });
+  EXPECT_EQ(walked, (std::vector<int>{0, 63, 64, 107}));
+  EXPECT_EQ(set.Count(), 4);
+  EXPECT_TRUE(set.Has(63) && set.Has(64) && !set.Has(5));
+  set.Remove(0);
+  set.Remove(63);
+  EXPECT_EQ(set.First(), 64);
+  set.Clear();
+  EXPECT_TRUE(set.Empty());
+}
+
 TEST(VemoCards, DisplayOrder) {
   const struct {
     CardId card;

@@ -18,7 +18,7 @@
 namespace {
 
 // What a card is where: hands hold their state-1 cards, and while no trick is being played
-// also the cards they show in a call.
+// also the cards they show in a call; the hand lists follow the records.
 void ExpectConsistent(CVemoRules& rules, const char* move) {
   ASSERT_EQ(rules.CheckDeck(), 1) << move;
   const DealState& deal = *rules.GetDealState();
@@ -47,6 +47,17 @@ void ExpectConsistent(CVemoRules& rules, const char* move) {
       ASSERT_EQ(rules.GetHand(chair)[i], held[chair][i])
           << move << ": chair " << chair << " index " << i;
     }
+  }
+  // The hands the rules read (kept beside the records) are the state-1 records in deck order.
+  for (int chair = 0; chair < kVemoChairs; ++chair) {
+    std::vector<CardId> scanned;
+    for (const DealCardRecord& rec : deal.cards) {
+      if (rec.state == CARD_STATE_HAND && rec.owner == chair) scanned.push_back(rec.cardId);
+    }
+    CardId hand[kVemoMaxHand];
+    const int n = rules.GetHandCards(chair, hand);
+    ASSERT_EQ(std::vector<CardId>(hand, hand + n), scanned) << move << ": chair " << chair;
+    ASSERT_EQ(rules.GetFirstHandCard(chair), scanned.empty() ? -1 : scanned[0]) << move;
   }
   int inTrick = 0;
   for (const DealCardRecord& rec : deal.cards) inTrick += playing && rec.state == CARD_STATE_PLAYED;
