@@ -202,6 +202,9 @@ uint64_t CEngineObject::StartResize(CEntity* target, int width, int height, int 
                                     int target_height, int width_step, int height_step,
                                     const ObjectMessage* done) {
   if (target == nullptr) return 0;
+  // A dimension with a step of 0 that still has to change would never arrive.
+  if ((width_step == 0 && width != target_width) || (height_step == 0 && height != target_height))
+    return 0;
   TimedEvent* event = NewTimedEvent();
   if (event == nullptr) return 0;
   event->SetAction<ResizeParams>(

@@ -78,9 +78,14 @@ inline std::filesystem::path ArtifactDir() {
     std::filesystem::create_directories(dir);
     return dir;
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "vemo_artifacts_XXXXXX").string();
-  return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
-                                   : std::filesystem::temp_directory_path();
+  // One folder per test program, however many images it writes.
+  static const std::filesystem::path made = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vemo_artifacts_XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
+                                     : std::filesystem::temp_directory_path();
+  }();
+  return made;
 }
 
 // Differing pixels opaque red; equal ones at a quarter of their brightness, opaque.

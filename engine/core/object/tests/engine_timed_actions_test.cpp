@@ -167,6 +167,12 @@ TEST_F(TimedActionsTest, ResizePutsADifferentlySizedObjectAtTheStartSizeFirst) {
   EXPECT_EQ(Join(samples_), "10x10 6x4 2x0 0x0 0x0");
 }
 
+TEST_F(TimedActionsTest, ResizeRefusesAZeroStepThatStillHasToChange) {
+  EXPECT_EQ(facade_->StartResize(target_, 10, 10, 20, 10, 0, 5, nullptr), 0u);
+  EXPECT_EQ(facade_->StartResize(target_, 10, 10, 10, 20, 5, 0, nullptr), 0u);
+  EXPECT_NE(facade_->StartResize(target_, 10, 10, 10, 20, 0, 5, nullptr), 0u);
+}
+
 TEST_F(TimedActionsTest, ShowAndDeleteLaterActAtTheirFirstRun) {
   target_->Hide();
   const ObjectMessage shown = Done(5);
