@@ -118,6 +118,7 @@ CImageButton* CScrollBar::MakeButton(const ImageInfo& info, int code) {
   button->Create(info, &click, 0, ENT_ALPHA_HITTEST);
   if (track_ != nullptr) {
     button->SetZ(track_->GetZ() + kThumbLift);
+    if (track_->IsShown()) button->Show();
     track_->AddChild(button, LINK_STANDARD_NO_SCALE);
   }
   return button;
