@@ -72,7 +72,7 @@ void CGlyphText::DrawText(CCanvas* target, int x, int y, const char* text, int f
   const std::string_view view(text);
   if (!(flags & kDrawFromLeft)) {
     const int64_t span = int64_t(view.size()) * (cell_width_ + spacing_);
-    x -= static_cast<int>((flags & kDrawQuarterShift) ? span / 4 : span / 2);
+    x -= static_cast<int>((flags & kDrawWideText) ? span / 4 : span / 2);
   }
   int pen = x;
   for (size_t at = 0, length = 0; at < view.size(); at += length) {

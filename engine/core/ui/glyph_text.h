@@ -18,8 +18,9 @@ class CGlyphText : public CUIObject {
     kSuffixShown = 0x8,  // used by CDigitDisplay
     kProportional = 0x10,
   };
-  // DrawText's own flags.
-  enum DrawFlags : int { kDrawFromLeft = 1, kDrawQuarterShift = 2 };
+  // DrawText's own flags: x is the left edge; the text is of two-byte characters (centred by
+  // a quarter of its byte length's cells, that is half its characters').
+  enum DrawFlags : int { kDrawFromLeft = 1, kDrawWideText = 2 };
 
   void MoveBy(double dx, double dy) override;
 

@@ -68,7 +68,7 @@ void CPopupMenu::Create(int width, int item_height, int font_size, uint32_t fill
 }
 
 CPopupMenuItem* CPopupMenu::AddItem(const char* text, const ObjectMessage& click,
-                                    uint32_t text_color) {
+                                    uint32_t text_color, int /*reserved*/) {
   auto* item = new CPopupMenuItem;
   AddObject(item);
   item->Create(text, width_, item_height_, font_size_, kItemFill, 0, &click);

@@ -25,8 +25,9 @@ class CPopupMenu : public CUIObject {
   static constexpr int kMargin = 2;
 
   virtual void Create(int width, int item_height, int font_size, uint32_t fill_color);
-  virtual CPopupMenuItem* AddItem(const char* text, const ObjectMessage& click,
-                                  uint32_t text_color);
+  // The fourth value is passed as 0 by every caller and not used.
+  virtual CPopupMenuItem* AddItem(const char* text, const ObjectMessage& click, uint32_t text_color,
+                                  int reserved = 0);
   // Enables or disables every item whose click message has the target and type.
   virtual void EnableItemsByMessage(int target, int type, int enable);
   // Sizes the canvas to the items and stacks them on it; an empty menu is hidden instead.
