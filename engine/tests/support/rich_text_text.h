@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/core/richtext/rich_content.h"
@@ -47,7 +48,10 @@ inline std::string RichNodeStyle(const RichTextNode& n) {
 
 // Runs of nodes with one style: "a red{c=FF,s=14} [5]{...}". Each link's text (from its
 // start to its end mark) and each object is a run of its own.
-inline std::string RichRuns(const CRichContent& content) {
+// object_text names an object node (default: "[id]").
+inline std::string RichRuns(
+    const CRichContent& content,
+    const std::function<std::string(const RichTextNode&)>& object_text = {}) {
   std::string text, run, style;
   auto flush = [&] {
     if (!run.empty()) text += (text.empty() ? "" : " ") + run + "{" + style + "}";
@@ -57,7 +61,7 @@ inline std::string RichRuns(const CRichContent& content) {
     const std::string s = RichNodeStyle(*n);
     if (s != style || n->IsObject() || (n->flags & RTN_LINK_START)) flush();
     style = s;
-    run += RichNodeText(*n);
+    run += n->IsObject() && object_text ? object_text(*n) : RichNodeText(*n);
     if (n->IsObject() || (n->flags & RTN_LINK_END)) flush();
   }
   flush();
