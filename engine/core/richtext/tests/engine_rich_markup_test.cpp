@@ -58,7 +58,7 @@ TEST_F(RichMarkupTest, TextStyleTagsAndObjectsBecomeStyledRuns) {
       {"<url_btn=help,btn_Help>", kPlain, "<url_btn=help,btn_Help>{c=10101,s=14}"},
       {"<url_btn=help>", kLinks, "<url_btn=help>{c=10101,s=14}"},
       {" <z=pic> <c=255>甲<>存入<c=255>9<>两\r\n", kPlain,
-       " {c=10101,s=14} <[图片] 12x10>{c=10101,s=10} {c=10101,s=14} 甲{c=FF,s=14} "
+       " {c=10101,s=14} <[图片] 12x10>{c=10101,s=10}  {c=10101,s=14} 甲{c=FF,s=14} "
        "存入{c=10101,s=14} 9{c=FF,s=14} 两|{c=10101,s=14}"},
   };
   for (const MarkupCase& c : cases) {
