@@ -32,6 +32,7 @@ int CInlineElement::CreatePicture(const ImageInfo& info, int width, int height) 
   CImageSprite* picture = CreateSprite(info);
   if (picture == nullptr) return 0;
   picture->SetSize(width > 0 ? width : info.width, height > 0 ? height : info.height);
+  picture->SetZ(CEntity::GetZ());  // the element's depth is its picture's
   picture->Redraw();
   SetBody(picture, LINK_STANDARD);
   picture_id_ = picture->GetId();
@@ -42,7 +43,7 @@ int CInlineElement::CreatePicture(const ImageInfo& info, int width, int height) 
 int CInlineElement::CreateAnimation(const char* image_name, int width, int height) {
   const ImageInfo info = GetImageInfo(nullptr, image_name, 0);
   if (CreatePicture(info, width, height) == 0) return 0;
-  StartFrameAnimation(Picture(), 0, -1, 0, kAnimationInterval, nullptr);
+  StartFrameAnimation(Picture(), 0, -1, 0, kMinInterval, nullptr);  // by the frame times
   copy_ = kAnimationCopyText;
   return GetId();
 }

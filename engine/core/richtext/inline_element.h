@@ -18,7 +18,6 @@ class CInlineElement : public CUIObject {
   static constexpr const char* kPictureCopyText = "[图片]";
   static constexpr const char* kAnimationCopyText = "[动画]";
   static constexpr const char* kButtonCopyText = "[按钮]";
-  static constexpr uint32_t kAnimationInterval = 100;  // ms, for images without frame times
 
   int OnMessage(const ObjectMessage& msg) override;
 

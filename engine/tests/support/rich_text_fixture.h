@@ -35,10 +35,14 @@ class RichTextTest : public PaintFixture {
     return box;
   }
 
-  // A w x h image of `frames` frames stacked, as "<name>.pps".
+  static constexpr uint32_t kFrameMs = 50;
+
+  // A w x h image of `frames` frames stacked, kFrameMs each, as "<name>.pps".
   void AddStrip(const std::string& name, int w, int h, int frames) {
-    const ImageRecord r =
-        ArgbImage(w, h, std::vector<uint32_t>(size_t(w) * h * frames, 0xFF808080), 0, frames);
+    ImageRecord r = ArgbImage(w, h, std::vector<uint32_t>(size_t(w) * h * frames, 0xFF808080),
+                              IMGREC_FRAME_TIMES, frames);
+    r.frame_times = std::make_unique<uint32_t[]>(frames);
+    for (int i = 0; i < frames; ++i) r.frame_times[i] = kFrameMs;
     const std::vector<uint8_t> pps = EncodePpsImage(r, nullptr, PPS_CODEC_BEST);
     resources_->AddData(name + ".pps", pps.data(), static_cast<uint32_t>(pps.size()));
   }
