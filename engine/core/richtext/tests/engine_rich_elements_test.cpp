@@ -176,8 +176,9 @@ TEST_F(RichElementsTest, AppendedObjectsLargerThanTheViewAreAskedToFit) {
                                             std::to_string(large->GetId()) + "]@0,12");
   EXPECT_EQ(box->Content().GetLineCount(), 1);
   EXPECT_EQ(large->GetZ(), box->GetContentZ());
+  const int large_id = large->GetId();
   objects_->RemoveObject(box->GetId());
-  EXPECT_EQ(objects_->FindObject(large->GetId()), nullptr) << "the box owned it";
+  EXPECT_EQ(objects_->FindObject(large_id), nullptr) << "the box owned it";
 }
 
 }  // namespace
