@@ -7,6 +7,7 @@
 #include "engine/core/util/engine_util.h"
 #include "engine/media/image/pps_codec.h"
 #include "platform/image/image_files.h"
+#include "tools/skin_images/widget_images.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ ImageRecord Mark(int size) {
 }  // namespace
 
 std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
+  if (skin == "default") return DrawWidgetImages();
   if (skin != "test") return {};
   return {
       {"card.png", plat::EncodePng(Card(71, 96))},

@@ -44,6 +44,14 @@ class CEngineObject : public CEntity {
   virtual CMusicModule* GetMusicModule() const;
   virtual CInputModule* GetInputModule() const;
 
+  // The built-in message box (message_box.cpp): the text in lines on a box that widens in
+  // 50-pixel steps from 200 up to 500 while it is taller than wide, with OK and cancel
+  // buttons for the messages given and a countdown of `seconds` (0 or less: none), centred
+  // on the screen and faded in. Answers the fade's event id; the box closes itself.
+  virtual uint64_t ShowMessageBox(const char* text, const ObjectMessage* ok,
+                                  const ObjectMessage* cancel, int seconds);
+  // A 300 x 200 box of the object and event counts, the pool memory and the frame rate.
+  virtual void ShowSystemInfo();
   // The engine's own overlays (system_overlays.cpp). The note shows the object and event
   // counts and the frame rate in the top-left corner, refreshed every second; the board is
   // a draggable toast centred on the screen, hidden after `seconds` when that is above 0. A
