@@ -185,6 +185,11 @@ void GameCore::ReportModuleFailure(const char* name) {
   pending_reports_.push_back(ModuleFailureText(name));
 }
 
+void GameCore::ReportFailure(std::string text) {
+  pending_reports_.push_back(std::move(text));
+  if (!in_module_turns_) FlushFailureReports();
+}
+
 void GameCore::FlushFailureReports() {
   std::vector<std::string> reports;
   reports.swap(pending_reports_);

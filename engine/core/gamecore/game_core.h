@@ -92,6 +92,9 @@ class GameCore {
 
   // Until a hook is set, failure reports go to the game log and standard error.
   void SetErrorReportHook(ErrorReportHook hook) { report_hook_ = std::move(hook); }
+  // Reports a failure text (GBK) as the core reports a failing module: at once, or after the
+  // frame when called inside one.
+  void ReportFailure(std::string text);
 
   bool IsOwnerThread() const { return std::this_thread::get_id() == owner_thread_; }
 

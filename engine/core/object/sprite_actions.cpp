@@ -2,12 +2,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/canvas/image_sprite.h"
 #include "engine/core/object/engine_object.h"
 #include "engine/core/objmod/timed_event.h"
 
 namespace {
+
+int ClampToInt(int64_t v) {
+  return static_cast<int>(
+      std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 enum : int {
   kAnimateLoops = 0,   // value rounds (-1: endless)
@@ -86,7 +92,7 @@ int RunFlip(CEntity* target, FlipParams& p, GameCore*, uint32_t) {
     sprite->SetSize(std::fabs(c) * p.start_width, sprite->GetHeight());
   }
   sprite->Redraw();
-  p.angle += p.step;
+  p.angle = ClampToInt(int64_t{p.angle} + p.step);
   return drawn >= p.total;
 }
 
@@ -104,7 +110,8 @@ uint64_t CEngineObject::StartFrameAnimation(CImageSprite* sprite, int mode, int 
       limit = value == -1 ? 0 : int64_t{sprite->GetTotalFrameTime()} * value;
       break;
     case kAnimateFrames:
-      limit = sprite->GetFramesTime(sprite->GetFrame(), sprite->GetFrame() + value);
+      limit = sprite->GetFramesTime(sprite->GetFrame(),
+                                    ClampToInt(int64_t{sprite->GetFrame()} + value));
       break;
     default:
       break;

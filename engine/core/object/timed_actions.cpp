@@ -1,9 +1,9 @@
 // Timed actions on an object's alpha, angle, visibility, position and size.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
-#include "engine/core/entity/geometry.h"
 #include "engine/core/object/engine_object.h"
 #include "engine/core/objmod/timed_event.h"
 
@@ -41,8 +41,8 @@ struct RotateParams {
 
 int RunRotate(CEntity* target, RotateParams& p, GameCore*, uint32_t) {
   target->RotateBy(p.step);
-  const int left = std::abs(TruncToInt(target->GetAngle() - p.target_angle));
-  const bool arrived = left < std::abs(TruncToInt(p.step));
+  const double left = std::fabs(std::trunc(target->GetAngle() - p.target_angle));
+  const bool arrived = left < std::fabs(std::trunc(p.step));
   if (arrived) target->SetAngle(p.target_angle);
   target->Redraw();
   return arrived;
@@ -127,8 +127,9 @@ struct ResizeParams {
 };
 
 int StepSize(int from, int to, int step) {
-  step = std::abs(step);
-  return from < to ? std::min(from + step, to) : std::max(from - step, to);
+  const int64_t by = std::llabs(int64_t{step});
+  return static_cast<int>(from < to ? std::min(int64_t{from} + by, int64_t{to})
+                                    : std::max(int64_t{from} - by, int64_t{to}));
 }
 
 int RunResize(CEntity* target, ResizeParams& p, GameCore*, uint32_t) {

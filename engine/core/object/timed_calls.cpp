@@ -1,4 +1,5 @@
 // Timed actions that wait, send messages, play sounds, remove objects or call functions.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/gamecore/game_core.h"
@@ -27,7 +28,7 @@ int RunWait(CEntity*, WaitParams& p, GameCore* core, uint32_t) {
 struct RepeatParams {
   uint32_t interval;
   int count;  // 0 or less: until cancelled
-  int sent;
+  int64_t sent;
   ObjectMessage message;
 };
 

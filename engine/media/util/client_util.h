@@ -1,5 +1,5 @@
-// Client utilities: an FTP upload on a worker thread, and GBK-safe shortening of a text to a
-// field width with "..".
+// Client utilities: an FTP upload on a worker thread, GBK-safe shortening of a text to a
+// field width with "..", and the main window's flash.
 #pragma once
 
 #include <cstddef>
@@ -62,3 +62,7 @@ int FtpUploadFile(const FtpUploadRequest& request);
 // exactly n bytes ending in ".." (or "." after a two-byte character filling the last places).
 // Always terminated inside n bytes and never ends in half a character; nothing when n is 0.
 void TruncateDbcsText(const char* src, char* dst, size_t n);
+
+// Flashes the application's main window once when it lacks the keyboard focus (the user is
+// in another window); nothing when it has the focus or there is no main window.
+void FlashMainWndIfInactive();
