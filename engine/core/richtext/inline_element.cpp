@@ -1,7 +1,7 @@
 #include "engine/core/richtext/inline_element.h"
 
 #include "engine/core/canvas/image_sprite.h"
-#include "engine/core/richtext/link_cursor.h"
+#include "engine/core/ui/button_cursor.h"
 #include "engine/core/richtext/rich_text_box.h"
 
 namespace {
@@ -79,11 +79,11 @@ int CInlineElement::OnMessage(const ObjectMessage& msg) {
       FitToView(static_cast<int>(msg.p1), static_cast<int>(msg.p2));
       return 0;
     case OBJMSG_POINTER_ENTER:
-      ShowLinkCursor(*this, true);
+      ShowButtonCursor(*this, true);
       ShowFrame(kFrameHover);
       return 0;
     case OBJMSG_POINTER_LEAVE:
-      ShowLinkCursor(*this, false);
+      ShowButtonCursor(*this, false);
       ShowFrame(kFrameNormal);
       return 0;
     case OBJMSG_PRESS:

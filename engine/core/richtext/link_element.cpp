@@ -1,7 +1,7 @@
 #include "engine/core/richtext/link_element.h"
 
 #include "engine/core/canvas/image_sprite.h"
-#include "engine/core/richtext/link_cursor.h"
+#include "engine/core/ui/button_cursor.h"
 #include "engine/core/richtext/rich_text_box.h"
 
 CLinkElement::~CLinkElement() {
@@ -55,4 +55,4 @@ void CLinkElement::OnLeave() {
   }
 }
 
-void CLinkElement::OnHover() { ShowLinkCursor(*this, true); }
+void CLinkElement::OnHover() { ShowButtonCursor(*this, true); }

@@ -1,5 +1,7 @@
 #include "engine/core/richtext/rich_text_box.h"
 
+#include <memory>
+
 #include "engine/core/gamecore/core_settings.h"
 #include "engine/core/objmod/object_module.h"
 #include "engine/core/richtext/inline_element.h"
@@ -96,6 +98,11 @@ int CRichTextBox::AppendText(const char* text) {
   ScrollIntoView();
   RequestRedraw();
   return 1;
+}
+
+int CRichTextBox::AppendTextAndFree(intptr_t payload) {
+  const std::unique_ptr<ObjectPayload> text = AdoptPayload(payload);
+  return text ? AppendText(text->bytes.c_str()) : 0;
 }
 
 int CRichTextBox::AppendObject(CInlineElement* element) {

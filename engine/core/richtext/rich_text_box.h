@@ -70,6 +70,8 @@ class CRichTextBox : public CUIObject {
 
   // Markup appended (nothing for an empty text); 1 when something was parsed.
   virtual int AppendText(const char* text);
+  // AppendText of a text payload envelope (a message's p1), which it frees.
+  virtual int AppendTextAndFree(intptr_t payload);
   // The element embedded at the end (before the caret in caret mode); it is fitted first
   // when larger than the view. The box owns it from then on.
   virtual int AppendObject(CInlineElement* element);

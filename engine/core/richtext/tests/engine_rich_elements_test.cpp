@@ -4,12 +4,10 @@
 #include <vector>
 
 #include "engine/core/canvas/image_sprite.h"
+#include "engine/core/ui/widget_messages.h"
 #include "engine/tests/support/rich_text_fixture.h"
 
 namespace {
-
-constexpr int32_t kCursorHover = 19840357;
-constexpr int32_t kCursorNormal = 19840358;
 
 // An object that logs the types it gets and the texts of opened links.
 class Recorder : public CEntity {
@@ -110,7 +108,7 @@ TEST_F(RichElementsTest, AButtonCyclesItsFramesAndSendsItsCommandOnClick) {
   }
   EXPECT_EQ(frames, (std::vector<int>{1, 2, 1, 0}));
   EXPECT_EQ(owner_->links, std::vector<std::string>{"open-help"});
-  EXPECT_EQ(cursor->types, (std::vector<int32_t>{kCursorHover, kCursorNormal}));
+  EXPECT_EQ(cursor->types, (std::vector<int32_t>{OBJMSG_CURSOR_HOVER, OBJMSG_CURSOR_NORMAL}));
 
   e->Enable(0);
   EXPECT_EQ(Picture(e)->GetFrame(), 3);

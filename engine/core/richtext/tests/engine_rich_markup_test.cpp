@@ -42,6 +42,8 @@ TEST_F(RichMarkupTest, TextStyleTagsAndObjectsBecomeStyledRuns) {
        "x{c=10101,s=1000} yz{c=10101,s=1} w{c=10101,s=20}"},
       {"<c=255,e=b,s=240>x", kPlain, "x{c=FF,s=14,b}"},
       {"<notify>x", kPlain, "x{c=10101,s=14}"},
+      {"ab\xB0", kPlain, "ab{c=10101,s=14}"},  // a lead byte without its trail byte
+      {"<c=\xB0", kPlain, "<c={c=10101,s=14}"},
       {"a\r\nb\rc", kPlain, "a|bc{c=10101,s=14}"},
       {"<z=pic>", kPlain, "<[图片] 12x10>{c=10101,s=10}"},
       {"<z=pic,0,30,20>", kPlain, "<[图片] 30x20>{c=10101,s=20}"},
@@ -76,6 +78,8 @@ TEST_F(RichMarkupTest, StyleNeverOutlivesOneAppend) {
   EXPECT_EQ(Runs(*box), "ab{c=10101,s=14}");
   EXPECT_EQ(box->AppendText(""), 0);
   EXPECT_EQ(box->GetNodeCount(), 2);
+  EXPECT_EQ(box->AppendTextAndFree(MakePayload("<c=255>c")), 1);
+  EXPECT_EQ(Runs(*box), "ab{c=10101,s=14} c{c=FF,s=14}");
 }
 
 TEST_F(RichMarkupTest, FacesComeFromTheFaceTable) {
