@@ -48,6 +48,7 @@ CCanvas* CImageButton::GetCaptionCanvas() {
   caption_->SetTopMost();
   caption_->SetPosition(picture_->GetX(), picture_->GetY());
   caption_->SetZ(picture_->GetZ() + 0.01);
+  if (picture_->IsShown()) caption_->Show();
   picture_->AddChild(caption_, LINK_STANDARD);
   return caption_;
 }

@@ -40,6 +40,7 @@ class WidgetTest : public InputTest {
  protected:
   WidgetTest() {
     GameCore& core = host_.GetCore();
+    core.LoadDefaultSettings();  // as a started core has them
     resources_ = new CResourceModule;
     EXPECT_EQ(core.LoadModule(resources_, 1, 1), LUMORA_RETURN_SUCCESS);
     paint_ = new CGdiPaintModule;
@@ -57,16 +58,23 @@ class WidgetTest : public InputTest {
     return object;
   }
 
-  // Registers "<name>.pps": `frames` frames of w x h stacked, pixel(frame, x, y) as 0xAARRGGBB.
+  // Registers "<name>.pps": `frames` frames of w x h stacked, pixel(frame, x, y) as 0xAARRGGBB,
+  // with a hot spot when either coordinate is not 0 (the stretched canvas drawings split
+  // their images there).
   void AddImage(const std::string& name, int w, int h, int frames,
-                const std::function<uint32_t(int, int, int)>& pixel) {
+                const std::function<uint32_t(int, int, int)>& pixel, int hot_x = 0, int hot_y = 0) {
     std::vector<uint32_t> words;
     for (int f = 0; f < frames; ++f) {
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) words.push_back(pixel(f, x, y));
       }
     }
-    const ImageRecord record = ArgbImage(w, h, words, IMGREC_ALPHA, frames);
+    ImageRecord record = ArgbImage(w, h, words, IMGREC_ALPHA, frames);
+    if (hot_x != 0 || hot_y != 0) {
+      record.flags |= IMGREC_HOT_SPOT;
+      record.hot_spot_x = static_cast<int16_t>(hot_x);
+      record.hot_spot_y = static_cast<int16_t>(hot_y);
+    }
     const std::vector<uint8_t> pps = EncodePpsImage(record, nullptr, PPS_CODEC_BEST);
     ASSERT_FALSE(pps.empty());
     resources_->AddData(name + ".pps", pps.data(), static_cast<uint32_t>(pps.size()));

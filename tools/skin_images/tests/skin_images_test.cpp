@@ -45,10 +45,13 @@ TEST(SkinImages, TheTestSkinsImagesDecodeAsTheirKinds) {
 }
 
 TEST(SkinImages, EveryDrawingGivesTheSameBytes) {
-  const std::vector<SkinImage> a = DrawSkinImages("test");
-  const std::vector<SkinImage> b = DrawSkinImages("test");
-  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].file;
-  EXPECT_TRUE(DrawSkinImages("default").empty());
+  for (const char* skin : {"test", "default"}) {
+    const std::vector<SkinImage> a = DrawSkinImages(skin);
+    const std::vector<SkinImage> b = DrawSkinImages(skin);
+    ASSERT_FALSE(a.empty()) << skin;
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].file;
+  }
+  EXPECT_TRUE(DrawSkinImages("nothing_drawn").empty());
 }
 
 TEST(SkinImages, WritesEveryImageIntoTheFolder) {

@@ -57,7 +57,9 @@ TEST_F(MessageBoxTest, TheBoxIsCentredAndItsButtonsSitAboveItsBottomEdge) {
       EXPECT_EQ(box->GetOkButton()->GetX(), canvas->GetX() + c.ok_dx);
       EXPECT_EQ(box->GetOkButton()->GetY(), base);
     }
-    if (c.cancel) EXPECT_EQ(box->GetCancelButton()->GetX(), canvas->GetX() + c.cancel_dx);
+    if (c.cancel) {
+      EXPECT_EQ(box->GetCancelButton()->GetX(), canvas->GetX() + c.cancel_dx);
+    }
     CCanvas* countdown = box->GetCountdownCanvas();
     ASSERT_NE(countdown, nullptr);
     if (c.ok) {
