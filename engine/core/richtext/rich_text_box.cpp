@@ -15,7 +15,6 @@ constexpr const char* kFaces[] = {"宋体", "黑体", "幼圆"};
 
 CRichTextBox::CRichTextBox() {
   content_.SetReleaseElement([this](int id) { DestroyElement(id); });
-  content_.Style().size = kDefaultFontSize;
 }
 
 CRichTextBox::~CRichTextBox() {
@@ -54,9 +53,7 @@ RECT CRichTextBox::GetTextViewRect() const {
 }
 
 void CRichTextBox::AdoptElement(CEntity* element) {
-  if (!CEntity::HasChild(element->GetId()) && !CUIObject::HasChild(element->GetId())) {
-    AddChild(element, LINK_DELETE);
-  }
+  if (element->GetParent() == nullptr) AddChild(element, LINK_DELETE);
 }
 
 CInlineElement* CRichTextBox::NewInlineElement() {
@@ -125,11 +122,7 @@ void CRichTextBox::Clear() {
 }
 
 void CRichTextBox::RemoveObject(int object_id, int destroy) {
-  if (!destroy) {
-    // The caller keeps the element: the box no longer takes it along.
-    CEntity::RemoveChild(object_id);
-    CUIObject::RemoveChild(object_id);
-  }
+  if (!destroy) RemoveChild(object_id);  // the caller keeps the element
   content_.RemoveObject(object_id, destroy != 0);
 }
 
