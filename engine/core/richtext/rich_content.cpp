@@ -330,6 +330,24 @@ void CRichContent::DeleteNodes(RichTextNode* first, RichTextNode* end) {
   Relayout();
 }
 
+int CRichContent::DeleteAfterCaret() {
+  if (caret_ == nullptr) return -1;
+  const int width = caret_->width;
+  DeleteNode(caret_);
+  return width;
+}
+
+int CRichContent::DeleteBeforeCaret() {
+  if (head_ == nullptr || caret_ == head_) return -1;
+  RichTextNode* before = head_;
+  while (before->next != nullptr && before->next != caret_) before = before->next;
+  const int width = before->width;
+  RichTextNode* caret = caret_;
+  DeleteNode(before);
+  caret_ = caret;
+  return width;
+}
+
 RichTextNode* CRichContent::FindObjectNode(int object_id) const {
   for (RichTextNode* n = head_; n; n = n->next) {
     if (n->IsObject() && n->code == static_cast<uint32_t>(object_id)) return n;

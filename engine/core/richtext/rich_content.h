@@ -91,6 +91,10 @@ class CRichContent {
     if (node) DeleteNodes(node, node->next);
   }
   void DeleteNodeAt(int index) { DeleteNode(NodeAt(index)); }
+  // Delete and Backspace at the caret: the node after it, or the one before it (none at
+  // the first node). The width of the deleted node, -1 when nothing was deleted.
+  int DeleteAfterCaret();
+  int DeleteBeforeCaret();
   // The object node of that id; null when none.
   RichTextNode* FindObjectNode(int object_id) const;
   // Deletes the object's node; without destroy the element survives it.

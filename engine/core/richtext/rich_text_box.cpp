@@ -126,6 +126,18 @@ void CRichTextBox::RemoveObject(int object_id, int destroy) {
   content_.RemoveObject(object_id, destroy != 0);
 }
 
+void CRichTextBox::DeleteForward() {
+  if (content_.GetNodeCount() == 0) return;
+  content_.DeleteAfterCaret();
+  RequestRedraw();
+}
+
+void CRichTextBox::DeleteBackward() {
+  if (content_.GetNodeCount() == 0) return;
+  content_.DeleteBeforeCaret();
+  RequestRedraw();
+}
+
 void CRichTextBox::HideNodeAt(int index) {
   RichTextNode* node = content_.NodeAt(index);
   if (node == nullptr) return;

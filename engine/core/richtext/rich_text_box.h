@@ -82,6 +82,9 @@ class CRichTextBox : public CUIObject {
     content_.DeleteNodes(first, end);
   }
   virtual void DeleteNodeAt(int index) { content_.DeleteNodeAt(index); }
+  // Delete and Backspace at the caret (nothing on empty content); then a redraw.
+  virtual void DeleteForward();
+  virtual void DeleteBackward();
   // Deletes the object's node; with destroy 0 the element survives and the caller keeps it.
   virtual void RemoveObject(int object_id, int destroy);
   virtual void HideNodeAt(int index);

@@ -193,6 +193,25 @@ TEST(RichContentTest, CaretModeInsertsBeforeTheCaretNode) {
   EXPECT_EQ(RichPlaces(c), "a@0,0 X@7,0 Y@14,0 b@0,16 c@7,16 Z@14,16");
 }
 
+TEST(RichContentTest, DeleteAndBackspaceAtTheCaret) {
+  CRichContent c;
+  c.SetViewSize(100, 200);
+  c.SetCaretMode(true);
+  Append(Sized(c, 14), "ab中c");
+  c.SetCaretNode(c.NodeAt(2));          // before 中
+  EXPECT_EQ(c.DeleteBeforeCaret(), 7);  // b
+  EXPECT_EQ(c.DeleteAfterCaret(), 14);  // 中
+  EXPECT_EQ(RichPlaces(c), "a@0,0 c@7,0");
+  EXPECT_EQ(c.GetCaretNode(), c.NodeAt(1));
+  c.SetCaretNode(c.GetFirst());
+  EXPECT_EQ(c.DeleteBeforeCaret(), -1) << "nothing before the first node";
+  c.SetCaretNode(nullptr);  // at the end
+  EXPECT_EQ(c.DeleteAfterCaret(), -1);
+  EXPECT_EQ(c.DeleteBeforeCaret(), 7);
+  EXPECT_EQ(RichPlaces(c), "a@0,0");
+  EXPECT_EQ(c.GetCaretNode(), nullptr);
+}
+
 TEST(RichContentTest, RemovingAnObjectEitherDestroysItsElementOrLeavesIt) {
   CRichContent c;
   c.SetViewSize(100, 200);
