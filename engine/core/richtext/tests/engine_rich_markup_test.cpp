@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/canvas/image_sprite.h"
 #include "engine/tests/support/rich_text_fixture.h"
 
 namespace {
@@ -80,6 +81,18 @@ TEST_F(RichMarkupTest, StyleNeverOutlivesOneAppend) {
   EXPECT_EQ(box->GetNodeCount(), 2);
   EXPECT_EQ(box->AppendTextAndFree(MakePayload("<c=255>c")), 1);
   EXPECT_EQ(Runs(*box), "ab{c=10101,s=14} c{c=FF,s=14}");
+}
+
+TEST_F(RichMarkupTest, APictureShowsTheFrameItsTagNames) {
+  CRichTextBox* box = MakeBox();
+  box->AppendText("<z=anim,2><z=anim>");
+  std::vector<int> frames;
+  for (const RichTextNode* n = box->Content().GetFirst(); n; n = n->next) {
+    const auto* picture =
+        static_cast<CImageSprite*>(objects_->FindObject(ElementOf(*n)->GetClientId()));
+    frames.push_back(picture->GetFrame());
+  }
+  EXPECT_EQ(frames, (std::vector<int>{2, 0}));
 }
 
 TEST_F(RichMarkupTest, FacesComeFromTheFaceTable) {
