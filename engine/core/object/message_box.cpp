@@ -107,9 +107,9 @@ void CEngineObject::ShowSystemInfo() {
   std::snprintf(line, sizeof line, "事件:%d",
                 objects != nullptr ? objects->GetActiveEventCount() : 0);
   canvas->DrawText(10, 40, line);
-  std::snprintf(line, sizeof line, "内存申请:%ld Byte", long{PoolBytesRequested.load()});
+  std::snprintf(line, sizeof line, "内存申请:%ld Byte", long{PoolBytesRequested.Read()});
   canvas->DrawText(10, 60, line);
-  std::snprintf(line, sizeof line, "内存使用:%ld Byte", long{PoolBytesInUse.load()});
+  std::snprintf(line, sizeof line, "内存使用:%ld Byte", long{PoolBytesInUse.Read()});
   canvas->DrawText(10, 80, line);
   std::snprintf(line, sizeof line, "FPS:%.1f 帧", GetFrameRate(GetCore()));
   canvas->DrawText(10, 100, line);

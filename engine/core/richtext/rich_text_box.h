@@ -1,0 +1,159 @@
+// CRichTextBox: the engine's rich text view, a UI object over a CRichContent. Texts come in
+// as markup (ParseMarkup, rich_markup.cpp): style tags change the current style, object tags
+// embed inline elements (pictures, animations, link buttons), and links get a link element
+// that carries their target. Subclasses extend the language through ParseStyleTag,
+// ParseObjectTag and LoadUrlObject, building content with AppendChar, MakeObjectNode,
+// AppendPendingNode and MapLinkNode.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/richtext/rich_content.h"
+#include "engine/core/ui/ui_object.h"
+
+class CInlineElement;
+class CLinkElement;
+
+// Messages of rich text boxes and their elements.
+enum : int32_t {
+  ELEMMSG_FIT = 1050,  // to an element: p1 view width, p2 view height
+  UIMSG_RICH_REDRAW = 80000002,
+  UIMSG_RICH_COPY = 80000003,
+  UIMSG_RICH_POINT = 80000004,
+  UIMSG_RICH_CLEAR = 80000005,
+  UIMSG_RICH_LINK_TEXT = 80000006,
+  UIMSG_RICH_OPEN_LINK = 80000007,  // p1: the target, a zero-terminated text
+  UIMSG_RICH_APPEND = 80000008,
+};
+
+class CRichTextBox : public CUIObject {
+ public:
+  static constexpr uint32_t kInitialFlags = RTB_AUTOSCROLL | RTB_BACK_COLOR;
+  static constexpr int kDefaultMaxFontSize = 1000;
+  static constexpr int kDefaultFontSize = 14;
+  static constexpr const char* kPictureCopyText = "[图片]";
+
+  CRichTextBox();
+  ~CRichTextBox() override;
+
+  // The box of that size with the flags: the three faces, the engine's text font size,
+  // empty content.
+  virtual void Create(int width, int height, uint32_t flags, intptr_t extra);
+  // Stores the flags; horizontal and caret modes follow them.
+  virtual void SetStyle(uint32_t flags);
+  uint32_t GetStyle() const { return flags_; }
+  // The text area becomes width x height and the content is laid out again.
+  virtual void Resize(int width, int height);
+  virtual void SetMaxLines(int lines) { content_.SetMaxLines(lines); }
+  virtual int AddFontFace(const char* name) { return content_.AddFontFace(name); }
+  virtual int GetViewWidth() const { return content_.GetViewWidth(); }
+  virtual int GetViewHeight() const { return content_.GetViewHeight(); }
+  // The depth of embedded objects.
+  virtual double GetContentZ() const { return GetZ() + 0.01; }
+  virtual int GetNodeCount() const { return content_.GetNodeCount(); }
+
+  void SetTextColor(uint32_t color) { content_.Style().color = color; }
+  void SetFontSize(int size) { content_.Style().size = size; }
+  // The largest size "size=" gives (at least 1).
+  void SetMaxFontSize(int size) { max_font_size_ = size < 1 ? 1 : size; }
+  int GetMaxFontSize() const { return max_font_size_; }
+  // Lines `pixels` apart beyond their height.
+  void SetLineSpacing(int pixels) {
+    content_.SetLineSpacing(-static_cast<double>(pixels < 0 ? -pixels : pixels));
+  }
+  void SetLetterSpacing(int pixels) { content_.SetLetterSpacing(pixels); }
+  void EnableLinks(int on) { flags_ = on ? flags_ | RTB_LINKS : flags_ & ~RTB_LINKS; }
+
+  // Markup appended (nothing for an empty text); 1 when something was parsed.
+  virtual int AppendText(const char* text);
+  // AppendText of a text payload envelope (a message's p1), which it frees.
+  virtual int AppendTextAndFree(intptr_t payload);
+  // The element embedded at the end (before the caret in caret mode); it is fitted first
+  // when larger than the view. The box owns it from then on.
+  virtual int AppendObject(CInlineElement* element);
+  // No content; embedded elements and link elements are destroyed.
+  virtual void Clear();
+
+  virtual void DeleteNodes(RichTextNode* first, RichTextNode* end) {
+    content_.DeleteNodes(first, end);
+  }
+  virtual void DeleteNodeAt(int index) { content_.DeleteNodeAt(index); }
+  // Delete and Backspace at the caret (nothing on empty content); then a redraw.
+  virtual void DeleteForward();
+  virtual void DeleteBackward();
+  // Deletes the object's node; with destroy 0 the element survives and the caller keeps it.
+  virtual void RemoveObject(int object_id, int destroy);
+  virtual void HideNodeAt(int index);
+  virtual void ShowNodeAt(int index);
+  virtual void ShowAllNodes();
+
+  // ---- The markup language ----
+  // Appends the text's characters and objects, lays them out, then restores the style the
+  // box had before the call.
+  virtual void ParseMarkup(const char* text);
+  // A bracket tag's text or a "#" + letter code; nonzero when consumed.
+  virtual int ParseStyleTag(std::string_view tag);
+  // A bracket tag's text that the style hook refused, or a "#" + four-byte code.
+  virtual int ParseObjectTag(std::string_view tag);
+  // "url_load=" with RTB_URL_LOAD; the engine box loads nothing.
+  virtual int LoadUrlObject(const char* /*item1*/, const char* /*item0*/, int /*flag*/,
+                            const char* /*item3*/) {
+    return 0;
+  }
+
+  // ---- Building content (for the hooks) ----
+  int AppendChar(const char* bytes, size_t available) {
+    return content_.AppendChar(bytes, available);
+  }
+  // A detached node for the element: clipped to the view, at the content depth, redrawn.
+  RichTextNode* MakeObjectNode(CInlineElement* element);
+  void AppendPendingNode(RichTextNode* node) { content_.AppendPendingNode(node); }
+  void MapLinkNode(const RichTextNode* node, int link_element_id) {
+    content_.MapLinkNode(node, link_element_id);
+  }
+  void LayoutPending() { content_.LayoutPending(); }
+  // The text (no markup) appended in the current style; with RTB_LINKS as a link to the
+  // target, blue and underlined, with its link element. Colour and style flags are put back
+  // afterwards.
+  void AppendLinkText(std::string_view shown, std::string_view target,
+                      std::string_view hover_image);
+
+  CRichContent& Content() { return content_; }
+  const CRichContent& Content() const { return content_; }
+  RichStyle& CurrentStyle() { return content_.Style(); }
+
+  // The view keeps the newest content or the caret in sight and draws it.
+  virtual void ScrollIntoView() {}
+  virtual void RequestRedraw() {}
+
+ protected:
+  // The text area on the screen.
+  virtual RECT GetTextViewRect() const;
+  // A new element registered for the box and owned by it; null without an object module.
+  CInlineElement* NewInlineElement();
+  CLinkElement* NewLinkElement();
+  // The style the current ParseMarkup call started with.
+  const RichStyle& CallStartStyle() const { return call_start_; }
+  void RestoreCallStartStyle() { content_.Style() = call_start_; }
+
+ private:
+  // A "#" code at text[0]; the bytes it took.
+  size_t ParseHashCode(const char* text, size_t available);
+  // A "<" at text[0]; the bytes it took.
+  size_t ParseBracketTag(const char* text, size_t available);
+  void AppendPlainText(std::string_view text);
+  // Embeds the image of a "z=", "m=" or "url_btn=" tag; false when the skin lacks it.
+  bool AppendImageObject(std::string_view key, const std::vector<std::string>& items);
+  void AdoptElement(CEntity* element);
+  void DestroyElement(int object_id);
+
+  CRichContent content_;
+  uint32_t flags_ = kInitialFlags;
+  intptr_t extra_ = 0;
+  int max_font_size_ = kDefaultMaxFontSize;
+  RichStyle call_start_;
+};
