@@ -97,6 +97,11 @@ size_t MidiStreamCore::GetQueuedCount() const {
   return queue_.size();
 }
 
+bool MidiStreamCore::IsRunning() const {
+  std::lock_guard lock(mutex_);
+  return !paused_ && !closing_;
+}
+
 bool MidiStreamCore::IsQuiet() const {
   std::lock_guard lock(mutex_);
   return notices_.empty() && !delivering_;

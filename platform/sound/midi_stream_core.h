@@ -45,6 +45,8 @@ class MidiStreamCore : public MidiStream {
   // Runs the clock us microseconds on, playing what falls due; nothing while paused.
   void Advance(uint64_t us);
   size_t GetQueuedCount() const;
+  // Neither paused nor stopped: Advance plays what the queue holds.
+  bool IsRunning() const;
   // No callback is waiting to be made or being made.
   bool IsQuiet() const;
 

@@ -1,6 +1,7 @@
 #include "platform/tests/support/recording_midi_device.h"
 
 #include "platform/sound/midi_stream_core.h"
+#include "platform/tests/support/wait_until.h"
 #include "platform/time/chrono.h"
 
 namespace testsupport {
@@ -90,6 +91,14 @@ void RecordingMidiDevice::Advance(uint32_t ms) {
   }
 }
 
+bool RecordingMidiDevice::RunWhile(const std::function<bool()>& playing, uint32_t ms) {
+  for (uint32_t t = 0; playing() && t < ms; t += 10) {
+    if (!WaitUntil([&] { return IsFed() || !playing(); }, std::chrono::seconds(10))) return false;
+    Advance(10);
+  }
+  return true;
+}
+
 uint64_t RecordingMidiDevice::NowMs() const {
   std::lock_guard lock(mutex_);
   return now_ms_;
@@ -151,6 +160,11 @@ void RecordingMidiDevice::Closed(RecordingMidiStream* stream) {
 bool RecordingMidiDevice::IsStuck() const {
   std::lock_guard lock(mutex_);
   return stuck_;
+}
+
+bool RecordingMidiDevice::IsFed() const {
+  std::lock_guard lock(mutex_);
+  return stream_ != nullptr && !stuck_ && stream_->IsRunning() && stream_->GetQueuedCount() > 0;
 }
 
 }  // namespace testsupport

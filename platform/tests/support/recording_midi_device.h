@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -41,6 +42,11 @@ class RecordingMidiDevice {
 
   // Runs the open stream's clock ms on (while it has buffers and the device is not stuck).
   void Advance(uint32_t ms);
+  // Advances in 10 ms steps while playing() holds, for at most ms; before each step it waits
+  // (up to 10 s) until the stream runs with a buffer queued or playing() no longer holds.
+  // False when that wait timed out. A stream reopened at the end of the music holds buffers
+  // but stands paused: only playing() going false ends that wait.
+  [[nodiscard]] bool RunWhile(const std::function<bool()>& playing, uint32_t ms);
   // Advanced time plus the time-outs waited.
   uint64_t NowMs() const;
   // A stuck device plays nothing and gives nothing back on Stop or Reset.
@@ -63,6 +69,8 @@ class RecordingMidiDevice {
   void Record(int stream, uint64_t at_us, uint32_t message);
   void Closed(RecordingMidiStream* stream);
   bool IsStuck() const;
+  // Advance would play: a stream is open, running and holds a buffer, the device not stuck.
+  bool IsFed() const;
 
   mutable std::mutex mutex_;  // the stream, the clock and the switches
   RecordingMidiStream* stream_ = nullptr;

@@ -14,13 +14,11 @@
 #include "engine/tests/support/midi_builder.h"
 #include "platform/msg/message_core.h"
 #include "platform/tests/support/recording_midi_device.h"
-#include "platform/tests/support/wait_until.h"
 
 namespace {
 
 using midi::Word;
 using testsupport::RecordingMidiDevice;
-using namespace std::chrono_literals;
 
 struct Sounded {
   uint64_t at_us;
@@ -70,14 +68,10 @@ class MidiPlayerTest : public ::testing::Test {
     player_ = std::make_unique<CMidiPlayer>(Options());
     return player_->Load(midi::Block(file), static_cast<uint32_t>(file.size()), owner);
   }
-  // Runs the virtual clock in 10 ms steps, waiting for the player to keep the device fed,
-  // until the music has run out or ms have passed.
+  // Runs the virtual clock, waiting for the player to keep the device fed, until the music has
+  // run out (the player stands rewound) or ms have passed.
   void Run(uint32_t ms = 60000) {
-    for (uint32_t t = 0; player_->IsPlaying() && t < ms; t += 10) {
-      ASSERT_TRUE(testsupport::WaitUntil(
-          [&] { return device_.GetQueuedCount() > 0 || !player_->IsPlaying(); }, 10s));
-      device_.Advance(10);
-    }
+    ASSERT_TRUE(device_.RunWhile([&] { return player_->IsPlaying() != 0; }, ms));
   }
   // The short messages one stream sounded.
   std::vector<Sounded> SoundedBy(int stream) const {

@@ -19,13 +19,11 @@
 #include "engine/tests/support/notice_sink.h"
 #include "platform/tests/support/recording_midi_device.h"
 #include "platform/tests/support/temp_program_dir.h"
-#include "platform/tests/support/wait_until.h"
 #include "platform/time/clock.h"
 
 namespace {
 
 using plat::SoundActivity;
-using namespace std::chrono_literals;
 
 // Streams whose end the test decides: a stream plays until End.
 class FakeSoundLibrary : public plat::SoundLibrary {
@@ -125,11 +123,7 @@ class MusicModuleTest : public ::testing::Test {
   FakeSoundLibrary::Stream& StreamOf(uint32_t channel) { return library_->streams[channel]; }
   // Plays the MIDI device's music to its end.
   void RunMidi() {
-    for (int t = 0; music_->IsPlaying(0) && t < 10000; t += 10) {
-      ASSERT_TRUE(testsupport::WaitUntil(
-          [&] { return device_.GetQueuedCount() > 0 || !music_->IsPlaying(0); }, 10s));
-      device_.Advance(10);
-    }
+    ASSERT_TRUE(device_.RunWhile([&] { return music_->IsPlaying(0) != 0; }, 10000));
   }
 
   // Half a second of two notes.
