@@ -37,6 +37,7 @@ class NullWindowBackend final : public WindowBackend {
   void Present(const FrameView& frame, const RECT* dirty, size_t dirty_count) override;
   bool IsMinimised() const override;
   bool HasFocus() const override;
+  void TakeFocus() override { SetFocus(true); }
   void Flash() override;
   bool GetCursorPos(int* x, int* y) const override;
   void SetMouseCapture(bool capture) override;

@@ -213,6 +213,11 @@ bool SdlWindowBackend::IsMinimised() const { return state_ && state_->input.IsMi
 
 bool SdlWindowBackend::HasFocus() const { return state_ && state_->input.HasFocus(); }
 
+void SdlWindowBackend::TakeFocus() {
+  // WM_SETFOCUS follows with the focus event.
+  if (state_ && !state_->input.HasFocus()) SDL_SetWindowInputFocus(state_->window);
+}
+
 void SdlWindowBackend::Flash() {
   if (!state_) return;
   ++flash_count_;

@@ -31,6 +31,7 @@ class SdlWindowBackend final : public WindowBackend {
   void Present(const FrameView& frame, const RECT* dirty, size_t dirty_count) override;
   bool IsMinimised() const override;
   bool HasFocus() const override;
+  void TakeFocus() override;
   void Flash() override;
   bool GetCursorPos(int* x, int* y) const override;
   void SetMouseCapture(bool capture) override;

@@ -69,6 +69,8 @@ class WindowBackend : public InputSource {
 
   virtual bool IsMinimised() const = 0;
   virtual bool HasFocus() const = 0;
+  // Gives the window the keyboard focus (WM_SETFOCUS when it lacked it).
+  virtual void TakeFocus() = 0;
   // Draws the user's attention to the window once.
   virtual void Flash() = 0;
   // The pointer position in client coordinates, also outside the client area; false when

@@ -170,8 +170,21 @@ void CServerLobby::AbandonIfEmpty(CServerTable& table) {
   }
   KslLogPrintf("room %d table %d: every player is off line, the game is given up", table.roomId(),
                table.number());
+  EndGame(table);
+}
+
+void CServerLobby::EndGame(CServerTable& table) {
   table.EndGame();
-  for (int chair = 0; chair < kChairs; ++chair) FreeSeat(table, chair);
+  for (int chair = 0; chair < kChairs; ++chair) {
+    const Seat& seat = table.seat(chair);
+    if (seat.Free() || seat.Online()) continue;
+    PlayerLeftRecord left{};
+    left.userId = seat.userId;
+    left.chair = chair;
+    left.table = table.number();
+    FreeSeat(table, chair);
+    NotifyTable(table, NTF_PLAYER_LEFT, BytesOf(left));
+  }
 }
 
 void CServerLobby::TakeSeat(CServerTable& table, int chair, int32_t userId) {

@@ -64,6 +64,8 @@ class CServerLobby {
   void FreeSeat(CServerTable& table, int chair);
   // A playing table whose players are all off line is given up.
   void AbandonIfEmpty(CServerTable& table);
+  // The game ends: the table waits again, and the chairs of players off line are freed.
+  void EndGame(CServerTable& table);
 
   // ---- Handlers (lobby_requests.cpp, lobby_enter.cpp, lobby_exit.cpp) ----
   void OnEnter(const Request& request, Client& client);

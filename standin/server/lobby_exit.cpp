@@ -109,7 +109,7 @@ void CServerLobby::ForcedExit(CServerTable& table, int chair) {
     client.chair = -1;
   }
   FreeSeat(table, chair);
-  table.EndGame();
+  EndGame(table);
 }
 
 }  // namespace vemo_server

@@ -194,6 +194,7 @@ bool CLumoraWnd::HandleInput(const plat::MSG& msg) {
       input->OnMouseMove(x, y, flags);
       break;
     case WM_LBUTTONDOWN:
+      backend_->TakeFocus();
       backend_->SetMouseCapture(true);
       input->OnLButtonDown(x, y, flags);
       break;

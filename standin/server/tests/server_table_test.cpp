@@ -270,6 +270,12 @@ TEST_F(TableTest, AnExitRequestNeedsNoAnswerFromADroppedPlayer) {
   ASSERT_TRUE(left);
   EXPECT_EQ(WordAt(left->data, 32), 1);
   EXPECT_TRUE(players[1]->WaitFor(211000));
+  // The game is over: the dropped player's chair is freed with it, and the others see it go.
+  const auto gone = players[1]->WaitFor(kLeft);
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(WordAt(gone->data, 0), 104);
+  EXPECT_EQ(WordAt(gone->data, 4), 3);
+  auto next = Entered(120, 3);
 }
 
 TEST_F(TableTest, ADroppedPlayerIsOfflineUntilItEntersAgain) {

@@ -204,15 +204,18 @@ TEST_F(HostWindowTest, MessagesAreRoutedAsTheWindowDefines) {
   EXPECT_EQ(plat::SendMessage(hwnd, plat::WM_ERASEBKGND, 0, 0), 1);
   EXPECT_EQ(plat::SendMessage(hwnd, plat::WM_SETCURSOR, hwnd, 0), 0);
 
+  backend_.SetFocus(false);
   backend_.QueueMouse(plat::WM_RBUTTONDOWN, 5, 6, plat::MK_RBUTTON);
   Pump();
   EXPECT_TRUE(backend_.HasMouseCapture()) << "a right press captures too";
+  EXPECT_FALSE(backend_.HasFocus()) << "but takes no focus";
   backend_.QueueMouse(plat::WM_RBUTTONUP, 5, 6);
   Pump();
   EXPECT_FALSE(backend_.HasMouseCapture());
   backend_.QueueMouse(plat::WM_LBUTTONDOWN, 7, 8, plat::MK_LBUTTON);
   Pump();
   EXPECT_TRUE(backend_.HasMouseCapture());
+  EXPECT_TRUE(backend_.HasFocus()) << "a left press takes the focus";
   auto* input = static_cast<CInputModule*>(host_.GetCore().GetModule(MODULE_ID_INPUT));
   EXPECT_EQ(input->GetInputState().x, 7 - Objects()->GetViewRect().left);
 
