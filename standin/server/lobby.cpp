@@ -4,6 +4,7 @@
 
 #include "net/base/ksl_log.h"
 #include "net/conn/ksl_server.h"
+#include "standin/server/deal_records.h"
 #include "standin/server/server_codes.h"
 
 namespace vemo_server {
@@ -51,6 +52,13 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
       {REQ_REPORT_LEAVE, sizeof(LeaveRecord), true, &CServerLobby::OnLeave},
       {REQ_EXIT_REQUEST, sizeof(ExitRequestRecord), true, &CServerLobby::OnExitRequest},
       {REQ_EXIT_ANSWER, sizeof(HeadPairRecord), true, &CServerLobby::OnExitAnswer},
+      {REQ_GET_TABLE_STATE, sizeof(RequestHead), true, &CServerLobby::OnTableState},
+      {REQ_CALL_TRUMP, sizeof(CallRecord), true, &CServerLobby::OnCallTrump},
+      {REQ_RETURN_CARDS, sizeof(ReturnCardsRecord), true, &CServerLobby::OnReturnCards},
+      {REQ_TRIBUTE, sizeof(TributeRequest), true, &CServerLobby::OnTribute},
+      {REQ_RETURN_TRIBUTE, sizeof(TributeRequest), true, &CServerLobby::OnReturnTribute},
+      {REQ_BURY, offsetof(BuryRecord, cards), true, &CServerLobby::OnBury},
+      {REQ_PLAY_CARDS, kPlayRecordHeadSize, true, &CServerLobby::OnPlayCards},
   };
   for (const Handler& h : kHandlers) {
     if (h.code == code) return &h;
@@ -141,6 +149,7 @@ void CServerLobby::Drop(uint32_t token, const char* why) {
   NotifyTable(table, NTF_PLAYER_OFFLINE, BytesOf(head));
   CompleteExitVote(table);  // the dropped player's answer is no longer waited for
   AbandonIfEmpty(table);
+  DriveDeal(table);  // the server plays the chair from now on
 }
 
 void CServerLobby::Unseat(uint32_t token, Client& client) {
@@ -157,6 +166,7 @@ void CServerLobby::Unseat(uint32_t token, Client& client) {
     left.chair = client.chair;
     left.table = table.number();
     NotifyTable(table, NTF_PLAYER_LEFT, BytesOf(left));
+    ReleaseAutomaticChairs(table);
   }
   client.table = nullptr;
   client.chair = -1;
@@ -172,6 +182,15 @@ void CServerLobby::AbandonIfEmpty(CServerTable& table) {
                table.number());
   table.EndGame();
   for (int chair = 0; chair < kChairs; ++chair) FreeSeat(table, chair);
+}
+
+void CServerLobby::ReleaseAutomaticChairs(CServerTable& table) {
+  for (int chair = 0; chair < kChairs; ++chair) {
+    const Seat& seat = table.seat(chair);
+    if (!seat.Free() && !seat.automatic) return;
+  }
+  for (int chair = 0; chair < kChairs; ++chair) FreeSeat(table, chair);
+  table.EndGame();
 }
 
 void CServerLobby::TakeSeat(CServerTable& table, int chair, int32_t userId) {
