@@ -174,7 +174,10 @@ void CServerLobby::FillFreeChairs(CServerTable& table) {
 void CServerLobby::BeginDeal(CServerTable& table) {
   KslLogPrintf("room %d table %d: every chair started, the deal begins", table.roomId(),
                table.number());
-  table.BeginGame(std::make_unique<TableSink>(*this, table));
+  const uint64_t seed =
+      config_.seed > 0 ? static_cast<uint64_t>(config_.seed) + table.roomId() * 1000u + table.number()
+                       : 0;
+  table.BeginGame(std::make_unique<TableSink>(*this, table), seed);
   if (!table.deal()->Start()) {
     KslLogPrintf("room %d table %d: the rules refuse to start, the game is given up",
                  table.roomId(), table.number());

@@ -9,6 +9,8 @@
 //   [Game]    AutoFill=1 (automatic players take the free chairs when a player starts)
 //             ThinkMs=N (the automatic players' think time)
 //             GraceSeconds=N (past a phase's wait: the server makes the chair's default choice)
+//             Seed=N (reproducible deals: table t of room r shuffles with N + r * 1000 + t;
+//             0: shuffled from the system's random source)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
@@ -36,6 +38,7 @@ struct ServerConfig {
   // The time-out backstop: a chair that has not acted within the phase's wait and this grace
   // gets its default choice (below the client's own 8 s watchdog).
   int graceSeconds = 5;
+  int64_t seed = 0;
 };
 
 inline constexpr const char* kDefaultIniFile = "vemo-server.ini";

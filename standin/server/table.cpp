@@ -43,7 +43,7 @@ bool CServerTable::AllStarted() const {
                      [](const Seat& s) { return !s.Free() && s.started; });
 }
 
-void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink) {
+void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed) {
   phase_ = TablePhase::kPlaying;
   std::array<int32_t, kChairs> users{};
   for (int chair = 0; chair < kChairs; ++chair) users[chair] = seat(chair).userId;
@@ -51,6 +51,7 @@ void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink) {
   deal_.reset();
   rules_ = std::make_unique<CVemoRules>(kServerRuleOptions, roomId_, number_);
   rulesUsers_ = users;
+  if (seed != 0) rules_->SetShuffleSeed(seed);
   for (int chair = 0; chair < kChairs; ++chair) {
     auto player = std::make_unique<PlayerRecord>();
     player->userId = users[chair];
@@ -80,7 +81,18 @@ void CServerTable::EndGame() {
 
 std::vector<uint8_t> CServerTable::StateFor(int chair, bool lookOn) {
   std::vector<uint8_t> block(kTableStateSize, 0);
-  if (rules_) rules_->BuildTableState(block.data(), block.size(), chair, lookOn ? 1 : 0);
+  if (!rules_) return block;
+  rules_->BuildTableState(block.data(), block.size(), chair, lookOn ? 1 : 0);
+  // The exchanged cards sit in hands now: only their holders see their ids.
+  auto* state = reinterpret_cast<TableStateBlock*>(block.data());
+  const auto hide = [&](int32_t& card) {
+    const DealCardRecord* rec = rules_->FindCardRecord(card);
+    if (rec && rec->state == CARD_STATE_HAND && (lookOn || rec->owner != chair)) card = -1;
+  };
+  for (int32_t& card : state->deal.reservedCards) hide(card);
+  for (TributePlanEntry& entry : state->deal.tributePlan) {
+    for (int32_t& card : entry.cards) hide(card);
+  }
   return block;
 }
 

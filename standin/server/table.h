@@ -76,7 +76,8 @@ class CServerTable {
   bool AllStarted() const;
   // A deal starts: the phase becomes playing. The first deal of these four players makes the
   // rules object and the deal, whose notifications go to the sink; later deals continue them.
-  void BeginGame(std::unique_ptr<IDealSink> sink);
+  // seed: the deals' shuffle seed, 0 for the system's random source.
+  void BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed = 0);
   // The deal has its result: back to waiting for the next start; the rules object stays.
   void EndDeal();
   // The game ends or is aborted: back to waiting, start marks and the rules object cleared.

@@ -229,7 +229,12 @@ DealVerdict CTableDeal::ReturnCards(int chair, const ReturnCardsRecord& request)
   record.cardCount = count;
   record.phase = NextPhaseBits();
   std::memcpy(record.tributePlan, rules_.GetTributePlan(), sizeof record.tributePlan);
-  Broadcast(NTF_CARDS_RETURNED, Bytes(record));
+  // Shown face up at the table; a looker-on sees no card of a hand.
+  sink_.Send(NTF_CARDS_RETURNED, [&](int, bool lookOn) {
+    CardsReturnedRecord seen = record;
+    if (lookOn) FillMinusOne(seen.cards, 4);
+    return Bytes(seen);
+  });
   return Accept();
 }
 

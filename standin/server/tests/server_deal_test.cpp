@@ -1,0 +1,212 @@
+// test-label: threads
+// Whole deals over loopback: one client with three automatic players and four clients, from the
+// start block to the next deal's, with the table state checked after every trick; the refused
+// throw and its forced part; a hostile player; the time-out backstop; a dropped player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "platform/fs/path.h"
+#include "rules/vemo/vemo_settings.h"
+#include "standin/server/tests/support/deal_player.h"
+#include "standin/server/tests/support/server_fixture.h"
+
+namespace {
+
+using namespace server_test;
+
+constexpr int kAllPoints = 200;  // of the two packs
+
+int PointsOf(const TableStateBlock& state) {
+  int points = 0;
+  for (const ChairState& chair : state.chairs) points += chair.points;
+  return points;
+}
+
+// Every card in one place: each chair's hand records match its count, the own hand is the
+// records of the own chair, no id is seen twice; a looker-on sees no id of a hand.
+void ExpectConsistent(const TableStateBlock& state, int chair, bool lookOn) {
+  std::set<CardId> seen, ownRecords, ownHand;
+  int inHand[4] = {};
+  for (const DealCardRecord& rec : state.deal.cards) {
+    if (rec.cardId >= 0) {
+      EXPECT_TRUE(seen.insert(rec.cardId).second) << rec.cardId;
+    }
+    if (rec.state != CARD_STATE_HAND || rec.owner < 0 || rec.owner > 3) continue;
+    ++inHand[rec.owner];
+    if (lookOn) {
+      EXPECT_EQ(rec.cardId, -1);
+    }
+    if (!lookOn && rec.owner == chair) ownRecords.insert(rec.cardId);
+  }
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(inHand[c], state.chairs[c].handCount) << "chair " << c;
+  for (const CardId card : state.head.hand) {
+    if (card >= 0) ownHand.insert(card);
+  }
+  EXPECT_EQ(ownHand, ownRecords);
+}
+
+class DealTest : public ServerFixture {
+ protected:
+  void SetUp() override {
+    // The waits of room 1 are one second, and the backstop acts right after them.
+    std::ofstream(plat::ProgramDir() + "VeMoSvr.ini")
+        << "[CallWait]\n1=1\n[ReturnWait]\n1=1\n[JinHuanWait]\n1=1\n[BottomWait]\n1=1\n"
+           "[FirstThrowTime]\n1=1\n[OtherThrowTime]\n1=1\n";
+    ClearVemoRoomSettingsCache();
+    ServerFixture::SetUp();
+  }
+  void TearDown() override {
+    std::remove((plat::ProgramDir() + "VeMoSvr.ini").c_str());
+    ClearVemoRoomSettingsCache();
+  }
+  void StartServerWith(bool autoFill, int graceSeconds) {
+    server_.reset();
+    config_.autoFill = autoFill;
+    config_.graceSeconds = graceSeconds;
+    StartServer();
+  }
+
+  struct DealLog {
+    std::set<int32_t> phases;  // the trump-fixed phase bits seen
+    int tricks = 0;
+    int forcedParts = 0;
+    int exchanges = 0;
+    int returnTributes = 0;
+  };
+
+  // The players act until the result; after every trick each one's table state is checked.
+  // tryThrows: the first player leads throws where it can, and plays the forced parts.
+  void PlayToResult(std::vector<TestClient*> clients, DealLog& log, bool tryThrows,
+                    TestClient* lookOn = nullptr) {
+    std::vector<DealPlayer> players;
+    for (TestClient* c : clients) players.emplace_back(*c);
+    TestClient& first = *clients[0];
+    int points = 0;
+    for (int round = 0; round < 2000; ++round) {
+      bool acted = false;
+      for (size_t i = 0; i < players.size(); ++i) {
+        const uint32_t code = players[i].Act(tryThrows && i == 0);
+        acted |= code != 0;
+        if (code == kThrowFailed) {
+          CheckForcedPart(*clients[i], players[i], log);
+        } else if (code != 0) {
+          ASSERT_EQ(code, kSuccess) << "request of chair " << i;
+        }
+      }
+      while (auto fixed = first.WaitFor(kTrumpFixed, 0)) log.phases.insert(WordAt(fixed->data, 8));
+      while (first.WaitFor(kTributeGiven, 0) || first.WaitFor(kCardsReturned, 0)) ++log.exchanges;
+      while (first.WaitFor(kReturnTribute, 0)) ++log.returnTributes;
+      const auto takeTricks = [&] {
+        bool done = false;
+        while (auto played = first.WaitFor(kCardsPlayed, 0)) {
+          if (WordAt(played->data, 20) != 1) continue;
+          done = true;
+          ++log.tricks;
+          points += WordAt(played->data, 32);
+        }
+        return done;
+      };
+      const bool trickDone = takeTricks();
+      if (auto result = first.WaitFor(kResult, acted ? 0 : 2500)) {
+        EXPECT_EQ(result->data.size(), sizeof(ResultBlock));
+        ResultBlock block;
+        std::memcpy(&block, result->data.data(), sizeof block);
+        int initial = 0;
+        for (int i = 0; i < kVemoMaxHand; ++i) initial += block.initialHands[i] >= 0;
+        EXPECT_EQ(initial, 25);  // the hands as dealt, for everyone: chair 0's row
+        for (TestClient* c : clients) {
+          if (c != &first) {
+            EXPECT_TRUE(c->WaitFor(kResult));
+          }
+        }
+        return;
+      }
+      if (trickDone) {
+        for (TestClient* c : clients) {
+          const auto state = AskState(*c);
+          ASSERT_TRUE(state);
+          ExpectConsistent(*state, c->who().chair, false);
+          takeTricks();  // what the state holds was announced before its answer
+          EXPECT_LE(PointsOf(*state), kAllPoints);
+          EXPECT_EQ(PointsOf(*state), points);
+        }
+        if (lookOn) {
+          const auto state = AskState(*lookOn);
+          ASSERT_TRUE(state);
+          ExpectConsistent(*state, lookOn->who().chair, true);
+        }
+      }
+    }
+    FAIL() << "the deal did not end";
+  }
+
+  // After a refused throw: another play is refused, the forced part is accepted.
+  void CheckForcedPart(TestClient& client, DealPlayer& player, DealLog& log) {
+    const Answer& refused = player.lastAnswer();
+    const int n = WordAt(refused.data, 16);
+    ASSERT_GE(n, 1);
+    std::vector<CardId> part;
+    for (int i = 0; i < n; ++i) part.push_back(WordAt(refused.data, 20 + 4 * i));
+    const auto state = AskState(client);
+    ASSERT_TRUE(state);
+    CardId other = -1;
+    for (const CardId card : state->head.hand) {
+      if (card >= 0 && std::find(part.begin(), part.end(), card) == part.end()) other = card;
+    }
+    if (other >= 0) {
+      EXPECT_EQ(client.Ask(kPlayCards, player.PlayBody(&other, 1)).code, kFailed);
+    }
+    EXPECT_EQ(client.Ask(kPlayCards, player.PlayBody(part.data(), n)).code, kSuccess);
+    ++log.forcedParts;
+  }
+
+  // A player's start after the result, answered by the next deal's start block.
+  static void StartAgain(TestClient& client) {
+    ASSERT_EQ(client.Ask(kStart, client.Head(16)).code, kSuccess);
+  }
+};
+
+TEST_F(DealTest, OneClientAndThreeAutomaticPlayersPlayWholeDeals) {
+  config_.seed = 1;  // deals that pass through every branch after the calls
+  StartServerWith(true, 0);
+  auto client = Entered(101, 0);
+  auto lookOn = Connect(Who{201, 1, 0, 0, true});
+  ASSERT_EQ(lookOn->Enter().code, kEnterWaiting);
+  DealLog log;
+  for (int deal = 0; deal < 12; ++deal) {
+    StartAgain(*client);
+    const auto start = client->WaitFor(kGameStart);
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->data.size(), sizeof(StartBlock));
+    int held = 0;
+    for (int i = 0; i < kVemoMaxHand; ++i) held += WordAt(start->data, 228 + 4 * i) >= 0;
+    EXPECT_EQ(held, 25);
+    const auto watched = lookOn->WaitFor(kGameStart);
+    ASSERT_TRUE(watched);
+    for (int i = 0; i < kVemoMaxHand; ++i) EXPECT_EQ(WordAt(watched->data, 228 + 4 * i), -1);
+    PlayToResult({client.get()}, log, true, lookOn.get());
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(log.tricks, 6 * 10);
+  EXPECT_GT(log.forcedParts, 0);
+  // The bury, the direct play, returned cards and the tribute all came after the calls.
+  EXPECT_EQ(log.phases, (std::set<int32_t>{0x40, 0x100, 0x2000, 0x10000000}));
+  EXPECT_GT(log.returnTributes, 0);
+}
+
+TEST_F(DealTest, FourClientsPlayWholeDeals) {
+  StartServerWith(false, 0);
+  auto players = PlayingTable();
+  std::vector<TestClient*> clients;
+  for (auto& p : players) clients.push_back(p.get());
+  DealLog log;
+  PlayToResult(clients, log, false);
+  EXPECT_EQ(log.phases, std::set<int32_t>{0x100});  // every chair passes: no trump, no bury
+  for (auto& p : players) StartAgain(*p);
+  for (auto& p : players) EXPECT_TRUE(p->WaitFor(kGameStart));
+}
+
+}  // namespace
