@@ -174,9 +174,9 @@ void CServerLobby::FillFreeChairs(CServerTable& table) {
 void CServerLobby::BeginDeal(CServerTable& table) {
   KslLogPrintf("room %d table %d: every chair started, the deal begins", table.roomId(),
                table.number());
-  const uint64_t seed =
-      config_.seed > 0 ? static_cast<uint64_t>(config_.seed) + table.roomId() * 1000u + table.number()
-                       : 0;
+  const uint64_t seed = config_.seed > 0 ? static_cast<uint64_t>(config_.seed) +
+                                               table.roomId() * 1000u + table.number()
+                                         : 0;
   table.BeginGame(std::make_unique<TableSink>(*this, table), seed);
   if (!table.deal()->Start()) {
     KslLogPrintf("room %d table %d: the rules refuse to start, the game is given up",
@@ -221,8 +221,10 @@ void CServerLobby::DriveDeal(CServerTable& table) {
       return;
     }
     if (!deal->ActFor(chair)) {
-      KslLogPrintf("room %d table %d: the automatic player of chair %d has no move", table.roomId(),
-                   table.number(), chair);
+      KslLogPrintf(
+          "room %d table %d: the automatic player of chair %d has no move (status %#x): %s",
+          table.roomId(), table.number(), chair, table.rules()->GetStatus(),
+          deal->lastRefusal().c_str());
       break;
     }
   }

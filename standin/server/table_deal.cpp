@@ -14,7 +14,6 @@ constexpr int32_t kPhaseBits = TABLE_STATUS_RETURN_CARDS | TABLE_STATUS_TRIBUTE 
                                TABLE_STATUS_PLAY;
 
 DealVerdict Accept() { return {RSP_SUCCESS, {}, {}}; }
-DealVerdict Refused(std::string why) { return {RSP_FAILED, std::move(why), {}}; }
 
 template <typename T>
 std::vector<uint8_t> Bytes(const T& record) {
@@ -26,6 +25,11 @@ std::vector<uint8_t> Bytes(const T& record) {
 }  // namespace
 
 bool DealVerdict::Accepted() const { return code == RSP_SUCCESS; }
+
+DealVerdict CTableDeal::Refused(std::string why) {
+  lastRefusal_ = why;
+  return {RSP_FAILED, std::move(why), {}};
+}
 
 CTableDeal::CTableDeal(CVemoRules& rules, IDealSink& sink) : rules_(rules), sink_(sink) {}
 
@@ -194,6 +198,10 @@ void CTableDeal::SendTrumpFixed() {
 // ---- Returned cards ---------------------------------------------------------------------------
 
 DealVerdict CTableDeal::ReturnCards(int chair, const ReturnCardsRecord& request) {
+  return Return(chair, request, true);
+}
+
+DealVerdict CTableDeal::Return(int chair, const ReturnCardsRecord& request, bool byRules) {
   if (Phase() != DealPhase::kReturns) return Refused("no returned cards now");
   DealState& deal = *rules_.GetDealState();
   if (chair != deal.latestCaller) return Refused("only the latest caller returns cards");
@@ -215,8 +223,8 @@ DealVerdict CTableDeal::ReturnCards(int chair, const ReturnCardsRecord& request)
   std::copy(request.cards, request.cards + count, returned.cards);
   CardId hand[kVemoMaxHand];
   const int held = rules_.GetHandCards(chair, hand);
-  if (!rules_.CheckReturnCardsChoice(&returned, &deal.calls[target], hand, held, rules_.GetTrump(),
-                                     rules_.GetCurrentLevel())) {
+  if (byRules && !rules_.CheckReturnCardsChoice(&returned, &deal.calls[target], hand, held,
+                                                rules_.GetTrump(), rules_.GetCurrentLevel())) {
     return Refused("the rules refuse these returned cards");
   }
   VemoReturnCards(rules_, returned);
@@ -397,7 +405,7 @@ bool CTableDeal::ActFor(int chair) {
     }
     case DealPhase::kReturns: {
       const std::optional<ReturnCardsRecord> returned = player.DecideReturnCards();
-      return returned && ReturnCards(chair, *returned).Accepted();
+      return returned && Return(chair, *returned, false).Accepted();
     }
     case DealPhase::kTribute:
     case DealPhase::kReturnTribute: {

@@ -64,10 +64,16 @@ class CTableDeal {
   // false when the chair has nothing to do now.
   bool ActFor(int chair);
 
+  // Why the last refused move was refused.
+  const std::string& lastRefusal() const { return lastRefusal_; }
   const ResultBlock& lastResult() const { return lastResult_; }
   int deals() const { return deals_; }
 
  private:
+  DealVerdict Refused(std::string why);
+  // byRules: the rules' check of the choice applies (to a client's cards; the automatic
+  // player's fallback, when the hand has no such choice, is taken as it is).
+  DealVerdict Return(int chair, const ReturnCardsRecord& returned, bool byRules);
   void Broadcast(uint32_t code, std::span<const uint8_t> body);
   int32_t NextPhaseBits() const;
   void SendTrumpFixed();
@@ -86,6 +92,7 @@ class CTableDeal {
   uint32_t exchanged_ = 0;  // chairs that gave in this exchange phase
   int forcedChair_ = -1;    // a refused throw's chair, which must play the forced part next
   std::vector<CardId> forced_;
+  std::string lastRefusal_;
   ResultBlock lastResult_{};
 };
 

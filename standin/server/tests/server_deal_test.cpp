@@ -79,10 +79,18 @@ class DealTest : public ServerFixture {
 
   // The players act until the result; after every trick each one's table state is checked.
   // tryThrows: the first player leads throws where it can, and plays the forced parts.
+  using Hook = std::function<void(DealPlayer&, const TableStateBlock&, const Move&)>;
   void PlayToResult(std::vector<TestClient*> clients, DealLog& log, bool tryThrows,
-                    TestClient* lookOn = nullptr) {
+                    TestClient* lookOn = nullptr, const Hook& hook = {}) {
     std::vector<DealPlayer> players;
     for (TestClient* c : clients) players.emplace_back(*c);
+    if (hook) {
+      for (DealPlayer& p : players) {
+        p.beforeMove = [&hook, &p](const TableStateBlock& state, const Move& move) {
+          hook(p, state, move);
+        };
+      }
+    }
     TestClient& first = *clients[0];
     int points = 0;
     for (int round = 0; round < 2000; ++round) {
@@ -207,6 +215,91 @@ TEST_F(DealTest, FourClientsPlayWholeDeals) {
   EXPECT_EQ(log.phases, std::set<int32_t>{0x100});  // every chair passes: no trump, no bury
   for (auto& p : players) StartAgain(*p);
   for (auto& p : players) EXPECT_TRUE(p->WaitFor(kGameStart));
+}
+
+// The state of a chair with the clock's seconds left out.
+std::vector<uint8_t> StateBytes(TestClient& client) {
+  const auto state = AskState(client);
+  EXPECT_TRUE(state);
+  if (!state) return {};
+  TableStateBlock copy = *state;
+  copy.head.turnSeconds = 0;
+  std::vector<uint8_t> bytes(sizeof copy);
+  std::memcpy(bytes.data(), &copy, sizeof copy);
+  return bytes;
+}
+
+TEST_F(DealTest, AHostileTableIsRefusedAndChangesNothing) {
+  config_.seed = 1;
+  StartServerWith(true, 0);
+  auto a = Entered(101, 0);
+  auto b = Entered(102, 1);  // chairs 2 and 3 are the server's
+  DealLog log;
+  int batteries = 0;
+  const Hook hostile = [&](DealPlayer& actor, const TableStateBlock& state, const Move& move) {
+    const int32_t status = state.head.status;
+    if (batteries > 40 && !(status & (0x40 | 0x10000000 | 0x20000000 | 0x2000))) return;
+    ++batteries;
+    TestClient& me = actor.client();
+    TestClient& other = &me == a.get() ? *b : *a;
+    std::vector<CardId> hand;
+    for (const CardId card : state.head.hand) {
+      if (card >= 0) hand.push_back(card);
+    }
+    ASSERT_FALSE(hand.empty());
+    CardId foreign = 0;
+    while (std::find(hand.begin(), hand.end(), foreign) != hand.end()) ++foreign;
+    const std::vector<uint8_t> before = StateBytes(me);
+    const std::vector<uint8_t> otherBefore = StateBytes(other);
+    std::vector<std::pair<const char*, Answer>> answers;
+    const auto ask = [&](const char* what, TestClient& c, uint32_t code, const Body& body) {
+      answers.emplace_back(what, c.Ask(code, body));
+    };
+    DealPlayer otherPlayer(other);
+    const auto otherState = AskState(other);
+    ASSERT_TRUE(otherState);
+    if (otherPlayer.Choose(*otherState).code == 0) {
+      // The other chair has nothing to do now: its moves are out of turn.
+      ask("the other chair's copy of the move", other, move.code,
+          Body(move.body).Word(0, other.who().user).Word(12, other.who().chair));
+      CardId eight[8];
+      for (int k = 0; k < 8; ++k) eight[k] = otherState->head.hand[k];
+      Body bury = other.Head(64).Word(16, 8);
+      for (int k = 0; k < 8; ++k) bury.Word(32 + 4 * k, eight[k]);
+      ask("a bury by a chair not the banker", other, kBury, bury);
+      ask("a play out of turn", other, kPlayCards, otherPlayer.PlayBody(eight, 1));
+    }
+    ask("a card not held", me, kPlayCards, actor.PlayBody(&foreign, 1));
+    const CardId twice[2] = {hand[0], hand[0]};
+    ask("a card twice", me, kPlayCards, actor.PlayBody(twice, 2));
+    ask("a count that does not match", me, kPlayCards, actor.PlayBody(hand.data(), 1).Word(108, 2));
+    ask("a head of another chair", me, move.code, Body(move.body).Word(12, other.who().chair));
+    if (!(status & 0x100))
+      ask("a play in another phase", me, kPlayCards, actor.PlayBody(&hand[0], 1));
+    if (!(status & 0x40) && hand.size() >= 8) {
+      Body bury = me.Head(64).Word(16, 8);
+      for (int k = 0; k < 8; ++k) bury.Word(32 + 4 * k, hand[k]);
+      ask("a bury in another phase", me, kBury, bury);
+    }
+    if (!(status & 0x10000000)) {
+      ask("a tribute in another phase", me, kTribute, me.Head(52).Word(16, hand[0]).Word(32, 1));
+    }
+    if (!(status & 0x20)) ask("a call in another phase", me, kCallTrump, me.Head(68).Word(24, 1));
+    for (const auto& [what, answer] : answers) {
+      EXPECT_TRUE(answer.ok) << what;
+      EXPECT_EQ(answer.code, kFailed) << what;
+    }
+    EXPECT_EQ(StateBytes(me), before);
+    EXPECT_EQ(StateBytes(other), otherBefore);
+  };
+  for (int deal = 0; deal < 8 && !HasFailure(); ++deal) {
+    StartAgain(*a);
+    StartAgain(*b);
+    ASSERT_TRUE(a->WaitFor(kGameStart));
+    ASSERT_TRUE(b->WaitFor(kGameStart));
+    PlayToResult({a.get(), b.get()}, log, false, nullptr, hostile);
+  }
+  EXPECT_GT(batteries, 40);
 }
 
 }  // namespace

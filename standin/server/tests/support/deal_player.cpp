@@ -33,8 +33,8 @@ std::vector<CardId> Unexchanged(const TableStateBlock& state, int count) {
   std::vector<CardId> cards;
   for (const CardId card : Hand(state)) {
     if (static_cast<int>(cards.size()) == count) break;
-    if (std::find(std::begin(state.deal.reservedCards), std::end(state.deal.reservedCards),
-                  card) == std::end(state.deal.reservedCards)) {
+    if (std::find(std::begin(state.deal.reservedCards), std::end(state.deal.reservedCards), card) ==
+        std::end(state.deal.reservedCards)) {
       cards.push_back(card);
     }
   }
@@ -62,9 +62,8 @@ std::optional<Move> DealPlayer::ThrowLead(const TableStateBlock& state) const {
       const int v = VemoValueOf(card);
       if (VemoSuitOf(card) == suit && v != level && !rules.IsJack(v)) side.push_back(card);
     }
-    std::sort(side.begin(), side.end(), [](CardId a, CardId b) {
-      return VemoValueOf(a) > VemoValueOf(b);
-    });
+    std::sort(side.begin(), side.end(),
+              [](CardId a, CardId b) { return VemoValueOf(a) > VemoValueOf(b); });
     if (side.size() >= 3 && VemoValueOf(side[0]) != VemoValueOf(side[1])) {
       CardId cards[2] = {side[0], side[side.size() - 1]};
       if (VemoValueOf(cards[0]) == VemoValueOf(cards[1])) continue;
@@ -132,6 +131,7 @@ uint32_t DealPlayer::Act(bool tryThrows) {
     if (std::optional<Move> lead = ThrowLead(*state)) move = *lead;
   }
   if (move.code == 0) return 0;
+  if (beforeMove) beforeMove(*state, move);
   last_ = client_.Ask(move.code, move.body);
   return last_.ok ? last_.code : 1;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "rules/vemo/vemo_blocks.h"
@@ -41,6 +42,10 @@ class DealPlayer {
   // do. With tryThrows the leads are throws where the hand allows one.
   uint32_t Act(bool tryThrows = false);
   const Answer& lastAnswer() const { return last_; }
+  TestClient& client() { return client_; }
+
+  // Called with the state and the chosen move before the move is sent.
+  std::function<void(const TableStateBlock&, const Move&)> beforeMove;
 
  private:
   TestClient& client_;
