@@ -246,7 +246,7 @@ void CServerLobby::TimeOut(CServerTable& table) {
     if (!(actors & (1u << chair))) continue;
     KslLogPrintf("room %d table %d: chair %d did not act in time, the server chooses for it",
                  table.roomId(), table.number(), chair);
-    deal->ActFor(chair);
+    deal->DefaultFor(chair);
   }
   DriveDeal(table);
 }

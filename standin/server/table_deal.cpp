@@ -393,6 +393,13 @@ void CTableDeal::FinishDeal() {
 
 // ---- Automatic choices ------------------------------------------------------------------------
 
+bool CTableDeal::DefaultFor(int chair) {
+  if (Phase() == DealPhase::kCalls && (Actors() & (1u << chair))) {
+    return Call(chair, CVemoAutoPlayer(rules_, chair).Pass()).Accepted();
+  }
+  return ActFor(chair);
+}
+
 bool CTableDeal::ActFor(int chair) {
   if (chair < 0 || chair >= kVemoChairs || !(Actors() & (1u << chair))) return false;
   CVemoAutoPlayer player(rules_, chair);

@@ -63,6 +63,9 @@ class CTableDeal {
   // The chair's own choice in this phase (the automatic player's, and the time-out's default):
   // false when the chair has nothing to do now.
   bool ActFor(int chair);
+  // The phase's default choice when the chair's time ran out: a pass in the calls, else the
+  // automatic player's choice.
+  bool DefaultFor(int chair);
 
   // Why the last refused move was refused.
   const std::string& lastRefusal() const { return lastRefusal_; }

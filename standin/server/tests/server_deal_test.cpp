@@ -92,7 +92,12 @@ class DealTest : public ServerFixture {
       }
     }
     TestClient& first = *clients[0];
-    int points = 0;
+    // A deal under way: the points taken so far count from its table state.
+    while (first.WaitFor(kCardsPlayed, 0)) {
+    }
+    const auto start = AskState(first);
+    ASSERT_TRUE(start);
+    int points = PointsOf(*start);
     for (int round = 0; round < 2000; ++round) {
       bool acted = false;
       for (size_t i = 0; i < players.size(); ++i) {
@@ -300,6 +305,77 @@ TEST_F(DealTest, AHostileTableIsRefusedAndChangesNothing) {
     PlayToResult({a.get(), b.get()}, log, false, nullptr, hostile);
   }
   EXPECT_GT(batteries, 40);
+}
+
+TEST_F(DealTest, TheServerActsForAChairThatLetItsTimeRunOut) {
+  StartServerWith(false, 0);  // the backstop acts right after the call's second
+  auto players = PlayingTable();
+  const auto state = AskState(*players[0]);
+  ASSERT_TRUE(state);
+  const int late = state->head.currentChair;
+  TestClient& lateClient = *players[late];
+  const auto call = players[0]->WaitFor(kCallMade);  // the server's pass, in a second or so
+  ASSERT_TRUE(call);
+  EXPECT_EQ(WordAt(call->data, 12), late);
+  EXPECT_EQ(WordAt(call->data, 24), 1);
+  const std::vector<uint8_t> before = StateBytes(lateClient);
+  EXPECT_EQ(lateClient.Ask(kCallTrump, lateClient.Head(68).Word(24, 1)).code, kFailed);
+  EXPECT_EQ(StateBytes(lateClient), before);
+}
+
+TEST_F(DealTest, ADroppedPlayersChairPlaysOnUntilItComesBack) {
+  StartServerWith(false, 5);
+  auto players = PlayingTable();
+  const int dropped = 1;
+  const Who who = players[dropped]->who();
+  // Drops and comes back: the others see it off line, its return restores the table.
+  const auto dropAndReturn = [&] {
+    players[dropped]->Close();
+    for (int chair = 0; chair < 4; ++chair) {
+      if (chair == dropped) continue;
+      const auto offline = players[chair]->WaitFor(kOffline);
+      ASSERT_TRUE(offline);
+      EXPECT_EQ(WordAt(offline->data, 0), who.user);
+    }
+    // The chair plays on: while the others move, the server moves it.
+    std::vector<TestClient*> others;
+    for (int chair = 0; chair < 4; ++chair) {
+      if (chair != dropped) others.push_back(players[chair].get());
+    }
+    for (int round = 0; round < 8; ++round) {
+      for (TestClient* c : others) DealPlayer(*c).Act();
+    }
+    bool movedByServer = false;
+    for (const uint32_t code : {kCallMade, kCardsPlayed}) {
+      while (auto moved = players[0]->WaitFor(code, 0))
+        movedByServer |= WordAt(moved->data, 12) == dropped;
+    }
+    EXPECT_TRUE(movedByServer);
+    players[dropped] = Connect(who);
+    const Answer back = players[dropped]->Enter();
+    EXPECT_EQ(back.code, kEnterRunning);
+    EXPECT_EQ(back.data.size(), sizeof(TableStateBlock));
+    const auto restored = players[dropped]->WaitFor(kStateNote);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->data.size(), sizeof(TableStateBlock));
+    const auto state = AskState(*players[dropped]);
+    ASSERT_TRUE(state);
+    ExpectConsistent(*state, dropped, false);
+  };
+  dropAndReturn();  // in the calls
+  std::vector<TestClient*> clients;
+  for (auto& p : players) clients.push_back(p.get());
+  for (int round = 0; round < 6; ++round) {
+    for (TestClient* c : clients) DealPlayer(*c).Act();
+  }
+  const auto state = AskState(*players[0]);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->head.status & 0x100);
+  dropAndReturn();  // in the tricks
+  clients.clear();
+  for (auto& p : players) clients.push_back(p.get());
+  DealLog log;
+  PlayToResult(clients, log, false);
 }
 
 }  // namespace
