@@ -112,9 +112,11 @@ class DealTest : public ServerFixture {
       while (auto fixed = first.WaitFor(kTrumpFixed, 0)) log.phases.insert(WordAt(fixed->data, 8));
       while (first.WaitFor(kTributeGiven, 0) || first.WaitFor(kCardsReturned, 0)) ++log.exchanges;
       while (first.WaitFor(kReturnTribute, 0)) ++log.returnTributes;
-      const auto takeTricks = [&] {
+      // Takes the trick notices that have arrived (wait_ms: waits that long for the first).
+      const auto takeTricks = [&](int wait_ms) {
         bool done = false;
-        while (auto played = first.WaitFor(kCardsPlayed, 0)) {
+        while (auto played = first.WaitFor(kCardsPlayed, wait_ms)) {
+          wait_ms = 0;
           if (WordAt(played->data, 20) != 1) continue;
           done = true;
           ++log.tricks;
@@ -122,7 +124,7 @@ class DealTest : public ServerFixture {
         }
         return done;
       };
-      const bool trickDone = takeTricks();
+      const bool trickDone = takeTricks(0);
       if (auto result = first.WaitFor(kResult, acted ? 0 : 2500)) {
         EXPECT_EQ(result->data.size(), sizeof(ResultBlock));
         ResultBlock block;
@@ -142,7 +144,9 @@ class DealTest : public ServerFixture {
           const auto state = AskState(*c);
           ASSERT_TRUE(state);
           ExpectConsistent(*state, c->who().chair, false);
-          takeTricks();  // what the state holds was announced before its answer
+          // What the state holds was announced too; the notices may come after the answer.
+          while (PointsOf(*state) > points && takeTricks(kWaitMs)) {
+          }
           EXPECT_LE(PointsOf(*state), kAllPoints);
           EXPECT_EQ(PointsOf(*state), points);
         }
@@ -329,7 +333,7 @@ TEST_F(DealTest, ADroppedPlayersChairPlaysOnUntilItComesBack) {
   const int dropped = 1;
   const Who who = players[dropped]->who();
   // Drops and comes back: the others see it off line, its return restores the table.
-  const auto dropAndReturn = [&] {
+  const auto dropAndReturn = [&](uint32_t movedCode) {
     players[dropped]->Close();
     for (int chair = 0; chair < 4; ++chair) {
       if (chair == dropped) continue;
@@ -346,9 +350,10 @@ TEST_F(DealTest, ADroppedPlayersChairPlaysOnUntilItComesBack) {
       for (TestClient* c : others) DealPlayer(*c).Act();
     }
     bool movedByServer = false;
-    for (const uint32_t code : {kCallMade, kCardsPlayed}) {
-      while (auto moved = players[0]->WaitFor(code, 0))
-        movedByServer |= WordAt(moved->data, 12) == dropped;
+    while (!movedByServer) {
+      const auto moved = players[0]->WaitFor(movedCode);
+      if (!moved) break;
+      movedByServer = WordAt(moved->data, 12) == dropped;
     }
     EXPECT_TRUE(movedByServer);
     players[dropped] = Connect(who);
@@ -362,7 +367,7 @@ TEST_F(DealTest, ADroppedPlayersChairPlaysOnUntilItComesBack) {
     ASSERT_TRUE(state);
     ExpectConsistent(*state, dropped, false);
   };
-  dropAndReturn();  // in the calls
+  dropAndReturn(kCallMade);  // in the calls
   std::vector<TestClient*> clients;
   for (auto& p : players) clients.push_back(p.get());
   for (int round = 0; round < 6; ++round) {
@@ -371,7 +376,7 @@ TEST_F(DealTest, ADroppedPlayersChairPlaysOnUntilItComesBack) {
   const auto state = AskState(*players[0]);
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->head.status & 0x100);
-  dropAndReturn();  // in the tricks
+  dropAndReturn(kCardsPlayed);  // in the tricks
   clients.clear();
   for (auto& p : players) clients.push_back(p.get());
   DealLog log;
