@@ -342,7 +342,8 @@ DealVerdict CTableDeal::Play(int chair, const PlayRecord& request) {
   const int count = request.play.cardCount;
   if (count < 1 || count > kMaxPlayCards) return Refused(std::to_string(count) + " cards");
   if (auto why = CheckHeld(chair, request.play.cards, count)) return Refused(*why);
-  if (forcedChair_ == chair) {
+  const bool forcedPart = forcedChair_ == chair;
+  if (forcedPart) {
     std::vector<CardId> played(request.play.cards, request.play.cards + count);
     std::sort(played.begin(), played.end());
     if (played != forced_) return Refused("the forced part of the refused throw is due");
@@ -355,8 +356,9 @@ DealVerdict CTableDeal::Play(int chair, const PlayRecord& request) {
   std::copy(request.play.cards, request.play.cards + count, play.play.cards);
   play.play.type = rules_.GetPlayType(play.play.cards, kMaxPlayCards, rules_.GetTrump(),
                                       rules_.GetCurrentLevel());
+  // The forced part is what the rules chose themselves: it is recorded as it is.
   CardId out[kMaxPlayCards];
-  const int checked = rules_.CheckPlay(&play, out);
+  const int checked = forcedPart ? 1 : rules_.CheckPlay(&play, out);
   if (checked == 0) return Refused("the rules refuse the play");
   if (checked == -1) {
     ForcedPartRecord forced{};
