@@ -4,6 +4,7 @@
 
 #include "net/base/ksl_log.h"
 #include "net/conn/ksl_server.h"
+#include "platform/msg/message_core.h"
 #include "standin/server/deal_records.h"
 #include "standin/server/server_codes.h"
 
@@ -76,7 +77,13 @@ CServerLobby::CServerLobby(const ServerConfig& config, CKslServer& wire)
   }
 }
 
-CServerLobby::~CServerLobby() = default;
+CServerLobby::~CServerLobby() {
+  for (auto& [room, tables] : rooms_) {
+    for (auto& table : tables) {
+      if (table->dealTimer()) plat::KillTimer(plat::kNoWindow, table->dealTimer());
+    }
+  }
+}
 
 CServerTable* CServerLobby::FindTable(int32_t roomId, int32_t table) {
   auto it = rooms_.find(roomId);
