@@ -109,6 +109,22 @@ int CTableDeal::PhaseWaitSeconds() const {
   }
 }
 
+void CTableDeal::SkipFinishedPhases() {
+  for (;;) {
+    const DealPhase phase = Phase();
+    if (phase == DealPhase::kReturns && !VemoReturnsPending(rules_)) {
+      VemoEndReturns(rules_);
+    } else if (phase == DealPhase::kTribute && Actors() == 0) {
+      VemoBeginReturnTribute(rules_);
+    } else if (phase == DealPhase::kReturnTribute && Actors() == 0) {
+      VemoEnterBuryPhase(rules_);
+    } else {
+      return;
+    }
+    exchanged_ = 0;
+  }
+}
+
 int32_t CTableDeal::NextPhaseBits() const { return rules_.GetStatus() & kPhaseBits; }
 
 void CTableDeal::Broadcast(uint32_t code, std::span<const uint8_t> body) {
@@ -170,7 +186,7 @@ void CTableDeal::SendTrumpFixed() {
   CardId bottom[kVemoBottomCards];
   std::copy(rules_.GetBottomCards(), rules_.GetBottomCards() + kVemoBottomCards, bottom);
   VemoSettleCalls(rules_);
-  if (Phase() == DealPhase::kReturns && !VemoReturnsPending(rules_)) VemoEndReturns(rules_);
+  SkipFinishedPhases();
   TrumpFixedRecord record{};
   record.banker = rules_.GetBanker();
   record.trump = rules_.GetTrump();
@@ -228,8 +244,7 @@ DealVerdict CTableDeal::Return(int chair, const ReturnCardsRecord& request, bool
     return Refused("the rules refuse these returned cards");
   }
   VemoReturnCards(rules_, returned);
-  if (!VemoReturnsPending(rules_)) VemoEndReturns(rules_);
-  exchanged_ = 0;
+  SkipFinishedPhases();
   CardsReturnedRecord record{};
   record.chair = chair;
   std::copy(returned.cards, returned.cards + 4, record.cards);
@@ -275,15 +290,7 @@ DealVerdict CTableDeal::Exchange(int chair, const TributeRequest& request, bool 
 void CTableDeal::AfterExchange(int chair, bool returnTribute, const VemoTributeCards& move) {
   VemoHandOver(rules_, move);
   exchanged_ |= 1u << chair;
-  if (Actors() == 0) {
-    exchanged_ = 0;
-    if (returnTribute) {
-      VemoEnterBuryPhase(rules_);
-    } else {
-      VemoBeginReturnTribute(rules_);
-      if (Actors() == 0) VemoEnterBuryPhase(rules_);
-    }
-  }
+  SkipFinishedPhases();
   TributeRecord record{};
   record.chair = chair;
   std::copy(move.cards, move.cards + 4, record.cards);

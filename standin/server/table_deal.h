@@ -78,6 +78,8 @@ class CTableDeal {
   // player's fallback, when the hand has no such choice, is taken as it is).
   DealVerdict Return(int chair, const ReturnCardsRecord& returned, bool byRules);
   void Broadcast(uint32_t code, std::span<const uint8_t> body);
+  // An exchange phase that nobody has (left) to act in gives way to the next one.
+  void SkipFinishedPhases();
   int32_t NextPhaseBits() const;
   void SendTrumpFixed();
   void SendPlayStart(const CardId* dealtBottom, const CardId* buried);

@@ -1,10 +1,12 @@
-// The table deal without the wire: four automatic chairs play many deals in a row; each
-// notification is built per recipient, and a looker-on's never holds a card of a hand.
+// The table deal without the wire: four automatic chairs play many deals in a row with the
+// results of the rules' deal driver on the same seed; each notification is built per
+// recipient, and a looker-on's never holds a card of a hand.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
+#include "rules/vemo/deal_driver.h"
 #include "standin/server/server_codes.h"
 #include "standin/server/table_deal.h"
 
@@ -83,6 +85,7 @@ TEST(TableDeal, AutomaticChairsPlayManyDealsInARow) {
     }
     CheckingSink sink(rules);
     CTableDeal deal(rules, sink);
+    CVemoDealDriver driver(seed);  // the same choices through the rules alone
     for (int n = 0; n < 40; ++n) {
       ASSERT_TRUE(deal.Start()) << "seed " << seed << " deal " << n;
       for (int moves = 0; moves < 400 && !deal.Over(); ++moves) {
@@ -93,6 +96,10 @@ TEST(TableDeal, AutomaticChairsPlayManyDealsInARow) {
         ASSERT_TRUE(deal.ActFor(chair)) << deal.lastRefusal();
       }
       ASSERT_TRUE(deal.Over()) << "seed " << seed << " deal " << n;
+      DealSummary summary;
+      ASSERT_TRUE(driver.PlayDeal(&summary)) << driver.error();
+      EXPECT_EQ(std::memcmp(&deal.lastResult(), &summary.result, sizeof summary.result), 0)
+          << "seed " << seed << " deal " << n;
     }
     EXPECT_EQ(deal.deals(), 40);
     EXPECT_GT(sink.notices(), 40 * 30);
