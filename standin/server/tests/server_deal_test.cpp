@@ -311,6 +311,24 @@ TEST_F(DealTest, AHostileTableIsRefusedAndChangesNothing) {
   EXPECT_GT(batteries, 40);
 }
 
+TEST_F(DealTest, AutomaticPlayersThinkAfterTheReply) {
+  config_.thinkMs = 30;
+  StartServerWith(true, 5);
+  auto client = Entered(101, 0);
+  StartAgain(*client);  // answered at once: the automatic players move on their timers
+  ASSERT_TRUE(client->WaitFor(kGameStart));
+  DealPlayer player(*client);
+  bool automaticCall = false;
+  for (int moves = 0; moves < 20; ++moves) {
+    if (client->WaitFor(kTrumpFixed, 0)) break;
+    player.Act();
+    if (const auto call = client->WaitFor(kCallMade)) {
+      automaticCall |= WordAt(call->data, 12) != 0;
+    }
+  }
+  EXPECT_TRUE(automaticCall);
+}
+
 TEST_F(DealTest, TheServerActsForAChairThatLetItsTimeRunOut) {
   StartServerWith(false, 0);  // the backstop acts right after the call's second
   auto players = PlayingTable();
