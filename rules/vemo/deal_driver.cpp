@@ -1,5 +1,7 @@
 #include "rules/vemo/deal_driver.h"
 
+#include "rules/vemo/deal_steps.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -60,20 +62,6 @@ void CVemoDealDriver::Moved(const char* move) {
   if (observer_) observer_(rules_, move);
 }
 
-void CVemoDealDriver::GiveCards(int from, int to, const CardId* cards, int n) {
-  int32_t* exchanged = rules_.GetReservedCards();
-  for (int i = 0; i < n; ++i) {
-    if (!rules_.MoveCard(from, to, cards[i])) continue;
-    rules_.SetCardState(cards[i], to, CARD_STATE_HAND);
-    for (int k = 0; k < 64; ++k) {
-      if (exchanged[k] == -1) {
-        exchanged[k] = cards[i];
-        break;
-      }
-    }
-  }
-}
-
 // ---- Calls ------------------------------------------------------------------------------------
 
 bool CVemoDealDriver::PlayCalls() {
@@ -81,20 +69,14 @@ bool CVemoDealDriver::PlayCalls() {
     if (!(rules_.GetStatus() & TABLE_STATUS_CALL_TRUMP)) return true;
     const int chair = rules_.GetCurrentChair();
     CVemoAutoPlayer player = PlayerAt(chair);
-    std::optional<CallRecord> call = player.DecideCall();
-    if (!call) return Fail(Format("chair %d has no call", chair));
-    bool accepted = rules_.CheckCallRecord(&*call);
-    if (!accepted && !call->pass) {
-      call = player.Pass();
-      accepted = rules_.CheckCallRecord(&*call);
-    }
-    if (!accepted) return Fail(Format("pass of chair %d refused", chair));
-    int ended = 0;
-    rules_.ApplyCall(&*call, &ended);
+    const std::optional<CallRecord> decided = player.DecideCall();
+    if (!decided) return Fail(Format("chair %d has no call", chair));
+    std::optional<CallRecord> call = VemoCheckedCall(rules_, *decided);
+    if (!call) return Fail(Format("pass of chair %d refused", chair));
+    const bool ended = VemoApplyCall(rules_, *call);
     Moved("call");
     if (ended) {
-      rules_.SettleTrump();
-      if (rules_.GetTrump() == kNoTrump) rules_.DealOutBottom();
+      VemoSettleCalls(rules_);
       Moved("settle");
       return true;
     }
@@ -105,65 +87,36 @@ bool CVemoDealDriver::PlayCalls() {
 // ---- Returned cards and tribute ---------------------------------------------------------------
 
 bool CVemoDealDriver::ReturnCards() {
-  DealState& deal = *rules_.GetDealState();
-  const int giver = deal.latestCaller;
+  const int giver = rules_.GetDealState()->latestCaller;
   for (int step = 1; step < kVemoChairs; ++step) {
     const std::optional<ReturnCardsRecord> returned = PlayerAt(giver).DecideReturnCards();
     if (!returned) break;
-    const int target = returned->target;
-    CallRecord& call = deal.calls[target];
-    const int n = std::clamp<int>(returned->cardCount, 0, 4);
-    CardId shown[4];
-    std::copy(call.cards, call.cards + 4, shown);
-    GiveCards(giver, target, returned->cards, n);
-    GiveCards(target, giver, shown, std::clamp<int>(call.cardCount, 0, 4));
-    call = CallRecord{};
+    VemoReturnCards(rules_, *returned);
     Moved("return");
   }
-  rules_.ClearStatusBits(TABLE_STATUS_RETURN_CARDS);
-  if (rules_.IsTributePending()) {
-    rules_.SetStatusBits(TABLE_STATUS_TRIBUTE);
-    const int first = (rules_.GetBanker() + 3) % kVemoChairs;
-    rules_.SetCurrentChairTimed(first, rules_.GetTableState()->head.tributeWait + 2);
-  } else {
-    EnterBuryPhase();
-  }
+  VemoEndReturns(rules_);
   return true;
 }
 
-void CVemoDealDriver::EnterBuryPhase() {
-  rules_.ClearStatusBits(TABLE_STATUS_RETURN_CARDS | TABLE_STATUS_TRIBUTE |
-                         TABLE_STATUS_RETURN_TRIBUTE);
-  rules_.SetStatusBits(TABLE_STATUS_BURY_BOTTOM);
-  rules_.SetCurrentChairTimed(rules_.GetBanker(), rules_.GetTableState()->head.bottomWait + 2);
-}
-
 bool CVemoDealDriver::ExchangeTribute(DealSummary& summary) {
-  TributePlanEntry* plan = rules_.GetTributePlan();
-  const int banker = rules_.GetBanker();
-  // Each chair hands its cards over once; the plan row keeps them.
-  auto handOver = [&](const VemoTributeCards& move) {
-    std::copy(move.cards, move.cards + 4, plan[move.chair].cards);
-    GiveCards(move.chair, move.target, move.cards, move.cardCount);
-  };
-  const int giveOrder[2] = {(banker + 3) % kVemoChairs, (banker + 1) % kVemoChairs};
-  for (const int giver : giveOrder) {
-    const std::optional<VemoTributeCards> tribute = PlayerAt(giver).DecideTribute();
+  int chairs[2];
+  const int givers = VemoExchangeOrder(rules_, true, chairs);
+  for (int i = 0; i < givers; ++i) {
+    const std::optional<VemoTributeCards> tribute = PlayerAt(chairs[i]).DecideTribute();
     if (!tribute) continue;
-    handOver(*tribute);
+    VemoHandOver(rules_, *tribute);
     summary.tributeCards += tribute->cardCount;
     Moved("tribute");
   }
-  rules_.ClearStatusBits(TABLE_STATUS_TRIBUTE);
-  rules_.SetStatusBits(TABLE_STATUS_RETURN_TRIBUTE);
-  const int returnOrder[2] = {banker, (banker + 2) % kVemoChairs};
-  for (const int receiver : returnOrder) {
-    const std::optional<VemoTributeCards> returned = PlayerAt(receiver).DecideReturnTribute();
+  VemoBeginReturnTribute(rules_);
+  const int receivers = VemoExchangeOrder(rules_, false, chairs);
+  for (int i = 0; i < receivers; ++i) {
+    const std::optional<VemoTributeCards> returned = PlayerAt(chairs[i]).DecideReturnTribute();
     if (!returned) continue;
-    handOver(*returned);
+    VemoHandOver(rules_, *returned);
     Moved("return tribute");
   }
-  EnterBuryPhase();
+  VemoEnterBuryPhase(rules_);
   return true;
 }
 

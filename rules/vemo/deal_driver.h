@@ -1,15 +1,9 @@
 // Whole deals played by four automatic players (CVemoAutoPlayer, which makes every choice)
 // through the rules objects alone: the start, the calls and the trump, returned cards, tribute
 // and return tribute, the bury, the tricks, the result and the next deal. The steps that a game
-// server decides itself are done the simplest way that agrees with what the clients read:
-// - a call the rules refuse becomes the chair's pass;
-// - returned cards: the latest caller answers each earlier caller in turn, from the chair after
-//   it, and takes the cards that caller showed;
-// - tribute: each giver of the plan, chair banker+3 first, gives its cards to its partner; then
-//   each receiver, the banker first, gives back; the plan rows get the cards each chair handed
-//   over, the exchanged list every card moved;
-// - a deal without trump: the 8 bottom cards are dealt out, one to each chair from chair 0;
-// - the joker auction is not held (these rules never enter it).
+// server decides itself are the shared ones of deal_steps.h; the latest caller answers each
+// earlier caller in turn, from the chair after it. The joker auction is not held (these rules
+// never enter it).
 #pragma once
 
 #include <cstdint>
@@ -63,8 +57,6 @@ class CVemoDealDriver {
   bool ExchangeTribute(DealSummary& summary);
   bool Bury();
   bool PlayTricks(DealSummary& summary);
-  void GiveCards(int from, int to, const CardId* cards, int n);
-  void EnterBuryPhase();
 
   CVemoRules rules_;
   ResultBlock lastResult_{};

@@ -4,6 +4,8 @@
 
 #include "net/base/ksl_log.h"
 #include "net/conn/ksl_server.h"
+#include "platform/msg/message_core.h"
+#include "standin/server/deal_records.h"
 #include "standin/server/server_codes.h"
 
 namespace vemo_server {
@@ -51,6 +53,13 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
       {REQ_REPORT_LEAVE, sizeof(LeaveRecord), true, &CServerLobby::OnLeave},
       {REQ_EXIT_REQUEST, sizeof(ExitRequestRecord), true, &CServerLobby::OnExitRequest},
       {REQ_EXIT_ANSWER, sizeof(HeadPairRecord), true, &CServerLobby::OnExitAnswer},
+      {REQ_GET_TABLE_STATE, sizeof(RequestHead), true, &CServerLobby::OnTableState},
+      {REQ_CALL_TRUMP, sizeof(CallRecord), true, &CServerLobby::OnCallTrump},
+      {REQ_RETURN_CARDS, sizeof(ReturnCardsRecord), true, &CServerLobby::OnReturnCards},
+      {REQ_TRIBUTE, sizeof(TributeRequest), true, &CServerLobby::OnTribute},
+      {REQ_RETURN_TRIBUTE, sizeof(TributeRequest), true, &CServerLobby::OnReturnTribute},
+      {REQ_BURY, offsetof(BuryRecord, cards), true, &CServerLobby::OnBury},
+      {REQ_PLAY_CARDS, kPlayRecordHeadSize, true, &CServerLobby::OnPlayCards},
   };
   for (const Handler& h : kHandlers) {
     if (h.code == code) return &h;
@@ -68,7 +77,13 @@ CServerLobby::CServerLobby(const ServerConfig& config, CKslServer& wire)
   }
 }
 
-CServerLobby::~CServerLobby() = default;
+CServerLobby::~CServerLobby() {
+  for (auto& [room, tables] : rooms_) {
+    for (auto& table : tables) {
+      if (table->dealTimer()) plat::KillTimer(plat::kNoWindow, table->dealTimer());
+    }
+  }
+}
 
 CServerTable* CServerLobby::FindTable(int32_t roomId, int32_t table) {
   auto it = rooms_.find(roomId);
@@ -141,6 +156,7 @@ void CServerLobby::Drop(uint32_t token, const char* why) {
   NotifyTable(table, NTF_PLAYER_OFFLINE, BytesOf(head));
   CompleteExitVote(table);  // the dropped player's answer is no longer waited for
   AbandonIfEmpty(table);
+  DriveDeal(table);  // the server plays the chair from now on
 }
 
 void CServerLobby::Unseat(uint32_t token, Client& client) {
@@ -157,6 +173,7 @@ void CServerLobby::Unseat(uint32_t token, Client& client) {
     left.chair = client.chair;
     left.table = table.number();
     NotifyTable(table, NTF_PLAYER_LEFT, BytesOf(left));
+    ReleaseAutomaticChairs(table);
   }
   client.table = nullptr;
   client.chair = -1;
@@ -175,6 +192,10 @@ void CServerLobby::AbandonIfEmpty(CServerTable& table) {
 
 void CServerLobby::EndGame(CServerTable& table) {
   table.EndGame();
+  FreeOfflineChairs(table);
+}
+
+void CServerLobby::FreeOfflineChairs(CServerTable& table) {
   for (int chair = 0; chair < kChairs; ++chair) {
     const Seat& seat = table.seat(chair);
     if (seat.Free() || seat.Online()) continue;
@@ -185,6 +206,15 @@ void CServerLobby::EndGame(CServerTable& table) {
     FreeSeat(table, chair);
     NotifyTable(table, NTF_PLAYER_LEFT, BytesOf(left));
   }
+}
+
+void CServerLobby::ReleaseAutomaticChairs(CServerTable& table) {
+  for (int chair = 0; chair < kChairs; ++chair) {
+    const Seat& seat = table.seat(chair);
+    if (!seat.Free() && !seat.automatic) return;
+  }
+  for (int chair = 0; chair < kChairs; ++chair) FreeSeat(table, chair);
+  table.EndGame();
 }
 
 void CServerLobby::TakeSeat(CServerTable& table, int chair, int32_t userId) {

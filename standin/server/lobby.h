@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,6 +19,8 @@
 class CKslServer;
 
 namespace vemo_server {
+
+struct DealVerdict;
 
 // One received request as the handlers see it.
 struct Request {
@@ -53,6 +56,12 @@ class CServerLobby {
 
  private:
   struct Handler;
+  class TableSink;
+  struct HeldNotice {
+    uint32_t token;
+    uint32_t code;
+    std::vector<uint8_t> data;
+  };
   static const Handler* FindHandler(uint32_t code);
 
   void HandleRequest(const Request& request);
@@ -66,6 +75,10 @@ class CServerLobby {
   void AbandonIfEmpty(CServerTable& table);
   // The game ends: the table waits again, and the chairs of players off line are freed.
   void EndGame(CServerTable& table);
+  // Between games a chair whose player is off line is nobody's: it is freed and the table told.
+  void FreeOfflineChairs(CServerTable& table);
+  // A table whose last player left lets its automatic players go.
+  void ReleaseAutomaticChairs(CServerTable& table);
 
   // ---- Handlers (lobby_requests.cpp, lobby_enter.cpp, lobby_exit.cpp) ----
   void OnEnter(const Request& request, Client& client);
@@ -87,6 +100,28 @@ class CServerLobby {
   // Ends an open exit request once every other player on line has agreed.
   void CompleteExitVote(CServerTable& table);
   void ForcedExit(CServerTable& table, int chair);
+
+  // ---- Deals (lobby_deal.cpp) ----
+  void OnTableState(const Request& request, Client& client);
+  void OnCallTrump(const Request& request, Client& client);
+  void OnReturnCards(const Request& request, Client& client);
+  void OnTribute(const Request& request, Client& client);
+  void OnReturnTribute(const Request& request, Client& client);
+  void OnBury(const Request& request, Client& client);
+  void OnPlayCards(const Request& request, Client& client);
+  // The request's player at a table whose deal runs, else refused.
+  CTableDeal* DealOf(const Request& request, const Client& client);
+  // Answers a move: its notifications go out after the reply.
+  void Answer(const Request& request, const std::function<DealVerdict()>& move);
+  // Every chair's player has started: the next deal begins.
+  void BeginDeal(CServerTable& table);
+  // Automatic players take the table's free chairs (with the AutoFill setting).
+  void FillFreeChairs(CServerTable& table);
+  // Moves the chairs the server plays; then waits for the others, up to the phase's wait
+  // and the grace, before making their default choices.
+  void DriveDeal(CServerTable& table);
+  void ArmDealTimer(CServerTable& table, uint32_t ms, std::function<void()> fire);
+  void TimeOut(CServerTable& table);
 
   // ---- Checks and sending ----
   // The head names this client's user, room, table and chair; else refused with RSP_FAILED.
@@ -110,6 +145,8 @@ class CServerLobby {
   std::unordered_map<uint32_t, Client> clients_;
   std::unordered_map<int32_t, uint32_t> online_;  // user id -> the token that entered with it
   std::unordered_map<int32_t, const CServerTable*> seated_;  // user id -> the table of its chair
+  bool holding_ = false;  // a request is answered: its deal notifications wait in held_
+  std::vector<HeldNotice> held_;
 };
 
 }  // namespace vemo_server

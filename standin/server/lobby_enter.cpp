@@ -82,6 +82,7 @@ void CServerLobby::EnterAsLookOn(const Request& request, Client& client, const E
   online_[enter.userId] = request.token;
   if (table.Playing()) {
     Reply(request, RSP_ENTER_TABLE_STATE, table.StateFor(enter.chair, true));
+    Notify(request.token, NTF_TABLE_STATE, table.StateFor(enter.chair, true));
   } else {
     const StartInfo info = table.StartInfoFor();
     Reply(request, RSP_ENTER_WAITING, BytesOf(info));
@@ -124,6 +125,10 @@ void CServerLobby::EnterAsPlayer(const Request& request, Client& client, const E
     const int32_t chair = enter.chair;
     SendTableMessage(table, enter.userId, TMSG_PLAYER_BACK,
                      {reinterpret_cast<const uint8_t*>(&chair), sizeof chair}, request.token);
+    if (table.Playing()) {
+      Notify(request.token, NTF_TABLE_STATE, table.StateFor(enter.chair, false));
+      DriveDeal(table);  // the chair is the player's again: the backstop waits for it
+    }
   } else {
     TakeSeat(table, enter.chair, enter.userId);
     seat.token = request.token;

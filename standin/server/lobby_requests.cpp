@@ -55,11 +55,8 @@ void CServerLobby::OnStart(const Request& request, Client& client) {
   Reply(request, RSP_SUCCESS);
   const RequestHead own = HeadOf(client);
   NotifyTable(table, NTF_PLAYER_STARTED, BytesOf(own));
-  if (table.AllStarted()) {
-    KslLogPrintf("room %d table %d: every chair started, the game begins", table.roomId(),
-                 table.number());
-    table.BeginGame();
-  }
+  FillFreeChairs(table);
+  if (table.AllStarted()) BeginDeal(table);
 }
 
 void CServerLobby::OnChat(const Request& request, Client& client) {

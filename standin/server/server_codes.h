@@ -22,6 +22,7 @@ inline constexpr uint32_t RSP_LEAVE_REFUSED = 210086;
 inline constexpr uint32_t RSP_ENTER_WAITING = 210200;
 inline constexpr uint32_t RSP_ENTER_RUNNING = 210210;
 inline constexpr uint32_t RSP_ENTER_TABLE_STATE = 210220;
+inline constexpr uint32_t RSP_THROW_FAILED = 222075;  // with the part to play instead
 
 // Requests.
 inline constexpr uint32_t REQ_SAFEBOX_QUERY = 200040;
@@ -34,6 +35,7 @@ inline constexpr uint32_t REQ_PULSE = 201020;
 inline constexpr uint32_t REQ_REPORT_LEAVE = 201120;
 inline constexpr uint32_t REQ_LEAVE_TABLE = 201125;
 inline constexpr uint32_t REQ_CHECK_LEAVE = 201130;
+inline constexpr uint32_t REQ_GET_TABLE_STATE = 201140;
 inline constexpr uint32_t REQ_START_GAME = 201160;
 inline constexpr uint32_t REQ_MATCH_TABLE_CHECK = 201161;
 inline constexpr uint32_t REQ_CLIENT_STATE = 201162;
@@ -50,6 +52,12 @@ inline constexpr uint32_t REQ_MATCH_GIVEUP = 201232;
 inline constexpr uint32_t REQ_CHANGE_TABLE = 201300;
 inline constexpr uint32_t REQ_NEXT_TABLE = 201302;
 inline constexpr uint32_t REQ_BID = 222050;
+inline constexpr uint32_t REQ_BURY = 222060;
+inline constexpr uint32_t REQ_PLAY_CARDS = 222070;
+inline constexpr uint32_t REQ_CALL_TRUMP = 222085;
+inline constexpr uint32_t REQ_RETURN_CARDS = 222090;
+inline constexpr uint32_t REQ_TRIBUTE = 222092;
+inline constexpr uint32_t REQ_RETURN_TRIBUTE = 222096;
 inline constexpr uint32_t REQ_TABLE_MESSAGE = 229510;
 inline constexpr uint32_t REQ_LOTTERY_FIRST = 19840347;
 inline constexpr uint32_t REQ_LOTTERY_LAST = 19840349;
@@ -64,7 +72,18 @@ inline constexpr uint32_t NTF_GAME_ABORTED = 211000;
 inline constexpr uint32_t NTF_PLAYER_LEFT = 211010;
 inline constexpr uint32_t NTF_PLAYER_SEATED = 211011;
 inline constexpr uint32_t NTF_LOOKON_LEAVE = 211020;
+inline constexpr uint32_t NTF_GAME_START = 211040;
+inline constexpr uint32_t NTF_GAME_RESULT = 211080;
+inline constexpr uint32_t NTF_TABLE_STATE = 211160;
 inline constexpr uint32_t NTF_PLAYER_OFFLINE = 211240;
+inline constexpr uint32_t NTF_CARDS_RETURNED = 222091;
+inline constexpr uint32_t NTF_TRIBUTE = 222093;
+inline constexpr uint32_t NTF_RETURN_TRIBUTE = 222096;
+inline constexpr uint32_t NTF_TRUMP_FIXED = 222156;
+inline constexpr uint32_t NTF_CARDS_PLAYED = 222170;
+inline constexpr uint32_t NTF_THROW_FORCED = 222175;
+inline constexpr uint32_t NTF_TRUMP_CALL_MADE = 222185;
+inline constexpr uint32_t NTF_PLAY_START = 225166;
 inline constexpr uint32_t NTF_TABLE_MESSAGE = 229500;
 
 // Table-message codes the server reads.

@@ -71,7 +71,11 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
   if (!number(IniValue{"Server", "VersionMajor"}, 0, 0x7FFFFFFF, &config.versionMajor) ||
       !number(IniValue{"Server", "VersionMinor"}, 0, 0x7FFFFFFF, &config.versionMinor) ||
       !number(IniValue{"Rooms", "Tables"}, 1, kMaxTablesPerRoom, &config.tablesPerRoom) ||
-      !number(IniValue{"Rooms", "LeaveWait"}, 0, 3600, &config.leaveWaitSeconds)) {
+      !number(IniValue{"Rooms", "LeaveWait"}, 0, 3600, &config.leaveWaitSeconds) ||
+      !number(IniValue{"Game", "AutoFill"}, 0, 1, &config.autoFill) ||
+      !number(IniValue{"Game", "ThinkMs"}, 0, 60000, &config.thinkMs) ||
+      !number(IniValue{"Game", "GraceSeconds"}, 0, 60, &config.graceSeconds) ||
+      !number(IniValue{"Game", "Seed"}, 0, 0x7FFFFFFF, &config.seed)) {
     return false;
   }
   const std::string rooms = text({"Rooms", "Ids"});

@@ -6,6 +6,11 @@
 //   [Server]  Port=N   Key=32 hex digits (the 16-byte connection key the clients hold too)
 //             VersionMajor=N  VersionMinor=N   (what the version check answers)
 //   [Rooms]   Ids=1,2,...  Tables=N  LeaveWait=seconds a player stays before leaving
+//   [Game]    AutoFill=1 (automatic players take the free chairs when a player starts)
+//             ThinkMs=N (the automatic players' think time)
+//             GraceSeconds=N (past a phase's wait: the server makes the chair's default choice)
+//             Seed=N (reproducible deals: table t of room r shuffles with N + r * 1000 + t;
+//             0: shuffled from the system's random source)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
@@ -28,6 +33,12 @@ struct ServerConfig {
   std::vector<int32_t> roomIds{1};
   int tablesPerRoom = 50;
   int leaveWaitSeconds = 0;
+  bool autoFill = false;
+  int thinkMs = 0;
+  // The time-out backstop: a chair that has not acted within the phase's wait and this grace
+  // gets its default choice (below the client's own 8 s watchdog).
+  int graceSeconds = 5;
+  int64_t seed = 0;
 };
 
 inline constexpr const char* kDefaultIniFile = "vemo-server.ini";

@@ -4,6 +4,7 @@
 
 #include "rules/vemo/vemo_blocks.h"
 #include "rules/vemo/vemo_rules.h"
+#include "standin/server/table_deal.h"
 
 namespace vemo_server {
 
@@ -42,21 +43,56 @@ bool CServerTable::AllStarted() const {
                      [](const Seat& s) { return !s.Free() && s.started; });
 }
 
-void CServerTable::BeginGame() {
+void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed) {
   phase_ = TablePhase::kPlaying;
+  std::array<int32_t, kChairs> users{};
+  for (int chair = 0; chair < kChairs; ++chair) users[chair] = seat(chair).userId;
+  if (rules_ && users == rulesUsers_) return;
+  deal_.reset();
   rules_ = std::make_unique<CVemoRules>(kServerRuleOptions, roomId_, number_);
+  rulesUsers_ = users;
+  if (seed != 0) rules_->SetShuffleSeed(seed);
+  for (int chair = 0; chair < kChairs; ++chair) {
+    auto player = std::make_unique<PlayerRecord>();
+    player->userId = users[chair];
+    player->chair = chair;
+    player->score = seat(chair).record.score;
+    rules_->AddPlayer(player);
+  }
+  sink_ = std::move(sink);
+  deal_ = std::make_unique<CTableDeal>(*rules_, *sink_);
+}
+
+void CServerTable::EndDeal() {
+  phase_ = TablePhase::kWaiting;
+  exitVote_ = {};
+  for (Seat& s : seats_) s.started = s.automatic;
 }
 
 void CServerTable::EndGame() {
   phase_ = TablePhase::kWaiting;
+  deal_.reset();
+  sink_.reset();
   rules_.reset();
+  rulesUsers_ = {};
   exitVote_ = {};
-  for (Seat& s : seats_) s.started = false;
+  for (Seat& s : seats_) s.started = s.automatic;
 }
 
 std::vector<uint8_t> CServerTable::StateFor(int chair, bool lookOn) {
   std::vector<uint8_t> block(kTableStateSize, 0);
-  if (rules_) rules_->BuildTableState(block.data(), block.size(), chair, lookOn ? 1 : 0);
+  if (!rules_) return block;
+  rules_->BuildTableState(block.data(), block.size(), chair, lookOn ? 1 : 0);
+  // The exchanged cards sit in hands now: only their holders see their ids.
+  auto* state = reinterpret_cast<TableStateBlock*>(block.data());
+  const auto hide = [&](int32_t& card) {
+    const DealCardRecord* rec = rules_->FindCardRecord(card);
+    if (rec && rec->state == CARD_STATE_HAND && (lookOn || rec->owner != chair)) card = -1;
+  };
+  for (int32_t& card : state->deal.reservedCards) hide(card);
+  for (TributePlanEntry& entry : state->deal.tributePlan) {
+    for (int32_t& card : entry.cards) hide(card);
+  }
   return block;
 }
 

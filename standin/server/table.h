@@ -15,20 +15,26 @@ class CVemoRules;
 
 namespace vemo_server {
 
+class CTableDeal;
+class IDealSink;
+
 enum class TablePhase {
   kWaiting,  // players gather and press start
-  kPlaying,  // every chair started: a game runs until it ends or is aborted
+  kPlaying,  // every chair started: a deal runs until its result, or the game is aborted
 };
 
 struct Seat {
   int32_t userId = 0;  // 0: free
   uint32_t token = 0;  // the connection; 0 while the player is off line
   bool started = false;
+  bool automatic = false;  // an automatic player of the server holds the chair
   NetPlayerRecord record{};
   std::chrono::steady_clock::time_point seatedAt{};
 
   bool Free() const { return userId == 0; }
   bool Online() const { return token != 0; }
+  // The server plays the chair: an automatic player's, or its player is off line.
+  bool PlayedByServer() const { return automatic || !Online(); }
 };
 
 struct LookOn {
@@ -68,11 +74,18 @@ class CServerTable {
   std::vector<uint32_t> Audience() const;
 
   bool AllStarted() const;
-  // The game starts: the phase becomes playing and the rules object is made for its deals.
-  void BeginGame();
+  // A deal starts: the phase becomes playing. The first deal of these four players makes the
+  // rules object and the deal, whose notifications go to the sink; later deals continue them.
+  // seed: the deals' shuffle seed, 0 for the system's random source.
+  void BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed = 0);
+  // The deal has its result: back to waiting for the next start; the rules object stays.
+  void EndDeal();
   // The game ends or is aborted: back to waiting, start marks and the rules object cleared.
   void EndGame();
   CVemoRules* rules() { return rules_.get(); }
+  CTableDeal* deal() { return deal_.get(); }
+  // The game thread's timer of the deal (a think time or the time-out backstop); 0: none.
+  uintptr_t& dealTimer() { return dealTimer_; }
 
   // The table state as one chair (or a looker-on of it) may see it, for an enter reply.
   std::vector<uint8_t> StateFor(int chair, bool lookOn);
@@ -88,6 +101,10 @@ class CServerTable {
   std::vector<LookOn> lookOns_;
   ExitVote exitVote_;
   std::unique_ptr<CVemoRules> rules_;
+  std::array<int32_t, kChairs> rulesUsers_{};  // the users the rules object was made for
+  std::unique_ptr<IDealSink> sink_;
+  std::unique_ptr<CTableDeal> deal_;
+  uintptr_t dealTimer_ = 0;
 };
 
 }  // namespace vemo_server

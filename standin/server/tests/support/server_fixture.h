@@ -19,7 +19,7 @@ inline constexpr uint32_t kEnterWaiting = 210200, kEnterRunning = 210210, kEnter
 inline constexpr uint32_t kEnter = 200110, kStart = 201160, kStartChecked = 201165;
 inline constexpr uint32_t kChat = 201211, kChatLine = 201210, kTableMessage = 229510;
 inline constexpr uint32_t kTableMessageNote = 229500, kSeated = 211011, kLeft = 211010;
-inline constexpr uint32_t kOffline = 211240;
+inline constexpr uint32_t kOffline = 211240, kGameStart = 211040;
 inline constexpr int32_t kPlayerBack = 19840324, kBackOnline = 19840325;
 
 class ServerFixture : public ::testing::Test {
@@ -51,14 +51,15 @@ class ServerFixture : public ::testing::Test {
     EXPECT_EQ(answer.code, kEnterWaiting) << "user " << user;
     return client;
   }
-  // Four players on table 0 who all started: the table plays. Their notifications so far are
-  // taken, so each inbox starts empty.
+  // Four players on table 0 who all started: the table plays its first deal. Their
+  // notifications so far (the start blocks too) are taken, so each inbox starts empty.
   std::array<std::unique_ptr<TestClient>, 4> PlayingTable() {
     std::array<std::unique_ptr<TestClient>, 4> players;
     for (int chair = 0; chair < 4; ++chair) players[chair] = Entered(101 + chair, chair);
     for (auto& p : players) EXPECT_EQ(p->Ask(kStartChecked, p->Head(16)).code, kSuccess);
     for (auto& p : players) {
       for (int i = 0; i < 4; ++i) EXPECT_TRUE(p->WaitFor(kStart));
+      EXPECT_TRUE(p->WaitFor(kGameStart));
       while (p->WaitFor(kSeated, 0)) {
       }
     }

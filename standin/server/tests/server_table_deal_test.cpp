@@ -1,0 +1,109 @@
+// The table deal without the wire: four automatic chairs play many deals in a row with the
+// results of the rules' deal driver on the same seed; each notification is built per
+// recipient, and a looker-on's never holds a card of a hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "rules/vemo/deal_driver.h"
+#include "standin/server/server_codes.h"
+#include "standin/server/table_deal.h"
+
+namespace {
+
+using namespace vemo_server;
+
+// Takes every body as each chair and as a looker-on would get it.
+class CheckingSink : public IDealSink {
+ public:
+  explicit CheckingSink(CVemoRules& rules) : rules_(rules) {}
+  void Send(uint32_t code, const BodyFor& build) override {
+    for (int chair = 0; chair < 4; ++chair) build(chair, false);
+    const std::vector<uint8_t> seen = build(0, true);
+    ++notices_;
+    // Every word that could be a card id of a hand held by someone is hidden from the looker-on,
+    // but in the records that show cards face up on the table (calls and plays).
+    if (code == NTF_TRUMP_CALL_MADE || code == NTF_CARDS_PLAYED || code == NTF_THROW_FORCED ||
+        code == NTF_GAME_RESULT) {
+      return;
+    }
+    const size_t from = code == NTF_GAME_START ? offsetof(StartBlock, hand) : 0;
+    const size_t to = code == NTF_GAME_START ? from + 4 * kVemoMaxHand : 0;
+    if (code == NTF_GAME_START) {
+      for (size_t at = from; at < to; at += 4) {
+        int32_t id;
+        std::memcpy(&id, seen.data() + at, 4);
+        EXPECT_EQ(id, -1);
+      }
+      return;
+    }
+    const std::vector<CardId> hidden = CardsIn(code, seen);
+    for (const CardId card : hidden) {
+      const DealCardRecord* rec = rules_.FindCardRecord(card);
+      EXPECT_FALSE(rec && rec->state == CARD_STATE_HAND) << "notice " << code << " card " << card;
+    }
+  }
+  int notices() const { return notices_; }
+
+ private:
+  static std::vector<CardId> CardsIn(uint32_t code, const std::vector<uint8_t>& body) {
+    std::vector<CardId> cards;
+    const auto take = [&](size_t at, int n) {
+      for (int i = 0; i < n; ++i) {
+        int32_t id;
+        std::memcpy(&id, body.data() + at + 4 * i, 4);
+        if (id >= 0) cards.push_back(id);
+      }
+    };
+    if (code == NTF_TRUMP_FIXED) {
+      for (int k = 0; k < kVemoBottomCards; ++k) take(12 + 32 * k, 1);
+    } else if (code == NTF_CARDS_RETURNED) {
+      take(4, 4);
+    } else if (code == NTF_TRIBUTE || code == NTF_RETURN_TRIBUTE) {
+      take(4, 4);
+    } else if (code == NTF_PLAY_START) {
+      take(8, 16);
+    }
+    return cards;
+  }
+
+  CVemoRules& rules_;
+  int notices_ = 0;
+};
+
+TEST(TableDeal, AutomaticChairsPlayManyDealsInARow) {
+  for (const uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    CVemoRules rules(kServerRuleOptions);
+    rules.SetShuffleSeed(seed);
+    for (int chair = 0; chair < kVemoChairs; ++chair) {
+      auto player = std::make_unique<PlayerRecord>();
+      player->userId = 1 + chair;
+      player->chair = chair;
+      player->score = 1000;
+      rules.AddPlayer(player);
+    }
+    CheckingSink sink(rules);
+    CTableDeal deal(rules, sink);
+    CVemoDealDriver driver(seed);  // the same choices through the rules alone
+    for (int n = 0; n < 40; ++n) {
+      ASSERT_TRUE(deal.Start()) << "seed " << seed << " deal " << n;
+      for (int moves = 0; moves < 400 && !deal.Over(); ++moves) {
+        const uint32_t actors = deal.Actors();
+        ASSERT_NE(actors, 0u);
+        int chair = 0;
+        while (!(actors & (1u << chair))) ++chair;
+        ASSERT_TRUE(deal.ActFor(chair)) << deal.lastRefusal();
+      }
+      ASSERT_TRUE(deal.Over()) << "seed " << seed << " deal " << n;
+      DealSummary summary;
+      ASSERT_TRUE(driver.PlayDeal(&summary)) << driver.error();
+      EXPECT_EQ(std::memcmp(&deal.lastResult(), &summary.result, sizeof summary.result), 0)
+          << "seed " << seed << " deal " << n;
+    }
+    EXPECT_EQ(deal.deals(), 40);
+    EXPECT_GT(sink.notices(), 40 * 30);
+  }
+}
+
+}  // namespace
