@@ -189,6 +189,7 @@ class CEngineObject : public CEntity {
                                int target_height, int width_step, int height_step,
                                const ObjectMessage* done);
   // Narrows the sprite to nothing at 90 degrees, shows `back` from there and widens it again.
+  // Refused for a step of 0 or less while the total is above 0.
   virtual uint64_t StartFlip(CImageSprite* sprite, int step, int total, const ImageInfo& back,
                              uint32_t interval, const ObjectMessage* done);
   // Calls fn with a copy of the argument block (at most kMaxCallArgs bytes).

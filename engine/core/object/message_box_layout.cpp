@@ -49,10 +49,11 @@ MessageBoxPlaces PlaceMessageBoxItems(const MessageBoxSize& box, const MessageBo
   const double base = box.height - kButtonLift;
   const double right = box.width;
   MessageBoxPlaces places;
-  if (parts.ok_width <= 0) {
+  if (parts.ok_width <= 0 && parts.cancel_width <= 0) {
     places.countdown = {cx + parts.countdown_height / 2.0, base};
-  } else if (parts.cancel_width <= 0) {
-    places.ok = {cx, base};
+  } else if (parts.ok_width <= 0 || parts.cancel_width <= 0) {
+    // A lone button, OK or cancel, in the middle.
+    (parts.ok_width > 0 ? places.ok : places.cancel) = {cx, base};
     places.countdown = {right - kButtonGap, base};
   } else {
     places.ok = {cx - parts.ok_width / 2.0 - kButtonGap, base};

@@ -19,8 +19,9 @@ std::vector<std::string> SplitMessageLines(const char* text);
 MessageBoxSize FitMessageBox(const std::vector<std::string>& lines,
                              const std::function<int(const char* line, int width)>& measure);
 
-// Centres, in the box's own pixels (0, 0 at its top-left corner), of what the box shows: the OK and cancel buttons (when
-// given, size > 0) sit 20 pixels above the bottom edge, the countdown to their right.
+// Centres, in the box's own pixels (0, 0 at its top-left corner), of what the box shows: the
+// OK and cancel buttons (when given, size > 0) sit 20 pixels above the bottom edge, a lone
+// one in the middle, the countdown to their right.
 struct MessageBoxItem {
   double x = 0;
   double y = 0;

@@ -124,6 +124,8 @@ uint64_t CEngineObject::StartFrameAnimation(CImageSprite* sprite, int mode, int 
 uint64_t CEngineObject::StartFlip(CImageSprite* sprite, int step, int total, const ImageInfo& back,
                                   uint32_t interval, const ObjectMessage* done) {
   if (sprite == nullptr) return 0;
+  // A step that does not turn toward the total would never end.
+  if (step <= 0 && total > 0) return 0;
   TimedEvent* event = NewTimedEvent();
   if (event == nullptr) return 0;
   const int start_width = static_cast<int>(sprite->GetWidth());

@@ -76,7 +76,7 @@ CCanvas* CDialogBox::Create(int width, int height, const ObjectMessage* ok,
 
 void CDialogBox::StartTick() {
   const ObjectMessage tick{GetId(), OBJMSG_DIALOG_TICK, 0, 0};
-  tick_event_ = StartDelayOn(this, kTickMs, &tick);
+  StartDelayOn(this, kTickMs, &tick);
 }
 
 void CDialogBox::DrawCountdown() {
@@ -91,8 +91,8 @@ void CDialogBox::DrawCountdown() {
 void CDialogBox::Close() {
   if (closing_) return;
   closing_ = true;
-  if (tick_event_ != 0) StopTimedEvent(tick_event_);
-  tick_event_ = 0;
+  // Ends the countdown, and a fade-in still running that would hold the fade-out off.
+  StopObjectEvents(GetId());
   if (canvas_ != nullptr) canvas_->EnableInput(0);
   for (CTextButton* button : {ok_button_, cancel_button_}) {
     if (button != nullptr && button->GetCanvas() != nullptr) button->GetCanvas()->EnableInput(0);

@@ -32,7 +32,8 @@ class CDialogBox : public CUIObject {
   virtual CTextButton* GetExtraButton() const { return nullptr; }
   virtual CCanvas* GetCountdownCanvas() const { return countdown_; }
   virtual void DrawCountdown();
-  // Stops the countdown, turns input off and fades the box out, then removes it.
+  // Stops the box's timed events (the countdown, a fade-in), turns input off and fades the
+  // box out, then removes it.
   virtual void Close();
 
   int GetCount() const { return count_; }
@@ -48,7 +49,6 @@ class CDialogBox : public CUIObject {
   CTextButton* cancel_button_ = nullptr;
   CCanvas* countdown_ = nullptr;
   int count_ = 0;
-  uint64_t tick_event_ = 0;
   bool closing_ = false;
   ObjectMessage ok_;
   ObjectMessage cancel_;

@@ -52,6 +52,7 @@ TEST(MessageBoxLayout, ButtonsSitAboveTheBottomEdgeAndTheCountdownBesideThem) {
   const Case cases[] = {
       {{80, 30, 0, 20}, {150, 180}, {0, 0}, {290, 180}},       // OK only
       {{80, 30, 80, 20}, {100, 180}, {200, 180}, {290, 155}},  // OK and cancel
+      {{0, 0, 80, 20}, {0, 0}, {150, 180}, {290, 180}},        // cancel only
       {{0, 0, 0, 20}, {0, 0}, {0, 0}, {160, 180}},             // countdown only
   };
   for (const Case& c : cases) {

@@ -89,6 +89,19 @@ TEST_F(MessageBoxTest, TheBoxFadesInAndAnswersOnce) {
   EXPECT_EQ(LastBox(), nullptr);
 }
 
+TEST_F(MessageBoxTest, ABoxAnsweredWhileFadingInStillGoes) {
+  const ObjectMessage ok{sink_->GetId(), 1, 0, 0};
+  facade_->ShowMessageBox("好", &ok, nullptr, 0);
+  CDialogBox* box = LastBox();
+  ASSERT_NE(box, nullptr);
+  Run(100);
+  ASSERT_GT(box->GetAlpha(), 0);
+  ASSERT_LT(box->GetAlpha(), 1.0);
+  box->Close();
+  Run(2000);
+  EXPECT_EQ(LastBox(), nullptr);
+}
+
 TEST_F(MessageBoxTest, ALongTextWidensTheBoxUpTo500) {
   SKIP_WITHOUT_CJK_FONT();
   facade_->ShowMessageBox("一\n二\n三\n四\n五", nullptr, nullptr, 0);

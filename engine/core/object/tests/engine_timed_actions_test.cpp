@@ -385,6 +385,15 @@ TEST_F(SpriteActionsTest, FlipBy90SwapsAt180) {
   EXPECT_EQ(module_->GetActiveEventCount(), 0);
 }
 
+TEST_F(SpriteActionsTest, FlipsThatWouldNeverEndAreRefused) {
+  CImageSprite* card = facade_->CreateSprite(InfoOf(front_));
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(facade_->StartFlip(card, 0, 180, InfoOf(back_), 30, nullptr), 0u);
+  EXPECT_EQ(facade_->StartFlip(card, -45, 180, InfoOf(back_), 30, nullptr), 0u);
+  Runs(1);
+  EXPECT_EQ(module_->GetActiveEventCount(), 0);
+}
+
 TEST_F(SpriteActionsTest, OneRoundEndsOnTheFrameBeforeTheStart) {
   CImageSprite* sprite = facade_->CreateSprite(InfoOf(animation_));
   ASSERT_NE(sprite, nullptr);
