@@ -114,6 +114,22 @@ int CRichTextBox::AppendText(const char* text) {
   return 1;
 }
 
+void CRichTextBox::InsertPlainText(std::string_view text) {
+  BeginAppend();
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != '\n') {
+      ++i;
+      continue;
+    }
+    const int used = content_.AppendChar(text.data() + i, text.size() - i);
+    if (used <= 0) break;
+    i += static_cast<size_t>(used);
+  }
+  content_.LayoutPending();
+  EndAppend();
+}
+
 int CRichTextBox::AppendTextAndFree(intptr_t payload) {
   const std::unique_ptr<ObjectPayload> text = AdoptPayload(payload);
   return text ? AppendText(text->bytes.c_str()) : 0;

@@ -213,6 +213,14 @@ class CRichTextBox : public CUIObject {
   bool IsSelecting() const { return selecting_; }
   // The node's gap to the next line.
   int LineGap(const RichTextNode& n) const;
+  // The bytes as characters in the current style (no markup; '\r' and other control bytes
+  // but '\n' dropped), at the caret in caret mode; a redraw follows.
+  void InsertPlainText(std::string_view text);
+  // Caret moves of the edit keys; none while a drag selection is in progress.
+  void MoveCaretLeft();
+  void MoveCaretRight();
+  void MoveCaretUp();
+  void MoveCaretDown();
   // A new element registered for the box and owned by it; null without an object module.
   CInlineElement* NewInlineElement();
   CLinkElement* NewLinkElement();
