@@ -13,11 +13,6 @@
 
 struct InputState;
 
-enum : uint32_t {
-  RTB_HISTORY = 0x40000,            // submitted texts recalled with Up and Down
-  RTB_SUBMIT_ON_CHANGE = 0x100000,  // every edit submits at once
-};
-
 class CEditBox : public CRichTextBox {
  public:
   static constexpr uint32_t kEditFlags =
