@@ -51,6 +51,12 @@ void CRichTextBox::SetStyle(uint32_t flags) {
   }
   EnableSelection((flags & RTB_SELECTABLE) != 0);
   if (flags & RTB_SELECTABLE && flags & RTB_CARET) CreateCaret();
+  if (flags & RTB_SCROLLBARS) {
+    CreateScrollBars();
+    UpdateScrollBars();
+  } else {
+    DestroyScrollBars();
+  }
 }
 
 void CRichTextBox::AdoptElement(CEntity* element) {

@@ -16,6 +16,7 @@
 #include "engine/core/ui/ui_object.h"
 
 class CCanvas;
+class CScrollBar;
 class CInlineElement;
 class CLinkElement;
 
@@ -160,6 +161,12 @@ class CRichTextBox : public CUIObject {
   virtual void SetBackgroundColor(uint32_t color);
   virtual void DrawBackground();
   virtual void SetTextOffset(int x, int y);
+  // The bar of the box's direction (rich_text_scroll_bars.cpp), shown while the content
+  // overflows; the view gives up the bar's thickness then.
+  virtual void CreateScrollBars();
+  virtual void UpdateScrollBars();
+  CScrollBar* GetScrollBar() const { return bar_; }
+  bool IsScrollBarShown() const { return bar_shown_; }
   int GetScrollX() const { return scroll_x_; }
   int GetScrollY() const { return scroll_y_; }
   int GetRedrawCount() const { return redraw_count_; }
@@ -242,6 +249,9 @@ class CRichTextBox : public CUIObject {
   void CreateCanvases(int width, int height);
   void EnableSelection(bool on);
   void CreateCaret();
+  void DestroyScrollBars();
+  int BarThickness() const;
+  void PlaceScrollBar(int width, int height);
   void ClipToView();
   void RelayoutView();
   void DrawNode(const RichTextNode& n, bool use_cache);
@@ -281,6 +291,9 @@ class CRichTextBox : public CUIObject {
   bool redraw_pending_ = false;
   int redraw_count_ = 0;
   std::vector<int> placed_objects_;
+  CScrollBar* bar_ = nullptr;
+  bool bar_shown_ = false;
+  bool in_bar_update_ = false;
   const RichTextNode* append_head_ = nullptr;
 
   // Interaction.

@@ -79,8 +79,15 @@ void CRichTextBox::SetTextOffset(int x, int y) {
   Resize(GetViewWidth(), GetViewHeight());
 }
 
-void CRichTextBox::Resize(int width, int height) {
-  if (width <= 0 || height <= 0) return;
+void CRichTextBox::Resize(int outer_width, int outer_height) {
+  if (outer_width <= 0 || outer_height <= 0) return;
+  int width = outer_width;
+  int height = outer_height;
+  if (bar_shown_) {
+    (content_.IsHorizontal() ? height : width) -= BarThickness();
+    PlaceScrollBar(outer_width, outer_height);
+    if (width <= 0 || height <= 0) return;
+  }
   content_.SetViewSize(width, height);
   cache_filled_ = false;
   if (text_canvas_ != nullptr) {
@@ -255,6 +262,7 @@ void CRichTextBox::Redraw(int use_cache) {
   text_canvas_->Redraw();
   CUIObject::Redraw();
   if (HasSelection()) RefreshHighlight();
+  UpdateScrollBars();
 }
 
 void CRichTextBox::DrawNode(const RichTextNode& n, bool use_cache) {

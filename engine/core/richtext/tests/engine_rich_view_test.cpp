@@ -7,6 +7,8 @@
 
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/entity/input_state.h"
+#include "engine/core/gamecore/core_settings.h"
+#include "engine/core/ui/scroll_bar.h"
 #include "engine/tests/support/rich_text_fixture.h"
 #include "platform/input/clipboard.h"
 #include "platform/web/url_opener.h"
@@ -78,6 +80,29 @@ TEST_F(RichViewTest, ScrollingStaysInsideTheContent) {
   EXPECT_EQ(box->GetScrollY(), c.GetContentTop() + c.GetContentHeight() - box->GetViewHeight());
   box->ScrollTo(-1000);
   EXPECT_EQ(box->GetScrollY(), c.GetContentTop());
+}
+
+TEST_F(RichViewTest, TheScrollBarShowsOnlyWhileTheContentOverflows) {
+  AddImage("sb_back", 12, 40, 0xFF404040);
+  CRichTextBox* box = MakeBox();
+  box->SetStringValue(CORECFG_SCROLLBAR_VERT_BACK, "sb_back");
+  box->SetStyle(box->GetStyle() | RTB_SCROLLBARS);
+  box->AppendText("fits");
+  Frame();
+  Frame();
+  EXPECT_FALSE(box->IsScrollBarShown());
+  EXPECT_EQ(box->GetViewWidth(), 200);
+  box->AppendText(Lines(30).c_str());
+  Frame();
+  Frame();
+  ASSERT_TRUE(box->IsScrollBarShown());
+  EXPECT_EQ(box->GetViewWidth(), 188);
+  EXPECT_EQ(box->GetScrollBar()->GetRange().total, box->Content().GetContentHeight());
+  box->Clear();
+  Frame();
+  Frame();
+  EXPECT_FALSE(box->IsScrollBarShown());
+  EXPECT_EQ(box->GetViewWidth(), 200);
 }
 
 TEST_F(RichViewTest, DraggingOutsideTheViewScrollsThreeLinesAndExtendsTheSelection) {
