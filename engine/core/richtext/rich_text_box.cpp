@@ -190,6 +190,9 @@ bool CRichTextBox::DeleteSelection() {
 }
 
 void CRichTextBox::RemoveObject(int object_id, int destroy) {
+  ClearSelection();
+  placed_objects_.clear();
+  cache_filled_ = false;
   if (!destroy) RemoveChild(object_id);  // the caller keeps the element
   content_.RemoveObject(object_id, destroy != 0);
 }

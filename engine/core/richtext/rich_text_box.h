@@ -55,7 +55,12 @@ class CRichTextBox : public CUIObject {
   uint32_t GetStyle() const { return flags_; }
   // The text area becomes width x height and the content is laid out again.
   virtual void Resize(int width, int height);
-  virtual void SetMaxLines(int lines) { content_.SetMaxLines(lines); }
+  // Trimming frees nodes: the selection goes.
+  virtual void SetMaxLines(int lines) {
+    ClearSelection();
+    content_.SetMaxLines(lines);
+    cache_filled_ = false;
+  }
   virtual int AddFontFace(const char* name) { return content_.AddFontFace(name); }
   virtual int GetViewWidth() const { return content_.GetViewWidth(); }
   virtual int GetViewHeight() const { return content_.GetViewHeight(); }
@@ -63,7 +68,11 @@ class CRichTextBox : public CUIObject {
   virtual double GetContentZ() const { return GetZ() + 0.01; }
   virtual int GetNodeCount() const { return content_.GetNodeCount(); }
 
-  void SetTextColor(uint32_t color) { content_.Style().color = color; }
+  // The colour of new text and of the caret.
+  void SetTextColor(uint32_t color) {
+    content_.Style().color = color;
+    SetCaretColor(color);
+  }
   void SetFontSize(int size) { content_.Style().size = size; }
   // The largest size "size=" gives (at least 1).
   void SetMaxFontSize(int size) { max_font_size_ = size < 1 ? 1 : size; }
@@ -159,6 +168,8 @@ class CRichTextBox : public CUIObject {
   // since the last redraw are copied from its pixels instead of being rendered again.
   virtual void Redraw(int use_cache);
   virtual void SetBackgroundColor(uint32_t color);
+  // The named image stretched over the whole box.
+  virtual void SetBackgroundImage(const char* name);
   virtual void DrawBackground();
   virtual void SetTextOffset(int x, int y);
   // The bar of the box's direction (rich_text_scroll_bars.cpp), shown while the content
@@ -293,6 +304,7 @@ class CRichTextBox : public CUIObject {
   std::vector<int> placed_objects_;
   CScrollBar* bar_ = nullptr;
   bool bar_shown_ = false;
+  std::string background_image_;
   bool in_bar_update_ = false;
   const RichTextNode* append_head_ = nullptr;
 

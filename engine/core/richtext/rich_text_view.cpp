@@ -178,6 +178,17 @@ void CRichTextBox::ScrollToBottom() {
 }
 
 void CRichTextBox::ScrollIntoView() {
+  const int content_h = content_.GetContentHeight();
+  if ((flags_ & RTB_FIT_HEIGHT) && content_h > 0 && GetViewHeight() != content_h &&
+      GetScreenHeight() - static_cast<int>(GetHeight()) > content_h) {
+    // The box takes the content's height, its top edge staying where it is.
+    const double top = GetTop();
+    const int width = static_cast<int>(GetWidth());
+    SetSize(width, content_h);
+    CUIObject::SetPosition(GetX(), top + content_h * 0.5);
+    Resize(width, content_h);
+    return;
+  }
   if ((flags_ & RTB_AUTOSCROLL) == 0) return;
   const RichTextNode* caret = content_.GetCaretNode();
   if (content_.IsHorizontal()) {
@@ -207,9 +218,21 @@ void CRichTextBox::SetBackgroundColor(uint32_t color) {
   DrawBackground();
 }
 
+void CRichTextBox::SetBackgroundImage(const char* name) {
+  flags_ = (flags_ | RTB_BACK_IMAGE) & ~RTB_BACK_COLOR;
+  background_image_ = name ? name : "";
+  if (background_ != nullptr) background_->SetFillColor(kNoColorKey);
+  DrawBackground();
+}
+
 void CRichTextBox::DrawBackground() {
   if (background_ == nullptr) return;
   background_->Clear();
+  if ((flags_ & RTB_BACK_IMAGE) && !background_image_.empty()) {
+    ImageInfo info;
+    GetImageInfo(&info, background_image_.c_str(), 0);
+    background_->DrawImage(info, 0, 0, 0, 0, 0.0, 1.0);
+  }
   background_->Redraw();
 }
 

@@ -105,6 +105,25 @@ TEST_F(RichViewTest, TheScrollBarShowsOnlyWhileTheContentOverflows) {
   EXPECT_EQ(box->GetViewWidth(), 200);
 }
 
+TEST_F(RichViewTest, TrimmedLinesTakeTheSelectionWithThem) {
+  CRichTextBox* box = MakeBox(CRichTextBox::kInitialFlags | RTB_SELECTABLE);
+  box->SetMaxLines(5);
+  box->AppendText("first line\r\n");
+  box->SelectAll();
+  ASSERT_EQ(box->GetSelectedText(), "first line\n");
+  box->AppendText(Lines(10).c_str());
+  EXPECT_FALSE(box->HasSelection());
+  EXPECT_EQ(box->GetSelectedText(), "");
+}
+
+TEST_F(RichViewTest, AFitHeightBoxTakesTheHeightOfItsContentKeepingItsTop) {
+  CRichTextBox* box = MakeBox(CRichTextBox::kInitialFlags | RTB_FIT_HEIGHT);
+  const double top = box->GetTop();
+  box->AppendText("one\r\ntwo");
+  EXPECT_EQ(box->GetViewHeight(), box->Content().GetContentHeight());
+  EXPECT_EQ(box->GetTop(), top);
+}
+
 TEST_F(RichViewTest, DraggingOutsideTheViewScrollsThreeLinesAndExtendsTheSelection) {
   CRichTextBox* box = MakeBox(CRichTextBox::kInitialFlags | RTB_SELECTABLE);
   box->AppendText(Lines(30).c_str());
