@@ -224,6 +224,9 @@ int CRichTextBox::OnKeyDown(uint32_t key, uint32_t key_flags) {
 
 void CRichTextBox::OnFocusLost() {
   content_.SetCaretNode(nullptr);
+  if (caret_canvas_ != nullptr) {
+    if (CInputModule* input = GetInputModule()) input->StopTextInput();
+  }
   HideCaret();
   if (flags_ & RTB_HIDE_ON_FOCUS_LOST) {
     Hide();
@@ -298,9 +301,10 @@ void CRichTextBox::EnableSelection(bool on) {
         selection_canvas_->SetZ(text_canvas_->GetZ() + kLayerLift);
         selection_canvas_->AddFlags(ENT_INVERT);
         selection_canvas_->Hide();
-        text_canvas_->AddChild(selection_canvas_, LINK_ROTATE | LINK_REDRAW | LINK_SIZE |
-                                                      LINK_CLIP | LINK_Z | LINK_MOVE | LINK_SHOW |
-                                                      LINK_HIDE);
+        // Deleted with the box, so that a shown highlight never outlives it.
+        text_canvas_->AddChild(selection_canvas_, LINK_DELETE | LINK_ROTATE | LINK_REDRAW |
+                                                      LINK_SIZE | LINK_CLIP | LINK_Z | LINK_MOVE |
+                                                      LINK_SHOW | LINK_HIDE);
       }
     }
     return;

@@ -124,6 +124,17 @@ TEST_F(RichViewTest, AFitHeightBoxTakesTheHeightOfItsContentKeepingItsTop) {
   EXPECT_EQ(box->GetTop(), top);
 }
 
+TEST_F(RichViewTest, TheBoxTakesItsCanvasesWithIt) {
+  CRichTextBox* box = MakeBox(CRichTextBox::kInitialFlags | RTB_SELECTABLE | RTB_CARET);
+  box->AppendText("abc");
+  box->SelectAll();
+  const std::vector<int> ids = {box->GetTextCanvas()->GetId(), box->GetSelectionCanvas()->GetId(),
+                                box->GetCaretCanvas()->GetId()};
+  box->DestroyObject(box, 0);
+  Frame();
+  for (int id : ids) EXPECT_EQ(objects_->FindObject(id), nullptr) << id;
+}
+
 TEST_F(RichViewTest, DraggingOutsideTheViewScrollsThreeLinesAndExtendsTheSelection) {
   CRichTextBox* box = MakeBox(CRichTextBox::kInitialFlags | RTB_SELECTABLE);
   box->AppendText(Lines(30).c_str());
