@@ -48,7 +48,7 @@ void CRichTextBox::MoveCaretRight() {
     ScrollToBottom();
   } else if (content_.IsHorizontal()) {
     const int right = next->x + next->width;
-    if (right + 2 > scroll_x_ + GetViewWidth()) ScrollTo(right - GetViewWidth() + 1);
+    if (right + 2 > scroll_x_ + GetViewWidth()) ScrollTo(right + 2 - GetViewWidth());
   } else if (next->Bottom() > scroll_y_ + GetViewHeight()) {
     ScrollDownLines();
   }

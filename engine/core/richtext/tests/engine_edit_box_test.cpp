@@ -135,6 +135,20 @@ TEST_F(EditBoxTest, HistoryRecallWrapsBothWays) {
   EXPECT_EQ(box->GetText(), "z");
 }
 
+TEST_F(EditBoxTest, ASingleLineBoxScrollsToKeepTheCaretInView) {
+  CEditBox* box = MakeEdit(RTB_HORIZONTAL);
+  Type(box, std::string(40, 'w'));
+  const int content_width = box->Content().GetContentWidth();
+  ASSERT_GT(content_width, box->GetViewWidth());
+  EXPECT_EQ(box->GetScrollX(), content_width + 2 - box->GetViewWidth());
+  for (int i = 0; i < 40; ++i) Key(box, plat::VK_LEFT);
+  EXPECT_EQ(box->Content().GetCaretNode(), box->Content().GetFirst());
+  EXPECT_EQ(box->GetScrollX(), 0);
+  for (int i = 0; i < 40; ++i) Key(box, plat::VK_BACK);  // nothing before the first node
+  Key(box, plat::VK_DELETE);
+  EXPECT_EQ(box->GetText(), std::string(39, 'w'));
+}
+
 TEST_F(EditBoxTest, EnterWithoutASubmitTargetInsertsALineBreak) {
   CEditBox* box = MakeEdit(RTB_HORIZONTAL);
   Type(box, "a");
