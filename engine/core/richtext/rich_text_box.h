@@ -170,6 +170,10 @@ class CRichTextBox : public CUIObject {
   virtual void SetBackgroundColor(uint32_t color);
   // The named image stretched over the whole box.
   virtual void SetBackgroundImage(const char* name);
+  // The background canvas at that size, drawn again.
+  virtual void SetBackgroundSize(int width, int height);
+  // One image onto the background at full opacity (skinned frames of subclasses).
+  virtual void DrawBackgroundImage(const ImageInfo& info, int x, int y, int width, int height);
   virtual void DrawBackground();
   virtual void SetTextOffset(int x, int y);
   // The bar of the box's direction (rich_text_scroll_bars.cpp), shown while the content
@@ -182,6 +186,7 @@ class CRichTextBox : public CUIObject {
   int GetScrollY() const { return scroll_y_; }
   int GetRedrawCount() const { return redraw_count_; }
   CCanvas* GetTextCanvas() const { return text_canvas_; }
+  CCanvas* GetCanvas() const { return text_canvas_; }
   CCanvas* GetSelectionCanvas() const { return selection_canvas_; }
   CCanvas* GetCaretCanvas() const { return caret_canvas_; }
 

@@ -225,6 +225,19 @@ void CRichTextBox::SetBackgroundImage(const char* name) {
   DrawBackground();
 }
 
+void CRichTextBox::SetBackgroundSize(int width, int height) {
+  if (background_ == nullptr || width <= 0 || height <= 0) return;
+  background_->Reallocate(width, height);
+  background_->SetSize(width, height);
+  DrawBackground();
+}
+
+void CRichTextBox::DrawBackgroundImage(const ImageInfo& info, int x, int y, int width, int height) {
+  if (background_ == nullptr) return;
+  background_->DrawImage(info, x, y, width, height, 0.0, 1.0);
+  background_->Redraw();
+}
+
 void CRichTextBox::DrawBackground() {
   if (background_ == nullptr) return;
   background_->Clear();
