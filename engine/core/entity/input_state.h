@@ -11,6 +11,7 @@ enum : uint32_t {
   INPUT_DWELL_REPORTED = 0x10000,
   INPUT_MIDDLE_HELD = 0x80000,
   INPUT_KEY_HELD = 0x100000,
+  INPUT_CTRL_HELD = 0x200000,  // a Ctrl key is down
 };
 
 struct InputState {

@@ -39,6 +39,8 @@ class CRichContent {
   int GetViewWidth() const { return view_width_; }
   int GetViewHeight() const { return view_height_; }
   void SetHorizontal(bool on) { horizontal_ = on; }
+  bool IsHorizontal() const { return horizontal_; }
+  bool IsCaretMode() const { return caret_mode_; }
   // Caret mode: pending runs go in before the caret node.
   void SetCaretMode(bool on) { caret_mode_ = on; }
   // >= 0: a factor (advance = height x (1 + s)); -n: n pixels (advance = height + n).

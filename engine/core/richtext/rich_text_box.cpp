@@ -1,7 +1,9 @@
 #include "engine/core/richtext/rich_text_box.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "engine/core/canvas/canvas.h"
 #include "engine/core/gamecore/core_settings.h"
 #include "engine/core/objmod/object_module.h"
 #include "engine/core/richtext/inline_element.h"
@@ -24,7 +26,10 @@ CRichTextBox::~CRichTextBox() {
 
 void CRichTextBox::Create(int width, int height, uint32_t flags, intptr_t extra) {
   extra_ = extra;
+  requested_width_ = width;
+  requested_height_ = height;
   SetSize(width, height);
+  CreateCanvases(width, height);
   SetStyle(flags);
   Resize(width, height);
   for (const char* face : kFaces) content_.AddFontFace(face);
@@ -37,19 +42,21 @@ void CRichTextBox::SetStyle(uint32_t flags) {
   flags_ = flags;
   content_.SetHorizontal((flags & RTB_HORIZONTAL) != 0);
   content_.SetCaretMode((flags & RTB_CARET) != 0);
-}
-
-void CRichTextBox::Resize(int width, int height) {
-  if (width <= 0 || height <= 0) return;
-  content_.SetViewSize(width, height);
-  content_.Relayout();
-  content_.SetMaxLines(content_.GetMaxLines());
-}
-
-RECT CRichTextBox::GetTextViewRect() const {
-  const int left = static_cast<int>(GetLeft());
-  const int top = static_cast<int>(GetTop());
-  return RECT{left, top, left + GetViewWidth(), top + GetViewHeight()};
+  if (background_ == nullptr) return;
+  SetFocusable(1);
+  if (text_canvas_ != nullptr)
+    text_canvas_->BindEvent(OBJMSG_POINTER_MOVE, GetId(), OBJMSG_POINTER_MOVE, 0, 0);
+  for (int code : {OBJMSG_POINTER_MOVE, OBJMSG_FOCUS_LOST, OBJMSG_WHEEL_UP, OBJMSG_WHEEL_DOWN}) {
+    BindEventToSelf(code);
+  }
+  EnableSelection((flags & RTB_SELECTABLE) != 0);
+  if (flags & RTB_SELECTABLE && flags & RTB_CARET) CreateCaret();
+  if (flags & RTB_SCROLLBARS) {
+    CreateScrollBars();
+    UpdateScrollBars();
+  } else {
+    DestroyScrollBars();
+  }
 }
 
 void CRichTextBox::AdoptElement(CEntity* element) {
@@ -88,13 +95,45 @@ RichTextNode* CRichTextBox::MakeObjectNode(CInlineElement* element) {
                                  static_cast<int>(element->GetHeight()));
 }
 
-int CRichTextBox::AppendText(const char* text) {
-  if (text == nullptr || *text == 0) return 0;
-  if ((flags_ & RTB_CARET) == 0) content_.SetCaretNode(nullptr);
-  ParseMarkup(text);
+void CRichTextBox::BeginAppend() {
+  if (flags_ & RTB_CARET) {
+    DeleteSelection();  // typed or pasted text replaces it
+  } else {
+    content_.SetCaretNode(nullptr);
+  }
+  append_head_ = content_.GetFirst();
+}
+
+void CRichTextBox::EndAppend() {
+  // Trimmed lines may have held the selection; a line placed again moved drawn glyphs.
+  if (content_.GetFirst() != append_head_ && HasSelection()) ClearSelection();
+  if (content_.TakeRegrownLineTop() >= 0) cache_filled_ = false;
   ScrollIntoView();
   RequestRedraw();
+}
+
+int CRichTextBox::AppendText(const char* text) {
+  if (text == nullptr || *text == 0) return 0;
+  BeginAppend();
+  ParseMarkup(text);
+  EndAppend();
   return 1;
+}
+
+void CRichTextBox::InsertPlainText(std::string_view text) {
+  BeginAppend();
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != '\n') {
+      ++i;
+      continue;
+    }
+    const int used = content_.AppendChar(text.data() + i, text.size() - i);
+    if (used <= 0) break;
+    i += static_cast<size_t>(used);
+  }
+  content_.LayoutPending();
+  EndAppend();
 }
 
 int CRichTextBox::AppendTextAndFree(intptr_t payload) {
@@ -107,34 +146,74 @@ int CRichTextBox::AppendObject(CInlineElement* element) {
   if (element->GetWidth() > GetViewWidth() || element->GetHeight() > GetViewHeight()) {
     element->OnMessage({element->GetId(), ELEMMSG_FIT, GetViewWidth(), GetViewHeight()});
   }
-  if ((flags_ & RTB_CARET) == 0) content_.SetCaretNode(nullptr);
+  BeginAppend();
   AdoptElement(element);
   AppendPendingNode(MakeObjectNode(element));
   LayoutPending();
-  ScrollIntoView();
-  RequestRedraw();
+  EndAppend();
   return 1;
 }
 
 void CRichTextBox::Clear() {
+  ClearSelection();
+  DetachPlacedObjects();
   content_.Clear();
+  scroll_x_ = 0;
+  scroll_y_ = content_.GetContentTop();
+  cache_filled_ = false;
+  if (caret_canvas_ != nullptr && caret_canvas_->IsShown()) PlaceCaret(nullptr);
   RequestRedraw();
 }
 
+void CRichTextBox::DeleteNodes(RichTextNode* first, RichTextNode* end) {
+  ClearSelection();
+  placed_objects_.clear();
+  content_.DeleteNodes(first, end);
+  cache_filled_ = false;
+}
+
+void CRichTextBox::DeleteNodeAt(int index) {
+  RichTextNode* n = content_.NodeAt(index);
+  if (n) DeleteNodes(n, n->next);
+}
+
+bool CRichTextBox::DeleteSelection() {
+  if (!HasSelection()) return false;
+  RichTextNode* first = selection_start_;
+  RichTextNode* end = selection_end_;
+  DeleteNodes(first, end);
+  content_.SetCaretNode(end);
+  ScrollIntoView();
+  if (caret_canvas_ != nullptr) PlaceCaret(end);
+  RequestRedraw();
+  return true;
+}
+
 void CRichTextBox::RemoveObject(int object_id, int destroy) {
+  ClearSelection();
+  placed_objects_.clear();
+  cache_filled_ = false;
   if (!destroy) RemoveChild(object_id);  // the caller keeps the element
   content_.RemoveObject(object_id, destroy != 0);
 }
 
 void CRichTextBox::DeleteForward() {
-  if (content_.GetNodeCount() == 0) return;
-  content_.DeleteAfterCaret();
+  if (content_.GetNodeCount() == 0 || DeleteSelection()) return;
+  placed_objects_.clear();
+  if (content_.DeleteAfterCaret() >= 0) cache_filled_ = false;
+  if (caret_canvas_ != nullptr) PlaceCaret(content_.GetCaretNode());
   RequestRedraw();
 }
 
 void CRichTextBox::DeleteBackward() {
-  if (content_.GetNodeCount() == 0) return;
-  content_.DeleteBeforeCaret();
+  if (content_.GetNodeCount() == 0 || DeleteSelection()) return;
+  placed_objects_.clear();
+  const int width = content_.DeleteBeforeCaret();
+  if (width >= 0) {
+    cache_filled_ = false;
+    if (content_.IsHorizontal()) scroll_x_ = std::max(0, scroll_x_ - width);
+  }
+  if (caret_canvas_ != nullptr) PlaceCaret(content_.GetCaretNode());
   RequestRedraw();
 }
 

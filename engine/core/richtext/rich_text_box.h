@@ -15,8 +15,15 @@
 #include "engine/core/richtext/rich_content.h"
 #include "engine/core/ui/ui_object.h"
 
+class CCanvas;
+class CScrollBar;
 class CInlineElement;
 class CLinkElement;
+
+struct RichPoint {
+  int x = 0;
+  int y = 0;
+};
 
 // Messages of rich text boxes and their elements.
 enum : int32_t {
@@ -48,7 +55,12 @@ class CRichTextBox : public CUIObject {
   uint32_t GetStyle() const { return flags_; }
   // The text area becomes width x height and the content is laid out again.
   virtual void Resize(int width, int height);
-  virtual void SetMaxLines(int lines) { content_.SetMaxLines(lines); }
+  // Trimming frees nodes: the selection goes.
+  virtual void SetMaxLines(int lines) {
+    ClearSelection();
+    content_.SetMaxLines(lines);
+    cache_filled_ = false;
+  }
   virtual int AddFontFace(const char* name) { return content_.AddFontFace(name); }
   virtual int GetViewWidth() const { return content_.GetViewWidth(); }
   virtual int GetViewHeight() const { return content_.GetViewHeight(); }
@@ -56,7 +68,11 @@ class CRichTextBox : public CUIObject {
   virtual double GetContentZ() const { return GetZ() + 0.01; }
   virtual int GetNodeCount() const { return content_.GetNodeCount(); }
 
-  void SetTextColor(uint32_t color) { content_.Style().color = color; }
+  // The colour of new text and of the caret.
+  void SetTextColor(uint32_t color) {
+    content_.Style().color = color;
+    SetCaretColor(color);
+  }
   void SetFontSize(int size) { content_.Style().size = size; }
   // The largest size "size=" gives (at least 1).
   void SetMaxFontSize(int size) { max_font_size_ = size < 1 ? 1 : size; }
@@ -78,11 +94,13 @@ class CRichTextBox : public CUIObject {
   // No content; embedded elements and link elements are destroyed.
   virtual void Clear();
 
-  virtual void DeleteNodes(RichTextNode* first, RichTextNode* end) {
-    content_.DeleteNodes(first, end);
-  }
-  virtual void DeleteNodeAt(int index) { content_.DeleteNodeAt(index); }
-  // Delete and Backspace at the caret (nothing on empty content); then a redraw.
+  // Deleting clears the selection.
+  virtual void DeleteNodes(RichTextNode* first, RichTextNode* end);
+  virtual void DeleteNodeAt(int index);
+  // The selected nodes deleted, the caret where they were; false without a selection.
+  virtual bool DeleteSelection();
+  // Delete and Backspace: the selection, else the node at the caret (nothing on empty
+  // content); then a redraw.
   virtual void DeleteForward();
   virtual void DeleteBackward();
   // Deletes the object's node; with destroy 0 the element survives and the caller keeps it.
@@ -126,13 +144,106 @@ class CRichTextBox : public CUIObject {
   const CRichContent& Content() const { return content_; }
   RichStyle& CurrentStyle() { return content_.Style(); }
 
-  // The view keeps the newest content or the caret in sight and draws it.
-  virtual void ScrollIntoView() {}
-  virtual void RequestRedraw() {}
+  // ---- The view (rich_text_view.cpp) ----
+  using CUIObject::Redraw;
+  int OnMessage(const ObjectMessage& msg) override;
+  void SetPosition(double x, double y) override;
+  void MoveBy(double dx, double dy) override;
+  // The view's top edge (vertical) or left edge (horizontal) at pos, kept inside the content.
+  virtual void ScrollTo(int pos);
+  // Three lines of the first visible line's height (vertical), one view width (horizontal).
+  virtual void ScrollLineUp();
+  virtual void ScrollLineDown();
+  virtual void ScrollUpLines() { ScrollLineUp(); }
+  virtual void ScrollDownLines() { ScrollLineDown(); }
+  virtual void ScrollToTop();
+  virtual void ScrollToBottom();
+  // The view keeps the caret, or without one the newest content, in sight.
+  virtual void ScrollIntoView();
+  // One redraw soon (5 ms), however many requests come before it; at once with
+  // RTB_IMMEDIATE_REDRAW.
+  virtual void RequestRedraw();
+  void Invalidate() { RequestRedraw(); }
+  // Paints the visible nodes onto the text canvas. With the cache, glyphs still in view
+  // since the last redraw are copied from its pixels instead of being rendered again.
+  virtual void Redraw(int use_cache);
+  virtual void SetBackgroundColor(uint32_t color);
+  // The named image stretched over the whole box.
+  virtual void SetBackgroundImage(const char* name);
+  // The background canvas at that size, drawn again.
+  virtual void SetBackgroundSize(int width, int height);
+  // One image onto the background at full opacity (skinned frames of subclasses).
+  virtual void DrawBackgroundImage(const ImageInfo& info, int x, int y, int width, int height);
+  virtual void DrawBackground();
+  virtual void SetTextOffset(int x, int y);
+  // The bar of the box's direction (rich_text_scroll_bars.cpp), shown while the content
+  // overflows; the view gives up the bar's thickness then.
+  virtual void CreateScrollBars();
+  virtual void UpdateScrollBars();
+  CScrollBar* GetScrollBar() const { return bar_; }
+  bool IsScrollBarShown() const { return bar_shown_; }
+  int GetScrollX() const { return scroll_x_; }
+  int GetScrollY() const { return scroll_y_; }
+  int GetRedrawCount() const { return redraw_count_; }
+  CCanvas* GetTextCanvas() const { return text_canvas_; }
+  CCanvas* GetCanvas() const { return text_canvas_; }
+  CCanvas* GetSelectionCanvas() const { return selection_canvas_; }
+  CCanvas* GetCaretCanvas() const { return caret_canvas_; }
+
+  // ---- Pointer, selection, caret and copy (rich_text_pointer.cpp) ----
+  virtual void OnMouseMove(int x, int y);
+  virtual void OnMouseDown(int x, int y);
+  virtual void OnMouseUp(int x, int y);
+  virtual void OnMouseDrag(int x, int y);
+  virtual void OnDoubleClick(int x, int y);
+  // Ctrl+C copies; 1 when handled.
+  virtual int OnKeyDown(uint32_t key, uint32_t key_flags);
+  virtual void OnFocusLost();
+  virtual void OnContextPoint(int /*x*/, int /*y*/) {}
+  // The selection's text (objects as their copy texts) onto the clipboard.
+  virtual void CopySelection();
+  // The selection's text; empty without a selection.
+  std::string GetSelectedText() const;
+  virtual void SelectAll();
+  virtual void ClearSelection();
+  bool HasSelection() const { return selection_start_ != nullptr; }
+  RichTextNode* GetSelectionStart() const { return selection_start_; }
+  RichTextNode* GetSelectionEnd() const { return selection_end_; }
+  // The caret before the node (null: at the end), shown where it stands.
+  virtual void PlaceCaret(RichTextNode* node);
+  virtual void HideCaret();
+  virtual void SetCaretColor(uint32_t color);
+  // Joins the link-text run holding the node and opens it.
+  virtual void ActivateLinkText(const RichTextNode* node);
+  // Opens a web address in the system browser (http and https only).
+  virtual void OpenLink(const char* target);
+
+  // Hit rules in content coordinates (hidden nodes never match).
+  RichTextNode* NodeAtPoint(int x, int y) const;
+  RichTextNode* CaretNodeAtPoint(int x, int y) const;
+  RichTextNode* SelectionNodeAtPoint(int x, int y) const;
+  RichTextNode* FindNodeAtY(int y) const;
+  // A screen point in content coordinates.
+  RichPoint PointToText(int x, int y) const;
 
  protected:
   // The text area on the screen.
   virtual RECT GetTextViewRect() const;
+  // Highlights [from, to) (to null: up to the end).
+  void HighlightRange(RichTextNode* from, RichTextNode* to);
+  void UpdateSelection();
+  void RefreshHighlight();
+  bool IsSelecting() const { return selecting_; }
+  // The node's gap to the next line.
+  int LineGap(const RichTextNode& n) const;
+  // The bytes as characters in the current style (no markup; '\r' and other control bytes
+  // but '\n' dropped), at the caret in caret mode; a redraw follows.
+  void InsertPlainText(std::string_view text);
+  // Caret moves of the edit keys; none while a drag selection is in progress.
+  void MoveCaretLeft();
+  void MoveCaretRight();
+  void MoveCaretUp();
+  void MoveCaretDown();
   // A new element registered for the box and owned by it; null without an object module.
   CInlineElement* NewInlineElement();
   CLinkElement* NewLinkElement();
@@ -150,10 +261,63 @@ class CRichTextBox : public CUIObject {
   bool AppendImageObject(std::string_view key, const std::vector<std::string>& items);
   void AdoptElement(CEntity* element);
   void DestroyElement(int object_id);
+  // View parts.
+  void CreateCanvases(int width, int height);
+  void EnableSelection(bool on);
+  void CreateCaret();
+  void DestroyScrollBars();
+  int BarThickness() const;
+  void PlaceScrollBar(int width, int height);
+  void ClipToView();
+  void RelayoutView();
+  void DrawNode(const RichTextNode& n, bool use_cache);
+  void DetachPlacedObjects();
+  void SelectWordAt(RichTextNode* n);
+  // Around every append: the selection a caret-mode append replaces, and what trimming and
+  // layout changed for the selection and the pixel cache.
+  void BeginAppend();
+  void EndAppend();
+  CLinkElement* LinkElementOf(const RichTextNode* n);
+  bool NodeBefore(const RichTextNode* a, const RichTextNode* b) const;
+  std::string TextOfRange(const RichTextNode* from, const RichTextNode* to, int stop_y) const;
 
   CRichContent content_;
   uint32_t flags_ = kInitialFlags;
   intptr_t extra_ = 0;
   int max_font_size_ = kDefaultMaxFontSize;
   RichStyle call_start_;
+
+  // View.
+  CCanvas* background_ = nullptr;
+  CCanvas* text_canvas_ = nullptr;
+  CCanvas* selection_canvas_ = nullptr;
+  CCanvas* caret_canvas_ = nullptr;
+  int requested_width_ = 0;
+  int requested_height_ = 0;
+  int offset_x_ = 0;
+  int offset_y_ = 0;
+  int scroll_x_ = 0;
+  int scroll_y_ = 0;
+  int cache_top_ = 0;
+  int cache_left_ = 0;
+  std::vector<uint8_t> cache_;
+  bool cache_filled_ = false;
+  int drawn_x_ = -1;  // the last node the previous redraw drew
+  int drawn_y_ = -1;
+  bool redraw_pending_ = false;
+  int redraw_count_ = 0;
+  std::vector<int> placed_objects_;
+  CScrollBar* bar_ = nullptr;
+  bool bar_shown_ = false;
+  std::string background_image_;
+  bool in_bar_update_ = false;
+  const RichTextNode* append_head_ = nullptr;
+
+  // Interaction.
+  RichPoint anchor_;
+  RichPoint end_point_;
+  bool selecting_ = false;
+  RichTextNode* selection_start_ = nullptr;
+  RichTextNode* selection_end_ = nullptr;
+  int hovered_link_ = 0;
 };

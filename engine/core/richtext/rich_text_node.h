@@ -37,7 +37,9 @@ enum : uint32_t {
   RTB_FIT_HEIGHT = 0x8000,
   RTB_PASSWORD = 0x10000,
   RTB_IMMEDIATE_REDRAW = 0x20000,
+  RTB_HISTORY = 0x40000,  // edit box: submitted texts recalled with Up and Down
   RTB_HIDE_ON_FOCUS_LOST = 0x80000,
+  RTB_SUBMIT_ON_CHANGE = 0x100000,  // edit box: every edit submits at once
 };
 
 struct RichTextNode {

@@ -1,6 +1,8 @@
 // Keys and typed characters, for the listener and the focus object.
 #include "engine/media/input/input_module.h"
 
+#include "platform/window/virtual_keys.h"
+
 namespace {
 constexpr uint8_t kFirstLeadByte = 127;   // and above: the first byte of two
 constexpr uint8_t kLastControlByte = 31;  // and below: dropped when alone
@@ -10,6 +12,7 @@ void CInputModule::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) {
   if (!input_enabled_) return;
   state_.key_flags = flags;
   state_.flags |= INPUT_KEY_HELD;
+  if (key == plat::VK_CONTROL) state_.flags |= INPUT_CTRL_HELD;
   state_.key_down = key;
   if (state_.key_up == key) state_.key_up = 0;
   state_.repeat_count = repeat;
@@ -20,6 +23,7 @@ void CInputModule::OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags) {
   if (!input_enabled_) return;
   state_.key_flags = flags;
   ClearFlags(INPUT_KEY_HELD);
+  if (key == plat::VK_CONTROL) ClearFlags(INPUT_CTRL_HELD);
   state_.key_up = key;
   if (state_.key_down == key) state_.key_down = 0;
   state_.repeat_count = repeat;
@@ -46,4 +50,12 @@ void CInputModule::OnChar(uint32_t byte, uint32_t /*repeat*/, uint32_t /*flags*/
   state_.character[2] = 0;
   state_.character[3] = 0;
   PostToListenerAnd(OBJMSG_CHAR, state_.focus_id);
+}
+
+void CInputModule::StartTextInput(const plat::RECT& caret) {
+  if (window_ != nullptr) window_->StartTextInput(caret);
+}
+
+void CInputModule::StopTextInput() {
+  if (window_ != nullptr) window_->StopTextInput();
 }

@@ -105,6 +105,9 @@ class CInputModule : public CEngineModule {
   // A new handle is stored and the cursor shown; then UpdateCursor's answer.
   virtual int SetCursorHandle(plat::HCURSOR cursor);
   virtual void ShowMouseCursor(int show);
+  // Typed text on, its composition window at the caret (view coordinates); off.
+  virtual void StartTextInput(const plat::RECT& caret);
+  virtual void StopTextInput();
   // Binds the code to the message on the listener, or removes its bindings of the code;
   // 0 without a listener object.
   virtual int AddListenerHandler(int code, const ObjectMessage& msg);

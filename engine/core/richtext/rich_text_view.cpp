@@ -1,0 +1,417 @@
+// The visible side of a rich text box: its canvases, scrolling and the redraw that reuses the
+// glyphs of the previous frame while the view moves by less than its height.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/canvas/canvas.h"
+#include "engine/core/entity/input_state.h"
+#include "engine/core/richtext/inline_element.h"
+#include "engine/core/richtext/rich_text_box.h"
+#include "engine/core/ui/widget_messages.h"
+
+namespace {
+
+constexpr uint32_t kBackgroundColor = 0xFFFFFF;
+constexpr double kTextLift = 0.01;
+constexpr double kObjectLift = 0.001;
+constexpr uint32_t kRedrawDelayMs = 5;
+constexpr int kScrollLines = 3;
+constexpr int kBoldWeight = 700;
+constexpr int kNormalWeight = 400;
+
+const InputState* StateOf(const ObjectMessage& msg) {
+  return reinterpret_cast<const InputState*>(msg.p2);
+}
+
+}  // namespace
+
+void CRichTextBox::CreateCanvases(int width, int height) {
+  if (background_ != nullptr) return;
+  background_ = CreateCanvas(width, height, kBackgroundColor);
+  if (background_ == nullptr) return;
+  background_->SetPosition(GetX(), GetY());
+  SetBody(background_, LINK_STANDARD);
+  text_canvas_ = CreateCanvas(width, height, kNoColorKey);
+  if (text_canvas_ == nullptr) return;
+  text_canvas_->SetZ(background_->GetZ() + kTextLift);
+  background_->AddChild(text_canvas_, LINK_OWNED_NO_ALPHA);
+}
+
+RECT CRichTextBox::GetTextViewRect() const {
+  const int left = static_cast<int>(GetLeft()) + offset_x_;
+  const int top = static_cast<int>(GetTop()) + offset_y_;
+  return RECT{left, top, left + GetViewWidth(), top + GetViewHeight()};
+}
+
+void CRichTextBox::ClipToView() {
+  const RECT view = GetTextViewRect();
+  if (text_canvas_ != nullptr) {
+    text_canvas_->SetPosition(view.left + GetViewWidth() * 0.5, view.top + GetViewHeight() * 0.5);
+    text_canvas_->SetClipRect(view.left, view.top, view.right, view.bottom);
+  }
+  if (selection_canvas_ != nullptr) {
+    selection_canvas_->SetPosition(text_canvas_->GetX(), text_canvas_->GetY());
+    selection_canvas_->SetClipRect(view.left, view.top, view.right, view.bottom);
+  }
+  for (RichTextNode* n = content_.GetFirst(); n; n = n->next) {
+    if (!n->IsObject()) continue;
+    if (auto* e = dynamic_cast<CInlineElement*>(FindObjectById(static_cast<int>(n->code)))) {
+      e->SetClipRect(view);
+    }
+  }
+}
+
+void CRichTextBox::SetPosition(double x, double y) {
+  CUIObject::SetPosition(x, y);
+  ClipToView();
+  RequestRedraw();
+}
+
+void CRichTextBox::MoveBy(double dx, double dy) {
+  CUIObject::MoveBy(dx, dy);
+  ClipToView();
+  RequestRedraw();
+}
+
+void CRichTextBox::SetTextOffset(int x, int y) {
+  offset_x_ = x;
+  offset_y_ = y;
+  Resize(GetViewWidth(), GetViewHeight());
+}
+
+void CRichTextBox::Resize(int outer_width, int outer_height) {
+  if (outer_width <= 0 || outer_height <= 0) return;
+  int width = outer_width;
+  int height = outer_height;
+  if (bar_shown_) {
+    (content_.IsHorizontal() ? height : width) -= BarThickness();
+    PlaceScrollBar(outer_width, outer_height);
+    if (width <= 0 || height <= 0) return;
+  }
+  content_.SetViewSize(width, height);
+  cache_filled_ = false;
+  if (text_canvas_ != nullptr) {
+    for (CCanvas* c : {text_canvas_, selection_canvas_}) {
+      if (c == nullptr) continue;
+      c->SetSize(width, height);
+      c->Reallocate(width, height);
+      c->Clear();
+    }
+    for (RichTextNode* n = content_.GetFirst(); n; n = n->next) {
+      if (!n->IsObject()) continue;
+      auto* e = dynamic_cast<CInlineElement*>(FindObjectById(static_cast<int>(n->code)));
+      if (e == nullptr) continue;
+      e->OnMessage({e->GetId(), ELEMMSG_FIT, width, height});
+      n->width = static_cast<uint16_t>(std::clamp(static_cast<int>(e->GetWidth()), 0, 0xFFFF));
+      n->height = static_cast<uint16_t>(std::clamp(static_cast<int>(e->GetHeight()), 0, 0xFFFF));
+    }
+    ClipToView();
+    cache_.assign(static_cast<size_t>(width) * height * 4, 0);
+  }
+  RelayoutView();
+  if (text_canvas_ != nullptr) {
+    ClipToView();
+    Redraw(0);
+  }
+}
+
+void CRichTextBox::RelayoutView() {
+  ClearSelection();
+  if (content_.GetFirst() == nullptr) {
+    content_.Relayout();
+    scroll_y_ = content_.GetContentTop();
+    return;
+  }
+  const RichTextNode* first_visible = FindNodeAtY(scroll_y_);
+  content_.Relayout();
+  content_.SetMaxLines(content_.GetMaxLines());
+  scroll_y_ = first_visible ? first_visible->y : content_.GetContentTop();
+  ScrollIntoView();
+}
+
+// ---- Scrolling ----
+
+void CRichTextBox::ScrollTo(int pos) {
+  if (content_.IsHorizontal()) {
+    const int limit = content_.GetContentWidth() - GetViewWidth();
+    scroll_x_ = limit < 0 ? 0 : std::clamp(pos, 0, limit);
+  } else {
+    const int top = content_.GetContentTop();
+    const int limit = top + content_.GetContentHeight() - GetViewHeight();
+    scroll_y_ = limit < top ? top : std::clamp(pos, top, limit);
+  }
+  RequestRedraw();
+  if (HasSelection()) RefreshHighlight();
+}
+
+void CRichTextBox::ScrollLineUp() {
+  if (content_.IsHorizontal()) {
+    if (scroll_x_ > 0) ScrollTo(scroll_x_ - GetViewWidth());
+    return;
+  }
+  if (scroll_y_ <= content_.GetContentTop()) return;
+  const RichTextNode* n = FindNodeAtY(scroll_y_);
+  const int line = n ? n->Bottom() - n->line_top : content_.Style().size;
+  ScrollTo(scroll_y_ - kScrollLines * line);
+}
+
+void CRichTextBox::ScrollLineDown() {
+  if (content_.IsHorizontal()) {
+    if (content_.GetContentWidth() >= GetViewWidth()) ScrollTo(scroll_x_ + GetViewWidth());
+    return;
+  }
+  if (content_.GetContentHeight() < GetViewHeight()) return;
+  const RichTextNode* n = FindNodeAtY(scroll_y_);
+  const int line = n ? n->Bottom() - n->line_top : content_.Style().size;
+  ScrollTo(scroll_y_ + kScrollLines * line);
+}
+
+void CRichTextBox::ScrollToTop() { ScrollTo(content_.GetContentTop()); }
+
+void CRichTextBox::ScrollToBottom() {
+  // ScrollTo keeps the view inside the content.
+  if (content_.IsHorizontal()) {
+    ScrollTo(content_.GetContentWidth());
+  } else {
+    ScrollTo(content_.GetContentTop() + content_.GetContentHeight());
+  }
+}
+
+void CRichTextBox::ScrollIntoView() {
+  const int content_h = content_.GetContentHeight();
+  if ((flags_ & RTB_FIT_HEIGHT) && content_h > 0 && GetViewHeight() != content_h &&
+      GetScreenHeight() - static_cast<int>(GetHeight()) > content_h) {
+    // The box takes the content's height, its top edge staying where it is.
+    const double top = GetTop();
+    const int width = static_cast<int>(GetWidth());
+    SetSize(width, content_h);
+    CUIObject::SetPosition(GetX(), top + content_h * 0.5);
+    Resize(width, content_h);
+    return;
+  }
+  if ((flags_ & RTB_AUTOSCROLL) == 0) return;
+  const RichTextNode* caret = content_.GetCaretNode();
+  if (content_.IsHorizontal()) {
+    const int right = caret ? caret->x + caret->width : content_.GetContentWidth();
+    if (right - scroll_x_ >= GetViewWidth()) {
+      scroll_x_ = right + 2 - GetViewWidth();
+      RequestRedraw();
+    } else if (caret && caret->x < scroll_x_) {
+      scroll_x_ = caret->x;
+      RequestRedraw();
+    }
+    return;
+  }
+  if (caret == nullptr) {
+    ScrollToBottom();
+  } else if (caret->line_top < scroll_y_ ||
+             caret->line_top + caret->height >= scroll_y_ + GetViewHeight()) {
+    ScrollTo(caret->line_top);
+  }
+}
+
+// ---- Drawing ----
+
+void CRichTextBox::SetBackgroundColor(uint32_t color) {
+  flags_ = (flags_ | RTB_BACK_COLOR) & ~RTB_BACK_IMAGE;
+  if (background_ != nullptr) background_->SetFillColor(color);
+  DrawBackground();
+}
+
+void CRichTextBox::SetBackgroundImage(const char* name) {
+  flags_ = (flags_ | RTB_BACK_IMAGE) & ~RTB_BACK_COLOR;
+  background_image_ = name ? name : "";
+  if (background_ != nullptr) background_->SetFillColor(kNoColorKey);
+  DrawBackground();
+}
+
+void CRichTextBox::SetBackgroundSize(int width, int height) {
+  if (background_ == nullptr || width <= 0 || height <= 0) return;
+  background_->Reallocate(width, height);
+  background_->SetSize(width, height);
+  DrawBackground();
+}
+
+void CRichTextBox::DrawBackgroundImage(const ImageInfo& info, int x, int y, int width, int height) {
+  if (background_ == nullptr) return;
+  background_->DrawImage(info, x, y, width, height, 0.0, 1.0);
+  background_->Redraw();
+}
+
+void CRichTextBox::DrawBackground() {
+  if (background_ == nullptr) return;
+  background_->Clear();
+  if ((flags_ & RTB_BACK_IMAGE) && !background_image_.empty()) {
+    ImageInfo info;
+    GetImageInfo(&info, background_image_.c_str(), 0);
+    background_->DrawImage(info, 0, 0, 0, 0, 0.0, 1.0);
+  }
+  background_->Redraw();
+}
+
+void CRichTextBox::RequestRedraw() {
+  if (redraw_pending_ || text_canvas_ == nullptr) return;
+  if (flags_ & RTB_IMMEDIATE_REDRAW) {
+    Redraw(1);
+    return;
+  }
+  redraw_pending_ = true;
+  const ObjectMessage done{GetId(), UIMSG_RICH_REDRAW, 0, 0};
+  if (StartDelayOn(this, kRedrawDelayMs, &done) == 0) Redraw(1);
+}
+
+void CRichTextBox::DetachPlacedObjects() {
+  for (int id : placed_objects_) {
+    if (CEntity* e = FindObjectById(id)) e->Hide();
+  }
+  placed_objects_.clear();
+}
+
+void CRichTextBox::Redraw(int use_cache) {
+  redraw_pending_ = false;
+  if (text_canvas_ == nullptr) return;
+  ++redraw_count_;
+  const int view_w = GetViewWidth();
+  const int view_h = GetViewHeight();
+  const size_t bytes = static_cast<size_t>(view_w) * view_h * 4;
+  const bool cache = use_cache && (flags_ & RTB_CARET) == 0 && cache_filled_ &&
+                     scroll_x_ == cache_left_ && std::abs(scroll_y_ - cache_top_) < view_h &&
+                     cache_.size() == bytes && text_canvas_->GetSurfaceWidth() == view_w &&
+                     text_canvas_->GetSurfaceHeight() == view_h;
+  if (cache) std::memcpy(cache_.data(), text_canvas_->GetPixels(), bytes);
+  if (caret_canvas_ != nullptr && caret_canvas_->IsShown()) PlaceCaret(content_.GetCaretNode());
+  DetachPlacedObjects();
+  text_canvas_->Clear();
+  int last_x = -1;
+  int last_y = -1;
+  for (RichTextNode* n = FindNodeAtY(scroll_y_); n && n->y < scroll_y_ + view_h; n = n->next) {
+    if (n->x + n->width + n->spacing < scroll_x_ || n->x >= scroll_x_ + view_w) continue;
+    DrawNode(*n, cache);
+    last_x = n->x;
+    last_y = n->y;
+  }
+  drawn_x_ = last_x;
+  drawn_y_ = last_y;
+  cache_top_ = scroll_y_;
+  cache_left_ = scroll_x_;
+  cache_filled_ = true;
+  text_canvas_->Redraw();
+  CUIObject::Redraw();
+  if (HasSelection()) RefreshHighlight();
+  UpdateScrollBars();
+}
+
+void CRichTextBox::DrawNode(const RichTextNode& n, bool use_cache) {
+  if (n.IsHidden() || (n.flags & (RTN_NO_DRAW | RTN_LINE_BREAK))) return;
+  const int x = n.x - scroll_x_;
+  const int y = n.y - scroll_y_;
+  if (n.IsObject()) {
+    CEntity* e = FindObjectById(static_cast<int>(n.code));
+    if (e == nullptr) return;
+    const RECT view = GetTextViewRect();
+    e->SetPosition(view.left + x + (n.width + 1) / 2, view.top + y + (n.height + 1) / 2);
+    if (auto* inline_element = dynamic_cast<CInlineElement*>(e)) {
+      inline_element->SetClipRect(view);
+    }
+    e->SetZ(text_canvas_->GetZ() + kObjectLift);
+    if (IsShown()) e->Show();
+    e->Redraw();
+    placed_objects_.push_back(e->GetId());
+    return;
+  }
+  const int view_w = GetViewWidth();
+  const int view_h = GetViewHeight();
+  const bool was_drawn = n.y < drawn_y_ || (n.y == drawn_y_ && n.x <= drawn_x_);
+  const bool in_views = n.y >= cache_top_ && n.Bottom() <= cache_top_ + view_h && y >= 0 &&
+                        y + n.height <= view_h && x >= 0 && x + n.width <= view_w;
+  if (use_cache && was_drawn && in_views) {
+    uint8_t* pixels = text_canvas_->GetPixels();
+    const size_t stride = static_cast<size_t>(view_w) * 4;
+    const size_t row_bytes = static_cast<size_t>(n.width) * 4;
+    const int from_y = n.y - cache_top_;
+    for (int row = 0; row < n.height; ++row) {
+      std::memcpy(pixels + (y + row) * stride + x * 4,
+                  cache_.data() + (from_y + row) * stride + x * 4, row_bytes);
+    }
+    return;
+  }
+  text_canvas_->SetFont(n.height, (n.flags & RTN_BOLD) ? kBoldWeight : kNormalWeight,
+                        content_.GetFaceName(n.face));
+  text_canvas_->SetItalic((n.flags & RTN_ITALIC) != 0);
+  text_canvas_->SetUnderline((n.flags & RTN_UNDERLINE) != 0);
+  text_canvas_->SetTextColor(n.color, 1.0);
+  const char* shown = n.Text();
+  if (flags_ & RTB_PASSWORD) shown = (n.flags & RTN_DOUBLE_BYTE) ? "**" : "*";
+  text_canvas_->DrawText(x, y, shown);
+}
+
+// ---- Messages ----
+
+int CRichTextBox::OnMessage(const ObjectMessage& msg) {
+  const InputState* state = StateOf(msg);
+  const int x = state ? state->x : 0;
+  const int y = state ? state->y : 0;
+  switch (msg.type) {
+    case OBJMSG_POINTER_MOVE:
+      OnMouseMove(x, y);
+      return 1;
+    case OBJMSG_PRESS:
+      OnMouseDown(x, y);
+      return 1;
+    case OBJMSG_RELEASE:
+      OnMouseUp(x, y);
+      return 1;
+    case OBJMSG_DRAG:
+      if (flags_ & RTB_SELECTABLE) OnMouseDrag(x, y);
+      return 1;
+    case OBJMSG_DOUBLE_CLICK:
+      OnDoubleClick(x, y);
+      return 1;
+    case OBJMSG_WHEEL_UP:
+    case OBJMSG_SCROLL_UP:
+      ScrollLineUp();
+      return 1;
+    case OBJMSG_WHEEL_DOWN:
+    case OBJMSG_SCROLL_DOWN:
+      ScrollLineDown();
+      return 1;
+    case OBJMSG_KEY_DOWN:
+      if (state) OnKeyDown(state->key_down, state->flags);
+      return 1;
+    case OBJMSG_FOCUS_LOST:
+      OnFocusLost();
+      return 1;
+    case OBJMSG_SCROLL_POS: {
+      const auto* pos = reinterpret_cast<const double*>(msg.p2);
+      if (pos) {
+        const int base = content_.IsHorizontal() ? 0 : content_.GetContentTop();
+        ScrollTo(base + static_cast<int>(*pos));
+      }
+      return 0;
+    }
+    case OBJMSG_TEXT_PAYLOAD:
+    case UIMSG_RICH_APPEND:
+      AppendTextAndFree(msg.p1);
+      return 1;
+    case UIMSG_RICH_REDRAW:
+      Redraw(1);
+      return 1;
+    case UIMSG_RICH_COPY:
+      CopySelection();
+      return 1;
+    case UIMSG_RICH_POINT:
+      OnContextPoint(static_cast<int>(msg.p1), static_cast<int>(msg.p2));
+      return 1;
+    case UIMSG_RICH_CLEAR:
+      Clear();
+      return 1;
+    case UIMSG_RICH_LINK_TEXT:
+      ActivateLinkText(reinterpret_cast<const RichTextNode*>(msg.p1));
+      return 0;
+    case UIMSG_RICH_OPEN_LINK:
+      OpenLink(reinterpret_cast<const char*>(msg.p1));
+      return 0;
+    default:
+      return CUIObject::OnMessage(msg);
+  }
+}
