@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/fs/path.h"
 
@@ -71,7 +72,21 @@ CVemoRules::~CVemoRules() = default;
 
 // ---- Resets -----------------------------------------------------------------------------------
 
-void CVemoRules::ReadRoomSettings() { settings_ = LoadVemoRoomSettings(GetIniPath(), roomId_); }
+void CVemoRules::ReadRoomSettings() {
+  // The values are parsed again only when the cache read the file again (or path or room
+  // changed); the last read is held, so its document cannot be mistaken for a later one.
+  std::string path = GetIniPath();
+  RoomSettings file = LoadRoomSettings(path);
+  if (settingsRead_ && file.IsSameRead(settingsFile_) && roomId_ == settingsRoom_ &&
+      path == settingsPath_) {
+    return;
+  }
+  settings_ = ReadVemoRoomSettings(file, roomId_);
+  settingsFile_ = std::move(file);
+  settingsPath_ = std::move(path);
+  settingsRoom_ = roomId_;
+  settingsRead_ = true;
+}
 
 std::string CVemoRules::GetIniPath() { return plat::ProgramDir() + "VeMoSvr.ini"; }
 

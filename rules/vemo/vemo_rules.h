@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/room_settings.h"
 #include "rules/rules_support.h"
 #include "rules/trick_rules.h"
 #include "rules/vemo/deck_set.h"
@@ -342,5 +343,10 @@ class CVemoRules : public CTrickRules {
   int32_t lastTrickWinnerPos_ = -1;  // its position in that trick
   int32_t trickCount_ = 0;
   VemoRoomSettings settings_;
+  // The read of the settings file that settings_ was parsed from.
+  RoomSettings settingsFile_;
+  std::string settingsPath_;
+  int settingsRoom_ = -1;
+  bool settingsRead_ = false;
   std::optional<SeededRandomSource> shuffleSource_;
 };
