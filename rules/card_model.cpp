@@ -237,12 +237,16 @@ namespace {
 // The exchange sort whose order of equal keys callers rely on.
 void ExchangeSortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   for (int i = 0; i < n; ++i) {
+    // The entry at i, held while it is exchanged with every later entry of a higher key.
+    int32_t key = keys[i], item = companion[i];
     for (int j = i + 1; j < n; ++j) {
-      if (keys[j] > keys[i]) {
-        std::swap(keys[i], keys[j]);
-        std::swap(companion[i], companion[j]);
+      if (keys[j] > key) {
+        std::swap(key, keys[j]);
+        std::swap(item, companion[j]);
       }
     }
+    keys[i] = key;
+    companion[i] = item;
   }
 }
 
@@ -285,8 +289,9 @@ void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range
     SortByKeyDesc(companion, keys, n);
     return;
   }
-  // Spread over n buckets by key, highest first, then one insertion pass: only keys of one
-  // bucket are out of order, and every pair of equal keys meets there as neighbours.
+  // Spread over n buckets by key, highest first, then one insertion pass over (key, item)
+  // packed into one word: only keys of one bucket are out of order. Equal keys end up as
+  // neighbours and leave the order to the exchange sort.
   const uint64_t scale = (static_cast<uint64_t>(n) << 32) / static_cast<uint64_t>(range);
   int fill[kMaxItems + 1] = {};
   uint8_t bucket[kMaxItems];
@@ -300,28 +305,27 @@ void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range
     ++fill[bucket[i] + 1];
   }
   for (int b = 0; b < n; ++b) fill[b + 1] += fill[b];
-  int32_t sortedKeys[kMaxItems], sortedItems[kMaxItems];
+  uint64_t sorted[kMaxItems];
   for (int i = 0; i < n; ++i) {
-    const int at = fill[bucket[i]]++;
-    sortedKeys[at] = keys[i];
-    sortedItems[at] = companion[i];
+    sorted[fill[bucket[i]]++] =
+        static_cast<uint64_t>(keys[i]) << 32 | static_cast<uint32_t>(companion[i]);
   }
   for (int i = 1; i < n; ++i) {
-    const int32_t key = sortedKeys[i], item = sortedItems[i];
+    const uint64_t entry = sorted[i];
     int j = i;
-    for (; j > 0 && sortedKeys[j - 1] <= key; --j) {
-      if (sortedKeys[j - 1] == key) {
-        ExchangeSortByKeyDesc(companion, keys, n);
-        return;
-      }
-      sortedKeys[j] = sortedKeys[j - 1];
-      sortedItems[j] = sortedItems[j - 1];
-    }
-    sortedKeys[j] = key;
-    sortedItems[j] = item;
+    for (; j > 0 && sorted[j - 1] < entry; --j) sorted[j] = sorted[j - 1];
+    sorted[j] = entry;
   }
-  std::copy(sortedKeys, sortedKeys + n, keys);
-  std::copy(sortedItems, sortedItems + n, companion);
+  for (int i = 1; i < n; ++i) {
+    if ((sorted[i] >> 32) == (sorted[i - 1] >> 32)) {
+      ExchangeSortByKeyDesc(companion, keys, n);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    keys[i] = static_cast<int32_t>(sorted[i] >> 32);
+    companion[i] = static_cast<int32_t>(static_cast<uint32_t>(sorted[i]));
+  }
 }
 
 int RemoveListedCards(int32_t* list, const int32_t* other, int n) {

@@ -245,10 +245,11 @@ int CVemoRules::StartDeal() {
     }
   }
 
+  // Each chair's hand in deck order is the order it was dealt in.
   if (!initialHands_) initialHands_ = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
   FillMinusOne(initialHands_.get(), kVemoChairs * kVemoMaxHand);
-  for (int chair = 0; chair < kVemoChairs; ++chair) {
-    GetHandCards(chair, initialHands_.get() + chair * kVemoMaxHand);
+  for (int j = 0; j < deal.dealtCount; ++j) {
+    initialHands_[j % kVemoChairs * kVemoMaxHand + j / kVemoChairs] = deal.cards[j].cardId;
   }
   SetCurrentChairTimed(banker_, table_->head.auctionWait + 2);
   return 1;

@@ -292,9 +292,21 @@ class CVemoRules : public CTrickRules {
   void DealHands();  // 25 cards to each chair from the shuffled deck; the bottom stays
   const DealCardRecord* FindRecord(CardId card) const;
   // The one place a card record changes state or owner; keeps the hand sets.
-  void PlaceCard(DealCardRecord& rec, int state, int owner);
+  void PlaceCard(DealCardRecord& rec, int state, int owner) {
+    const int position = static_cast<int>(&rec - table_->deal.cards);
+    if (rec.state == CARD_STATE_HAND && rec.owner >= 0 && rec.owner < kVemoChairs) {
+      handSets_[rec.owner].Remove(position);
+    }
+    rec.state = state;
+    rec.owner = owner;
+    if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) {
+      handSets_[owner].Add(position);
+    }
+  }
   // The hand set of a chair 0..3, none for another chair (whose cards a scan finds).
-  const DeckSet* HandSet(int chair) const;
+  const DeckSet* HandSet(int chair) const {
+    return chair >= 0 && chair < kVemoChairs ? &handSets_[chair] : nullptr;
+  }
   void AdjustCount(int chair, CardId card, int delta);
   void ChangeStates(int32_t from, int32_t to);
   void ReturnShownCards(int chair);  // -1: every chair

@@ -22,20 +22,6 @@ DealCardRecord* CVemoRules::FindCardRecord(CardId card) {
   return const_cast<DealCardRecord*>(FindRecord(card));
 }
 
-const DeckSet* CVemoRules::HandSet(int chair) const {
-  return chair >= 0 && chair < kVemoChairs ? &handSets_[chair] : nullptr;
-}
-
-void CVemoRules::PlaceCard(DealCardRecord& rec, int state, int owner) {
-  const int position = static_cast<int>(&rec - table_->deal.cards);
-  if (rec.state == CARD_STATE_HAND && rec.owner >= 0 && rec.owner < kVemoChairs) {
-    handSets_[rec.owner].Remove(position);
-  }
-  rec.state = state;
-  rec.owner = owner;
-  if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) handSets_[owner].Add(position);
-}
-
 void CVemoRules::SyncCardRecords() {
   for (DeckSet& set : handSets_) set.Clear();
   std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
