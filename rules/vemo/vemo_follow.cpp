@@ -69,10 +69,7 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
     // A lead across suits is no throw at all.
     if (GetCountsSuit(thrown, trump_, level_) == -1) return 0;
     CardId forced[kMaxPlayCards];
-    FillMinusOne(forced, kMaxPlayCards);
-    if (!CheckThrowList(play.cards, chair, hands_, 0, forced, trump_, level_)) {
-      FillMinusOne(forced, kMaxPlayCards);
-      CheckThrowList(play.cards, chair, hands_, 1, forced, trump_, level_);
+    if (!JudgeThrow(play.cards, chair, forced)) {
       if (CountNonNegative(forced, kMaxPlayCards) == 0) return 0;
       std::copy(forced, forced + kMaxPlayCards, out);
       return -1;
@@ -80,6 +77,24 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
   }
   std::copy(play.cards, play.cards + kMaxPlayCards, out);
   return 1;
+}
+
+int CVemoRules::JudgeThrow(const CardId* cards, int thrower, CardId* forced) {
+  FillMinusOne(forced, kMaxPlayCards);
+  CardCounts counts = {};
+  CountList(cards, kPlayGroupCards, counts);
+  const int suit = GetCountsSuit(counts, trump_, level_);
+  // Throws with a 5-10-K set and the lowest-part rule take this layer's own steps.
+  const bool ownSteps =
+      suit == -1 || (options_ & RULE_OPT_FORCE_LOWEST_PART) ||
+      ((options_ & RULE_OPT_510K) && Largest510K(counts, suit, trump_, level_) > 0);
+  if (!ownSteps && ThrowChecksInOnePass()) {
+    return CheckThrowPartsOnce(counts, suit, thrower, hands_, forced, trump_, level_);
+  }
+  if (CheckThrowList(cards, thrower, hands_, 0, forced, trump_, level_)) return 1;
+  FillMinusOne(forced, kMaxPlayCards);
+  CheckThrowList(cards, thrower, hands_, 1, forced, trump_, level_);
+  return 0;
 }
 
 // ---- Follow choosers --------------------------------------------------------------------------

@@ -164,6 +164,9 @@ class CVemoRules : public CTrickRules {
   // ---- Following, ruffs and throws ----
   // 1 accepted (out: the cards to record), 0 refused, -1 a failed throw (out: the forced cards).
   int CheckPlay(const PlayRecord* request, CardId* out) override;
+  // Whether a lead across the parts of one suit stands against the other hands: 1, or 0 with
+  // the cards the thrower must play instead in forced (64 slots, -1 padded; none: refused).
+  int JudgeThrow(const CardId* cards, int thrower, CardId* forced);
   int SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level) override;
   int SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
