@@ -249,6 +249,9 @@ class CTrickRules : public CTableRules {
   virtual int CheckFollow(const CardId* hand, int handLength, const CardId* play, int playCount,
                           int ledSuit, int leadCount, const CardId* leadCards, int trump,
                           int level);
+  // CheckFollow from the hand's counts and its number of cards of the led suit.
+  int CheckFollowCounts(const int32_t* handCounts, int held, const CardId* play, int playCount,
+                        int ledSuit, int leadCount, const CardId* leadCards, int trump, int level);
   // out: handLength slots.
   virtual int SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit,
                                 int needed, const CardId* leadCards, int trump, int level);

@@ -55,11 +55,12 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
   const DealState& deal = table_->deal;
 
   if (deal.trickPlayCount > 0) {
-    CardId hand[kVemoMaxHand];
-    GetHandCards(chair, hand);
+    // The follow check on the counts of the chair's hand, as the rules keep them.
+    const int32_t* held = heldCounts_[chair];
     const PlayGroup& lead = deal.plays[0];
-    if (!CheckFollow(hand, kVemoMaxHand, play.cards, play.cardCount, deal.ledSuit, lead.cardCount,
-                     lead.cards, trump_, level_)) {
+    if (!CheckFollowCounts(held, CountSuitCards(held, deal.ledSuit, trump_, level_), play.cards,
+                           play.cardCount, deal.ledSuit, lead.cardCount, lead.cards, trump_,
+                           level_)) {
       return 0;
     }
   } else if (GetPlayType(play.cards, kMaxPlayCards, trump_, level_) == PLAY_MIXED) {
@@ -146,6 +147,16 @@ int CVemoRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
                                    int trump, int level) {
   CardCounts lead = {};
   TallyVemoCards(leadCards, n, lead);
+  if (trump == infoTrump_ && level == infoLevel_ && ledSuit >= 0 && ledSuit <= SUIT_JOKER) {
+    // Only the led suit's indexes can hold its groups.
+    for (int k = 0; k < suitIndexCount_[ledSuit]; ++k) {
+      if (lead[suitIndexes_[ledSuit][k]] >= 2) {
+        return CTrickRules::CheckFollowPattern(leadCards, n, ledSuit, handCounts, playCounts, fill,
+                                               trump, level);
+      }
+    }
+    return 1;
+  }
   for (int i = 1; i < kVemoIndexCount; ++i) {
     if (lead[i] >= 2 && GetIndexSuit(i, trump, level) == ledSuit) {
       return CTrickRules::CheckFollowPattern(leadCards, n, ledSuit, handCounts, playCounts, fill,

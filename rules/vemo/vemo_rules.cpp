@@ -118,7 +118,7 @@ void CVemoRules::ClearDealSetup() {
 void CVemoRules::Reset(int full) {
   CTrickRules::Reset(full);
   ResetTableStateBlock(table_.get());
-  for (DeckSet& set : handSets_) set.Clear();
+  ClearHandSets();
   std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
   if (full) {
     ClearSeriesState();
@@ -201,7 +201,7 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
     cards[j].position = j;
     recordOf_[card] = j;
   }
-  for (DeckSet& set : handSets_) set.Clear();
+  ClearHandSets();
 }
 
 void CVemoRules::DealHands() {

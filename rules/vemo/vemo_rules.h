@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,6 +216,11 @@ class CVemoRules : public CTrickRules {
   // Rebuilds what the rules keep beside the card records (each card's record and each chair's
   // hand set) after the records were written directly instead of through the card moves.
   void SyncCardRecords();
+  // The counts by card index of a chair's state-1 cards, as the rules keep them beside the
+  // hand sets; none for a chair outside 0..3.
+  const int32_t* GetHeldCounts(int chair) const {
+    return chair >= 0 && chair < kVemoChairs ? heldCounts_[chair] : nullptr;
+  }
   CardId GetFirstHandCard(int chair) override;
   int GetHandCards(int chair, CardId* out) override;
   int OwnsCards(int chair, const CardId* cards, int n) override;
@@ -299,12 +305,18 @@ class CVemoRules : public CTrickRules {
     const int position = static_cast<int>(&rec - table_->deal.cards);
     if (rec.state == CARD_STATE_HAND && rec.owner >= 0 && rec.owner < kVemoChairs) {
       handSets_[rec.owner].Remove(position);
+      if (IsVemoCard(rec.cardId)) --heldCounts_[rec.owner][VemoIndexOf(rec.cardId)];
     }
     rec.state = state;
     rec.owner = owner;
     if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) {
       handSets_[owner].Add(position);
+      if (IsVemoCard(rec.cardId)) ++heldCounts_[owner][VemoIndexOf(rec.cardId)];
     }
+  }
+  void ClearHandSets() {
+    for (DeckSet& set : handSets_) set.Clear();
+    std::memset(heldCounts_, 0, sizeof heldCounts_);
   }
   // The hand set of a chair 0..3, none for another chair (whose cards a scan finds).
   const DeckSet* HandSet(int chair) const {
@@ -333,6 +345,7 @@ class CVemoRules : public CTrickRules {
   int32_t rankByIndex_[kVemoCardCount] = {};  // the first 64 used
   int32_t recordOf_[kVemoCardCount];          // record position of each card id
   DeckSet handSets_[kVemoChairs];             // records in state hand, by owner
+  CardCounts heldCounts_[kVemoChairs];        // the same cards counted by card index
   // Each card index under the trump and level of the last SetTrump: trump or not, effective
   // suit, and a key that orders the trumps as CompareIndexes does.
   struct IndexInfo {

@@ -23,7 +23,7 @@ DealCardRecord* CVemoRules::FindCardRecord(CardId card) {
 }
 
 void CVemoRules::SyncCardRecords() {
-  for (DeckSet& set : handSets_) set.Clear();
+  ClearHandSets();
   std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
   const DealCardRecord* cards = table_->deal.cards;
   for (int j = 0; j < kVemoCardCount; ++j) {
@@ -32,6 +32,7 @@ void CVemoRules::SyncCardRecords() {
     }
     if (cards[j].state == CARD_STATE_HAND && cards[j].owner >= 0 && cards[j].owner < kVemoChairs) {
       handSets_[cards[j].owner].Add(j);
+      if (IsVemoCard(cards[j].cardId)) ++heldCounts_[cards[j].owner][VemoIndexOf(cards[j].cardId)];
     }
   }
 }
