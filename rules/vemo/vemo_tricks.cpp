@@ -2,6 +2,7 @@
 // winner, passing the turn, trick points, and the banker's bottom.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "rules/vemo/vemo_rules.h"
 
@@ -277,11 +278,15 @@ int CVemoRules::GetTrickWinner() {
     }
     return best;
   }
-  for (int i = 1; i < plays; ++i) {
-    const PlayGroup& current = deal.plays[best];
-    const PlayGroup& play = deal.plays[i];
-    if (ComparePlayLists(kMaxPlayCards, current.cards, current.type, play.cards, play.type, trump_,
-                         level_) < 0) {
+  // What ComparePlayLists answers for each pair, every play counted once.
+  constexpr int kSlots = static_cast<int>(std::extent_v<decltype(DealState::plays)>);
+  CardCounts counts[kSlots] = {};
+  for (int i = 0; i < plays && i < kSlots; ++i) {
+    CountList(deal.plays[i].cards, kMaxPlayCards, counts[i]);
+  }
+  for (int i = 1; i < plays && i < kSlots; ++i) {
+    if (ComparePlays(counts[best], deal.plays[best].type, counts[i], deal.plays[i].type, trump_,
+                     level_) < 0) {
       best = i;
     }
   }
