@@ -115,6 +115,7 @@ class CVemoRules : public CTrickRules {
   // The trick layer's answers, from tables built by SetTrump for its trump and level.
   int CompareIndexes(int a, int b, int tieFlag, int fixedFlag, int trump, int level) override;
   int GetIndexSuit(int index, int trump, int level) override;
+  int GetCardEffectiveSuit(CardId card, int trump, int level) override;
   int CountSuitCards(const int32_t* counts, int suit, int trump, int level) override;
   int CountSuitCardsInList(const CardId* cards, int n, int suit, int trump, int level) override;
   int IsNextTrumpIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
