@@ -289,9 +289,8 @@ void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range
     SortByKeyDesc(companion, keys, n);
     return;
   }
-  // Spread over n buckets by key, highest first, then one insertion pass over (key, item)
-  // packed into one word: only keys of one bucket are out of order. Equal keys end up as
-  // neighbours and leave the order to the exchange sort.
+  // Spread over n buckets by key, highest first, then one insertion pass: only keys of one
+  // bucket are out of order, and every pair of equal keys meets there as neighbours.
   const uint64_t scale = (static_cast<uint64_t>(n) << 32) / static_cast<uint64_t>(range);
   int fill[kMaxItems + 1] = {};
   uint8_t bucket[kMaxItems];
@@ -305,27 +304,28 @@ void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range
     ++fill[bucket[i] + 1];
   }
   for (int b = 0; b < n; ++b) fill[b + 1] += fill[b];
-  uint64_t sorted[kMaxItems];
+  int32_t sortedKeys[kMaxItems], sortedItems[kMaxItems];
   for (int i = 0; i < n; ++i) {
-    sorted[fill[bucket[i]]++] =
-        static_cast<uint64_t>(keys[i]) << 32 | static_cast<uint32_t>(companion[i]);
+    const int at = fill[bucket[i]]++;
+    sortedKeys[at] = keys[i];
+    sortedItems[at] = companion[i];
   }
   for (int i = 1; i < n; ++i) {
-    const uint64_t entry = sorted[i];
+    const int32_t key = sortedKeys[i], item = sortedItems[i];
     int j = i;
-    for (; j > 0 && sorted[j - 1] < entry; --j) sorted[j] = sorted[j - 1];
-    sorted[j] = entry;
-  }
-  for (int i = 1; i < n; ++i) {
-    if ((sorted[i] >> 32) == (sorted[i - 1] >> 32)) {
-      ExchangeSortByKeyDesc(companion, keys, n);
-      return;
+    for (; j > 0 && sortedKeys[j - 1] <= key; --j) {
+      if (sortedKeys[j - 1] == key) {
+        ExchangeSortByKeyDesc(companion, keys, n);
+        return;
+      }
+      sortedKeys[j] = sortedKeys[j - 1];
+      sortedItems[j] = sortedItems[j - 1];
     }
+    sortedKeys[j] = key;
+    sortedItems[j] = item;
   }
-  for (int i = 0; i < n; ++i) {
-    keys[i] = static_cast<int32_t>(sorted[i] >> 32);
-    companion[i] = static_cast<int32_t>(static_cast<uint32_t>(sorted[i]));
-  }
+  std::copy(sortedKeys, sortedKeys + n, keys);
+  std::copy(sortedItems, sortedItems + n, companion);
 }
 
 int RemoveListedCards(int32_t* list, const int32_t* other, int n) {
