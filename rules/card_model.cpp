@@ -237,12 +237,16 @@ namespace {
 // The exchange sort whose order of equal keys callers rely on.
 void ExchangeSortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   for (int i = 0; i < n; ++i) {
+    // The entry at i, held while it is exchanged with every later entry of a higher key.
+    int32_t key = keys[i], item = companion[i];
     for (int j = i + 1; j < n; ++j) {
-      if (keys[j] > keys[i]) {
-        std::swap(keys[i], keys[j]);
-        std::swap(companion[i], companion[j]);
+      if (keys[j] > key) {
+        std::swap(key, keys[j]);
+        std::swap(item, companion[j]);
       }
     }
+    keys[i] = key;
+    companion[i] = item;
   }
 }
 

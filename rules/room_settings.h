@@ -30,6 +30,8 @@ class RoomSettings {
   // The room's wait or time: a positive number of seconds, larger ones cut to
   // kMaxSettingSeconds; the fallback when missing, not a number or not positive.
   int GetRoomSeconds(std::string_view setting, int roomId, int fallback) const;
+  // True when both come from the same read of the file (or neither found one).
+  bool IsSameRead(const RoomSettings& other) const { return doc_ == other.doc_; }
 
  private:
   std::shared_ptr<const plat::IniDocument> doc_;

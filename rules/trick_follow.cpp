@@ -10,12 +10,20 @@ int CTrickRules::CheckFollow(const CardId* hand, int handLength, const CardId* p
                              int level) {
   if (playCount != leadCount) return 0;
   const int held = CountSuitCardsInList(hand, handLength, ledSuit, trump, level);
+  CardCounts handCounts = {};
+  if (options_ & RULE_OPT_FOLLOW_PATTERN) CountList(hand, handLength, handCounts);
+  return CheckFollowCounts(handCounts, held, play, playCount, ledSuit, leadCount, leadCards, trump,
+                           level);
+}
+
+int CTrickRules::CheckFollowCounts(const int32_t* handCounts, int held, const CardId* play,
+                                   int playCount, int ledSuit, int leadCount,
+                                   const CardId* leadCards, int trump, int level) {
+  if (playCount != leadCount) return 0;
   const int played = CountSuitCardsInList(play, playCount, ledSuit, trump, level);
   if (played != std::min(held, leadCount)) return 0;
   if (!(options_ & RULE_OPT_FOLLOW_PATTERN)) return 1;
-  CardCounts handCounts = {};
   CardCounts playCounts = {};
-  CountList(hand, handLength, handCounts);
   CountList(play, playCount, playCounts);
   return CheckFollowPattern(leadCards, leadCount, ledSuit, handCounts, playCounts, 0, trump, level);
 }

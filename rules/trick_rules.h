@@ -249,6 +249,9 @@ class CTrickRules : public CTableRules {
   virtual int CheckFollow(const CardId* hand, int handLength, const CardId* play, int playCount,
                           int ledSuit, int leadCount, const CardId* leadCards, int trump,
                           int level);
+  // CheckFollow from the hand's counts and its number of cards of the led suit.
+  int CheckFollowCounts(const int32_t* handCounts, int held, const CardId* play, int playCount,
+                        int ledSuit, int leadCount, const CardId* leadCards, int trump, int level);
   // out: handLength slots.
   virtual int SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit,
                                 int needed, const CardId* leadCards, int trump, int level);
@@ -387,6 +390,18 @@ class CTrickRules : public CTableRules {
   // ends the check.
   int ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts* pools, int poolCount,
                          int suit, int trump, int level, CardCounts* forced, bool* beatenBy);
+  // Each chair's hand as a throw is checked against it (the thrower's without the throw), and
+  // whether the chair is checked at all.
+  void ExamineHandsForThrow(const int32_t* throwCounts, int thrower, const CardCounts* hands,
+                            CardCounts* examined, bool* use) const;
+  // This layer's CheckThrowParts without and then with force, in one pass over the throw's
+  // parts, for a throw of one suit under rules that answer it in one (ThrowChecksInOnePass):
+  // 1 when the throw stands; 0 when it fails, the forced cards in out (64 slots, -1 padded).
+  bool ThrowChecksInOnePass() const {
+    return !(options_ & (RULE_OPT_THROW_ANY_SINGLE | RULE_OPT_FORCE_ONE_CARD));
+  }
+  int CheckThrowPartsOnce(const int32_t* throwCounts, int suit, int thrower,
+                          const CardCounts* hands, CardId* out, int trump, int level);
   void ClearDealState();
   int ChooseFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level, bool plain,

@@ -108,12 +108,9 @@ int CTrickRules::CheckThrow(const CardId* pool, int poolLength, const CardId* th
   return ThrowPartsStand(thrown, others, suit, trump, level, nullptr) ? PLAY_MIXED : 0;
 }
 
-int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const CardCounts* hands,
-                                 int force, CardId* out, int trump, int level) {
-  const int suit = GetCountsSuit(throwCounts, trump, level);
-  if (suit == -1) return 0;
-  CardCounts examined[kMaxChairs];
-  bool use[kMaxChairs] = {};
+void CTrickRules::ExamineHandsForThrow(const int32_t* throwCounts, int thrower,
+                                       const CardCounts* hands, CardCounts* examined,
+                                       bool* use) const {
   for (int c = 0; c < chairs_; ++c) {
     std::memcpy(examined[c], hands[c], sizeof examined[c]);
     if (c == thrower) {
@@ -123,6 +120,37 @@ int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const 
     }
     use[c] = !(c == thrower && (options_ & RULE_OPT_THROW_UNCHECKED));
   }
+}
+
+int CTrickRules::CheckThrowPartsOnce(const int32_t* throwCounts, int suit, int thrower,
+                                     const CardCounts* hands, CardId* out, int trump, int level) {
+  CardCounts examined[kMaxChairs];
+  bool use[kMaxChairs] = {};
+  ExamineHandsForThrow(throwCounts, thrower, hands, examined, use);
+  CardCounts beatenParts[kMaxChairs];
+  bool beatenBy[kMaxChairs] = {};
+  ThrowPartsStandAll(throwCounts, examined, chairs_, suit, trump, level, beatenParts, beatenBy);
+  // The throw stands unless a checked chair beats a part; then the last chair that beats one
+  // gives its last beaten part, as the check with force does.
+  bool stands = true;
+  CardCounts forced = {};
+  for (int c = 0; c < chairs_; ++c) {
+    if (!beatenBy[c]) continue;
+    std::memcpy(forced, beatenParts[c], sizeof forced);
+    stands = stands && !use[c];
+  }
+  if (stands) return 1;
+  TakeCardsByCounts(forced, out, thrower);
+  return 0;
+}
+
+int CTrickRules::CheckThrowParts(const int32_t* throwCounts, int thrower, const CardCounts* hands,
+                                 int force, CardId* out, int trump, int level) {
+  const int suit = GetCountsSuit(throwCounts, trump, level);
+  if (suit == -1) return 0;
+  CardCounts examined[kMaxChairs];
+  bool use[kMaxChairs] = {};
+  ExamineHandsForThrow(throwCounts, thrower, hands, examined, use);
 
   auto beatsIndex = [&](const int32_t* hand, int throwIndex) {
     for (int i = 1; i < indexLength_; ++i) {

@@ -55,11 +55,12 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
   const DealState& deal = table_->deal;
 
   if (deal.trickPlayCount > 0) {
-    CardId hand[kVemoMaxHand];
-    GetHandCards(chair, hand);
+    // The follow check on the counts of the chair's hand, as the rules keep them.
+    const int32_t* held = heldCounts_[chair];
     const PlayGroup& lead = deal.plays[0];
-    if (!CheckFollow(hand, kVemoMaxHand, play.cards, play.cardCount, deal.ledSuit, lead.cardCount,
-                     lead.cards, trump_, level_)) {
+    if (!CheckFollowCounts(held, CountSuitCards(held, deal.ledSuit, trump_, level_), play.cards,
+                           play.cardCount, deal.ledSuit, lead.cardCount, lead.cards, trump_,
+                           level_)) {
       return 0;
     }
   } else if (GetPlayType(play.cards, kMaxPlayCards, trump_, level_) == PLAY_MIXED) {
@@ -69,10 +70,7 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
     // A lead across suits is no throw at all.
     if (GetCountsSuit(thrown, trump_, level_) == -1) return 0;
     CardId forced[kMaxPlayCards];
-    FillMinusOne(forced, kMaxPlayCards);
-    if (!CheckThrowList(play.cards, chair, hands_, 0, forced, trump_, level_)) {
-      FillMinusOne(forced, kMaxPlayCards);
-      CheckThrowList(play.cards, chair, hands_, 1, forced, trump_, level_);
+    if (!JudgeThrow(play.cards, chair, forced)) {
       if (CountNonNegative(forced, kMaxPlayCards) == 0) return 0;
       std::copy(forced, forced + kMaxPlayCards, out);
       return -1;
@@ -80,6 +78,24 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
   }
   std::copy(play.cards, play.cards + kMaxPlayCards, out);
   return 1;
+}
+
+int CVemoRules::JudgeThrow(const CardId* cards, int thrower, CardId* forced) {
+  FillMinusOne(forced, kMaxPlayCards);
+  CardCounts counts = {};
+  CountList(cards, kPlayGroupCards, counts);
+  const int suit = GetCountsSuit(counts, trump_, level_);
+  // Throws with a 5-10-K set and the lowest-part rule take this layer's own steps.
+  const bool ownSteps =
+      suit == -1 || (options_ & RULE_OPT_FORCE_LOWEST_PART) ||
+      ((options_ & RULE_OPT_510K) && Largest510K(counts, suit, trump_, level_) > 0);
+  if (!ownSteps && ThrowChecksInOnePass()) {
+    return CheckThrowPartsOnce(counts, suit, thrower, hands_, forced, trump_, level_);
+  }
+  if (CheckThrowList(cards, thrower, hands_, 0, forced, trump_, level_)) return 1;
+  FillMinusOne(forced, kMaxPlayCards);
+  CheckThrowList(cards, thrower, hands_, 1, forced, trump_, level_);
+  return 0;
 }
 
 // ---- Follow choosers --------------------------------------------------------------------------
@@ -131,6 +147,16 @@ int CVemoRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
                                    int trump, int level) {
   CardCounts lead = {};
   TallyVemoCards(leadCards, n, lead);
+  if (trump == infoTrump_ && level == infoLevel_ && ledSuit >= 0 && ledSuit <= SUIT_JOKER) {
+    // Only the led suit's indexes can hold its groups.
+    for (int k = 0; k < suitIndexCount_[ledSuit]; ++k) {
+      if (lead[suitIndexes_[ledSuit][k]] >= 2) {
+        return CTrickRules::CheckFollowPattern(leadCards, n, ledSuit, handCounts, playCounts, fill,
+                                               trump, level);
+      }
+    }
+    return 1;
+  }
   for (int i = 1; i < kVemoIndexCount; ++i) {
     if (lead[i] >= 2 && GetIndexSuit(i, trump, level) == ledSuit) {
       return CTrickRules::CheckFollowPattern(leadCards, n, ledSuit, handCounts, playCounts, fill,

@@ -170,6 +170,11 @@ int CVemoRules::GetIndexSuit(int index, int trump, int level) {
   return CTrickRules::GetIndexSuit(index, trump, level);
 }
 
+// The trick layer's answer, with this layer's card values and suit table called directly.
+int CVemoRules::GetCardEffectiveSuit(CardId card, int trump, int level) {
+  return CVemoRules::GetIndexSuit(VemoSuitOf(card) * rowWidth_ + VemoValueOf(card), trump, level);
+}
+
 int CVemoRules::CountSuitCards(const int32_t* counts, int suit, int trump, int level) {
   if (trump != infoTrump_ || level != infoLevel_) {
     return CTrickRules::CountSuitCards(counts, suit, trump, level);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/fs/path.h"
 
@@ -71,7 +72,21 @@ CVemoRules::~CVemoRules() = default;
 
 // ---- Resets -----------------------------------------------------------------------------------
 
-void CVemoRules::ReadRoomSettings() { settings_ = LoadVemoRoomSettings(GetIniPath(), roomId_); }
+void CVemoRules::ReadRoomSettings() {
+  // The values are parsed again only when the cache read the file again (or path or room
+  // changed); the last read is held, so its document cannot be mistaken for a later one.
+  std::string path = GetIniPath();
+  RoomSettings file = LoadRoomSettings(path);
+  if (settingsRead_ && file.IsSameRead(settingsFile_) && roomId_ == settingsRoom_ &&
+      path == settingsPath_) {
+    return;
+  }
+  settings_ = ReadVemoRoomSettings(file, roomId_);
+  settingsFile_ = std::move(file);
+  settingsPath_ = std::move(path);
+  settingsRoom_ = roomId_;
+  settingsRead_ = true;
+}
 
 std::string CVemoRules::GetIniPath() { return plat::ProgramDir() + "VeMoSvr.ini"; }
 
@@ -103,7 +118,7 @@ void CVemoRules::ClearDealSetup() {
 void CVemoRules::Reset(int full) {
   CTrickRules::Reset(full);
   ResetTableStateBlock(table_.get());
-  for (DeckSet& set : handSets_) set.Clear();
+  ClearHandSets();
   std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
   if (full) {
     ClearSeriesState();
@@ -186,7 +201,7 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
     cards[j].position = j;
     recordOf_[card] = j;
   }
-  for (DeckSet& set : handSets_) set.Clear();
+  ClearHandSets();
 }
 
 void CVemoRules::DealHands() {
@@ -230,10 +245,11 @@ int CVemoRules::StartDeal() {
     }
   }
 
+  // Each chair's hand in deck order is the order it was dealt in.
   if (!initialHands_) initialHands_ = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
   FillMinusOne(initialHands_.get(), kVemoChairs * kVemoMaxHand);
-  for (int chair = 0; chair < kVemoChairs; ++chair) {
-    GetHandCards(chair, initialHands_.get() + chair * kVemoMaxHand);
+  for (int j = 0; j < deal.dealtCount; ++j) {
+    initialHands_[j % kVemoChairs * kVemoMaxHand + j / kVemoChairs] = deal.cards[j].cardId;
   }
   SetCurrentChairTimed(banker_, table_->head.auctionWait + 2);
   return 1;

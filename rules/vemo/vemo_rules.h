@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "rules/room_settings.h"
 #include "rules/rules_support.h"
 #include "rules/trick_rules.h"
 #include "rules/vemo/deck_set.h"
@@ -113,6 +115,7 @@ class CVemoRules : public CTrickRules {
   // The trick layer's answers, from tables built by SetTrump for its trump and level.
   int CompareIndexes(int a, int b, int tieFlag, int fixedFlag, int trump, int level) override;
   int GetIndexSuit(int index, int trump, int level) override;
+  int GetCardEffectiveSuit(CardId card, int trump, int level) override;
   int CountSuitCards(const int32_t* counts, int suit, int trump, int level) override;
   int CountSuitCardsInList(const CardId* cards, int n, int suit, int trump, int level) override;
   int IsNextTrumpIndex(int sa, int va, int sb, int vb, int fixedFlag, int trump,
@@ -163,6 +166,9 @@ class CVemoRules : public CTrickRules {
   // ---- Following, ruffs and throws ----
   // 1 accepted (out: the cards to record), 0 refused, -1 a failed throw (out: the forced cards).
   int CheckPlay(const PlayRecord* request, CardId* out) override;
+  // Whether a lead across the parts of one suit stands against the other hands: 1, or 0 with
+  // the cards the thrower must play instead in forced (64 slots, -1 padded; none: refused).
+  int JudgeThrow(const CardId* cards, int thrower, CardId* forced);
   int SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level) override;
   int SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
@@ -211,6 +217,11 @@ class CVemoRules : public CTrickRules {
   // Rebuilds what the rules keep beside the card records (each card's record and each chair's
   // hand set) after the records were written directly instead of through the card moves.
   void SyncCardRecords();
+  // The counts by card index of a chair's state-1 cards, as the rules keep them beside the
+  // hand sets; none for a chair outside 0..3.
+  const int32_t* GetHeldCounts(int chair) const {
+    return chair >= 0 && chair < kVemoChairs ? heldCounts_[chair] : nullptr;
+  }
   CardId GetFirstHandCard(int chair) override;
   int GetHandCards(int chair, CardId* out) override;
   int OwnsCards(int chair, const CardId* cards, int n) override;
@@ -291,9 +302,27 @@ class CVemoRules : public CTrickRules {
   void DealHands();  // 25 cards to each chair from the shuffled deck; the bottom stays
   const DealCardRecord* FindRecord(CardId card) const;
   // The one place a card record changes state or owner; keeps the hand sets.
-  void PlaceCard(DealCardRecord& rec, int state, int owner);
+  void PlaceCard(DealCardRecord& rec, int state, int owner) {
+    const int position = static_cast<int>(&rec - table_->deal.cards);
+    if (rec.state == CARD_STATE_HAND && rec.owner >= 0 && rec.owner < kVemoChairs) {
+      handSets_[rec.owner].Remove(position);
+      if (IsVemoCard(rec.cardId)) --heldCounts_[rec.owner][VemoIndexOf(rec.cardId)];
+    }
+    rec.state = state;
+    rec.owner = owner;
+    if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) {
+      handSets_[owner].Add(position);
+      if (IsVemoCard(rec.cardId)) ++heldCounts_[owner][VemoIndexOf(rec.cardId)];
+    }
+  }
+  void ClearHandSets() {
+    for (DeckSet& set : handSets_) set.Clear();
+    std::memset(heldCounts_, 0, sizeof heldCounts_);
+  }
   // The hand set of a chair 0..3, none for another chair (whose cards a scan finds).
-  const DeckSet* HandSet(int chair) const;
+  const DeckSet* HandSet(int chair) const {
+    return chair >= 0 && chair < kVemoChairs ? &handSets_[chair] : nullptr;
+  }
   void AdjustCount(int chair, CardId card, int delta);
   void ChangeStates(int32_t from, int32_t to);
   void ReturnShownCards(int chair);  // -1: every chair
@@ -317,6 +346,7 @@ class CVemoRules : public CTrickRules {
   int32_t rankByIndex_[kVemoCardCount] = {};  // the first 64 used
   int32_t recordOf_[kVemoCardCount];          // record position of each card id
   DeckSet handSets_[kVemoChairs];             // records in state hand, by owner
+  CardCounts heldCounts_[kVemoChairs];        // the same cards counted by card index
   // Each card index under the trump and level of the last SetTrump: trump or not, effective
   // suit, and a key that orders the trumps as CompareIndexes does.
   struct IndexInfo {
@@ -342,5 +372,10 @@ class CVemoRules : public CTrickRules {
   int32_t lastTrickWinnerPos_ = -1;  // its position in that trick
   int32_t trickCount_ = 0;
   VemoRoomSettings settings_;
+  // The read of the settings file that settings_ was parsed from.
+  RoomSettings settingsFile_;
+  std::string settingsPath_;
+  int settingsRoom_ = -1;
+  bool settingsRead_ = false;
   std::optional<SeededRandomSource> shuffleSource_;
 };

@@ -5,7 +5,10 @@
 #include "rules/room_settings.h"
 
 VemoRoomSettings LoadVemoRoomSettings(const std::string& gbkPath, int roomId) {
-  const RoomSettings file = LoadRoomSettings(gbkPath);
+  return ReadVemoRoomSettings(LoadRoomSettings(gbkPath), roomId);
+}
+
+VemoRoomSettings ReadVemoRoomSettings(const RoomSettings& file, int roomId) {
   VemoRoomSettings s;
   const RoomThrowTimes throwTimes =
       ReadRoomThrowTimes(file, roomId, {s.firstThrowTime, s.otherThrowTime});

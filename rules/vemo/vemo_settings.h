@@ -6,6 +6,8 @@
 
 #include <string>
 
+class RoomSettings;
+
 struct VemoRoomSettings {
   int firstThrowTime = 25;  // "FirstThrowTime", seconds
   int otherThrowTime = 25;  // "OtherThrowTime"
@@ -23,5 +25,7 @@ struct VemoRoomSettings {
 
 // The settings of a room from the ini file at gbkPath (missing file or keys: the defaults).
 VemoRoomSettings LoadVemoRoomSettings(const std::string& gbkPath, int roomId);
+// The same from one read of the file.
+VemoRoomSettings ReadVemoRoomSettings(const RoomSettings& file, int roomId);
 // ClearRoomSettingsCache under this game's name (tests that rewrite a settings file call it).
 void ClearVemoRoomSettingsCache();

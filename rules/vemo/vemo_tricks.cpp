@@ -2,6 +2,7 @@
 // winner, passing the turn, trick points, and the banker's bottom.
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "rules/vemo/vemo_rules.h"
 
@@ -22,22 +23,8 @@ DealCardRecord* CVemoRules::FindCardRecord(CardId card) {
   return const_cast<DealCardRecord*>(FindRecord(card));
 }
 
-const DeckSet* CVemoRules::HandSet(int chair) const {
-  return chair >= 0 && chair < kVemoChairs ? &handSets_[chair] : nullptr;
-}
-
-void CVemoRules::PlaceCard(DealCardRecord& rec, int state, int owner) {
-  const int position = static_cast<int>(&rec - table_->deal.cards);
-  if (rec.state == CARD_STATE_HAND && rec.owner >= 0 && rec.owner < kVemoChairs) {
-    handSets_[rec.owner].Remove(position);
-  }
-  rec.state = state;
-  rec.owner = owner;
-  if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) handSets_[owner].Add(position);
-}
-
 void CVemoRules::SyncCardRecords() {
-  for (DeckSet& set : handSets_) set.Clear();
+  ClearHandSets();
   std::fill(std::begin(recordOf_), std::end(recordOf_), -1);
   const DealCardRecord* cards = table_->deal.cards;
   for (int j = 0; j < kVemoCardCount; ++j) {
@@ -46,6 +33,7 @@ void CVemoRules::SyncCardRecords() {
     }
     if (cards[j].state == CARD_STATE_HAND && cards[j].owner >= 0 && cards[j].owner < kVemoChairs) {
       handSets_[cards[j].owner].Add(j);
+      if (IsVemoCard(cards[j].cardId)) ++heldCounts_[cards[j].owner][VemoIndexOf(cards[j].cardId)];
     }
   }
 }
@@ -290,11 +278,15 @@ int CVemoRules::GetTrickWinner() {
     }
     return best;
   }
-  for (int i = 1; i < plays; ++i) {
-    const PlayGroup& current = deal.plays[best];
-    const PlayGroup& play = deal.plays[i];
-    if (ComparePlayLists(kMaxPlayCards, current.cards, current.type, play.cards, play.type, trump_,
-                         level_) < 0) {
+  // What ComparePlayLists answers for each pair, every play counted once.
+  constexpr int kSlots = static_cast<int>(std::extent_v<decltype(DealState::plays)>);
+  CardCounts counts[kSlots] = {};
+  for (int i = 0; i < plays && i < kSlots; ++i) {
+    CountList(deal.plays[i].cards, kMaxPlayCards, counts[i]);
+  }
+  for (int i = 1; i < plays && i < kSlots; ++i) {
+    if (ComparePlays(counts[best], deal.plays[best].type, counts[i], deal.plays[i].type, trump_,
+                     level_) < 0) {
       best = i;
     }
   }

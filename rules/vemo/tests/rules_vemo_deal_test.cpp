@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -58,6 +59,10 @@ void ExpectConsistent(CVemoRules& rules, const char* move) {
     const int n = rules.GetHandCards(chair, hand);
     ASSERT_EQ(std::vector<CardId>(hand, hand + n), scanned) << move << ": chair " << chair;
     ASSERT_EQ(rules.GetFirstHandCard(chair), scanned.empty() ? -1 : scanned[0]) << move;
+    CardCounts counted = {};
+    for (CardId c : scanned) ++counted[VemoIndexOf(c)];
+    ASSERT_TRUE(std::equal(counted, counted + kVemoIndexCount, rules.GetHeldCounts(chair)))
+        << move << ": chair " << chair;
   }
   int inTrick = 0;
   for (const DealCardRecord& rec : deal.cards) inTrick += playing && rec.state == CARD_STATE_PLAYED;

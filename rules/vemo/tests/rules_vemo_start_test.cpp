@@ -97,6 +97,24 @@ TEST_F(VemoStart, RoomSettingsAreReadOnceAndChecked) {
   EXPECT_EQ(LoadVemoRoomSettings(dir_.Dir() + "VeMoSvr.ini", 7).firstThrowTime, 25);
 }
 
+// A rules object keeps the values of the last read of the file, and takes an edit at the first
+// deal after the cache read the file again.
+TEST_F(VemoStart, OneObjectTakesAnEditWhenTheFileIsReadAgain) {
+  WriteIni("[BottomWait]\n7=40\n");
+  CVemoRules rules(kClientRuleOptions, 7);
+  Seat(rules);
+  Start(rules);
+  EXPECT_EQ(rules.GetTableState()->head.bottomWait, 40);
+  dir_.Write("VeMoSvr.ini", "[BottomWait]\n7=41\n");
+  rules.Reset(0);
+  rules.StartDeal();
+  EXPECT_EQ(rules.GetTableState()->head.bottomWait, 40);
+  clock_.Advance(1000);
+  rules.Reset(0);
+  rules.StartDeal();
+  EXPECT_EQ(rules.GetTableState()->head.bottomWait, 41);
+}
+
 // Both rule layers read the throw times through the one settings cache: an edit reaches both
 // at the same deal, never one layer before the other.
 TEST_F(VemoStart, BothLayersSeeTheSameThrowTimes) {
