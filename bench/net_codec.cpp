@@ -101,6 +101,9 @@ void BM_Encode(benchmark::State& state) {
 class Receiver : public CMessageSink, public CFragmentHandler {
  public:
   void OnRequestComplete(const uint8_t* message, size_t len) override {
+    if (decode) Unpack(message, len);
+  }
+  void Unpack(const uint8_t* message, size_t len) {
     CPacketCodec codec(kKey, 128, KSL_CODEC_AES, 0);
     MessageEnvelope envelope;
     MessageHead head;
@@ -132,6 +135,7 @@ class Receiver : public CMessageSink, public CFragmentHandler {
   CPeerFraming peer;
   CKslBuffer received;  // the owner's data block, reused as a long-lived owner would
   bool ok = false;
+  bool decode = true;  // false: messages are reassembled, not decoded
 };
 
 void BM_Decode(benchmark::State& state) {
@@ -147,6 +151,74 @@ void BM_Decode(benchmark::State& state) {
     benchmark::DoNotOptimize(receiver.received.GetAt(0));
   }
   if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// Decode/N in its two stages, to set beside Crc32/N and Decipher/N: cutting the received bytes
+// (the copy standing for the socket, the CRC checks, the reassembly), and decoding the
+// reassembled message into the owner's block.
+void BM_CutAndReassemble(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
+  Encoder sender;
+  CKslBuffer wire, received;
+  Encode(data, sender, &wire);
+  Receiver receiver;
+  receiver.decode = false;
+  for (auto _ : state) {
+    received.Append(wire.GetAt(0), wire.GetSize());
+    KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_Unpack(benchmark::State& state) {
+  const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
+  Encoder sender;
+  CKslBuffer wire;
+  Encode(data, sender, &wire);
+  struct Keeper : CMessageSink, CFragmentHandler {
+    void OnRequestComplete(const uint8_t* m, size_t len) override { message.assign(m, m + len); }
+    void OnResponseComplete(const uint8_t*, size_t) override {}
+    KslRefusal VerifyFragment(const uint8_t*, uint32_t) override { return KslRefusal::kNone; }
+    KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) override {
+      return peer.ProcessFragment(fragment, length, {3, 1}, *this) ? KslRefusal::kNone
+                                                                   : peer.TakeRefusal();
+    }
+    CPeerFraming peer;
+    std::vector<uint8_t> message;
+  } keeper;
+  KslCutFragments(wire, KSL_MAX_FRAGMENT, keeper);
+  Receiver receiver;
+  for (auto _ : state) {
+    receiver.Unpack(keeper.message.data(), keeper.message.size());
+    benchmark::DoNotOptimize(receiver.received.GetAt(0));
+  }
+  if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_Crc32(benchmark::State& state) {
+  const size_t n = CipherInput(static_cast<size_t>(state.range(0)));
+  const std::vector<uint8_t> bytes = Data(n - n % 16 + 16);
+  for (auto _ : state) benchmark::DoNotOptimize(crc32_z(0, bytes.data(), bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_Decipher(benchmark::State& state) {
+  const size_t n = CipherInput(static_cast<size_t>(state.range(0)));
+  const size_t blocks = n - n % 16 + 16;
+  std::vector<uint8_t> in = Data(blocks), out(blocks);
+  EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_CipherInit_ex2(ctx, cipher, kKey, nullptr, 0, nullptr);
+  EVP_CIPHER_CTX_set_padding(ctx, 0);
+  for (auto _ : state) {
+    int len = 0;
+    EVP_CipherUpdate(ctx, out.data(), &len, in.data(), static_cast<int>(blocks));
+    benchmark::ClobberMemory();
+  }
+  EVP_CIPHER_CTX_free(ctx);
+  EVP_CIPHER_free(cipher);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -249,5 +321,9 @@ BENCHMARK(BM_CipherAndCrc)->Arg(8192)->Arg(102400);
 BENCHMARK(BM_Encode)->Arg(8192)->Arg(102400);
 BENCHMARK(BM_DecipherAndCrc)->Arg(8192)->Arg(102400);
 BENCHMARK(BM_Decode)->Arg(8192)->Arg(102400);
+BENCHMARK(BM_CutAndReassemble)->Arg(8192)->Arg(102400);
+BENCHMARK(BM_Unpack)->Arg(8192)->Arg(102400);
+BENCHMARK(BM_Crc32)->Arg(8192)->Arg(102400);
+BENCHMARK(BM_Decipher)->Arg(8192)->Arg(102400);
 BENCHMARK(BM_PairedCodec)->Arg(8192)->Arg(102400)->Iterations(1);
 BENCHMARK_MAIN();

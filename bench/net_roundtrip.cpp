@@ -2,8 +2,10 @@
 // event-loop server (greeting, fragments with CRC-32, AES layer, response matched by id),
 // against two baselines: a raw TCP ping-pong of the same payload sizes, and raw TCP with the
 // same AES, CRC and thread hand-offs. Each single benchmark reports the p50 and p99 of its round
-// trips in microseconds; the paired one interleaves all four and ends the run with the median
-// ratios of the two connections to both baselines.
+// trips in microseconds; the paired one interleaves them and ends the run with the median
+// ratios of the two connections to the baselines. Beside the sealed baseline, a second one that
+// also receives in the connection's read size and checks one crc32 per fragment's bytes, as
+// the fragment protocol has the connection do, tells what of the gap that part fixes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -281,6 +283,7 @@ constexpr int kBlock = 40;
 
 struct PairedRatios {
   double conn_sealed = 0, conn_raw = 0, server_sealed = 0, server_raw = 0;
+  double conn_framed = 0, server_framed = 0;
 };
 std::map<size_t, PairedRatios>& Paired() {
   static std::map<size_t, PairedRatios> paired;
@@ -294,6 +297,7 @@ double Median(std::vector<double> v) {
 
 void BM_PairedRoundTrip(benchmark::State& state) {
   static SealedPingPong sealed;
+  static SealedPingPong framed({KSL_READ_SIZE, KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD});
   if (!Connections().ok() || !Servers().ok()) {
     state.SkipWithError("pairs did not open");
     return;
@@ -314,9 +318,10 @@ void BM_PairedRoundTrip(benchmark::State& state) {
       [&] { return sealed.RoundTrip(out.data(), size); },
       [&] { return request_through(Connections().client()); },
       [&] { return request_through(Servers().client()); },
+      [&] { return framed.RoundTrip(out.data(), size); },
   };
-  constexpr int kSubjects = 4;
-  std::vector<double> ratios[4];
+  constexpr int kSubjects = 5;
+  std::vector<double> ratios[6];
   for (auto _ : state) {
     for (int rep = 0; rep < kRepetitions; ++rep) {
       double seconds[kSubjects] = {};
@@ -335,14 +340,19 @@ void BM_PairedRoundTrip(benchmark::State& state) {
       ratios[1].push_back(seconds[2] / seconds[0]);
       ratios[2].push_back(seconds[3] / seconds[1]);
       ratios[3].push_back(seconds[3] / seconds[0]);
+      ratios[4].push_back(seconds[2] / seconds[4]);
+      ratios[5].push_back(seconds[3] / seconds[4]);
     }
   }
   PairedRatios& p = Paired()[size];
-  p = {Median(ratios[0]), Median(ratios[1]), Median(ratios[2]), Median(ratios[3])};
+  p = {Median(ratios[0]), Median(ratios[1]), Median(ratios[2]),
+       Median(ratios[3]), Median(ratios[4]), Median(ratios[5])};
   state.counters["conn/sealed"] = p.conn_sealed;
   state.counters["conn/raw"] = p.conn_raw;
   state.counters["server/sealed"] = p.server_sealed;
   state.counters["server/raw"] = p.server_raw;
+  state.counters["conn/framed"] = p.conn_framed;
+  state.counters["server/framed"] = p.server_framed;
 }
 
 BENCHMARK(BM_PairedRoundTrip)->Apply(Sizes)->Iterations(1);
@@ -350,13 +360,15 @@ BENCHMARK(BM_PairedRoundTrip)->Apply(Sizes)->Iterations(1);
 void PrintPaired() {
   std::printf(
       "\nround trip, median ratio over %d paired repetitions of %d round trips\n"
-      "(sealed: raw TCP with the same AES, CRC and thread hand-offs):\n",
-      kRepetitions, kBlock);
+      "(sealed: raw TCP with the same AES, CRC and thread hand-offs; framed: the same in\n"
+      "receives of %u bytes with a crc32 per fragment's bytes):\n",
+      kRepetitions, kBlock, KSL_READ_SIZE);
   for (const auto& [size, p] : Paired()) {
     std::printf(
-        "  %6zu bytes: connection %.2fx sealed, %.2fx raw; event-loop server %.2fx sealed, "
-        "%.2fx raw\n",
-        size, p.conn_sealed, p.conn_raw, p.server_sealed, p.server_raw);
+        "  %6zu bytes: connection %.2fx sealed, %.2fx framed, %.2fx raw; event-loop server "
+        "%.2fx sealed, %.2fx framed, %.2fx raw\n",
+        size, p.conn_sealed, p.conn_framed, p.conn_raw, p.server_sealed, p.server_framed,
+        p.server_raw);
   }
 }
 

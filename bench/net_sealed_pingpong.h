@@ -2,6 +2,8 @@
 // bytes are enciphered with AES-128-ECB (one EVP context per direction, keyed once) and
 // checked with crc32 on both ends, read by a worker thread on each side, the client's worker
 // handing the answer to the waiting caller through a mutex and condition variable.
+// With a Framing it also does what the fragment protocol fixes: receives of at most the
+// connection's read size and one crc32 per fragment's worth of bytes.
 #pragma once
 
 #include <netinet/in.h>
@@ -9,6 +11,7 @@
 #include <sys/socket.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +25,13 @@
 
 class SealedPingPong {
  public:
-  SealedPingPong() {
+  struct Framing {
+    size_t read_size;  // bytes asked of one receive
+    size_t crc_piece;  // bytes covered by one crc32
+  };
+
+  SealedPingPong() : SealedPingPong(Framing{SIZE_MAX, SIZE_MAX}) {}
+  explicit SealedPingPong(Framing framing) : framing_(framing) {
     listener_.Listen("127.0.0.1", 0);
     client_ = KslCreateSocket();
     sockaddr_in addr{};
@@ -45,7 +54,7 @@ class SealedPingPong {
 
   // One request of `size` bytes and its answer of the same size; false on a failure.
   bool RoundTrip(const uint8_t* data, size_t size) {
-    if (!SendSealed(client_, send_cipher_, data, size, out_)) return false;
+    if (!SendSealed(client_, send_cipher_, data, size, out_, framing_)) return false;
     std::unique_lock lock(mutex_);
     answered_.wait(lock, [&] { return answers_ > 0 || failed_; });
     if (failed_) return false;
@@ -68,27 +77,45 @@ class SealedPingPong {
     EVP_CIPHER_CTX* ctx;
   };
 
+  // The sum of the crc32 of each piece of the bytes.
+  static uint32_t PieceCrcs(const uint8_t* p, size_t n, size_t piece) {
+    uint32_t sum = 0;
+    for (size_t at = 0; at < n; at += piece) {
+      sum += static_cast<uint32_t>(crc32_z(0, p + at, std::min(piece, n - at)));
+    }
+    return sum;
+  }
+
+  static bool ReadAllIn(int fd, uint8_t* p, size_t n, size_t read_size) {
+    for (size_t at = 0; at < n;) {
+      const size_t want = std::min(read_size, n - at);
+      if (!ReadAll(fd, p + at, want)) return false;
+      at += want;
+    }
+    return true;
+  }
+
   // Frame: [u32 length][u32 crc][length bytes of cipher text, whole blocks].
   static bool SendSealed(int fd, Cipher& cipher, const uint8_t* data, size_t size,
-                         std::vector<uint8_t>& frame) {
+                         std::vector<uint8_t>& frame, const Framing& framing) {
     const size_t sealed = size - size % 16 + 16;
     frame.assign(8 + sealed, 0);
     std::memcpy(frame.data() + 8, data, size);
     cipher.Run(frame.data() + 8, sealed, frame.data() + 8);
     const uint32_t words[2] = {static_cast<uint32_t>(sealed),
-                               static_cast<uint32_t>(crc32_z(0, frame.data() + 8, sealed))};
+                               PieceCrcs(frame.data() + 8, sealed, framing.crc_piece)};
     std::memcpy(frame.data(), words, sizeof words);
     return WriteAll(fd, frame.data(), frame.size());
   }
 
   static bool ReceiveSealed(int fd, Cipher& cipher, std::vector<uint8_t>& frame,
-                            std::vector<uint8_t>& plain) {
+                            std::vector<uint8_t>& plain, const Framing& framing) {
     uint32_t words[2];
     if (!ReadAll(fd, reinterpret_cast<uint8_t*>(words), sizeof words)) return false;
     frame.resize(words[0]);
     plain.resize(words[0]);
-    if (!ReadAll(fd, frame.data(), frame.size()) ||
-        crc32_z(0, frame.data(), frame.size()) != words[1]) {
+    if (!ReadAllIn(fd, frame.data(), frame.size(), framing.read_size) ||
+        PieceCrcs(frame.data(), frame.size(), framing.crc_piece) != words[1]) {
       return false;
     }
     cipher.Run(frame.data(), frame.size(), plain.data());
@@ -98,15 +125,15 @@ class SealedPingPong {
   void Echo() {
     Cipher decrypt(0), encrypt(1);
     std::vector<uint8_t> frame, plain, out;
-    while (ReceiveSealed(server_.get(), decrypt, frame, plain) &&
-           SendSealed(server_.get(), encrypt, plain.data(), plain.size() - 16, out)) {
+    while (ReceiveSealed(server_.get(), decrypt, frame, plain, framing_) &&
+           SendSealed(server_.get(), encrypt, plain.data(), plain.size() - 16, out, framing_)) {
     }
   }
 
   void Read() {
     Cipher decrypt(0);
     std::vector<uint8_t> frame, plain;
-    while (ReceiveSealed(client_, decrypt, frame, plain)) {
+    while (ReceiveSealed(client_, decrypt, frame, plain, framing_)) {
       {
         std::lock_guard lock(mutex_);
         ++answers_;
@@ -120,6 +147,7 @@ class SealedPingPong {
     answered_.notify_one();
   }
 
+  Framing framing_;
   CKslListener listener_;
   SocketHandle server_;
   int client_ = -1;

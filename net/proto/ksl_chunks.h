@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class CKslBuffer;
@@ -37,8 +38,9 @@ class CChunkView {
   // Copies n joined bytes from offset `from` (within Size()).
   void Copy(size_t from, size_t n, uint8_t* out) const;
   // Hands the joined bytes [from, from + n) (within Size()) to run(in, blocks, out) in whole
-  // 16-byte blocks, out advancing with them: runs of blocks inside one entry go as they lie, a
-  // block across entries is gathered first. false as soon as run fails.
+  // 16-byte blocks, each block's result landing at its place in out: runs of blocks inside one
+  // entry go as they lie; the blocks across entries are gathered and go together, a batch at a
+  // time, so that each entry costs one call. false as soon as run fails.
   template <typename Run>
   bool ForBlocks(size_t from, size_t n, uint8_t* out, Run run) const;
 
@@ -58,6 +60,18 @@ class CChunkView {
 template <typename Run>
 bool CChunkView::ForBlocks(size_t from, size_t n, uint8_t* out, Run run) const {
   constexpr size_t kBlock = 16;
+  constexpr size_t kBatch = 64;  // blocks across entries gathered per call
+  uint8_t gathered[kBatch * kBlock];
+  uint8_t results[kBatch * kBlock];
+  uint8_t* places[kBatch];
+  size_t count = 0;
+  auto flush = [&] {
+    if (count == 0) return true;
+    if (!run(gathered, count * kBlock, results)) return false;
+    for (size_t i = 0; i < count; ++i) std::memcpy(places[i], results + i * kBlock, kBlock);
+    count = 0;
+    return true;
+  };
   size_t piece = PieceAt(from);
   while (n >= kBlock) {
     const Piece& p = pieces_[piece];
@@ -66,9 +80,9 @@ bool CChunkView::ForBlocks(size_t from, size_t n, uint8_t* out, Run run) const {
     if (whole > 0) {
       if (!run(p.data + inside, whole, out)) return false;
     } else {
-      uint8_t block[kBlock];
-      Copy(from, kBlock, block);
-      if (!run(block, kBlock, out)) return false;
+      Copy(from, kBlock, gathered + count * kBlock);
+      places[count++] = out;
+      if (count == kBatch && !flush()) return false;
     }
     const size_t step = whole > 0 ? whole : kBlock;
     from += step;
@@ -76,5 +90,5 @@ bool CChunkView::ForBlocks(size_t from, size_t n, uint8_t* out, Run run) const {
     n -= step;
     while (piece < pieces_.size() && from >= pieces_[piece].start + pieces_[piece].size) ++piece;
   }
-  return true;
+  return flush();
 }

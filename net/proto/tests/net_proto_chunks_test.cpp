@@ -117,4 +117,60 @@ TEST_F(DecomposeChunks, RefusesBadEntriesWithALogLine) {
   }
 }
 
+// Every block's result lands where the block lies in the joined bytes, whether it lies inside
+// one entry or across entries (more of those than one batch holds included), and each call
+// gets whole blocks.
+TEST(ChunkView, ForBlocksGivesEachBlockItsPlace) {
+  struct Case {
+    uint32_t maximum;
+    size_t total, from, n;
+  };
+  const Case cases[] = {
+      {4000, 8000, 20, 7968},  // long entries, the run starting inside the first
+      {20, 400, 0, 400},       // a block across every second entry
+      {5, 2000, 3, 1984},      // every block across entries: several batches
+      {16, 160, 16, 48},       // blocks exactly inside entries
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.maximum << " " << c.from);
+    const Bytes message = Pattern(c.total, 3);
+    CKslBuffer input, chunks;
+    Fill(input, message);
+    ASSERT_GT(KslComposeChunks(input, chunks, c.maximum), 0u);
+    CChunkView view;
+    ASSERT_TRUE(view.Parse(chunks.GetAt(0), chunks.GetSize(), c.maximum));
+    Bytes out(c.n, 0);
+    const bool ok =
+        view.ForBlocks(c.from, c.n, out.data(), [](const uint8_t* in, size_t n, uint8_t* to) {
+          EXPECT_EQ(n % 16, 0u);
+          for (size_t i = 0; i < n; ++i) to[i] = static_cast<uint8_t>(in[i] ^ 0x5A);
+          return true;
+        });
+    ASSERT_TRUE(ok);
+    for (size_t i = 0; i < c.n; ++i) {
+      ASSERT_EQ(out[i], message[c.from + i] ^ 0x5A) << i;
+    }
+  }
+}
+
+TEST(ChunkView, ForBlocksStopsAtAFailedRun) {
+  const Bytes message = Pattern(400);
+  CKslBuffer input, chunks;
+  Fill(input, message);
+  ASSERT_GT(KslComposeChunks(input, chunks, 20), 0u);
+  CChunkView view;
+  ASSERT_TRUE(view.Parse(chunks.GetAt(0), chunks.GetSize(), 20));
+  Bytes out(400);
+  int all = 0;
+  ASSERT_TRUE(view.ForBlocks(0, 400, out.data(),
+                             [&](const uint8_t*, size_t, uint8_t*) { return ++all > 0; }));
+  // The first call, one in between, and the last: the gathered blocks across entries.
+  for (int fail_at : {1, 2, all}) {
+    int calls = 0;
+    EXPECT_FALSE(view.ForBlocks(
+        0, 400, out.data(), [&](const uint8_t*, size_t, uint8_t*) { return ++calls < fail_at; }));
+    EXPECT_EQ(calls, fail_at);
+  }
+}
+
 }  // namespace
