@@ -1,8 +1,10 @@
 // The table deal without the wire: four automatic chairs play many deals in a row with the
 // results of the rules' deal driver on the same seed; each notification is built per
-// recipient, and a looker-on's never holds a card of a hand.
+// recipient: a looker-on's never holds a card of a hand, a player's only those of its own
+// exchanges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -19,7 +21,10 @@ class CheckingSink : public IDealSink {
  public:
   explicit CheckingSink(CVemoRules& rules) : rules_(rules) {}
   void Send(uint32_t code, const BodyFor& build) override {
-    for (int chair = 0; chair < 4; ++chair) build(chair, false);
+    for (int chair = 0; chair < 4; ++chair) {
+      const std::vector<uint8_t> own = build(chair, false);
+      if (code == NTF_TRIBUTE || code == NTF_RETURN_TRIBUTE) CheckExchangeSeenBy(chair, own);
+    }
     const std::vector<uint8_t> seen = build(0, true);
     ++notices_;
     // Every word that could be a card id of a hand held by someone is hidden from the looker-on,
@@ -62,10 +67,29 @@ class CheckingSink : public IDealSink {
       take(4, 4);
     } else if (code == NTF_TRIBUTE || code == NTF_RETURN_TRIBUTE) {
       take(4, 4);
+      for (int row = 0; row < kVemoChairs; ++row) take(32 + 36 * row + 20, 4);
     } else if (code == NTF_PLAY_START) {
       take(8, 16);
     }
     return cards;
+  }
+
+  // A chair sees the ids of the cards it handed over and of the cards it holds, no others.
+  void CheckExchangeSeenBy(int chair, const std::vector<uint8_t>& body) const {
+    const auto check = [&](size_t at, int giver) {
+      int32_t ids[4];
+      std::memcpy(ids, body.data() + at, sizeof ids);
+      if (std::all_of(ids, ids + 4, [](int32_t id) { return id == 0; })) return;  // not filled
+      for (const int32_t id : ids) {
+        const DealCardRecord* rec = id >= 0 ? rules_.FindCardRecord(id) : nullptr;
+        if (!rec || rec->state != CARD_STATE_HAND || giver == chair) continue;
+        EXPECT_EQ(rec->owner, chair) << "chair " << chair << " sees card " << id;
+      }
+    };
+    int32_t giver;
+    std::memcpy(&giver, body.data(), 4);
+    check(4, giver);
+    for (int row = 0; row < kVemoChairs; ++row) check(32 + 36 * row + 20, row);
   }
 
   CVemoRules& rules_;
