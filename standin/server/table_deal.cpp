@@ -101,9 +101,9 @@ int CTableDeal::PhaseWaitSeconds() const {
     case DealPhase::kBury:
       return head.bottomWait;
     case DealPhase::kPlay:
-      return rules_.GetTrickCount() == 0 && rules_.GetDealState()->trickPlayCount == 0
-                 ? head.firstThrowTime
-                 : rules_.GetRoomSettings().otherThrowTime;
+      // A lead has the first-throw time, as the clients' clocks give it; a follow the other.
+      return rules_.GetDealState()->trickPlayCount == 0 ? head.firstThrowTime
+                                                        : rules_.GetRoomSettings().otherThrowTime;
     default:
       return 0;
   }

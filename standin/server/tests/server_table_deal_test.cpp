@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
+#include "platform/fs/path.h"
 #include "rules/vemo/deal_driver.h"
+#include "rules/vemo/vemo_settings.h"
 #include "standin/server/server_codes.h"
 #include "standin/server/table_deal.h"
 
@@ -128,6 +132,36 @@ TEST(TableDeal, AutomaticChairsPlayManyDealsInARow) {
     EXPECT_EQ(deal.deals(), 40);
     EXPECT_GT(sink.notices(), 40 * 30);
   }
+}
+
+// Every lead, not only the deal's first, has the first-throw time; a follow the other-throw time.
+TEST(TableDeal, EveryLeadHasTheFirstThrowTime) {
+  std::ofstream(plat::ProgramDir() + "VeMoSvr.ini")
+      << "[FirstThrowTime]\n7=31\n[OtherThrowTime]\n7=12\n";
+  ClearVemoRoomSettingsCache();
+  CVemoRules rules(kServerRuleOptions, 7);
+  rules.SetShuffleSeed(3);
+  for (int chair = 0; chair < kVemoChairs; ++chair) {
+    auto player = std::make_unique<PlayerRecord>();
+    player->userId = 1 + chair;
+    player->chair = chair;
+    rules.AddPlayer(player);
+  }
+  CheckingSink sink(rules);
+  CTableDeal deal(rules, sink);
+  ASSERT_TRUE(deal.Start());
+  std::vector<int> waits;  // before each of the first nine plays
+  while (!deal.Over() && waits.size() < 9) {
+    const uint32_t actors = deal.Actors();
+    ASSERT_NE(actors, 0u);
+    int chair = 0;
+    while (!(actors & (1u << chair))) ++chair;
+    if (deal.Phase() == DealPhase::kPlay) waits.push_back(deal.PhaseWaitSeconds());
+    ASSERT_TRUE(deal.ActFor(chair)) << deal.lastRefusal();
+  }
+  EXPECT_EQ(waits, (std::vector<int>{31, 12, 12, 12, 31, 12, 12, 12, 31}));
+  std::remove((plat::ProgramDir() + "VeMoSvr.ini").c_str());
+  ClearVemoRoomSettingsCache();
 }
 
 }  // namespace
