@@ -101,9 +101,9 @@ int CTableDeal::PhaseWaitSeconds() const {
     case DealPhase::kBury:
       return head.bottomWait;
     case DealPhase::kPlay:
-      return rules_.GetTrickCount() == 0 && rules_.GetDealState()->trickPlayCount == 0
-                 ? head.firstThrowTime
-                 : rules_.GetRoomSettings().otherThrowTime;
+      // A lead has the first-throw time, as the clients' clocks give it; a follow the other.
+      return rules_.GetDealState()->trickPlayCount == 0 ? head.firstThrowTime
+                                                        : rules_.GetRoomSettings().otherThrowTime;
     default:
       return 0;
   }
@@ -297,12 +297,16 @@ void CTableDeal::AfterExchange(int chair, bool returnTribute, const VemoTributeC
   record.cardCount = move.cardCount;
   record.phase = NextPhaseBits();
   std::memcpy(record.tributePlan, rules_.GetTributePlan(), sizeof record.tributePlan);
-  // Face down to everyone but the giver and the receiver.
+  // Face down to everyone but the giver and the receiver; each plan row, too, only to its pair.
+  const auto sees = [](int to, bool lookOn, int giver, int receiver) {
+    return !lookOn && (to == giver || to == receiver);
+  };
   sink_.Send(returnTribute ? NTF_RETURN_TRIBUTE : NTF_TRIBUTE, [&](int to, bool lookOn) {
     TributeRecord seen = record;
-    if (lookOn || (to != move.chair && to != move.target)) {
-      FillMinusOne(seen.cards, 4);
-      for (TributePlanEntry& entry : seen.tributePlan) FillMinusOne(entry.cards, 4);
+    if (!sees(to, lookOn, move.chair, move.target)) FillMinusOne(seen.cards, 4);
+    for (int row = 0; row < kVemoChairs; ++row) {
+      TributePlanEntry& entry = seen.tributePlan[row];
+      if (!sees(to, lookOn, row, entry.partner)) FillMinusOne(entry.cards, 4);
     }
     return Bytes(seen);
   });

@@ -1,12 +1,18 @@
 // The table deal without the wire: four automatic chairs play many deals in a row with the
 // results of the rules' deal driver on the same seed; each notification is built per
-// recipient, and a looker-on's never holds a card of a hand.
+// recipient: a looker-on's never holds a card of a hand, a player's only those of its own
+// exchanges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
+#include "platform/fs/path.h"
 #include "rules/vemo/deal_driver.h"
+#include "rules/vemo/vemo_settings.h"
 #include "standin/server/server_codes.h"
 #include "standin/server/table_deal.h"
 
@@ -19,7 +25,10 @@ class CheckingSink : public IDealSink {
  public:
   explicit CheckingSink(CVemoRules& rules) : rules_(rules) {}
   void Send(uint32_t code, const BodyFor& build) override {
-    for (int chair = 0; chair < 4; ++chair) build(chair, false);
+    for (int chair = 0; chair < 4; ++chair) {
+      const std::vector<uint8_t> own = build(chair, false);
+      if (code == NTF_TRIBUTE || code == NTF_RETURN_TRIBUTE) CheckExchangeSeenBy(chair, own);
+    }
     const std::vector<uint8_t> seen = build(0, true);
     ++notices_;
     // Every word that could be a card id of a hand held by someone is hidden from the looker-on,
@@ -62,10 +71,29 @@ class CheckingSink : public IDealSink {
       take(4, 4);
     } else if (code == NTF_TRIBUTE || code == NTF_RETURN_TRIBUTE) {
       take(4, 4);
+      for (int row = 0; row < kVemoChairs; ++row) take(32 + 36 * row + 20, 4);
     } else if (code == NTF_PLAY_START) {
       take(8, 16);
     }
     return cards;
+  }
+
+  // A chair sees the ids of the cards it handed over and of the cards it holds, no others.
+  void CheckExchangeSeenBy(int chair, const std::vector<uint8_t>& body) const {
+    const auto check = [&](size_t at, int giver) {
+      int32_t ids[4];
+      std::memcpy(ids, body.data() + at, sizeof ids);
+      if (std::all_of(ids, ids + 4, [](int32_t id) { return id == 0; })) return;  // not filled
+      for (const int32_t id : ids) {
+        const DealCardRecord* rec = id >= 0 ? rules_.FindCardRecord(id) : nullptr;
+        if (!rec || rec->state != CARD_STATE_HAND || giver == chair) continue;
+        EXPECT_EQ(rec->owner, chair) << "chair " << chair << " sees card " << id;
+      }
+    };
+    int32_t giver;
+    std::memcpy(&giver, body.data(), 4);
+    check(4, giver);
+    for (int row = 0; row < kVemoChairs; ++row) check(32 + 36 * row + 20, row);
   }
 
   CVemoRules& rules_;
@@ -104,6 +132,36 @@ TEST(TableDeal, AutomaticChairsPlayManyDealsInARow) {
     EXPECT_EQ(deal.deals(), 40);
     EXPECT_GT(sink.notices(), 40 * 30);
   }
+}
+
+// Every lead, not only the deal's first, has the first-throw time; a follow the other-throw time.
+TEST(TableDeal, EveryLeadHasTheFirstThrowTime) {
+  std::ofstream(plat::ProgramDir() + "VeMoSvr.ini")
+      << "[FirstThrowTime]\n7=31\n[OtherThrowTime]\n7=12\n";
+  ClearVemoRoomSettingsCache();
+  CVemoRules rules(kServerRuleOptions, 7);
+  rules.SetShuffleSeed(3);
+  for (int chair = 0; chair < kVemoChairs; ++chair) {
+    auto player = std::make_unique<PlayerRecord>();
+    player->userId = 1 + chair;
+    player->chair = chair;
+    rules.AddPlayer(player);
+  }
+  CheckingSink sink(rules);
+  CTableDeal deal(rules, sink);
+  ASSERT_TRUE(deal.Start());
+  std::vector<int> waits;  // before each of the first nine plays
+  while (!deal.Over() && waits.size() < 9) {
+    const uint32_t actors = deal.Actors();
+    ASSERT_NE(actors, 0u);
+    int chair = 0;
+    while (!(actors & (1u << chair))) ++chair;
+    if (deal.Phase() == DealPhase::kPlay) waits.push_back(deal.PhaseWaitSeconds());
+    ASSERT_TRUE(deal.ActFor(chair)) << deal.lastRefusal();
+  }
+  EXPECT_EQ(waits, (std::vector<int>{31, 12, 12, 12, 31, 12, 12, 12, 31}));
+  std::remove((plat::ProgramDir() + "VeMoSvr.ini").c_str());
+  ClearVemoRoomSettingsCache();
 }
 
 }  // namespace
