@@ -11,6 +11,20 @@ RichTextNode* NodeBeforeOf(RichTextNode* first, const RichTextNode* node) {
 
 }  // namespace
 
+RichTextNode* CRichTextBox::CaretNodeOnLine(int x, int y) const {
+  RichTextNode* last_on_line = nullptr;
+  for (RichTextNode* n = content_.GetFirst(); n; n = n->next) {
+    if (n->IsHidden()) continue;
+    if (y < n->line_top || y >= n->Bottom() + LineGap(*n)) {
+      if (last_on_line != nullptr) break;
+      continue;
+    }
+    if (x < n->x + n->width + n->spacing) return x < n->x + n->width / 2 ? n : n->next;
+    last_on_line = n;
+  }
+  return last_on_line;
+}
+
 void CRichTextBox::MoveCaretLeft() {
   if (selecting_) return;
   if (HasSelection()) {
@@ -82,7 +96,7 @@ void CRichTextBox::MoveCaretUp() {
       y = last->line_top - 1;
     }
   }
-  RichTextNode* target = CaretNodeAtPoint(x, y);
+  RichTextNode* target = CaretNodeOnLine(x, y);
   if (target != nullptr && target->line_top < scroll_y_) ScrollUpLines();
   PlaceCaret(target);
 }
@@ -103,7 +117,7 @@ void CRichTextBox::MoveCaretDown() {
     PlaceCaret(nullptr);
     return;
   }
-  RichTextNode* target = CaretNodeAtPoint(caret->x, below);
+  RichTextNode* target = CaretNodeOnLine(caret->x, below);
   if (target != nullptr && target->Bottom() > scroll_y_ + GetViewHeight()) ScrollDownLines();
   PlaceCaret(target);
 }

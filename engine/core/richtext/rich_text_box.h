@@ -222,6 +222,8 @@ class CRichTextBox : public CUIObject {
   RichTextNode* NodeAtPoint(int x, int y) const;
   RichTextNode* CaretNodeAtPoint(int x, int y) const;
   RichTextNode* SelectionNodeAtPoint(int x, int y) const;
+  // The caret hit rule on the line at y; past that line's end, its last node.
+  RichTextNode* CaretNodeOnLine(int x, int y) const;
   RichTextNode* FindNodeAtY(int y) const;
   // A screen point in content coordinates.
   RichPoint PointToText(int x, int y) const;

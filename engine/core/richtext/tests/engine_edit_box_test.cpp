@@ -204,3 +204,31 @@ TEST_F(EditBoxTest, ThePlaceholderGoesOnTheFirstKey) {
 }
 
 }  // namespace
+
+// Lines of 200 pixels: "a" is 9 wide, a two-byte character 18, so a line ends early when a
+// two-byte character no longer fits.
+TEST_F(EditBoxTest, UpAndDownPastTheEndOfTheTargetLineStopBeforeItsLastNode) {
+  struct Case {
+    const char* name;
+    std::string text;
+    uint32_t key;
+    int lefts;
+    std::string expected;
+  };
+  const std::string a20(20, 'a');
+  const Case cases[] = {
+      // Caret at x 189 on line 2; line 1 ends at 189.
+      {"up", a20 + "a中" + a20 + "b", plat::VK_UP, 2, a20 + "Xa中" + a20 + "b"},
+      // Caret at x 189 on line 1; line 2 ends at 189.
+      {"down", a20 + "aa" + a20 + "a中", plat::VK_DOWN, 23, a20 + "aa" + a20 + "Xa中"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEditBox* box = MakeEdit(0);
+    Type(box, c.text);
+    for (int i = 0; i < c.lefts; ++i) Key(box, plat::VK_LEFT);
+    Key(box, c.key);
+    Type(box, "X");
+    EXPECT_EQ(box->GetText(), c.expected);
+  }
+}
