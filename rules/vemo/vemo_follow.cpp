@@ -54,12 +54,17 @@ void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
   c.play = play;
   std::memset(c.counts, 0, sizeof c.counts);
   CountList(play.cards, play.cardCount, c.counts);
-  c.type = GetPlayType(play.cards, kMaxPlayCards, trump_, level_);
-  c.suit = c.trickPlays == 0 ? GetCountsSuit(c.counts, trump_, level_) : -1;
-  if (c.trickPlays == 0 && c.suit == -1) {
-    const CardId first = FirstValid(play.cards, play.cardCount);
+  c.type = GetPlayType(play.cards, play.cardCount, trump_, level_);
+  c.suit = -1;
+  if (c.trickPlays != 0) return;  // only a lead's suit is asked for
+  const CardId first = FirstValid(play.cards, play.cardCount);
+  // Cards of one face have its suit; no 5-10-K set can be among them.
+  if (c.type != PLAY_MIXED) {
     c.suit = first >= 0 ? GetCardEffectiveSuit(first, trump_, level_) : -1;
+    return;
   }
+  c.suit = GetCountsSuit(c.counts, trump_, level_);
+  if (c.suit == -1 && first >= 0) c.suit = GetCardEffectiveSuit(first, trump_, level_);
 }
 
 bool CVemoRules::IsClassified(int chair, const PlayGroup& play) const {
