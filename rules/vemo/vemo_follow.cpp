@@ -56,8 +56,9 @@ void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
   CountList(play.cards, play.cardCount, c.counts);
   c.type = GetPlayType(play.cards, play.cardCount, trump_, level_);
   c.suit = -1;
-  if (c.trickPlays != 0) return;  // only a lead's suit is asked for
   const CardId first = FirstValid(play.cards, play.cardCount);
+  c.face = c.type != PLAY_MIXED && first >= 0 ? GetCardIndex(first) : 0;
+  if (c.trickPlays != 0) return;  // only a lead's suit is asked for
   // Cards of one face have its suit; no 5-10-K set can be among them.
   if (c.type != PLAY_MIXED) {
     c.suit = first >= 0 ? GetCardEffectiveSuit(first, trump_, level_) : -1;

@@ -352,6 +352,7 @@ class CVemoRules : public CTrickRules {
     int answer = 0;
     int type = 0;
     int suit = -1;
+    int face = 0;  // the one card index of a play of one face, else 0
     PlayGroup play = {};
     CardId out[kMaxPlayCards] = {};
     CardCounts counts = {};
@@ -361,8 +362,9 @@ class CVemoRules : public CTrickRules {
   // The counts, type and suit of a valid play, into checked_.
   void ClassifyPlay(int chair, const PlayGroup& play);
   bool IsClassified(int chair, const PlayGroup& play) const;
-  // The trick winner's position from the counts of each play, as GetTrickWinner answers.
-  int TrickWinnerFrom(const CardCounts* counts);
+  // The trick winner's position from the counts of each play (and, when known, each play's
+  // face, see CheckedPlay), as GetTrickWinner answers.
+  int TrickWinnerFrom(const CardCounts* counts, const int* faces);
   int CompareRuffs(const int32_t* best, int bestType, const int32_t* next, int nextType);
 
   std::unique_ptr<int32_t[]> initialHands_;  // 4 x 33 card ids
@@ -400,6 +402,7 @@ class CVemoRules : public CTrickRules {
   uint64_t handMoves_ = 0;  // bumped whenever the hand sets change
   CheckedPlay checked_;
   CardCounts trickCounts_[kVemoChairs] = {};  // each recorded play of the trick, counted
+  int trickFaces_[kVemoChairs] = {};          // and its face
   VemoRoomSettings settings_;
   // The read of the settings file that settings_ was parsed from.
   RoomSettings settingsFile_;

@@ -2,7 +2,6 @@
 // winner, passing the turn, trick points, and the banker's bottom.
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #include "rules/vemo/vemo_rules.h"
 
@@ -218,6 +217,7 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
 
   play.type = checked_.type;
   std::memcpy(trickCounts_[position], checked_.counts, sizeof trickCounts_[position]);
+  trickFaces_[position] = checked_.face;
   deal.trickChairs[position] = chair;
   deal.plays[position] = play;
   deal.trickPlayCount = position + 1;
@@ -234,7 +234,8 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
     AdjustCount(chair, card, -1);
     AddTrickPoints(card);
   }
-  if (position == chairs_ - 1) deal.trickWinner = deal.trickChairs[TrickWinnerFrom(trickCounts_)];
+  if (position == chairs_ - 1)
+    deal.trickWinner = deal.trickChairs[TrickWinnerFrom(trickCounts_, trickFaces_)];
 
   AddThinkTime(chair);
   if (chairFlags_[chair] & (CHAIR_FLAG_AUTO | CHAIR_FLAG_OFFLINE | CHAIR_FLAG_10)) {
@@ -260,10 +261,10 @@ int CVemoRules::GetTrickWinner() {
   for (int i = 0; i < plays && i < kVemoChairs; ++i) {
     CountList(deal.plays[i].cards, kMaxPlayCards, counts[i]);
   }
-  return TrickWinnerFrom(counts);
+  return TrickWinnerFrom(counts, nullptr);
 }
 
-int CVemoRules::TrickWinnerFrom(const CardCounts* playCounts) {
+int CVemoRules::TrickWinnerFrom(const CardCounts* playCounts, const int* faces) {
   const DealState& deal = table_->deal;
   const int plays = std::min<int>(deal.trickPlayCount, chairs_);
   if (plays <= 0) return -1;
@@ -296,8 +297,21 @@ int CVemoRules::TrickWinnerFrom(const CardCounts* playCounts) {
   }
   // What ComparePlayLists answers for each pair, every play counted once.
   for (int i = 1; i < plays && i < kVemoChairs; ++i) {
-    if (ComparePlays(playCounts[best], deal.plays[best].type, playCounts[i], deal.plays[i].type,
-                     trump_, level_) < 0) {
+    const int typeA = deal.plays[best].type;
+    const int typeB = deal.plays[i].type;
+    int order;
+    if (faces && faces[best] > 0 && faces[i] > 0) {
+      // What ComparePlays answers for two plays of one face each, without finding the faces.
+      const bool grouped = typeA == PLAY_PAIR || typeA == PLAY_TRIPLE || typeA == PLAY_FOUR;
+      if (typeA == PLAY_SINGLE || (grouped && typeB == typeA)) {
+        order = CompareIndexes(faces[best], faces[i], 1, 0, trump_, level_) == -1 ? -1 : 1;
+      } else {
+        order = grouped ? 1 : -2;
+      }
+    } else {
+      order = ComparePlays(playCounts[best], typeA, playCounts[i], typeB, trump_, level_);
+    }
+    if (order < 0) {
       best = i;
     }
   }
