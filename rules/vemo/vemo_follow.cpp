@@ -42,6 +42,40 @@ bool CVemoRules::IsValidCardList(int chair, const PlayGroup& play) const {
   return true;
 }
 
+void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
+  CheckedPlay& c = checked_;
+  c.handMoves = handMoves_;
+  c.answer = 0;
+  c.chair = chair;
+  c.trickPlays = table_->deal.trickPlayCount;
+  c.trump = trump_;
+  c.level = level_;
+  c.options = options_;
+  c.play = play;
+  std::memset(c.counts, 0, sizeof c.counts);
+  CountList(play.cards, play.cardCount, c.counts);
+  c.type = GetPlayType(play.cards, play.cardCount, trump_, level_);
+  c.suit = -1;
+  const CardId first = FirstValid(play.cards, play.cardCount);
+  c.face = c.type != PLAY_MIXED && first >= 0 ? GetCardIndex(first) : 0;
+  if (c.trickPlays != 0) return;  // only a lead's suit is asked for
+  // Cards of one face have its suit; no 5-10-K set can be among them.
+  if (c.type != PLAY_MIXED) {
+    c.suit = first >= 0 ? GetCardEffectiveSuit(first, trump_, level_) : -1;
+    return;
+  }
+  c.suit = GetCountsSuit(c.counts, trump_, level_);
+  if (c.suit == -1 && first >= 0) c.suit = GetCardEffectiveSuit(first, trump_, level_);
+}
+
+bool CVemoRules::IsClassified(int chair, const PlayGroup& play) const {
+  const CheckedPlay& c = checked_;
+  return c.handMoves == handMoves_ && c.chair == chair &&
+         c.trickPlays == table_->deal.trickPlayCount && c.trump == trump_ && c.level == level_ &&
+         c.options == options_ && c.play.cardCount == play.cardCount &&
+         std::memcmp(c.play.cards, play.cards, sizeof play.cards) == 0;
+}
+
 int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
   if (!request || !out) return 0;
   FillMinusOne(out, kMaxPlayCards);
@@ -50,8 +84,31 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
       (TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY)) {
     return 0;
   }
-  if (chair != currentChair_ || !IsValidCardList(chair, request->play)) return 0;
+  if (chair != currentChair_) return 0;
   const PlayGroup& play = request->play;
+  // A lead checked again unchanged (a player's own check, then the table's) has its answer;
+  // a throw's answer also needs every hand as it was.
+  const bool repeated = table_->deal.trickPlayCount == 0 && checked_.answer != 0 &&
+                        IsClassified(chair, play) &&
+                        (checked_.type != PLAY_MIXED ||
+                         std::memcmp(checked_.hands, hands_, sizeof checked_.hands) == 0);
+  if (repeated) {
+    std::copy(checked_.out, checked_.out + kMaxPlayCards, out);
+    return checked_.answer;
+  }
+  checked_.answer = 0;
+  if (!IsValidCardList(chair, play)) return 0;
+  ClassifyPlay(chair, play);
+  const int answer = CheckValidPlay(chair, play, out);
+  if (answer != 0) {
+    checked_.answer = answer;
+    std::copy(out, out + kMaxPlayCards, checked_.out);
+    if (checked_.type == PLAY_MIXED) std::memcpy(checked_.hands, hands_, sizeof checked_.hands);
+  }
+  return answer;
+}
+
+int CVemoRules::CheckValidPlay(int chair, const PlayGroup& play, CardId* out) {
   const DealState& deal = table_->deal;
 
   if (deal.trickPlayCount > 0) {
@@ -63,7 +120,7 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
                            level_)) {
       return 0;
     }
-  } else if (GetPlayType(play.cards, kMaxPlayCards, trump_, level_) == PLAY_MIXED) {
+  } else if (checked_.type == PLAY_MIXED) {
     if (!(options_ & RULE_OPT_THROW)) return 0;
     CardCounts thrown = {};
     TallyVemoCards(play.cards, kMaxPlayCards, thrown);

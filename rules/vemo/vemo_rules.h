@@ -314,8 +314,10 @@ class CVemoRules : public CTrickRules {
       handSets_[owner].Add(position);
       if (IsVemoCard(rec.cardId)) ++heldCounts_[owner][VemoIndexOf(rec.cardId)];
     }
+    ++handMoves_;
   }
   void ClearHandSets() {
+    ++handMoves_;
     for (DeckSet& set : handSets_) set.Clear();
     std::memset(heldCounts_, 0, sizeof heldCounts_);
   }
@@ -337,6 +339,32 @@ class CVemoRules : public CTrickRules {
                                 int needed, const CardId* leadCards, int trump, int level);
   // A play's card list: 1..64 distinct ids, none after the count, all in the chair's hand.
   bool IsValidCardList(int chair, const PlayGroup& play) const;
+  // What CheckPlay found for the last play it did not refuse: its answer and cards out, and
+  // the play's counts, type and suit, which RecordPlay takes over while the hands, the trick,
+  // the trump and the level are those of the check.
+  struct CheckedPlay {
+    uint64_t handMoves = ~uint64_t{0};
+    int chair = -1;
+    int trickPlays = -1;
+    int trump = 0;
+    int level = 0;
+    int32_t options = 0;
+    int answer = 0;
+    int type = 0;
+    int suit = -1;
+    int face = 0;  // the one card index of a play of one face, else 0
+    PlayGroup play = {};
+    CardId out[kMaxPlayCards] = {};
+    CardCounts counts = {};
+    CardCounts hands[kVemoChairs] = {};  // for a throw, whose answer depends on every hand
+  };
+  int CheckValidPlay(int chair, const PlayGroup& play, CardId* out);
+  // The counts, type and suit of a valid play, into checked_.
+  void ClassifyPlay(int chair, const PlayGroup& play);
+  bool IsClassified(int chair, const PlayGroup& play) const;
+  // The trick winner's position from the counts of each play (and, when known, each play's
+  // face, see CheckedPlay), as GetTrickWinner answers.
+  int TrickWinnerFrom(const CardCounts* counts, const int* faces);
   int CompareRuffs(const int32_t* best, int bestType, const int32_t* next, int nextType);
 
   std::unique_ptr<int32_t[]> initialHands_;  // 4 x 33 card ids
@@ -371,6 +399,10 @@ class CVemoRules : public CTrickRules {
   int32_t lastTrickWinner_ = -1;     // chair that won the last completed trick
   int32_t lastTrickWinnerPos_ = -1;  // its position in that trick
   int32_t trickCount_ = 0;
+  uint64_t handMoves_ = 0;  // bumped whenever the hand sets change
+  CheckedPlay checked_;
+  CardCounts trickCounts_[kVemoChairs] = {};  // each recorded play of the trick, counted
+  int trickFaces_[kVemoChairs] = {};          // and its face
   VemoRoomSettings settings_;
   // The read of the settings file that settings_ was parsed from.
   RoomSettings settingsFile_;

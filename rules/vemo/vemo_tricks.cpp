@@ -2,7 +2,6 @@
 // winner, passing the turn, trick points, and the banker's bottom.
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #include "rules/vemo/vemo_rules.h"
 
@@ -208,14 +207,21 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
   DealState& deal = table_->deal;
   const int chair = request->chair;
   const int position = deal.trickPlayCount;
-  if (position < 0 || position >= chairs_ || !IsValidCardList(chair, request->play)) return -1;
-
+  if (position < 0 || position >= chairs_) return -1;
   PlayGroup& play = request->play;
-  play.type = GetPlayType(play.cards, kMaxPlayCards, trump_, level_);
+  // A play as CheckPlay classified it keeps that; another one is checked and classified here.
+  if (!IsClassified(chair, play)) {
+    if (!IsValidCardList(chair, play)) return -1;
+    ClassifyPlay(chair, play);
+  }
+
+  play.type = checked_.type;
+  std::memcpy(trickCounts_[position], checked_.counts, sizeof trickCounts_[position]);
+  trickFaces_[position] = checked_.face;
   deal.trickChairs[position] = chair;
   deal.plays[position] = play;
   deal.trickPlayCount = position + 1;
-  if (position == 0) deal.ledSuit = GetPlaySuit(play.cards, play.cardCount, trump_, level_);
+  if (position == 0) deal.ledSuit = checked_.suit;
   if (position > 0) request->leadWord = 0;
   request->position = position;
 
@@ -228,7 +234,8 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
     AdjustCount(chair, card, -1);
     AddTrickPoints(card);
   }
-  if (position == chairs_ - 1) deal.trickWinner = deal.trickChairs[GetTrickWinner()];
+  if (position == chairs_ - 1)
+    deal.trickWinner = deal.trickChairs[TrickWinnerFrom(trickCounts_, trickFaces_)];
 
   AddThinkTime(chair);
   if (chairFlags_[chair] & (CHAIR_FLAG_AUTO | CHAIR_FLAG_OFFLINE | CHAIR_FLAG_10)) {
@@ -248,6 +255,16 @@ int CVemoRules::CompareRuffs(const int32_t* best, int bestType, const int32_t* n
 }
 
 int CVemoRules::GetTrickWinner() {
+  const DealState& deal = table_->deal;
+  const int plays = std::min<int>(deal.trickPlayCount, chairs_);
+  CardCounts counts[kVemoChairs] = {};
+  for (int i = 0; i < plays && i < kVemoChairs; ++i) {
+    CountList(deal.plays[i].cards, kMaxPlayCards, counts[i]);
+  }
+  return TrickWinnerFrom(counts, nullptr);
+}
+
+int CVemoRules::TrickWinnerFrom(const CardCounts* playCounts, const int* faces) {
   const DealState& deal = table_->deal;
   const int plays = std::min<int>(deal.trickPlayCount, chairs_);
   if (plays <= 0) return -1;
@@ -279,14 +296,22 @@ int CVemoRules::GetTrickWinner() {
     return best;
   }
   // What ComparePlayLists answers for each pair, every play counted once.
-  constexpr int kSlots = static_cast<int>(std::extent_v<decltype(DealState::plays)>);
-  CardCounts counts[kSlots] = {};
-  for (int i = 0; i < plays && i < kSlots; ++i) {
-    CountList(deal.plays[i].cards, kMaxPlayCards, counts[i]);
-  }
-  for (int i = 1; i < plays && i < kSlots; ++i) {
-    if (ComparePlays(counts[best], deal.plays[best].type, counts[i], deal.plays[i].type, trump_,
-                     level_) < 0) {
+  for (int i = 1; i < plays && i < kVemoChairs; ++i) {
+    const int typeA = deal.plays[best].type;
+    const int typeB = deal.plays[i].type;
+    int order;
+    if (faces && faces[best] > 0 && faces[i] > 0) {
+      // What ComparePlays answers for two plays of one face each, without finding the faces.
+      const bool grouped = typeA == PLAY_PAIR || typeA == PLAY_TRIPLE || typeA == PLAY_FOUR;
+      if (typeA == PLAY_SINGLE || (grouped && typeB == typeA)) {
+        order = CompareIndexes(faces[best], faces[i], 1, 0, trump_, level_) == -1 ? -1 : 1;
+      } else {
+        order = grouped ? 1 : -2;
+      }
+    } else {
+      order = ComparePlays(playCounts[best], typeA, playCounts[i], typeB, trump_, level_);
+    }
+    if (order < 0) {
       best = i;
     }
   }
