@@ -255,8 +255,8 @@ class CRichTextBox : public CUIObject {
   // A new element registered for the box and owned by it; null without an object module.
   CInlineElement* NewInlineElement();
   CLinkElement* NewLinkElement();
-  // The box owns the object from then on (a LINK_DELETE child unless linked already); the
-  // decoration it had before is destroyed.
+  // The box owns the registered object from then on (a LINK_DELETE child unless linked
+  // already) and finds it by id; the decoration it had before is destroyed.
   void SetDecoration(CEntity* decoration);
   // The style the current ParseMarkup call started with.
   const RichStyle& CallStartStyle() const { return call_start_; }
