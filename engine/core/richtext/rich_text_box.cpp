@@ -57,6 +57,28 @@ void CRichTextBox::SetStyle(uint32_t flags) {
   } else {
     DestroyScrollBars();
   }
+  if (flags & RTB_DECORATION) {
+    CreateDecoration();
+  } else {
+    DestroyDecoration();
+  }
+}
+
+CEntity* CRichTextBox::GetDecoration() {
+  return decoration_id_ != 0 ? FindObjectById(decoration_id_) : nullptr;
+}
+
+void CRichTextBox::SetDecoration(CEntity* decoration) {
+  if (decoration != nullptr && decoration_id_ != 0 && decoration->GetId() == decoration_id_) return;
+  DestroyDecoration();
+  if (decoration == nullptr) return;
+  AdoptElement(decoration);
+  decoration_id_ = decoration->GetId();
+}
+
+void CRichTextBox::DestroyDecoration() {
+  if (CEntity* decoration = GetDecoration()) DestroyObject(decoration, 0);
+  decoration_id_ = 0;
 }
 
 void CRichTextBox::AdoptElement(CEntity* element) {

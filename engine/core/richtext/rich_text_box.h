@@ -52,6 +52,12 @@ class CRichTextBox : public CUIObject {
   virtual void Create(int width, int height, uint32_t flags, intptr_t extra);
   // Stores the flags; horizontal and caret modes follow them.
   virtual void SetStyle(uint32_t flags);
+  // Called by SetStyle with RTB_DECORATION; the engine box makes none. A subclass makes its
+  // object once (GetDecoration tells) and hands it to SetDecoration. SetStyle without the flag
+  // destroys it.
+  virtual void CreateDecoration() {}
+  // Null when there is none or it was destroyed elsewhere.
+  CEntity* GetDecoration();
   uint32_t GetStyle() const { return flags_; }
   // The text area becomes width x height and the content is laid out again.
   virtual void Resize(int width, int height);
@@ -149,6 +155,8 @@ class CRichTextBox : public CUIObject {
   int OnMessage(const ObjectMessage& msg) override;
   void SetPosition(double x, double y) override;
   void MoveBy(double dx, double dy) override;
+  // The box scaled, then the text area (with a shown scroll bar) by the same factors.
+  void Scale(double sx, double sy) override;
   // The view's top edge (vertical) or left edge (horizontal) at pos, kept inside the content.
   virtual void ScrollTo(int pos);
   // Three lines of the first visible line's height (vertical), one view width (horizontal).
@@ -249,6 +257,9 @@ class CRichTextBox : public CUIObject {
   // A new element registered for the box and owned by it; null without an object module.
   CInlineElement* NewInlineElement();
   CLinkElement* NewLinkElement();
+  // The box owns the registered object from then on (a LINK_DELETE child unless linked
+  // already) and finds it by id; the decoration it had before is destroyed.
+  void SetDecoration(CEntity* decoration);
   // The style the current ParseMarkup call started with.
   const RichStyle& CallStartStyle() const { return call_start_; }
   void RestoreCallStartStyle() { content_.Style() = call_start_; }
@@ -263,6 +274,7 @@ class CRichTextBox : public CUIObject {
   bool AppendImageObject(std::string_view key, const std::vector<std::string>& items);
   void AdoptElement(CEntity* element);
   void DestroyElement(int object_id);
+  void DestroyDecoration();
   // View parts.
   void CreateCanvases(int width, int height);
   void EnableSelection(bool on);
@@ -311,6 +323,7 @@ class CRichTextBox : public CUIObject {
   std::vector<int> placed_objects_;
   CScrollBar* bar_ = nullptr;
   bool bar_shown_ = false;
+  int decoration_id_ = 0;
   std::string background_image_;
   bool in_bar_update_ = false;
   const RichTextNode* append_head_ = nullptr;

@@ -2,6 +2,7 @@
 // glyphs of the previous frame while the view moves by less than its height.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/entity/input_state.h"
@@ -113,6 +114,19 @@ void CRichTextBox::Resize(int outer_width, int outer_height) {
     ClipToView();
     Redraw(0);
   }
+}
+
+void CRichTextBox::Scale(double sx, double sy) {
+  const int bar = bar_shown_ ? BarThickness() : 0;
+  const bool horizontal = content_.IsHorizontal();
+  const double width = (GetViewWidth() + (horizontal ? 0 : bar)) * sx;
+  const double height = (GetViewHeight() + (horizontal ? bar : 0)) * sy;
+  // Factors the text area cannot follow (below a pixel, beyond an int, not a number) would
+  // leave box and view apart: the box stays as it is.
+  constexpr double kLargest = std::numeric_limits<int>::max();
+  if (!(width >= 1 && width <= kLargest && height >= 1 && height <= kLargest)) return;
+  CUIObject::Scale(sx, sy);
+  Resize(static_cast<int>(width), static_cast<int>(height));
 }
 
 void CRichTextBox::RelayoutView() {
