@@ -1,5 +1,8 @@
 #include "engine/core/richtext/edit_box.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/entity/input_state.h"
 #include "platform/input/clipboard.h"
 #include "platform/window/virtual_keys.h"
@@ -22,6 +25,16 @@ std::string_view CutToRoom(std::string_view text, int room) {
 }
 
 }  // namespace
+
+int CEditBox::NodeLength(const RichTextNode& n) {
+  return n.IsObject() ? kObjectLength : (n.flags & RTN_DOUBLE_BYTE) ? 2 : 1;
+}
+
+size_t CEditBox::NodeCount() const {
+  size_t count = 0;
+  for (const RichTextNode* n = Content().GetFirst(); n; n = n->next) ++count;
+  return count;
+}
 
 void CEditBox::Create(int width, int height, uint32_t flags) {
   single_line_ = (flags & RTB_HORIZONTAL) != 0;
@@ -67,7 +80,7 @@ void CEditBox::OnCharInput(const InputState& state) {
   RemovePlaceholder();
   const char bytes[3] = {static_cast<char>(state.character[0]),
                          static_cast<char>(state.character[1]), 0};
-  AppendText(bytes);
+  InsertTyped(bytes);
   SubmitOnChange();
 }
 
@@ -122,7 +135,7 @@ void CEditBox::RecallHistory(int step) {
 
 void CEditBox::OnEnter() {
   if (!single_line_ || submit_target_ == 0 || submit_type_ == 0) {
-    AppendText("\n");
+    InsertTyped("\n");
     return;
   }
   Submit();
@@ -151,34 +164,68 @@ void CEditBox::AddHistory(const char* text) {
   history_cursor_ = history_.size() - 1;
 }
 
+int CEditBox::RoomLeft() const {
+  // What the selection frees counts as room: the new text replaces it.
+  int selected = 0;
+  for (const RichTextNode* n = GetSelectionStart(); n && n != GetSelectionEnd(); n = n->next) {
+    selected += NodeLength(*n);
+  }
+  return max_length_ - (GetTextLength() - selected);
+}
+
 int CEditBox::AppendText(const char* text) {
   if (text == nullptr || *text == 0) return 0;
-  std::string_view insert(text);
+  if (max_length_ > 0 && RoomLeft() <= 0) {
+    OnTextLimit();
+    return 0;
+  }
+  size_t selected_nodes = 0;
+  for (const RichTextNode* n = GetSelectionStart(); n && n != GetSelectionEnd(); n = n->next) {
+    ++selected_nodes;
+  }
+  const size_t kept = NodeCount() - selected_nodes;
+  CRichTextBox::AppendText(text);
+  if (max_length_ > 0) CutInsertedOverLimit(NodeCount() - std::min(kept, NodeCount()));
+  return 1;
+}
+
+void CEditBox::CutInsertedOverLimit(size_t inserted) {
+  int excess = GetTextLength() - max_length_;
+  if (excess <= 0 || inserted == 0) return;
+  // The inserted nodes lie just before the caret: cut from their end back.
+  RichTextNode* caret = Content().GetCaretNode();
+  std::vector<RichTextNode*> before;
+  for (RichTextNode* n = Content().GetFirst(); n && n != caret; n = n->next) before.push_back(n);
+  size_t first = before.size();
+  while (excess > 0 && first > 0 && before.size() - first < inserted) {
+    --first;
+    excess -= NodeLength(*before[first]);
+  }
+  if (first < before.size()) DeleteNodes(before[first], caret);
+  RequestRedraw();
+}
+
+void CEditBox::InsertTyped(std::string_view text) {
+  if (text.empty()) return;
   if (max_length_ > 0) {
-    // What the selection frees counts as room: typing replaces it.
-    int selected = 0;
-    for (const RichTextNode* n = GetSelectionStart(); n && n != GetSelectionEnd(); n = n->next) {
-      selected += n->IsObject() ? kObjectLength : (n->flags & RTN_DOUBLE_BYTE) ? 2 : 1;
-    }
-    const int room = max_length_ - (GetTextLength() - selected);
+    const int room = RoomLeft();
     if (room <= 0) {
       OnTextLimit();
-      return 0;
+      return;
     }
-    insert = CutToRoom(insert, room);
-    if (insert.empty()) {
+    text = CutToRoom(text, room);
+    if (text.empty()) {
       OnTextLimit();
-      return 0;
+      return;
     }
   }
-  InsertPlainText(insert);
-  return 1;
+  InsertPlainText(text);
 }
 
 void CEditBox::Paste() {
   const std::optional<std::string> text = plat::GetClipboardText();
   if (!text || text->empty()) return;
-  AppendText(text->c_str());
+  InsertTyped(*text);
   SubmitOnChange();
 }
 
@@ -198,7 +245,7 @@ std::string CEditBox::GetText() const {
 int CEditBox::GetTextLength() const {
   int length = 0;
   for (const RichTextNode* n = Content().GetFirst(); n; n = n->next) {
-    length += n->IsObject() ? kObjectLength : (n->flags & RTN_DOUBLE_BYTE) ? 2 : 1;
+    length += NodeLength(*n);
   }
   return length;
 }

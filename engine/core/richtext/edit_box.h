@@ -27,8 +27,9 @@ class CEditBox : public CRichTextBox {
   using CRichTextBox::SetFocus;
 
   int OnMessage(const ObjectMessage& msg) override;
-  // The text inserted at the caret as plain text, cut at a character boundary to the room
-  // the length limit leaves; nothing (and OnTextLimit) when the box is full.
+  // The owner's text inserted at the caret as markup (style tags; object tags stay text),
+  // its end cut back to the length limit; nothing (and OnTextLimit) when the box is full.
+  // Typed and pasted text never goes through markup.
   int AppendText(const char* text) override;
   int ParseObjectTag(std::string_view /*tag*/) override { return 0; }
   void OnMouseDown(int x, int y) override;
@@ -69,6 +70,14 @@ class CEditBox : public CRichTextBox {
   const std::vector<std::string>& GetHistory() const { return history_; }
 
  private:
+  static int NodeLength(const RichTextNode& n);
+  size_t NodeCount() const;
+  // The bytes the length limit still lets in, counting a selection as replaced.
+  int RoomLeft() const;
+  // Typed and pasted text: plain text, cut at a character boundary to the room left.
+  void InsertTyped(std::string_view text);
+  // After the owner's markup went in: its end is cut back to the limit.
+  void CutInsertedOverLimit(size_t inserted);
   void RemovePlaceholder();
   void RecallHistory(int step);
   void SubmitOnChange();

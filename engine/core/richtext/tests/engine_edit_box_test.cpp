@@ -107,6 +107,24 @@ TEST_F(EditBoxTest, PastedAndTypedMarkupStaysText) {
   EXPECT_EQ(box->Content().GetFirst()->color, box->Content().GetLast()->color);
 }
 
+TEST_F(EditBoxTest, TheOwnersTextIsMarkupCutBackToTheLimitBeforeTheUsersText) {
+  CEditBox* box = MakeEdit(RTB_HORIZONTAL);
+  box->SetMaxTextLength(5);
+  ASSERT_EQ(box->AppendText("<e=b>123<>"), 1);
+  EXPECT_EQ(box->GetText(), "123");  // the style tag is markup, not text
+  Type(box, "xy");
+  Key(box, plat::VK_LEFT);
+  Key(box, plat::VK_LEFT);
+  box->AppendText("<e=b>4567<>");
+  EXPECT_EQ(box->GetText(), "123xy");  // full: nothing goes in
+  box->Clear();
+  Type(box, "ab");
+  Key(box, plat::VK_LEFT);
+  Key(box, plat::VK_LEFT);
+  box->AppendText("<e=b>中文x<>");    // two two-byte characters and a letter
+  EXPECT_EQ(box->GetText(), "中ab");  // the user's "ab" stays, the end is cut
+}
+
 TEST_F(EditBoxTest, HistoryRecallWrapsBothWays) {
   SubmitSink* sink = new SubmitSink;
   objects_->AddObject(sink, nullptr);
