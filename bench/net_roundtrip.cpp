@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/net_loopback_echo.h"
 #include "bench/net_raw_socket.h"
 #include "bench/net_sealed_pingpong.h"
 #include "net/conn/ksl_connection.h"
@@ -64,12 +65,7 @@ class RawPair {
  public:
   RawPair() {
     listener_.Listen("127.0.0.1", 0);
-    client_ = KslCreateSocket();
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(listener_.GetPort());
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    KslConnectWithin(client_, addr, 5000, -1);
+    client_ = bench_loopback::ConnectLoopback(listener_.GetPort());
     server_ = listener_.Accept(5000);
     MakeBlocking(client_);
     MakeBlocking(server_.get());
@@ -169,10 +165,12 @@ ConnectionPair& Connections() {
   return pair;
 }
 
-void BM_ConnectionRoundTrip(benchmark::State& state) {
-  ConnectionPair& pair = Connections();
-  if (!pair.ok()) {
-    state.SkipWithError("connection pair did not open");
+// Request/reply round trips of state.range(0) bytes on a connected client, with their
+// percentiles.
+void TimeRoundTrips(benchmark::State& state, bool ok, const char* failed_open,
+                    CKslConnection& client) {
+  if (!ok) {
+    state.SkipWithError(failed_open);
     return;
   }
   const size_t size = static_cast<size_t>(state.range(0));
@@ -186,7 +184,7 @@ void BM_ConnectionRoundTrip(benchmark::State& state) {
     MessageRecord reply;
     int timed_out = 0;
     const auto start = Clock::now();
-    if (!pair.client().SendRequest(envelope, request, &reply, &timed_out, 5000) ||
+    if (!client.SendRequest(envelope, request, &reply, &timed_out, 5000) ||
         reply.length != static_cast<int32_t>(size)) {
       state.SkipWithError("round trip failed");
       break;
@@ -194,6 +192,11 @@ void BM_ConnectionRoundTrip(benchmark::State& state) {
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   Report(state, size, samples);
+}
+
+void BM_ConnectionRoundTrip(benchmark::State& state) {
+  ConnectionPair& pair = Connections();
+  TimeRoundTrips(state, pair.ok(), "connection pair did not open", pair.client());
 }
 
 // ---- Round trip through the event-loop server --------------------------------------------
@@ -239,29 +242,7 @@ ServerPair& Servers() {
 
 void BM_ServerRoundTrip(benchmark::State& state) {
   ServerPair& pair = Servers();
-  if (!pair.ok()) {
-    state.SkipWithError("server pair did not open");
-    return;
-  }
-  const size_t size = static_cast<size_t>(state.range(0));
-  std::vector<uint8_t> payload(size, 0x5A);
-  MessageRecord request = KslMakeMessageRecord(200001, payload.data(), payload.size());
-  MessageEnvelope envelope{};
-  envelope.response_expected = 1;
-  std::vector<double> samples;
-  samples.reserve(1 << 16);
-  for (auto _ : state) {
-    MessageRecord reply;
-    int timed_out = 0;
-    const auto start = Clock::now();
-    if (!pair.client().SendRequest(envelope, request, &reply, &timed_out, 5000) ||
-        reply.length != static_cast<int32_t>(size)) {
-      state.SkipWithError("round trip failed");
-      break;
-    }
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  Report(state, size, samples);
+  TimeRoundTrips(state, pair.ok(), "server pair did not open", pair.client());
 }
 
 constexpr int64_t kSizes[] = {64, 1024, 8 * 1024, 64 * 1024};

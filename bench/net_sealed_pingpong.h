@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/net_loopback_echo.h"
 #include "bench/net_raw_socket.h"
 #include "net/conn/ksl_listener.h"
 #include "net/conn/ksl_socket.h"
@@ -33,12 +34,7 @@ class SealedPingPong {
   SealedPingPong() : SealedPingPong(Framing{SIZE_MAX, SIZE_MAX}) {}
   explicit SealedPingPong(Framing framing) : framing_(framing) {
     listener_.Listen("127.0.0.1", 0);
-    client_ = KslCreateSocket();
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(listener_.GetPort());
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    KslConnectWithin(client_, addr, 5000, -1);
+    client_ = bench_loopback::ConnectLoopback(listener_.GetPort());
     server_ = listener_.Accept(5000);
     MakeBlocking(client_);
     MakeBlocking(server_.get());

@@ -345,7 +345,7 @@ int CEntity::OnMessage(const ObjectMessage& msg) {
     case OBJMSG_DRAG:
     case OBJMSG_MOVE_BY:
       if (msg.p2 != 0) {
-        const auto* input = reinterpret_cast<const InputState*>(msg.p2);
+        const auto* input = InputStateOf(msg);
         MoveBy(input->dx, input->dy);
         Redraw();
       }

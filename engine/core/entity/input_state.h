@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/entity/object_message.h"
+
 enum : uint32_t {
   INPUT_LEFT_HELD = 0x10,
   INPUT_RIGHT_HELD = 0x20,
@@ -32,3 +34,8 @@ struct InputState {
 static_assert(sizeof(InputState) == 52);
 static_assert(offsetof(InputState, dx) == 8 && offsetof(InputState, hovered_id) == 20);
 static_assert(offsetof(InputState, key_down) == 32 && offsetof(InputState, character) == 44);
+
+// The input record of a pointer or key message (its p2).
+inline const InputState* InputStateOf(const ObjectMessage& msg) {
+  return reinterpret_cast<const InputState*>(msg.p2);
+}

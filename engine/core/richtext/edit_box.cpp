@@ -52,7 +52,7 @@ void CEditBox::SetSubmitMessage(int target_id, int type, int hide_after_submit) 
 }
 
 int CEditBox::OnMessage(const ObjectMessage& msg) {
-  const auto* state = reinterpret_cast<const InputState*>(msg.p2);
+  const auto* state = InputStateOf(msg);
   if (msg.type == OBJMSG_KEY_DOWN && state) {
     OnKeyInput(*state);
     return 1;

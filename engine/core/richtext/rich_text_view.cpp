@@ -20,10 +20,6 @@ constexpr int kScrollLines = 3;
 constexpr int kBoldWeight = 700;
 constexpr int kNormalWeight = 400;
 
-const InputState* StateOf(const ObjectMessage& msg) {
-  return reinterpret_cast<const InputState*>(msg.p2);
-}
-
 }  // namespace
 
 void CRichTextBox::CreateCanvases(int width, int height) {
@@ -362,7 +358,7 @@ void CRichTextBox::DrawNode(const RichTextNode& n, bool use_cache) {
 // ---- Messages ----
 
 int CRichTextBox::OnMessage(const ObjectMessage& msg) {
-  const InputState* state = StateOf(msg);
+  const InputState* state = InputStateOf(msg);
   const int x = state ? state->x : 0;
   const int y = state ? state->y : 0;
   switch (msg.type) {

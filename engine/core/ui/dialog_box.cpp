@@ -113,7 +113,7 @@ int CDialogBox::OnMessage(const ObjectMessage& msg) {
   switch (msg.type) {
     case OBJMSG_DRAG:
       if (msg.p2 != 0 && !closing_) {
-        const auto* state = reinterpret_cast<const InputState*>(msg.p2);
+        const auto* state = InputStateOf(msg);
         MoveBy(state->dx, state->dy);
         Redraw();
       }

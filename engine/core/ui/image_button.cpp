@@ -11,10 +11,6 @@ constexpr const char* kCaptionFace = "宋体";
 constexpr int kCaptionWeight = 400;
 constexpr int kEnterKey = 13;
 
-const InputState* StateOf(const ObjectMessage& msg) {
-  return reinterpret_cast<const InputState*>(msg.p2);
-}
-
 }  // namespace
 
 void CImageButton::Create(const ImageInfo& info, const ObjectMessage* click, uint32_t flags,
@@ -133,7 +129,7 @@ void CImageButton::ShowHoverCursor() { ShowButtonCursor(*this, true); }
 void CImageButton::ShowNormalCursor() { ShowButtonCursor(*this, false); }
 
 bool CImageButton::ReleasedOnPicture(const ObjectMessage& msg) {
-  const InputState* state = StateOf(msg);
+  const InputState* state = InputStateOf(msg);
   return state != nullptr && picture_ != nullptr && picture_->HitTest(state->x, state->y);
 }
 
@@ -152,7 +148,8 @@ int CImageButton::OnMessage(const ObjectMessage& msg) {
       if (IsInputEnabled() && ReleasedOnPicture(msg)) OnClick();
       return 0;
     case OBJMSG_KEY_DOWN:
-      if (StateOf(msg) != nullptr && StateOf(msg)->key_down == kEnterKey && IsInputEnabled()) {
+      if (InputStateOf(msg) != nullptr && InputStateOf(msg)->key_down == kEnterKey &&
+          IsInputEnabled()) {
         OnClick();
       }
       return 0;

@@ -16,10 +16,6 @@ constexpr uint32_t kGripLink = 0x1980A2;
 constexpr double kThumbLift = 0.1;
 constexpr double kGripLift = 0.5;
 
-const InputState* StateOf(const ObjectMessage& msg) {
-  return reinterpret_cast<const InputState*>(msg.p2);
-}
-
 }  // namespace
 
 void CScrollBar::Create(int owner_id, int width, int height, int vertical, int32_t extra) {
@@ -242,7 +238,7 @@ int CScrollBar::OnMessage(const ObjectMessage& msg) {
       SetThumbState(2);
       return 0;
     case UIMSG_SCROLL_THUMB_DRAG: {
-      const InputState* state = StateOf(msg);
+      const InputState* state = InputStateOf(msg);
       if (state == nullptr || thumb_ == nullptr || track_ == nullptr) return 0;
       const ScrollTrack track = Track();
       const double pointer = vertical_ ? state->y : state->x;
@@ -252,7 +248,7 @@ int CScrollBar::OnMessage(const ObjectMessage& msg) {
       return 0;
     }
     case UIMSG_SCROLL_TRACK_CLICK: {
-      const InputState* state = StateOf(msg);
+      const InputState* state = InputStateOf(msg);
       if (state == nullptr || track_ == nullptr) return 0;
       MoveTo(ScrollPressPosition(Track(), range_, vertical_ ? state->y : state->x));
       return 0;

@@ -18,10 +18,6 @@ constexpr uint32_t kSerialJump = 100;
 
 double Clamp01(double v) { return v >= 0 ? std::min(v, 1.0) : 0.0; }  // NaN: 0
 
-const InputState* StateOf(const ObjectMessage& msg) {
-  return reinterpret_cast<const InputState*>(msg.p2);
-}
-
 }  // namespace
 
 void CSlider::Create(const ImageInfo& track, const ImageInfo& bar, double value) {
@@ -179,9 +175,9 @@ void CSlider::NotifyValue() {
 int CSlider::OnMessage(const ObjectMessage& msg) {
   switch (msg.type) {
     case UIMSG_SLIDER_DRAG: {
-      if (StateOf(msg) == nullptr || bar_ == nullptr || knob_ == nullptr) return 1;
+      if (InputStateOf(msg) == nullptr || bar_ == nullptr || knob_ == nullptr) return 1;
       dragging_ = true;
-      const double x = ClampToBar(knob_->GetX() + StateOf(msg)->dx);
+      const double x = ClampToBar(knob_->GetX() + InputStateOf(msg)->dx);
       value_ = ValueAt(x);
       Redraw();
       notice_[0] = x - bar_->GetLeft();
@@ -212,8 +208,8 @@ int CSlider::OnMessage(const ObjectMessage& msg) {
       NotifyValue();
       return 1;
     case UIMSG_SLIDER_TRACK_PRESS:
-      if (StateOf(msg) == nullptr || bar_ == nullptr) return 1;
-      value_ = ValueAt(ClampToBar(StateOf(msg)->x));
+      if (InputStateOf(msg) == nullptr || bar_ == nullptr) return 1;
+      value_ = ValueAt(ClampToBar(InputStateOf(msg)->x));
       Redraw();
       NotifyValue();
       return 1;

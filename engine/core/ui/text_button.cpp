@@ -103,7 +103,7 @@ void CTextButton::ShowHoverCursor() { ShowButtonCursor(*this, true); }
 void CTextButton::ShowNormalCursor() { ShowButtonCursor(*this, false); }
 
 int CTextButton::OnMessage(const ObjectMessage& msg) {
-  const auto* state = reinterpret_cast<const InputState*>(msg.p2);
+  const auto* state = InputStateOf(msg);
   switch (msg.type) {
     case OBJMSG_POINTER_ENTER:
       return OnEnter();
