@@ -208,16 +208,17 @@ CAesCipher* ThreadCipher(std::span<const uint8_t> key, int key_bits) {
 
 }  // namespace
 
-bool CCipherFilter::ProcessBlocks(std::span<const uint8_t> key, int key_bits, const uint8_t* in,
-                                  size_t len, uint8_t* out, uint32_t flags) const {
+KslBlockCipher CCipherFilter::Blocks(std::span<const uint8_t> key, int key_bits,
+                                     uint32_t flags) const {
   const bool encode = (flags & KSL_CODEC_ENCODE) != 0;
   const bool decode = (flags & KSL_CODEC_DECODE) != 0;
-  if ((flags & KSL_CODEC_AES) == 0 || encode == decode || len % CAesCipher::kBlockSize != 0) {
-    return false;
-  }
-  CAesCipher* aes = ThreadCipher(key, key_bits);
-  return aes != nullptr &&
-         (encode ? aes->EncryptBlocks(in, len, out) : aes->DecryptBlocks(in, len, out));
+  if ((flags & KSL_CODEC_AES) == 0 || encode == decode) return {};
+  return {ThreadCipher(key, key_bits), encode};
+}
+
+bool CCipherFilter::ProcessBlocks(std::span<const uint8_t> key, int key_bits, const uint8_t* in,
+                                  size_t len, uint8_t* out, uint32_t flags) const {
+  return len % CAesCipher::kBlockSize == 0 && Blocks(key, key_bits, flags).Run(in, len, out);
 }
 
 bool CCipherFilter::Process(std::span<const uint8_t> key, int key_bits, const uint8_t* data,

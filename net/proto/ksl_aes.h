@@ -58,6 +58,19 @@ class CAesCipher {
   int key_words_ = 0;     // 4, 6 or 8 once a key is set
 };
 
+// A keyed cipher and its direction, looked up once for the many calls of one message. Valid
+// while its thread uses no more than three other keys.
+struct KslBlockCipher {
+  CAesCipher* aes = nullptr;  // null when the key or the flags are unusable
+  bool encode = false;
+
+  // Whole blocks from in to out (out may equal in, not overlap it otherwise).
+  bool Run(const uint8_t* in, size_t len, uint8_t* out) const {
+    return aes != nullptr &&
+           (encode ? aes->EncryptBlocks(in, len, out) : aes->DecryptBlocks(in, len, out));
+  }
+};
+
 // The one routine through which whole buffers are enciphered and deciphered. Each thread keeps
 // the keyed ciphers of the last few keys it used, so a key's schedules are set up once.
 class CCipherFilter {
@@ -71,4 +84,6 @@ class CCipherFilter {
   // in). No zero-filled extra block: the caller places every block. Same flags as Process.
   bool ProcessBlocks(std::span<const uint8_t> key, int key_bits, const uint8_t* in, size_t len,
                      uint8_t* out, uint32_t flags) const;
+  // The cipher ProcessBlocks runs for these flags and key; none where it would always fail.
+  KslBlockCipher Blocks(std::span<const uint8_t> key, int key_bits, uint32_t flags) const;
 };

@@ -50,9 +50,8 @@ Sealed UnpackSealed(const CChunkView& view, const CPacketCodec& codec, MessageHe
       outer.plain_length < kHeaders) {
     return Sealed::kOtherForm;
   }
-  auto decipher = [&](const uint8_t* in, size_t n, uint8_t* out) {
-    return codec.DecipherBlocks(in, n, out, outer.flags);
-  };
+  KslBlockCipher aes = codec.Decipherer(outer.flags);
+  auto decipher = [&aes](const uint8_t* in, size_t n, uint8_t* out) { return aes.Run(in, n, out); };
   uint8_t headers[kHeaders];
   if (!view.ForBlocks(kOuter, kHeaders, headers, decipher)) return Sealed::kFailed;
   CodecLayerHeader inner;
@@ -66,6 +65,7 @@ Sealed UnpackSealed(const CChunkView& view, const CPacketCodec& codec, MessageHe
   const auto len = static_cast<uint32_t>(n);
   uint8_t* data = len > 0 ? take(len) : nullptr;
   if (len > 0 && data == nullptr) return Sealed::kFailed;
+  aes = codec.Decipherer(outer.flags);  // again: take is the owner's and may use ciphers
   const size_t whole = len / kBlock * kBlock;
   const size_t at = kOuter + kHeaders;
   if (whole > 0 && !view.ForBlocks(at, whole, data, decipher)) return Sealed::kFailed;

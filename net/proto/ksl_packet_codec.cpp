@@ -161,6 +161,36 @@ void Place(const KslEncodedLayout& layout, uint8_t* base, size_t at, const uint8
   }
 }
 
+// Enciphers n bytes (whole blocks) from in to encoded offset `at` of a laid-out output, one call
+// per piece. A block across the end of a piece is enciphered with the piece when the gap behind
+// it holds a block: its tail spills into the gap, from where it moves to the next piece's
+// start (the gap is the caller's to fill afterwards). Otherwise it goes through a staged block.
+bool SealBlocks(const KslBlockCipher& aes, const uint8_t* in, size_t n,
+                const KslEncodedLayout& layout, uint8_t* base, size_t at) {
+  constexpr size_t kBlock = CAesCipher::kBlockSize;
+  const bool spills = layout.gap >= kBlock && layout.piece >= kBlock;
+  while (n > 0) {
+    const size_t room = layout.Room(at);
+    const size_t inside = std::min(room, n);
+    size_t step = inside / kBlock * kBlock;
+    if (step < inside && spills) step += kBlock;  // the block across the piece's end
+    if (step > 0) {
+      uint8_t* out = base + layout.At(at);
+      if (!aes.Run(in, step, out)) return false;
+      if (step > room) std::memcpy(base + layout.At(at + room), out + room, step - room);
+    } else {
+      uint8_t block[kBlock];
+      if (!aes.Run(in, kBlock, block)) return false;
+      Place(layout, base, at, block, kBlock);
+      step = kBlock;
+    }
+    in += step;
+    at += step;
+    n -= step;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CPacketCodec::EncodeParts(std::span<const uint8_t> front, const uint8_t* data, size_t len,
@@ -182,30 +212,6 @@ bool CPacketCodec::EncodeParts(std::span<const uint8_t> front, const uint8_t* da
   return true;
 }
 
-bool CPacketCodec::SealBlocks(const uint8_t* in, size_t n, const KslEncodedLayout& layout,
-                              uint8_t* base, size_t at) {
-  constexpr size_t kBlock = CAesCipher::kBlockSize;
-  const uint32_t flags = cipher_flags_ | KSL_CODEC_ENCODE;
-  while (n > 0) {
-    const size_t whole = std::min(layout.Room(at), n) / kBlock * kBlock;
-    if (whole > 0) {
-      if (!cipher_.ProcessBlocks(key_, key_bits_, in, whole, base + layout.At(at), flags)) {
-        return false;
-      }
-    } else {
-      // A block across two pieces.
-      uint8_t block[kBlock];
-      if (!cipher_.ProcessBlocks(key_, key_bits_, in, kBlock, block, flags)) return false;
-      Place(layout, base, at, block, kBlock);
-    }
-    const size_t step = whole > 0 ? whole : kBlock;
-    in += step;
-    at += step;
-    n -= step;
-  }
-  return true;
-}
-
 // The cipher's input is [compression header][front][data][zero fill]: the headers and front,
 // topped up with the data's first bytes to whole blocks, are enciphered from the stack; the
 // data's whole blocks from where they lie; its tail from a zero-filled block.
@@ -221,6 +227,8 @@ bool CPacketCodec::SealParts(std::span<const uint8_t> front, const uint8_t* data
   if (!MakeHeader(cipher_flags_, n, e, &headers[0]) || !MakeHeader(0, body, body, &headers[1])) {
     return false;
   }
+  const KslBlockCipher aes = cipher_.Blocks(key_, key_bits_, cipher_flags_ | KSL_CODEC_ENCODE);
+  if (aes.aes == nullptr) return false;
   out.Clear();
   uint8_t* base = out.Extend(layout.OutputSize(kOuter + e));
   if (base == nullptr) return false;
@@ -236,18 +244,17 @@ bool CPacketCodec::SealParts(std::span<const uint8_t> front, const uint8_t* data
   staged += top_up;
   if (staged % kBlock != 0) {
     // The whole input fits the stage; its zeros are the fill.
-    return SealBlocks(stage, e, layout, base, kOuter);
+    return SealBlocks(aes, stage, e, layout, base, kOuter);
   }
   const size_t rest = len - top_up;
   const size_t whole = rest - rest % kBlock;
   uint8_t last[kBlock] = {};
   if (rest > whole) std::memcpy(last, data + top_up + whole, rest - whole);
-  return SealBlocks(stage, staged, layout, base, kOuter) &&
-         SealBlocks(data + top_up, whole, layout, base, kOuter + staged) &&
-         SealBlocks(last, kBlock, layout, base, kOuter + staged + whole);
+  return SealBlocks(aes, stage, staged, layout, base, kOuter) &&
+         SealBlocks(aes, data + top_up, whole, layout, base, kOuter + staged) &&
+         SealBlocks(aes, last, kBlock, layout, base, kOuter + staged + whole);
 }
 
-bool CPacketCodec::DecipherBlocks(const uint8_t* in, size_t len, uint8_t* out,
-                                  uint32_t layer_flags) const {
-  return cipher_.ProcessBlocks(key_, key_bits_, in, len, out, layer_flags | KSL_CODEC_DECODE);
+KslBlockCipher CPacketCodec::Decipherer(uint32_t layer_flags) const {
+  return cipher_.Blocks(key_, key_bits_, layer_flags | KSL_CODEC_DECODE);
 }

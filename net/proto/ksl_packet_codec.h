@@ -61,8 +61,9 @@ class CPacketCodec {
   static constexpr size_t kMaxFront = 64;
   bool EncodeParts(std::span<const uint8_t> front, const uint8_t* data, size_t len, CKslBuffer& out,
                    const KslEncodedLayout& layout = {});
-  // Deciphers len bytes, whole blocks, from in to out under a received cipher layer's flags.
-  bool DecipherBlocks(const uint8_t* in, size_t len, uint8_t* out, uint32_t layer_flags) const;
+  // The cipher that deciphers whole blocks under a received cipher layer's flags, looked up once
+  // for the calls of one message.
+  KslBlockCipher Decipherer(uint32_t layer_flags) const;
   // True while decoding refuses a message in clear (the cipher is on).
   bool RefusesClearText() const { return cipher_flags_ != 0; }
 
@@ -73,9 +74,6 @@ class CPacketCodec {
   // EncodeParts with the cipher on and compression off.
   bool SealParts(std::span<const uint8_t> front, const uint8_t* data, size_t len,
                  const KslEncodedLayout& layout, CKslBuffer& out);
-  // Enciphers n bytes (whole blocks) from in to encoded offset `at` of the laid-out output.
-  bool SealBlocks(const uint8_t* in, size_t n, const KslEncodedLayout& layout, uint8_t* base,
-                  size_t at);
 
   std::span<const uint8_t> key_;
   int key_bits_;

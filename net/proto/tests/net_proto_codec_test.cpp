@@ -334,8 +334,11 @@ TEST_F(Codec, EncodingFromPartsGivesTheBytesOfTheLayers) {
         ASSERT_TRUE(codec.EncodeParts(front, data.data(), data.size(), out));
         const Bytes encoded = Encode(Cat({front, data}), cipher, compress);
         EXPECT_EQ(Contents(out), encoded);
-        // Laid out in pieces behind gaps, blocks cut across pieces included.
-        for (const KslEncodedLayout layout : {KslWireLayout(4000), KslEncodedLayout{37, 5}}) {
+        // Laid out in pieces behind gaps, blocks cut across pieces included: gaps that hold a
+        // block and gaps that do not, pieces shorter than a block.
+        for (const KslEncodedLayout layout :
+             {KslWireLayout(4000), KslEncodedLayout{37, 5}, KslEncodedLayout{20, 16},
+              KslEncodedLayout{8, 60}, KslEncodedLayout{4000, 16}}) {
           ASSERT_TRUE(codec.EncodeParts(front, data.data(), data.size(), out, layout));
           const Bytes laid = Contents(out);
           ASSERT_EQ(laid.size(), layout.OutputSize(encoded.size()));
