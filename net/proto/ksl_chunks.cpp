@@ -111,7 +111,11 @@ size_t CChunkView::PieceAt(size_t offset) const {
 }
 
 void CChunkView::Copy(size_t from, size_t n, uint8_t* out) const {
-  for (size_t piece = PieceAt(from); n > 0; ++piece) {
+  CopyFrom(PieceAt(from), from, n, out);
+}
+
+void CChunkView::CopyFrom(size_t piece, size_t from, size_t n, uint8_t* out) const {
+  for (; n > 0; ++piece) {
     const Piece& p = pieces_[piece];
     const size_t inside = from - p.start;
     const size_t step = std::min(p.size - inside, n);

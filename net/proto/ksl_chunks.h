@@ -51,6 +51,8 @@ class CChunkView {
     size_t size;
   };
   size_t PieceAt(size_t offset) const;
+  // Copy from `piece`, the piece that holds offset `from`, on.
+  void CopyFrom(size_t piece, size_t from, size_t n, uint8_t* out) const;
 
   std::vector<Piece> pieces_;  // the entries that hold bytes
   size_t entries_ = 0;
@@ -80,7 +82,7 @@ bool CChunkView::ForBlocks(size_t from, size_t n, uint8_t* out, Run run) const {
     if (whole > 0) {
       if (!run(p.data + inside, whole, out)) return false;
     } else {
-      Copy(from, kBlock, gathered + count * kBlock);
+      CopyFrom(piece, from, kBlock, gathered + count * kBlock);
       places[count++] = out;
       if (count == kBatch && !flush()) return false;
     }
