@@ -51,17 +51,19 @@ void RoundTrip(CPacketCodec& codec, const uint8_t* data, size_t size) {
       got_head.code != head.code || len != size || (size > 0 && std::memcmp(got, data, size))) {
     std::abort();
   }
-  // Laid out in pieces behind gaps, the encoded bytes are the same.
+  // Laid out in pieces behind gaps, the encoded bytes are the same: gaps narrower than a cipher
+  // block and gaps that hold one.
   CKslBuffer encoded, laid;
-  const KslEncodedLayout layout{37, 5};
-  if (!KslEncodeMessage(head, data, static_cast<uint32_t>(size), codec, encoded) ||
-      !KslEncodeMessage(head, data, static_cast<uint32_t>(size), codec, laid, layout) ||
-      laid.GetSize() != layout.OutputSize(encoded.GetSize())) {
-    std::abort();
-  }
-  for (size_t at = 0; at < encoded.GetSize(); at += layout.piece) {
-    const size_t n = std::min(layout.piece, encoded.GetSize() - at);
-    if (std::memcmp(laid.GetAt(layout.At(at)), encoded.GetAt(at), n) != 0) std::abort();
+  if (!KslEncodeMessage(head, data, static_cast<uint32_t>(size), codec, encoded)) std::abort();
+  for (const KslEncodedLayout layout : {KslEncodedLayout{37, 5}, KslEncodedLayout{37, 16}}) {
+    if (!KslEncodeMessage(head, data, static_cast<uint32_t>(size), codec, laid, layout) ||
+        laid.GetSize() != layout.OutputSize(encoded.GetSize())) {
+      std::abort();
+    }
+    for (size_t at = 0; at < encoded.GetSize(); at += layout.piece) {
+      const size_t n = std::min(layout.piece, encoded.GetSize() - at);
+      if (std::memcmp(laid.GetAt(layout.At(at)), encoded.GetAt(at), n) != 0) std::abort();
+    }
   }
 }
 

@@ -22,7 +22,8 @@ static_assert(sizeof(CodecLayerHeader) == 20);
 static_assert(offsetof(CodecLayerHeader, payload_length) == 16);
 
 // Where encoded bytes go in their output: in pieces of `piece` bytes, each behind `gap` bytes
-// the caller fills (the prefixes of a message's fragments), or, with gap 0, in one run.
+// the caller fills once encoding is done (the prefixes of a message's fragments; encoding may
+// leave anything there), or, with gap 0, in one run.
 struct KslEncodedLayout {
   size_t piece = SIZE_MAX;
   size_t gap = 0;
