@@ -59,7 +59,7 @@ class CAesCipher {
 };
 
 // A keyed cipher and its direction, looked up once for the many calls of one message. Valid
-// while its thread uses no more than three other keys.
+// until its thread next runs a cipher under another key.
 struct KslBlockCipher {
   CAesCipher* aes = nullptr;  // null when the key or the flags are unusable
   bool encode = false;

@@ -65,7 +65,7 @@ Sealed UnpackSealed(const CChunkView& view, const CPacketCodec& codec, MessageHe
   const auto len = static_cast<uint32_t>(n);
   uint8_t* data = len > 0 ? take(len) : nullptr;
   if (len > 0 && data == nullptr) return Sealed::kFailed;
-  aes = codec.Decipherer(outer.flags);  // again: take is the owner's and may use ciphers
+  aes = codec.Decipherer(outer.flags);  // again: take is the owner's and may run ciphers
   const size_t whole = len / kBlock * kBlock;
   const size_t at = kOuter + kHeaders;
   if (whole > 0 && !view.ForBlocks(at, whole, data, decipher)) return Sealed::kFailed;
