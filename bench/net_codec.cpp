@@ -225,7 +225,8 @@ void BM_Decipher(benchmark::State& state) {
 // Encode and decode against the cipher (keyed once, as a long-lived context would be) and
 // crc32 on the same bytes, timed in interleaved blocks; the median ratio per repetition.
 // Beside it the ratio to a baseline with the protocol's CRC, one per fragment (each crc32 call
-// has a fixed cost of its own).
+// has a fixed cost of its own), and to the wire's own work (wire_work: also the prefixes' bytes
+// and a cipher call per chunk), so that what is left over is the codec's.
 constexpr int kRepetitions = 41;
 constexpr int kBlock = 20;
 
@@ -270,6 +271,25 @@ void BM_PairedCodec(benchmark::State& state) {
     benchmark::ClobberMemory();
   };
 
+  // The wire's own work, which no codec of it avoids: the cipher in one call per fragment's
+  // chunk, straight into the chunk's place behind room for its prefix, and one crc32 per
+  // fragment over its wire bytes, prefix included.
+  constexpr size_t kStride = KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD;
+  const size_t fragments = (blocks + KSL_MAX_FRAGMENT - 1) / KSL_MAX_FRAGMENT;
+  std::vector<uint8_t> laid(blocks + fragments * KSL_FRAG_OVERHEAD);
+  auto seal_wire = [&](EVP_CIPHER_CTX* ctx) {
+    for (size_t at = 0; at < blocks; at += KSL_MAX_FRAGMENT) {
+      int len = 0;
+      const size_t chunk = std::min<size_t>(KSL_MAX_FRAGMENT, blocks - at);
+      EVP_CipherUpdate(ctx, laid.data() + at / KSL_MAX_FRAGMENT * kStride + KSL_FRAG_OVERHEAD, &len,
+                       in.data() + at, static_cast<int>(chunk));
+    }
+    for (size_t at = 0; at < laid.size(); at += kStride) {
+      benchmark::DoNotOptimize(crc32_z(0, laid.data() + at, std::min(kStride, laid.size() - at)));
+    }
+    benchmark::ClobberMemory();
+  };
+
   Encoder sender;
   CKslBuffer wire, received;
   Encode(data, sender, &wire);
@@ -280,7 +300,7 @@ void BM_PairedCodec(benchmark::State& state) {
     KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
     benchmark::DoNotOptimize(receiver.received.GetAt(0));
   };
-  // Per repetition: encode, decode and both baselines in both directions, in turn (the order
+  // Per repetition: encode, decode and the baselines in both directions, in turn (the order
   // reversed every other repetition).
   const std::function<void()> runs[] = {
       encode,
@@ -289,9 +309,11 @@ void BM_PairedCodec(benchmark::State& state) {
       [&] { seal(dec); },
       [&] { seal_fragments(enc); },
       [&] { seal_fragments(dec); },
+      [&] { seal_wire(enc); },
+      [&] { seal_wire(dec); },
   };
-  constexpr int kRuns = 6;
-  std::vector<double> ratios[4];
+  constexpr int kRuns = 8;
+  std::vector<double> ratios[6];
   for (auto _ : state) {
     for (int rep = 0; rep < kRepetitions; ++rep) {
       double t[kRuns];
@@ -303,6 +325,8 @@ void BM_PairedCodec(benchmark::State& state) {
       ratios[1].push_back(t[1] / t[3]);
       ratios[2].push_back(t[0] / t[4]);
       ratios[3].push_back(t[1] / t[5]);
+      ratios[4].push_back(t[0] / t[6]);
+      ratios[5].push_back(t[1] / t[7]);
     }
   }
   if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
@@ -310,6 +334,8 @@ void BM_PairedCodec(benchmark::State& state) {
   state.counters["decode/aes+crc"] = Median(ratios[1]);
   state.counters["encode/aes+fragment_crc"] = Median(ratios[2]);
   state.counters["decode/aes+fragment_crc"] = Median(ratios[3]);
+  state.counters["encode/wire_work"] = Median(ratios[4]);
+  state.counters["decode/wire_work"] = Median(ratios[5]);
   EVP_CIPHER_CTX_free(enc);
   EVP_CIPHER_CTX_free(dec);
   EVP_CIPHER_free(cipher);
