@@ -225,11 +225,10 @@ std::optional<VemoPlayChoice> CVemoAutoPlayer::DecidePlay() {
       choice.kind = VemoLeadKind::kSingle;
     }
   } else {
-    CardId hand[kVemoMaxHand], chosen[kVemoMaxHand];
-    rules_.GetHandCards(chair_, hand);
+    CardId chosen[kVemoMaxHand];
     const PlayGroup& lead = deal.plays[0];
-    rules_.SelectFollowCards(hand, kVemoMaxHand, chosen, deal.ledSuit, lead.cardCount, lead.cards,
-                             rules_.GetTrump(), rules_.GetCurrentLevel());
+    rules_.SelectChairFollowCards(chair_, chosen, deal.ledSuit, lead.cardCount, lead.cards,
+                                  rules_.GetTrump(), rules_.GetCurrentLevel());
     const int n = CountNonNegative(chosen, kVemoMaxHand);
     std::copy(chosen, chosen + n, request.play.cards);
     request.play.cardCount = n;

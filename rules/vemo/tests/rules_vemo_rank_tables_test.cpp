@@ -1,8 +1,10 @@
-// The searches that read the rank tables of the trump and level answer what the general scans
-// answer, on random hands under every trump and level.
+// The searches that read what the rules keep (the rank tables of the trump and level, each
+// chair's hand set and held counts) answer what the general paths answer, on random hands under
+// every trump and level.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "rules/rules_support.h"
 #include "rules/tests/support/vemo_test_support.h"
@@ -61,6 +63,80 @@ TEST(VemoRankTables, TractorSearchAgreesWithTheScan) {
     found += fast;
   }
   EXPECT_GT(found, 400);  // the rounds reach the run and wrap code, not only the refusals
+}
+
+// A lead of one effective suit from the cards outside the follower's hand: a few faces, one or
+// two cards of each. Answers the card count (0: the suit has no such cards).
+int RandomLead(SeededRandomSource& random, CVemoRules& rules, const std::vector<CardId>& hand,
+               int suit, CardId* lead) {
+  FillMinusOne(lead, kMaxPlayCards);
+  bool held[kVemoCardCount] = {};
+  for (CardId c : hand) held[c] = true;
+  const int trump = rules.GetTrump(), level = rules.GetCurrentLevel();
+  const int faces = 1 + DrawBelow(random, 4);
+  int n = 0;
+  for (int f = 0; f < faces; ++f) {
+    const int index = 1 + DrawBelow(random, kVemoIndexCount - 1);
+    const CardId first = VemoCardOf(index);
+    if (first < 0 || rules.GetIndexSuit(index, trump, level) != suit) continue;
+    const int copies = 1 + DrawBelow(random, 2);
+    for (int copy = 0, taken = 0; copy < 2 && taken < copies; ++copy) {
+      const CardId c = first + copy * (first >= 104 ? 2 : 13);
+      bool listed = false;
+      for (int k = 0; k < n; ++k) listed = listed || lead[k] == c;
+      if (!held[c] && !listed) {
+        lead[n++] = c;
+        ++taken;
+      }
+    }
+  }
+  return n;
+}
+
+TEST(VemoRankTables, ChairFollowAgreesWithTheChooserOnTheHandList) {
+  const int32_t options[] = {
+      kServerRuleOptions,
+      kServerRuleOptions & ~RULE_OPT_FOLLOW_PATTERN,
+      kServerRuleOptions | RULE_OPT_TRUMP_510K_TOP_FOLLOW,
+      kClientRuleOptions,
+  };
+  SeededRandomSource random(5);
+  int patterned = 0;
+  for (const int32_t option : options) {
+    CVemoRules rules(option);
+    for (int round = 0; round < 600; ++round) {
+      std::vector<CardId> deck(kVemoCardCount);
+      for (int id = 0; id < kVemoCardCount; ++id) deck[id] = id;
+      for (int i = kVemoCardCount - 1; i > 0; --i) {
+        std::swap(deck[i], deck[DrawBelow(random, i + 1)]);
+      }
+      const int held = 1 + DrawBelow(random, kVemoHandCards);
+      std::vector<std::vector<CardId>> hands(kVemoChairs);
+      for (int k = 0; k < kVemoChairs * held; ++k) hands[k % kVemoChairs].push_back(deck[k]);
+      const int trump = DrawBelow(random, 5) - 1;
+      const int level = 1 + DrawBelow(random, 13);
+      vemotest::ArrangeDeal(rules, hands, {}, 0, trump, level);
+      const int chair = DrawBelow(random, kVemoChairs);
+      const int suit = DrawBelow(random, SUIT_JOKER + 1);
+      CardId lead[kMaxPlayCards];
+      const int needed = RandomLead(random, rules, hands[chair], suit, lead);
+      if (needed == 0) continue;
+      SCOPED_TRACE(testing::Message() << "options " << option << " round " << round << " trump "
+                                      << trump << " level " << level << " suit " << suit);
+
+      CardId hand[kVemoMaxHand], general[kVemoMaxHand], fromSet[kVemoMaxHand];
+      rules.GetHandCards(chair, hand);
+      const int answer =
+          rules.SelectFollowCards(hand, kVemoMaxHand, general, suit, needed, lead, trump, level);
+      EXPECT_EQ(rules.SelectChairFollowCards(chair, fromSet, suit, needed, lead, trump, level),
+                answer);
+      ASSERT_EQ(0, std::memcmp(general, fromSet, sizeof general));
+      CardCounts counts;
+      TallyVemoCards(lead, kMaxPlayCards, counts);
+      for (int i = 1; i < kVemoIndexCount; ++i) patterned += counts[i] >= 2;
+    }
+  }
+  EXPECT_GT(patterned, 500);  // leads with pairs, whose follow is chosen by pattern
 }
 
 }  // namespace
