@@ -242,8 +242,9 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
   CardId hand[kVemoMaxHand];
   const int held = rules_.GetHandCards(chair_, hand);
   const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
-  CardCounts counts = {};
-  for (int i = 0; i < held; ++i) ++counts[VemoIndexOf(hand[i])];
+  // The searches below leave the counts as they are (no take, no remove).
+  CardCounts counts;
+  std::memcpy(counts, rules_.GetHeldCounts(chair_), sizeof counts);
 
   auto takeMarked = [&](const int32_t* marks) {
     return CopyMarkedCards(hand, held, marks, out, kMaxPlayCards);
@@ -256,20 +257,22 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
         // The jokers are a suit of their own only in a deal without trump.
         for (int suit = 0; suit <= SUIT_JOKER; ++suit) {
           if (suit == SUIT_JOKER && trump != kNoTrump) continue;
-          CardCounts copy, run;
-          std::memcpy(copy, counts, sizeof copy);
+          CardCounts run;
           int length = 0;
-          if (rules_.FindTractorIn(2, 2, copy, suit, run, 0, &length, trump, level)) {
+          if (rules_.FindTractorIn(2, 2, counts, suit, run, 0, &length, trump, level)) {
             return takeMarked(run);
           }
         }
         break;
       case VemoLeadKind::k510K:
         for (int suit = 0; suit < 4; ++suit) {
+          const int row = suit * kVemoRowWidth;
+          if (!counts[row + VALUE_FIVE] || !counts[row + VALUE_TEN] || !counts[row + VALUE_KING]) {
+            continue;  // no set of this suit
+          }
           for (int n = kVemoPacks; n >= 1; --n) {
-            CardCounts copy, marks;
-            std::memcpy(copy, counts, sizeof copy);
-            if (!rules_.Find510K(copy, suit, n, marks, 0, trump, level)) continue;
+            CardCounts marks;
+            if (!rules_.Find510K(counts, suit, n, marks, 0, trump, level)) continue;
             CardId list[kVemoMaxHand];
             std::copy(hand, hand + kVemoMaxHand, list);
             return rules_.Extract510K(list, suit, n, out, 0, trump, level, kVemoMaxHand);
@@ -277,11 +280,14 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
         }
         break;
       case VemoLeadKind::kThrow: {  // the two strongest cards of a side suit
+        int suitOf[kVemoMaxHand];
+        for (int i = 0; i < held; ++i)
+          suitOf[i] = rules_.GetCardEffectiveSuit(hand[i], trump, level);
         for (int suit = 0; suit < 4; ++suit) {
           if (suit == trump) continue;
           int top[2] = {-1, -1};
           for (int i = 0; i < held; ++i) {
-            if (rules_.GetCardEffectiveSuit(hand[i], trump, level) != suit) continue;
+            if (suitOf[i] != suit) continue;
             const int index = VemoIndexOf(hand[i]);
             if (index == top[0] || index == top[1]) continue;
             for (int t = 0; t < 2; ++t) {
