@@ -158,11 +158,15 @@ std::optional<VemoTributeCards> CVemoAutoPlayer::DecideReturnTribute() {
 
 VemoTributeCards CVemoAutoPlayer::Exchange(const TributePlanEntry& entry, bool tribute) {
   const int32_t* exchanged = rules_.GetReservedCards();
+  bool moved[kVemoCardCount] = {};
+  for (int k = 0; k < 64; ++k) {
+    if (IsVemoCard(exchanged[k])) moved[exchanged[k]] = true;
+  }
   CardId all[kVemoMaxHand], hand[kVemoMaxHand];
   const int held = rules_.GetHandCards(chair_, all);
   int n = 0;
   for (int i = 0; i < held; ++i) {
-    if (!IsValueInArray(exchanged, 64, all[i])) hand[n++] = all[i];
+    if (!IsVemoCard(all[i]) || !moved[all[i]]) hand[n++] = all[i];
   }
   const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
   VemoTributeCards move{chair_, entry.partner, 0, {}};
