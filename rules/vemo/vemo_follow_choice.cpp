@@ -24,19 +24,17 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
   // The hand in deck order, each card marked when it is of the led suit.
   CardId cards[kVemoMaxHand];
   bool led[kVemoMaxHand];
-  int n = 0;
+  int n = 0, held = 0;
   bool valid = true;
   set->ForEach([&](int j) {
     const CardId card = table_->deal.cards[j].cardId;
     valid = valid && IsVemoCard(card);
     cards[n] = card;
     led[n] = valid && indexInfo_[VemoIndexOf(card)].suit == ledSuit;
+    held += led[n];
     ++n;
   });
   if (!valid) return general();
-  int held = 0;
-  for (int k = 0; k < suitIndexCount_[ledSuit]; ++k)
-    held += heldCounts_[chair][suitIndexes_[ledSuit][k]];
 
   // The trick layer's plain chooser on that hand: its ids are distinct, so a card is taken at
   // most once by its place.
@@ -50,8 +48,16 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
       out[chosen++] = cards[k];
     }
   };
+  // A hand without a group of the led suit has nothing to match a lead's groups with: the
+  // pattern then chooses no card.
+  auto holdsGroup = [&] {
+    for (int k = 0; k < suitIndexCount_[ledSuit]; ++k) {
+      if (heldCounts_[chair][suitIndexes_[ledSuit][k]] >= 2) return true;
+    }
+    return false;
+  };
   if (needed < held) {
-    if (options_ & RULE_OPT_FOLLOW_PATTERN) {
+    if ((options_ & RULE_OPT_FOLLOW_PATTERN) && holdsGroup()) {
       CardCounts fill = {};
       CheckFollowPattern(leadCards, needed, ledSuit, heldCounts_[chair], fill, 1, trump, level);
       for (int k = 0; k < n && chosen < limit; ++k) {
