@@ -257,10 +257,17 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
   for (int attempt = 0; attempt < 4; ++attempt) {
     *kind = static_cast<VemoLeadKind>((policy + attempt) % 5);
     switch (*kind) {
-      case VemoLeadKind::kTractor:
+      case VemoLeadKind::kTractor: {
+        // A tractor needs two pairs of its suit.
+        int pairs[SUIT_JOKER + 1] = {};
+        for (int i = 1; i < kVemoIndexCount; ++i) {
+          const int suit = counts[i] >= 2 ? rules_.GetIndexSuit(i, trump, level) : -1;
+          if (suit >= 0 && suit <= SUIT_JOKER) ++pairs[suit];
+        }
         // The jokers are a suit of their own only in a deal without trump.
         for (int suit = 0; suit <= SUIT_JOKER; ++suit) {
           if (suit == SUIT_JOKER && trump != kNoTrump) continue;
+          if (pairs[suit] < 2) continue;
           CardCounts run;
           int length = 0;
           if (rules_.FindTractorIn(2, 2, counts, suit, run, 0, &length, trump, level)) {
@@ -268,6 +275,7 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
           }
         }
         break;
+      }
       case VemoLeadKind::k510K:
         for (int suit = 0; suit < 4; ++suit) {
           const int row = suit * kVemoRowWidth;
