@@ -11,8 +11,7 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
     GetHandCards(chair, hand);
     return SelectFollowCards(hand, kVemoMaxHand, out, ledSuit, needed, leadCards, trump, level);
   };
-  if (!set || set->Count() > kVemoMaxHand || trump != infoTrump_ || level != infoLevel_ ||
-      ledSuit < 0 || ledSuit > SUIT_JOKER) {
+  if (!set || trump != infoTrump_ || level != infoLevel_ || ledSuit < 0 || ledSuit > SUIT_JOKER) {
     return general();
   }
   if ((options_ & RULE_OPT_TRUMP_510K_TOP_FOLLOW) && ledSuit == trump) {
@@ -21,16 +20,18 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
     if (Largest510K(lead, trump, trump, level) > 0) return general();
   }
 
-  // The hand in deck order, each card marked when it is of the led suit.
+  // The hand in deck order, each card marked when it is of the led suit; a hand of more
+  // cards than the list holds, or of an id outside the deck, is left to the general path.
   CardId cards[kVemoMaxHand];
   bool led[kVemoMaxHand];
   int n = 0, held = 0;
   bool valid = true;
   set->ForEach([&](int j) {
     const CardId card = table_->deal.cards[j].cardId;
-    valid = valid && IsVemoCard(card);
+    valid = valid && n < kVemoMaxHand && IsVemoCard(card);
+    if (!valid) return;
     cards[n] = card;
-    led[n] = valid && indexInfo_[VemoIndexOf(card)].suit == ledSuit;
+    led[n] = indexInfo_[VemoIndexOf(card)].suit == ledSuit;
     held += led[n];
     ++n;
   });
