@@ -1,5 +1,6 @@
 // The follow choice for a chair of this table, read from what the rules keep per chair.
 #include <algorithm>
+#include <cstring>
 
 #include "rules/vemo/vemo_rules.h"
 
@@ -49,7 +50,7 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
       out[chosen++] = cards[k];
     }
   };
-  // A hand without a group of the led suit has nothing to match a lead's groups with: the
+  // A lead of one card, or a hand without a group of the led suit, has no groups to match: the
   // pattern then chooses no card.
   auto holdsGroup = [&] {
     for (int k = 0; k < suitIndexCount_[ledSuit]; ++k) {
@@ -57,10 +58,51 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
     }
     return false;
   };
+  // Against a lead of one pair of the led suit, the pattern's choice as the comparison of
+  // decompositions makes it with two decks: of the hand's led suit taken apart (tractors, then
+  // pairs), the strongest pair outside the tractors, else the weakest pair of the first of the
+  // shortest tractors. False when this lead or deck count asks for the general comparison.
+  auto fillOnePair = [&](int32_t* fill) {
+    if (decks_ != 2 || needed != 2 || !IsVemoCard(leadCards[0]) || !IsVemoCard(leadCards[1])) {
+      return false;
+    }
+    const int index = VemoIndexOf(leadCards[0]);
+    if (VemoIndexOf(leadCards[1]) != index || indexInfo_[index].suit != ledSuit) return false;
+    CardCounts rest, shortest;
+    std::memcpy(rest, heldCounts_[chair], sizeof rest);
+    int shortestLength = 0;
+    for (;;) {
+      CardCounts run = {};
+      int length = 0;
+      if (!FindTractorIn(minTractor_[2], 2, rest, ledSuit, run, 0, &length, trump, level)) break;
+      length = std::min(length, kGroupListCount - 1);
+      if (!FindTractorIn(minTractor_[2], 2, rest, ledSuit, run, 1, &length, trump, level)) {
+        return false;
+      }
+      if (shortestLength == 0 || length < shortestLength) {
+        std::memcpy(shortest, run, sizeof shortest);
+        shortestLength = length;
+      }
+    }
+    CardCounts pair = {};
+    if (FindGroupIn(2, rest, ledSuit, pair, 0, trump, level)) {
+      AddCounts(fill, pair, kVemoIndexCount);
+    } else if (shortestLength > 0) {
+      int sorted[kVemoIndexCount];
+      int groups = 0;
+      for (int i = 1; i < kVemoIndexCount; ++i) {
+        if (shortest[i] > 0) InsertByStrength(sorted, groups, i, trump, level);
+      }
+      fill[sorted[0]] += std::min(2, shortest[sorted[0]]);
+    }
+    return true;
+  };
   if (needed < held) {
-    if ((options_ & RULE_OPT_FOLLOW_PATTERN) && holdsGroup()) {
+    if ((options_ & RULE_OPT_FOLLOW_PATTERN) && needed >= 2 && holdsGroup()) {
       CardCounts fill = {};
-      CheckFollowPattern(leadCards, needed, ledSuit, heldCounts_[chair], fill, 1, trump, level);
+      if (!fillOnePair(fill)) {
+        CheckFollowPattern(leadCards, needed, ledSuit, heldCounts_[chair], fill, 1, trump, level);
+      }
       for (int k = 0; k < n && chosen < limit; ++k) {
         const int index = VemoIndexOf(cards[k]);
         if (led[k] && fill[index] > 0) {

@@ -65,6 +65,33 @@ TEST(VemoRankTables, TractorSearchAgreesWithTheScan) {
   EXPECT_GT(found, 400);  // the rounds reach the run and wrap code, not only the refusals
 }
 
+// Card copy 0 or 1 of a face.
+CardId CopyOf(int face, int copy) {
+  const CardId first = VemoCardOf(face);
+  return first + copy * (first >= 104 ? 2 : 13);
+}
+
+// A hand of up to size cards, each face drawn as none, one or both of its cards: both
+// pairShare times in ten, so that hands range from loose cards to runs of pairs.
+std::vector<CardId> RandomHand(SeededRandomSource& random, int size, int pairShare) {
+  std::vector<int> faces;
+  for (int i = 1; i < kVemoIndexCount; ++i) {
+    if (VemoCardOf(i) >= 0) faces.push_back(i);
+  }
+  for (int k = static_cast<int>(faces.size()) - 1; k > 0; --k) {
+    std::swap(faces[k], faces[DrawBelow(random, k + 1)]);
+  }
+  std::vector<CardId> hand;
+  for (int face : faces) {
+    const int draw = DrawBelow(random, 10);
+    const int copies = draw < pairShare ? 2 : draw < pairShare + 3 ? 1 : 0;
+    for (int copy = 0; copy < copies && static_cast<int>(hand.size()) < size; ++copy) {
+      hand.push_back(CopyOf(face, copy));
+    }
+  }
+  return hand;
+}
+
 // A lead of one effective suit from the cards outside the follower's hand: a few faces, one or
 // two cards of each. Answers the card count (0: the suit has no such cards).
 int RandomLead(SeededRandomSource& random, CVemoRules& rules, const std::vector<CardId>& hand,
@@ -77,11 +104,10 @@ int RandomLead(SeededRandomSource& random, CVemoRules& rules, const std::vector<
   int n = 0;
   for (int f = 0; f < faces; ++f) {
     const int index = 1 + DrawBelow(random, kVemoIndexCount - 1);
-    const CardId first = VemoCardOf(index);
-    if (first < 0 || rules.GetIndexSuit(index, trump, level) != suit) continue;
+    if (VemoCardOf(index) < 0 || rules.GetIndexSuit(index, trump, level) != suit) continue;
     const int copies = 1 + DrawBelow(random, 2);
     for (int copy = 0, taken = 0; copy < 2 && taken < copies; ++copy) {
-      const CardId c = first + copy * (first >= 104 ? 2 : 13);
+      const CardId c = CopyOf(index, copy);
       bool listed = false;
       for (int k = 0; k < n; ++k) listed = listed || lead[k] == c;
       if (!held[c] && !listed) {
@@ -104,19 +130,14 @@ TEST(VemoRankTables, ChairFollowAgreesWithTheChooserOnTheHandList) {
   int patterned = 0;
   for (const int32_t option : options) {
     CVemoRules rules(option);
-    for (int round = 0; round < 600; ++round) {
-      std::vector<CardId> deck(kVemoCardCount);
-      for (int id = 0; id < kVemoCardCount; ++id) deck[id] = id;
-      for (int i = kVemoCardCount - 1; i > 0; --i) {
-        std::swap(deck[i], deck[DrawBelow(random, i + 1)]);
-      }
-      const int held = 1 + DrawBelow(random, kVemoHandCards);
+    for (int round = 0; round < 3000; ++round) {
+      const int chair = DrawBelow(random, kVemoChairs);
       std::vector<std::vector<CardId>> hands(kVemoChairs);
-      for (int k = 0; k < kVemoChairs * held; ++k) hands[k % kVemoChairs].push_back(deck[k]);
+      hands[chair] =
+          RandomHand(random, 1 + DrawBelow(random, kVemoHandCards), DrawBelow(random, 10));
       const int trump = DrawBelow(random, 5) - 1;
       const int level = 1 + DrawBelow(random, 13);
       vemotest::ArrangeDeal(rules, hands, {}, 0, trump, level);
-      const int chair = DrawBelow(random, kVemoChairs);
       const int suit = DrawBelow(random, SUIT_JOKER + 1);
       CardId lead[kMaxPlayCards];
       const int needed = RandomLead(random, rules, hands[chair], suit, lead);
@@ -136,7 +157,7 @@ TEST(VemoRankTables, ChairFollowAgreesWithTheChooserOnTheHandList) {
       for (int i = 1; i < kVemoIndexCount; ++i) patterned += counts[i] >= 2;
     }
   }
-  EXPECT_GT(patterned, 500);  // leads with pairs, whose follow is chosen by pattern
+  EXPECT_GT(patterned, 2000);  // leads with pairs, whose follow is chosen by pattern
 }
 
 }  // namespace
