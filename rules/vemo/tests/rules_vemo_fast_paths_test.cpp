@@ -28,7 +28,7 @@ void RandomCounts(SeededRandomSource& random, int32_t* counts) {
   }
 }
 
-TEST(VemoRankTables, TractorSearchAgreesWithTheScan) {
+TEST(VemoFastPaths, TractorSearchAgreesWithTheScan) {
   ScanningRules rules;
   SeededRandomSource random(11);
   int found = 0;
@@ -119,7 +119,7 @@ int RandomLead(SeededRandomSource& random, CVemoRules& rules, const std::vector<
   return n;
 }
 
-TEST(VemoRankTables, ChairFollowAgreesWithTheChooserOnTheHandList) {
+TEST(VemoFastPaths, ChairFollowAgreesWithTheChooserOnTheHandList) {
   const int32_t options[] = {
       kServerRuleOptions,
       kServerRuleOptions & ~RULE_OPT_FOLLOW_PATTERN,
