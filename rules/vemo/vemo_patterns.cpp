@@ -163,11 +163,8 @@ int CVemoRules::Find510KCards(const CardId* cards, int count, CardId* out) {
 
 int CVemoRules::FindTractorIn(int minGroups, int size, int32_t* counts, int suit, int32_t* out,
                               int take, int* length, int trump, int level) {
-  CardCounts copy;
-  std::memcpy(copy, counts, sizeof copy);
-  const int found = FindTractorInEx(minGroups, size, copy, suit, out, take, length, trump, level);
-  if (found && take) std::memcpy(counts, copy, sizeof copy);
-  return found;
+  // The search changes the counts only when it takes a run it found.
+  return FindTractorInEx(minGroups, size, counts, suit, out, take, length, trump, level);
 }
 
 void CVemoRules::InsertByStrength(int* sorted, int& n, int index, int trump, int level) {

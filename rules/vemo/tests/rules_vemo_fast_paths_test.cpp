@@ -60,6 +60,10 @@ TEST(VemoFastPaths, TractorSearchAgreesWithTheScan) {
     EXPECT_EQ(fastLength, scanLength);
     EXPECT_EQ(0, std::memcmp(fastOut, scanOut, sizeof fastOut));
     EXPECT_EQ(0, std::memcmp(fastCounts, scanCounts, sizeof fastCounts));
+    // Counts change only by a run taken (FindTractorIn passes them straight on).
+    if (!fast || !take) {
+      EXPECT_EQ(0, std::memcmp(fastCounts, hand, sizeof hand));
+    }
     found += fast;
   }
   EXPECT_GT(found, 400);  // the rounds reach the run and wrap code, not only the refusals
