@@ -158,11 +158,15 @@ std::optional<VemoTributeCards> CVemoAutoPlayer::DecideReturnTribute() {
 
 VemoTributeCards CVemoAutoPlayer::Exchange(const TributePlanEntry& entry, bool tribute) {
   const int32_t* exchanged = rules_.GetReservedCards();
+  bool moved[kVemoCardCount] = {};
+  for (int k = 0; k < 64; ++k) {
+    if (IsVemoCard(exchanged[k])) moved[exchanged[k]] = true;
+  }
   CardId all[kVemoMaxHand], hand[kVemoMaxHand];
   const int held = rules_.GetHandCards(chair_, all);
   int n = 0;
   for (int i = 0; i < held; ++i) {
-    if (!IsValueInArray(exchanged, 64, all[i])) hand[n++] = all[i];
+    if (!IsVemoCard(all[i]) || !moved[all[i]]) hand[n++] = all[i];
   }
   const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
   VemoTributeCards move{chair_, entry.partner, 0, {}};
@@ -225,11 +229,10 @@ std::optional<VemoPlayChoice> CVemoAutoPlayer::DecidePlay() {
       choice.kind = VemoLeadKind::kSingle;
     }
   } else {
-    CardId hand[kVemoMaxHand], chosen[kVemoMaxHand];
-    rules_.GetHandCards(chair_, hand);
+    CardId chosen[kVemoMaxHand];
     const PlayGroup& lead = deal.plays[0];
-    rules_.SelectFollowCards(hand, kVemoMaxHand, chosen, deal.ledSuit, lead.cardCount, lead.cards,
-                             rules_.GetTrump(), rules_.GetCurrentLevel());
+    rules_.SelectChairFollowCards(chair_, chosen, deal.ledSuit, lead.cardCount, lead.cards,
+                                  rules_.GetTrump(), rules_.GetCurrentLevel());
     const int n = CountNonNegative(chosen, kVemoMaxHand);
     std::copy(chosen, chosen + n, request.play.cards);
     request.play.cardCount = n;
@@ -243,8 +246,9 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
   CardId hand[kVemoMaxHand];
   const int held = rules_.GetHandCards(chair_, hand);
   const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
-  CardCounts counts = {};
-  for (int i = 0; i < held; ++i) ++counts[VemoIndexOf(hand[i])];
+  // The searches below leave the counts as they are (no take, no remove).
+  CardCounts counts;
+  std::memcpy(counts, rules_.GetHeldCounts(chair_), sizeof counts);
 
   auto takeMarked = [&](const int32_t* marks) {
     return CopyMarkedCards(hand, held, marks, out, kMaxPlayCards);
@@ -253,24 +257,34 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
   for (int attempt = 0; attempt < 4; ++attempt) {
     *kind = static_cast<VemoLeadKind>((policy + attempt) % 5);
     switch (*kind) {
-      case VemoLeadKind::kTractor:
+      case VemoLeadKind::kTractor: {
+        // A tractor needs two pairs of its suit.
+        int pairs[SUIT_JOKER + 1] = {};
+        for (int i = 1; i < kVemoIndexCount; ++i) {
+          const int suit = counts[i] >= 2 ? rules_.GetIndexSuit(i, trump, level) : -1;
+          if (suit >= 0 && suit <= SUIT_JOKER) ++pairs[suit];
+        }
         // The jokers are a suit of their own only in a deal without trump.
         for (int suit = 0; suit <= SUIT_JOKER; ++suit) {
           if (suit == SUIT_JOKER && trump != kNoTrump) continue;
-          CardCounts copy, run;
-          std::memcpy(copy, counts, sizeof copy);
+          if (pairs[suit] < 2) continue;
+          CardCounts run;
           int length = 0;
-          if (rules_.FindTractorIn(2, 2, copy, suit, run, 0, &length, trump, level)) {
+          if (rules_.FindTractorIn(2, 2, counts, suit, run, 0, &length, trump, level)) {
             return takeMarked(run);
           }
         }
         break;
+      }
       case VemoLeadKind::k510K:
         for (int suit = 0; suit < 4; ++suit) {
+          const int row = suit * kVemoRowWidth;
+          if (!counts[row + VALUE_FIVE] || !counts[row + VALUE_TEN] || !counts[row + VALUE_KING]) {
+            continue;  // no set of this suit
+          }
           for (int n = kVemoPacks; n >= 1; --n) {
-            CardCounts copy, marks;
-            std::memcpy(copy, counts, sizeof copy);
-            if (!rules_.Find510K(copy, suit, n, marks, 0, trump, level)) continue;
+            CardCounts marks;
+            if (!rules_.Find510K(counts, suit, n, marks, 0, trump, level)) continue;
             CardId list[kVemoMaxHand];
             std::copy(hand, hand + kVemoMaxHand, list);
             return rules_.Extract510K(list, suit, n, out, 0, trump, level, kVemoMaxHand);
@@ -278,11 +292,14 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
         }
         break;
       case VemoLeadKind::kThrow: {  // the two strongest cards of a side suit
+        int suitOf[kVemoMaxHand];
+        for (int i = 0; i < held; ++i)
+          suitOf[i] = rules_.GetCardEffectiveSuit(hand[i], trump, level);
         for (int suit = 0; suit < 4; ++suit) {
           if (suit == trump) continue;
           int top[2] = {-1, -1};
           for (int i = 0; i < held; ++i) {
-            if (rules_.GetCardEffectiveSuit(hand[i], trump, level) != suit) continue;
+            if (suitOf[i] != suit) continue;
             const int index = VemoIndexOf(hand[i]);
             if (index == top[0] || index == top[1]) continue;
             for (int t = 0; t < 2; ++t) {

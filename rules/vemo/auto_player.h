@@ -21,7 +21,7 @@
 // - leads: of the round tractor, 5-10-K set, the two strongest cards of a side suit, weakest
 //   pair, (none), the first the hand holds among four steps from a place that moves with the
 //   trick, the chair and the deal; else, or when the rules refuse the lead, the lowest card;
-// - follows: SelectFollowCards.
+// - follows: SelectFollowCards on the hand, as SelectChairFollowCards reads it.
 #pragma once
 
 #include <optional>

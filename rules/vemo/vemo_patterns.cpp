@@ -163,11 +163,8 @@ int CVemoRules::Find510KCards(const CardId* cards, int count, CardId* out) {
 
 int CVemoRules::FindTractorIn(int minGroups, int size, int32_t* counts, int suit, int32_t* out,
                               int take, int* length, int trump, int level) {
-  CardCounts copy;
-  std::memcpy(copy, counts, sizeof copy);
-  const int found = FindTractorInEx(minGroups, size, copy, suit, out, take, length, trump, level);
-  if (found && take) std::memcpy(counts, copy, sizeof copy);
-  return found;
+  // The search changes the counts only when it takes a run it found.
+  return FindTractorInEx(minGroups, size, counts, suit, out, take, length, trump, level);
 }
 
 void CVemoRules::InsertByStrength(int* sorted, int& n, int index, int trump, int level) {
@@ -183,14 +180,24 @@ int CVemoRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int su
                                 int take, int* length, int trump, int level) {
   std::memset(out, 0, sizeof(CardCounts));
   const int wanted = length ? std::max(*length, 0) : 0;
-  if (minGroups <= 0 || size <= 0 || CountCards(counts) < minGroups * size) return 0;
+  if (minGroups <= 0 || size <= 0) return 0;
 
   // Candidates of the suit, weakest first.
   int sorted[kVemoIndexCount];
   int candidates = 0;
-  for (int i = 1; i < kVemoIndexCount; ++i) {
-    if (!IsCardIndex(i) || counts[i] < size || GetIndexSuit(i, trump, level) != suit) continue;
-    InsertByStrength(sorted, candidates, i, trump, level);
+  if (trump == infoTrump_ && level == infoLevel_ && suit >= 0 && suit <= SUIT_JOKER) {
+    // Counts of cards: only the suit's card indexes hold any, and minGroups candidates hold
+    // at least minGroups * size cards.
+    for (int k = 0; k < suitIndexCount_[suit]; ++k) {
+      const int i = suitIndexes_[suit][k];
+      if (counts[i] >= size) InsertByStrength(sorted, candidates, i, trump, level);
+    }
+  } else {
+    if (CountCards(counts) < minGroups * size) return 0;
+    for (int i = 1; i < kVemoIndexCount; ++i) {
+      if (!IsCardIndex(i) || counts[i] < size || GetIndexSuit(i, trump, level) != suit) continue;
+      InsertByStrength(sorted, candidates, i, trump, level);
+    }
   }
   if (candidates < minGroups) return 0;
   auto isCandidate = [&](int index) {

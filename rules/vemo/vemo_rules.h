@@ -174,6 +174,10 @@ class CVemoRules : public CTrickRules {
   int SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                           const CardId* leadCards, int trump, int level,
                           int preferPattern) override;
+  // SelectFollowCards on the chair's hand cards in deck order (as GetHandCards lists them; out:
+  // 33 slots), read from the chair's hand set and held counts.
+  int SelectChairFollowCards(int chair, CardId* out, int ledSuit, int needed,
+                             const CardId* leadCards, int trump, int level);
   // Takes the weakest groups of a run in rank order (the trick layer takes them in index order,
   // which splits a run of trumps that crosses the fixed trumps).
   int TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit, int trump,

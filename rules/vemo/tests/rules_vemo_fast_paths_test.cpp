@@ -1,0 +1,167 @@
+// The searches that read what the rules keep (the rank tables of the trump and level, each
+// chair's hand set and held counts) answer what the general paths answer, on random hands under
+// every trump and level.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "rules/rules_support.h"
+#include "rules/tests/support/vemo_test_support.h"
+#include "rules/vemo/vemo_rules.h"
+
+namespace {
+
+// A rules object whose queries can be sent down their general paths.
+class ScanningRules : public CVemoRules {
+ public:
+  ScanningRules() : CVemoRules(kServerRuleOptions) {}
+  // Until the next SetTrump, no query reads the rank tables.
+  void DropRankTables() { infoTrump_ = -2; }
+};
+
+// Random counts of a two-deck hand, pairs frequent enough to make tractors common.
+void RandomCounts(SeededRandomSource& random, int32_t* counts) {
+  std::memset(counts, 0, sizeof(CardCounts));
+  for (int i = 1; i < kVemoIndexCount; ++i) {
+    if (VemoCardOf(i) >= 0) counts[i] = DrawBelow(random, 4) == 0 ? 0 : DrawBelow(random, 3);
+  }
+}
+
+TEST(VemoFastPaths, TractorSearchAgreesWithTheScan) {
+  ScanningRules rules;
+  SeededRandomSource random(11);
+  int found = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const int trump = DrawBelow(random, 5) - 1;  // none or a suit
+    const int level = 1 + DrawBelow(random, 13);
+    rules.SetTrump(trump, level);
+    CardCounts hand;
+    RandomCounts(random, hand);
+    const int minGroups = 1 + DrawBelow(random, 3);
+    const int size = 1 + DrawBelow(random, 2);
+    const int suit = DrawBelow(random, SUIT_JOKER + 1);
+    const int wanted = DrawBelow(random, 4);
+    const int take = DrawBelow(random, 2);
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << " trump " << trump << " level " << level << " suit "
+                 << suit << " groups " << minGroups << " size " << size << " length " << wanted);
+
+    CardCounts fastCounts, fastOut, scanCounts, scanOut;
+    std::memcpy(fastCounts, hand, sizeof hand);
+    std::memcpy(scanCounts, hand, sizeof hand);
+    int fastLength = wanted, scanLength = wanted;
+    const int fast = rules.FindTractorInEx(minGroups, size, fastCounts, suit, fastOut, take,
+                                           &fastLength, trump, level);
+    rules.DropRankTables();
+    const int scan = rules.FindTractorInEx(minGroups, size, scanCounts, suit, scanOut, take,
+                                           &scanLength, trump, level);
+    ASSERT_EQ(fast, scan);
+    EXPECT_EQ(fastLength, scanLength);
+    EXPECT_EQ(0, std::memcmp(fastOut, scanOut, sizeof fastOut));
+    EXPECT_EQ(0, std::memcmp(fastCounts, scanCounts, sizeof fastCounts));
+    // Counts change only by a run taken (FindTractorIn passes them straight on).
+    if (!fast || !take) {
+      EXPECT_EQ(0, std::memcmp(fastCounts, hand, sizeof hand));
+    }
+    found += fast;
+  }
+  EXPECT_GT(found, 400);  // the rounds reach the run and wrap code, not only the refusals
+}
+
+// Card copy 0 or 1 of a face.
+CardId CopyOf(int face, int copy) {
+  const CardId first = VemoCardOf(face);
+  return first + copy * (first >= 104 ? 2 : 13);
+}
+
+// A hand of up to size cards, each face drawn as none, one or both of its cards: both
+// pairShare times in ten, so that hands range from loose cards to runs of pairs.
+std::vector<CardId> RandomHand(SeededRandomSource& random, int size, int pairShare) {
+  std::vector<int> faces;
+  for (int i = 1; i < kVemoIndexCount; ++i) {
+    if (VemoCardOf(i) >= 0) faces.push_back(i);
+  }
+  for (int k = static_cast<int>(faces.size()) - 1; k > 0; --k) {
+    std::swap(faces[k], faces[DrawBelow(random, k + 1)]);
+  }
+  std::vector<CardId> hand;
+  for (int face : faces) {
+    const int draw = DrawBelow(random, 10);
+    const int copies = draw < pairShare ? 2 : draw < pairShare + 3 ? 1 : 0;
+    for (int copy = 0; copy < copies && static_cast<int>(hand.size()) < size; ++copy) {
+      hand.push_back(CopyOf(face, copy));
+    }
+  }
+  return hand;
+}
+
+// A lead of one effective suit from the cards outside the follower's hand: a few faces, one or
+// two cards of each. Answers the card count (0: the suit has no such cards).
+int RandomLead(SeededRandomSource& random, CVemoRules& rules, const std::vector<CardId>& hand,
+               int suit, CardId* lead) {
+  FillMinusOne(lead, kMaxPlayCards);
+  bool held[kVemoCardCount] = {};
+  for (CardId c : hand) held[c] = true;
+  const int trump = rules.GetTrump(), level = rules.GetCurrentLevel();
+  const int faces = 1 + DrawBelow(random, 4);
+  int n = 0;
+  for (int f = 0; f < faces; ++f) {
+    const int index = 1 + DrawBelow(random, kVemoIndexCount - 1);
+    if (VemoCardOf(index) < 0 || rules.GetIndexSuit(index, trump, level) != suit) continue;
+    const int copies = 1 + DrawBelow(random, 2);
+    for (int copy = 0, taken = 0; copy < 2 && taken < copies; ++copy) {
+      const CardId c = CopyOf(index, copy);
+      bool listed = false;
+      for (int k = 0; k < n; ++k) listed = listed || lead[k] == c;
+      if (!held[c] && !listed) {
+        lead[n++] = c;
+        ++taken;
+      }
+    }
+  }
+  return n;
+}
+
+TEST(VemoFastPaths, ChairFollowAgreesWithTheChooserOnTheHandList) {
+  const int32_t options[] = {
+      kServerRuleOptions,
+      kServerRuleOptions & ~RULE_OPT_FOLLOW_PATTERN,
+      kServerRuleOptions | RULE_OPT_TRUMP_510K_TOP_FOLLOW,
+      kClientRuleOptions,
+  };
+  SeededRandomSource random(5);
+  int patterned = 0;
+  for (const int32_t option : options) {
+    CVemoRules rules(option);
+    for (int round = 0; round < 3000; ++round) {
+      const int chair = DrawBelow(random, kVemoChairs);
+      std::vector<std::vector<CardId>> hands(kVemoChairs);
+      hands[chair] =
+          RandomHand(random, 1 + DrawBelow(random, kVemoHandCards), DrawBelow(random, 10));
+      const int trump = DrawBelow(random, 5) - 1;
+      const int level = 1 + DrawBelow(random, 13);
+      vemotest::ArrangeDeal(rules, hands, {}, 0, trump, level);
+      const int suit = DrawBelow(random, SUIT_JOKER + 1);
+      CardId lead[kMaxPlayCards];
+      const int needed = RandomLead(random, rules, hands[chair], suit, lead);
+      if (needed == 0) continue;
+      SCOPED_TRACE(testing::Message() << "options " << option << " round " << round << " trump "
+                                      << trump << " level " << level << " suit " << suit);
+
+      CardId hand[kVemoMaxHand], general[kVemoMaxHand], fromSet[kVemoMaxHand];
+      rules.GetHandCards(chair, hand);
+      const int answer =
+          rules.SelectFollowCards(hand, kVemoMaxHand, general, suit, needed, lead, trump, level);
+      EXPECT_EQ(rules.SelectChairFollowCards(chair, fromSet, suit, needed, lead, trump, level),
+                answer);
+      ASSERT_EQ(0, std::memcmp(general, fromSet, sizeof general));
+      CardCounts counts;
+      TallyVemoCards(lead, kMaxPlayCards, counts);
+      for (int i = 1; i < kVemoIndexCount; ++i) patterned += counts[i] >= 2;
+    }
+  }
+  EXPECT_GT(patterned, 2000);  // leads with pairs, whose follow is chosen by pattern
+}
+
+}  // namespace
