@@ -25,6 +25,21 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
   source->at += count;
 }
 
+// Whether every chunk before the image data fits in the file. libpng allocates and clears a
+// buffer of a chunk's stated length before it reads the chunk and finds the file too short, so
+// a few bytes could ask for gigabytes; such a file fails to decode either way.
+bool HeaderChunksFit(const uint8_t* data, size_t length) {
+  constexpr size_t kFraming = 12;  // length word, type, CRC
+  for (size_t at = 8; length - at >= kFraming;) {
+    const size_t stated = size_t{data[at]} << 24 | size_t{data[at + 1]} << 16 |
+                          size_t{data[at + 2]} << 8 | data[at + 3];
+    if (std::memcmp(data + at + 4, "IDAT", 4) == 0) return true;
+    if (stated > length - at - kFraming) return false;
+    at += kFraming + stated;
+  }
+  return true;
+}
+
 [[noreturn]] void JumpOnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
 void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
@@ -161,6 +176,7 @@ bool Finish(const PngPlan& plan, Picture* out) {
 bool DecodePng(const uint8_t* data, size_t length, Picture* out) {
   *out = Picture{};
   if (data == nullptr || length < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  if (!HeaderChunksFit(data, length)) return false;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
   if (png == nullptr) return false;

@@ -263,6 +263,9 @@ TEST(PngDecode, RefusesWhatItCannotHoldOrRead) {
   const std::vector<uint8_t> good = WriteTestPng(Png(PNG_COLOR_TYPE_RGB, 8, 2, {1, 2, 3, 4, 5, 6}));
   std::vector<uint8_t> damaged = good;
   damaged[40] ^= 0xFF;
+  // A chunk before the pixels whose length word asks for ~1.9 GB of a 60-byte file.
+  std::vector<uint8_t> overlong(good.begin(), good.begin() + 33);
+  overlong.insert(overlong.end(), {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 0, 0, 0, 0});
   struct Refused {
     const char* what;
     std::vector<uint8_t> file;
@@ -272,6 +275,7 @@ TEST(PngDecode, RefusesWhatItCannotHoldOrRead) {
       {"pixels above 256 MiB", HeaderOnly(65535, 1100)},
       {"no pixel data", HeaderOnly(4, 4)},
       {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 20)},
+      {"a chunk longer than the file", overlong},
       {"damaged", damaged},
       {"only the signature", std::vector<uint8_t>(good.begin(), good.begin() + 8)},
       {"not a PNG", std::vector<uint8_t>(64, 'x')},
