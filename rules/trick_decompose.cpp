@@ -4,8 +4,41 @@
 
 #include "rules/trick_rules.h"
 
+int CTrickRules::CollectSuitCells(const int32_t* counts, int suit, int trump, int level,
+                                  int* cells) {
+  int n = 0;
+  const SuitCells* lent = lentCells_;
+  if (lent && lent->counts == counts && lent->suit == suit && lent->trump == trump &&
+      lent->level == level) {
+    for (int k = 0; k < lent->count; ++k) {
+      if (counts[lent->index[k]] != 0) cells[n++] = lent->index[k];
+    }
+    return n;
+  }
+  const int end = indexLength_;
+  for (int i = NextNonZero(counts, 1, end); i < end; i = NextNonZero(counts, i + 1, end)) {
+    if (GetIndexSuit(i, trump, level) == suit) cells[n++] = i;
+  }
+  return n;
+}
+
 void CTrickRules::DecomposeHand(int32_t* counts, int suit, GroupLists& lists, int trump,
                                 int level) {
+  // The finders look at the suit's cells alone: they get those, and what they leave goes back.
+  CardCounts suitCounts = {};
+  SuitCells cells{suitCounts, suit, trump, level, 0, {}};
+  cells.count = CollectSuitCells(counts, suit, trump, level, cells.index);
+  if (cells.count == 0) return;
+  for (int k = 0; k < cells.count; ++k) suitCounts[cells.index[k]] = counts[cells.index[k]];
+  const SuitCells* outer = lentCells_;
+  lentCells_ = &cells;
+  TakeSuitGroups(suitCounts, suit, lists, trump, level);
+  lentCells_ = outer;
+  for (int k = 0; k < cells.count; ++k) counts[cells.index[k]] = suitCounts[cells.index[k]];
+}
+
+void CTrickRules::TakeSuitGroups(int32_t* counts, int suit, GroupLists& lists, int trump,
+                                 int level) {
   constexpr int kLongestListed = kGroupListCount - 1;
   for (int size = decks_; size >= 2; --size) {
     for (;;) {
@@ -79,7 +112,7 @@ int CTrickRules::TakeGroupOfSizeEx(GroupLists& lists, int fromIndex, int, const 
 int CTrickRules::CountGroupCards(const GroupLists& lists) {
   int total = 0;
   for (int list = 0; list < kGroupListCount; ++list) {
-    for (int pos = 0; pos < lists.Length(list); ++pos) total += CountCards(lists.Entry(list, pos));
+    for (int pos = 0; pos < lists.Length(list); ++pos) total += lists.Cards(list, pos);
   }
   return total;
 }
@@ -98,7 +131,10 @@ int CTrickRules::CountGroupsAtLeast(const GroupLists& lists, int n) {
   for (int list = 0; list < kGroupListCount; ++list) {
     for (int pos = 0; pos < lists.Length(list); ++pos) {
       const int32_t* entry = lists.Entry(list, pos);
-      for (int i = 1; i < indexLength_; ++i) cells += entry[i] != 0 && entry[i] >= n;
+      const int end = indexLength_;
+      for (int i = NextNonZero(entry, 1, end); i < end; i = NextNonZero(entry, i + 1, end)) {
+        cells += entry[i] >= n;
+      }
     }
   }
   return cells;

@@ -9,9 +9,14 @@ int CTrickRules::CheckFollow(const CardId* hand, int handLength, const CardId* p
                              int ledSuit, int leadCount, const CardId* leadCards, int trump,
                              int level) {
   if (playCount != leadCount) return 0;
-  const int held = CountSuitCardsInList(hand, handLength, ledSuit, trump, level);
   CardCounts handCounts = {};
-  if (options_ & RULE_OPT_FOLLOW_PATTERN) CountList(hand, handLength, handCounts);
+  int held;
+  if (options_ & RULE_OPT_FOLLOW_PATTERN) {
+    CountList(hand, handLength, handCounts);
+    held = CountSuitCards(handCounts, ledSuit, trump, level);
+  } else {
+    held = CountSuitCardsInList(hand, handLength, ledSuit, trump, level);
+  }
   return CheckFollowCounts(handCounts, held, play, playCount, ledSuit, leadCount, leadCards, trump,
                            level);
 }
@@ -36,8 +41,18 @@ int CTrickRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
   return CompareDecompositions(leadCounts, ledSuit, handCounts, playCounts, fill, trump, level);
 }
 
+bool CTrickRules::HasGroupOfSuit(const int32_t* counts, int suit, int trump, int level) {
+  const int end = indexLength_;
+  for (int i = NextNonZero(counts, 1, end); i < end; i = NextNonZero(counts, i + 1, end)) {
+    if (counts[i] >= 2 && GetIndexSuit(i, trump, level) == suit) return true;
+  }
+  return false;
+}
+
 int CTrickRules::CompareDecompositions(const int32_t* lead, int suit, const int32_t* hand,
                                        int32_t* play, int fill, int trump, int level) {
+  // Only the lead's groups of two or more cards ask for a pattern.
+  if (!HasGroupOfSuit(lead, suit, trump, level)) return 1;
   CardCounts leadCopy, handCopy, playCopy;
   std::memcpy(leadCopy, lead, sizeof leadCopy);
   std::memcpy(handCopy, hand, sizeof handCopy);

@@ -403,6 +403,13 @@ class CTrickRules : public CTableRules {
   int CheckThrowPartsOnce(const int32_t* throwCounts, int suit, int thrower,
                           const CardCounts* hands, CardId* out, int trump, int level);
   void ClearDealState();
+  // Whether counts hold two or more cards of one index of the suit.
+  bool HasGroupOfSuit(const int32_t* counts, int suit, int trump, int level);
+  // DecomposeHand's steps on counts that hold only the suit's cells.
+  void TakeSuitGroups(int32_t* counts, int suit, GroupLists& lists, int trump, int level);
+  // The indexes (ascending, 1..indexLength_-1) of counts' non-zero cells of the suit into
+  // cells; returns how many. Reads the cells DecomposeHand lends for the counts it decomposes.
+  int CollectSuitCells(const int32_t* counts, int suit, int trump, int level, int* cells);
   int ChooseFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level, bool plain,
                         int preferPattern);
@@ -434,6 +441,15 @@ class CTrickRules : public CTableRules {
   // Count-array index of each card id below kIndexedCards, read once from cardFns_.
   static constexpr int kIndexedCards = 256;
   int16_t cardIndex_[kIndexedCards] = {};
+  // The suit's cells of the counts DecomposeHand is taking apart, lent to the finders so they
+  // look at those cells alone; none outside it.
+  struct SuitCells {
+    const int32_t* counts;
+    int suit, trump, level;
+    int count;
+    int index[kCardCountsLength];
+  };
+  const SuitCells* lentCells_ = nullptr;
 
   // State
   int32_t scoreHistory_[kMaxChairs][kScoreHistoryGames] = {};
