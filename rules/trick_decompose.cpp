@@ -15,9 +15,8 @@ int CTrickRules::CollectSuitCells(const int32_t* counts, int suit, int trump, in
     }
     return n;
   }
-  const int end = indexLength_;
-  for (int i = NextNonZero(counts, 1, end); i < end; i = NextNonZero(counts, i + 1, end)) {
-    if (GetIndexSuit(i, trump, level) == suit) cells[n++] = i;
+  for (int i = 1; i < indexLength_; ++i) {
+    if (counts[i] != 0 && GetIndexSuit(i, trump, level) == suit) cells[n++] = i;
   }
   return n;
 }

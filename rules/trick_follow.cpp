@@ -41,18 +41,31 @@ int CTrickRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
   return CompareDecompositions(leadCounts, ledSuit, handCounts, playCounts, fill, trump, level);
 }
 
-bool CTrickRules::HasGroupOfSuit(const int32_t* counts, int suit, int trump, int level) {
-  const int end = indexLength_;
-  for (int i = NextNonZero(counts, 1, end); i < end; i = NextNonZero(counts, i + 1, end)) {
-    if (counts[i] >= 2 && GetIndexSuit(i, trump, level) == suit) return true;
+CTrickRules::SuitShape CTrickRules::GetSuitShape(const int32_t* counts, int suit, int trump,
+                                                 int level) {
+  SuitShape shape;
+  for (int i = 1; i < indexLength_; ++i) {
+    if (counts[i] <= 0 || GetIndexSuit(i, trump, level) != suit) continue;
+    shape.cards += counts[i];
+    if (counts[i] >= 2) ++shape.groups;
+    shape.largest = std::max(shape.largest, counts[i]);
   }
-  return false;
+  return shape;
 }
 
 int CTrickRules::CompareDecompositions(const int32_t* lead, int suit, const int32_t* hand,
                                        int32_t* play, int fill, int trump, int level) {
+  const SuitShape led = GetSuitShape(lead, suit, trump, level);
   // Only the lead's groups of two or more cards ask for a pattern.
-  if (!HasGroupOfSuit(lead, suit, trump, level)) return 1;
+  if (led.largest < 2) return 1;
+  if (!fill && decks_ == 2 && led.groups == 1 && led.largest == 2) {
+    // One pair (and singles) led: a hand holding a pair of the suit must answer with one; a
+    // hand without one, with all of its cards of the suit when the lead takes them all.
+    const SuitShape held = GetSuitShape(hand, suit, trump, level);
+    const SuitShape played = GetSuitShape(play, suit, trump, level);
+    if (held.groups > 0) return played.groups > 0;
+    return held.cards > CountCards(lead) || played.cards >= held.cards;
+  }
   CardCounts leadCopy, handCopy, playCopy;
   std::memcpy(leadCopy, lead, sizeof leadCopy);
   std::memcpy(handCopy, hand, sizeof handCopy);

@@ -403,8 +403,14 @@ class CTrickRules : public CTableRules {
   int CheckThrowPartsOnce(const int32_t* throwCounts, int suit, int thrower,
                           const CardCounts* hands, CardId* out, int trump, int level);
   void ClearDealState();
-  // Whether counts hold two or more cards of one index of the suit.
-  bool HasGroupOfSuit(const int32_t* counts, int suit, int trump, int level);
+  // The cards of one effective suit in counts: how many, how many of its indexes hold two or
+  // more, and the most one index holds.
+  struct SuitShape {
+    int cards = 0;
+    int groups = 0;
+    int largest = 0;
+  };
+  SuitShape GetSuitShape(const int32_t* counts, int suit, int trump, int level);
   // DecomposeHand's steps on counts that hold only the suit's cells.
   void TakeSuitGroups(int32_t* counts, int suit, GroupLists& lists, int trump, int level);
   // The indexes (ascending, 1..indexLength_-1) of counts' non-zero cells of the suit into
