@@ -4,6 +4,18 @@
 
 #include "rules/trick_rules.h"
 
+const CTrickRules::SuitIndexes& CTrickRules::GetSuitIndexes(int trump, int level) {
+  SuitIndexes& t = suitIndexes_;
+  if (!t.valid || t.trump != trump || t.level != level || t.options != options_) {
+    t = SuitIndexes{true, trump, level, options_, {}, {}};
+    for (int i = 1; i < indexLength_; ++i) {
+      const int suit = GetIndexSuit(i, trump, level);
+      if (suit >= 0 && suit <= SUIT_JOKER) t.index[suit][t.count[suit]++] = static_cast<int8_t>(i);
+    }
+  }
+  return t;
+}
+
 int CTrickRules::CollectSuitCells(const int32_t* counts, int suit, int trump, int level,
                                   int* cells) {
   int n = 0;
@@ -12,6 +24,14 @@ int CTrickRules::CollectSuitCells(const int32_t* counts, int suit, int trump, in
       lent->level == level) {
     for (int k = 0; k < lent->count; ++k) {
       if (counts[lent->index[k]] != 0) cells[n++] = lent->index[k];
+    }
+    return n;
+  }
+  if (suit >= 0 && suit <= SUIT_JOKER) {
+    const SuitIndexes& suits = GetSuitIndexes(trump, level);
+    for (int k = 0; k < suits.count[suit]; ++k) {
+      const int i = suits.index[suit][k];
+      if (counts[i] != 0) cells[n++] = i;
     }
     return n;
   }
@@ -25,7 +45,11 @@ void CTrickRules::DecomposeHand(int32_t* counts, int suit, GroupLists& lists, in
                                 int level) {
   // The finders look at the suit's cells alone: they get those, and what they leave goes back.
   CardCounts suitCounts = {};
-  SuitCells cells{suitCounts, suit, trump, level, 0, {}};
+  SuitCells cells;  // its indexes are written as they are found
+  cells.counts = suitCounts;
+  cells.suit = suit;
+  cells.trump = trump;
+  cells.level = level;
   cells.count = CollectSuitCells(counts, suit, trump, level, cells.index);
   if (cells.count == 0) return;
   for (int k = 0; k < cells.count; ++k) suitCounts[cells.index[k]] = counts[cells.index[k]];

@@ -44,8 +44,11 @@ int CTrickRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
 CTrickRules::SuitShape CTrickRules::GetSuitShape(const int32_t* counts, int suit, int trump,
                                                  int level) {
   SuitShape shape;
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] <= 0 || GetIndexSuit(i, trump, level) != suit) continue;
+  int cells[kCardCountsLength];
+  const int n = CollectSuitCells(counts, suit, trump, level, cells);
+  for (int k = 0; k < n; ++k) {
+    const int i = cells[k];
+    if (counts[i] <= 0) continue;
     shape.cards += counts[i];
     if (counts[i] >= 2) ++shape.groups;
     shape.largest = std::max(shape.largest, counts[i]);

@@ -456,6 +456,16 @@ class CTrickRules : public CTableRules {
     int index[kCardCountsLength];
   };
   const SuitCells* lentCells_ = nullptr;
+  // The indexes 1..indexLength_-1 of each effective suit 0..4 (GetIndexSuit), ascending, under
+  // one trump, level and option word: read once and kept until one of those changes.
+  struct SuitIndexes {
+    bool valid = false;
+    int trump = 0, level = 0, options = 0;
+    int count[SUIT_JOKER + 1] = {};
+    int8_t index[SUIT_JOKER + 1][kCardCountsLength] = {};
+  };
+  const SuitIndexes& GetSuitIndexes(int trump, int level);
+  SuitIndexes suitIndexes_;
 
   // State
   int32_t scoreHistory_[kMaxChairs][kScoreHistoryGames] = {};
