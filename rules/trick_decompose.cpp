@@ -55,15 +55,21 @@ void CTrickRules::DecomposeHand(int32_t* counts, int suit, GroupLists& lists, in
   for (int k = 0; k < cells.count; ++k) suitCounts[cells.index[k]] = counts[cells.index[k]];
   const SuitCells* outer = lentCells_;
   lentCells_ = &cells;
-  TakeSuitGroups(suitCounts, suit, lists, trump, level);
+  TakeSuitGroups(cells, lists);
   lentCells_ = outer;
   for (int k = 0; k < cells.count; ++k) counts[cells.index[k]] = suitCounts[cells.index[k]];
 }
 
-void CTrickRules::TakeSuitGroups(int32_t* counts, int suit, GroupLists& lists, int trump,
-                                 int level) {
+void CTrickRules::TakeSuitGroups(const SuitCells& cells, GroupLists& lists) {
   constexpr int kLongestListed = kGroupListCount - 1;
-  for (int size = decks_; size >= 2; --size) {
+  int32_t* counts = cells.counts;
+  const int suit = cells.suit, trump = cells.trump, level = cells.level;
+  // A finder finds a group of a size only where a cell holds that many cards, and takes a
+  // single card a time: sizes above the largest cell are not asked for, and singles stop
+  // once the cards are taken.
+  int largest = 0;
+  for (int k = 0; k < cells.count; ++k) largest = std::max(largest, counts[cells.index[k]]);
+  for (int size = std::min(decks_, largest); size >= 2; --size) {
     for (;;) {
       CardCounts part = {};
       int length = 0;
@@ -82,7 +88,9 @@ void CTrickRules::TakeSuitGroups(int32_t* counts, int suit, GroupLists& lists, i
       if (!lists.Append(1, part)) return;
     }
   }
-  for (;;) {
+  int singles = 0;
+  for (int k = 0; k < cells.count; ++k) singles += std::max(counts[cells.index[k]], 0);
+  for (; singles > 0; --singles) {
     CardCounts part = {};
     if (!FindGroupIn(1, counts, suit, part, 1, trump, level)) break;
     if (!lists.Append(0, part)) return;

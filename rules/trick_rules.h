@@ -411,8 +411,6 @@ class CTrickRules : public CTableRules {
     int largest = 0;
   };
   SuitShape GetSuitShape(const int32_t* counts, int suit, int trump, int level);
-  // DecomposeHand's steps on counts that hold only the suit's cells.
-  void TakeSuitGroups(int32_t* counts, int suit, GroupLists& lists, int trump, int level);
   // The indexes (ascending, 1..indexLength_-1) of counts' non-zero cells of the suit into
   // cells; returns how many. Reads the cells DecomposeHand lends for the counts it decomposes.
   int CollectSuitCells(const int32_t* counts, int suit, int trump, int level, int* cells);
@@ -450,12 +448,14 @@ class CTrickRules : public CTableRules {
   // The suit's cells of the counts DecomposeHand is taking apart, lent to the finders so they
   // look at those cells alone; none outside it.
   struct SuitCells {
-    const int32_t* counts;
+    int32_t* counts;
     int suit, trump, level;
     int count;
     int index[kCardCountsLength];
   };
   const SuitCells* lentCells_ = nullptr;
+  // DecomposeHand's steps on the lent cells' counts, which hold only those cells.
+  void TakeSuitGroups(const SuitCells& cells, GroupLists& lists);
   // The indexes 1..indexLength_-1 of each effective suit 0..4 (GetIndexSuit), ascending, under
   // one trump, level and option word: read once and kept until one of those changes.
   struct SuitIndexes {
