@@ -16,29 +16,28 @@ const CTrickRules::SuitIndexes& CTrickRules::GetSuitIndexes(int trump, int level
   return t;
 }
 
-int CTrickRules::CollectSuitCells(const int32_t* counts, int suit, int trump, int level,
-                                  int* cells) {
-  int n = 0;
+const int* CTrickRules::SuitCellsOf(const int32_t* counts, int suit, int trump, int level,
+                                    int* buffer, int* n) {
   const SuitCells* lent = lentCells_;
   if (lent && lent->counts == counts && lent->suit == suit && lent->trump == trump &&
       lent->level == level) {
-    for (int k = 0; k < lent->count; ++k) {
-      if (counts[lent->index[k]] != 0) cells[n++] = lent->index[k];
-    }
-    return n;
+    *n = lent->count;
+    return lent->index;
   }
+  int found = 0;
   if (suit >= 0 && suit <= SUIT_JOKER) {
     const SuitIndexes& suits = GetSuitIndexes(trump, level);
     for (int k = 0; k < suits.count[suit]; ++k) {
       const int i = suits.index[suit][k];
-      if (counts[i] != 0) cells[n++] = i;
+      if (counts[i] != 0) buffer[found++] = i;
     }
-    return n;
+  } else {
+    for (int i = 1; i < indexLength_; ++i) {
+      if (counts[i] != 0 && GetIndexSuit(i, trump, level) == suit) buffer[found++] = i;
+    }
   }
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] != 0 && GetIndexSuit(i, trump, level) == suit) cells[n++] = i;
-  }
-  return n;
+  *n = found;
+  return buffer;
 }
 
 void CTrickRules::DecomposeHand(int32_t* counts, int suit, GroupLists& lists, int trump,
@@ -50,7 +49,8 @@ void CTrickRules::DecomposeHand(int32_t* counts, int suit, GroupLists& lists, in
   cells.suit = suit;
   cells.trump = trump;
   cells.level = level;
-  cells.count = CollectSuitCells(counts, suit, trump, level, cells.index);
+  const int* found = SuitCellsOf(counts, suit, trump, level, cells.index, &cells.count);
+  if (found != cells.index) std::copy(found, found + cells.count, cells.index);
   if (cells.count == 0) return;
   for (int k = 0; k < cells.count; ++k) suitCounts[cells.index[k]] = counts[cells.index[k]];
   const SuitCells* outer = lentCells_;

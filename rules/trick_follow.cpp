@@ -44,8 +44,9 @@ int CTrickRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
 CTrickRules::SuitShape CTrickRules::GetSuitShape(const int32_t* counts, int suit, int trump,
                                                  int level) {
   SuitShape shape;
-  int cells[kCardCountsLength];
-  const int n = CollectSuitCells(counts, suit, trump, level, cells);
+  int buffer[kCardCountsLength];
+  int n = 0;
+  const int* cells = SuitCellsOf(counts, suit, trump, level, buffer, &n);
   for (int k = 0; k < n; ++k) {
     const int i = cells[k];
     if (counts[i] <= 0) continue;

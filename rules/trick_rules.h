@@ -411,9 +411,11 @@ class CTrickRules : public CTableRules {
     int largest = 0;
   };
   SuitShape GetSuitShape(const int32_t* counts, int suit, int trump, int level);
-  // The indexes (ascending, 1..indexLength_-1) of counts' non-zero cells of the suit into
-  // cells; returns how many. Reads the cells DecomposeHand lends for the counts it decomposes.
-  int CollectSuitCells(const int32_t* counts, int suit, int trump, int level, int* cells);
+  // The indexes (ascending, 1..indexLength_-1) of the suit that counts may hold, n of them:
+  // the cells DecomposeHand lends for the counts it decomposes (some may have been taken to
+  // zero), else counts' non-zero cells of the suit, found into buffer (64 slots).
+  const int* SuitCellsOf(const int32_t* counts, int suit, int trump, int level, int* buffer,
+                         int* n);
   int ChooseFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level, bool plain,
                         int preferPattern);

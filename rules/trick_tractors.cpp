@@ -32,8 +32,9 @@ int CTrickRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, 
                              int level) {
   if (size <= 0) return 0;
   // The strongest qualifying index, as GetTopIndex (fixed flag 0) picks it among them.
-  int cells[kCardCountsLength];
-  const int n = CollectSuitCells(counts, suit, trump, level, cells);
+  int buffer[kCardCountsLength];
+  int n = 0;
+  const int* cells = SuitCellsOf(counts, suit, trump, level, buffer, &n);
   int index = -1;
   for (int k = 0; k < n; ++k) {
     const int i = cells[k];
@@ -53,8 +54,9 @@ int CTrickRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int s
   if (minGroups <= 0 || size <= 0) return 0;
 
   SortedIndexes sorted;
-  int cells[kCardCountsLength];
-  const int n = CollectSuitCells(counts, suit, trump, level, cells);
+  int buffer[kCardCountsLength];
+  int n = 0;
+  const int* cells = SuitCellsOf(counts, suit, trump, level, buffer, &n);
   for (int k = 0; k < n; ++k) {
     const int i = cells[k];
     if (counts[i] < size) continue;
