@@ -27,9 +27,9 @@ void InsertSorted(SortedIndexes& sorted, int index, Compare loses) {
 
 }  // namespace
 
-// Counts never hold negative cells, so a qualifying index is all the card total needs.
 int CTrickRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take, int trump,
                              int level) {
+  // Counts hold no negative cells: a qualifying index alone shows that size cards are there.
   if (size <= 0) return 0;
   // The strongest qualifying index, as GetTopIndex (fixed flag 0) picks it among them.
   int buffer[kCardCountsLength];
