@@ -404,13 +404,16 @@ class CTrickRules : public CTableRules {
                           const CardCounts* hands, CardId* out, int trump, int level);
   void ClearDealState();
   // The cards of one effective suit in counts: how many, how many of its indexes hold two or
-  // more, and the most one index holds.
+  // more (the last of them), and the most one index holds.
   struct SuitShape {
     int cards = 0;
     int groups = 0;
+    int lastGroup = -1;
     int largest = 0;
   };
   SuitShape GetSuitShape(const int32_t* counts, int suit, int trump, int level);
+  // Adds counts' cells of the suit to out.
+  void AddSuitCells(const int32_t* counts, int suit, int trump, int level, int32_t* out);
   // The indexes (ascending, 1..indexLength_-1) of the suit that counts may hold, n of them:
   // the cells DecomposeHand lends for the counts it decomposes (some may have been taken to
   // zero), else counts' non-zero cells of the suit, found into buffer (64 slots).
