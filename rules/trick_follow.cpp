@@ -77,11 +77,10 @@ int CTrickRules::CompareDecompositions(const int32_t* lead, int suit, const int3
     // One pair (and singles) led: a hand holding a pair of the suit must answer with one; a
     // hand without one, with all of its cards of the suit when the lead takes them all.
     const SuitShape held = GetSuitShape(hand, suit, trump, level);
-    const bool takesAll = held.cards <= CountCards(lead);
     if (!fill) {
       const SuitShape played = GetSuitShape(play, suit, trump, level);
       if (held.groups > 0) return played.groups > 0;
-      return !takesAll || played.cards >= held.cards;
+      return held.cards > CountCards(lead) || played.cards >= held.cards;
     }
     // A fill from a hand of one pair at most; where it holds more, which pair answers is
     // the decomposition's to say.
@@ -90,7 +89,7 @@ int CTrickRules::CompareDecompositions(const int32_t* lead, int suit, const int3
       return 1;
     }
     if (held.groups == 0) {
-      if (takesAll) AddSuitCells(hand, suit, trump, level, play);
+      if (held.cards <= CountCards(lead)) AddSuitCells(hand, suit, trump, level, play);
       return 1;
     }
   }
