@@ -106,29 +106,41 @@ void RunAgainstScan(benchmark::State& state, const Deal& deal, Subject subject) 
       scanNs > 0 ? static_cast<double>(subjectNs) / static_cast<double>(scanNs) : 0.0;
 }
 
-// A pair of hearts led; each other chair's hand follows with its first two hearts.
-void BM_CheckFollowVsScan(benchmark::State& state) {
+// The lead (hearts) checked against each other chair's hand, which follows with its first
+// hearts, topped up with its first other cards.
+void RunFollowCheck(benchmark::State& state, const std::vector<CardId>& lead) {
   CTrickRules rules(GameParams());
   const Deal deal = MakeDeal(7);
-  const CardId lead[] = {2 * 26 + 8, 2 * 26 + 13 + 8};
+  const size_t n = lead.size();
   std::vector<std::vector<CardId>> plays;
   for (const auto& hand : deal.hands) {
     std::vector<CardId> play;
     for (CardId c : hand) {
-      if (c >= 0 && play.size() < 2 && rules.GetCardEffectiveSuit(c, kTrump, kLevel) == 2)
+      if (c >= 0 && play.size() < n && rules.GetCardEffectiveSuit(c, kTrump, kLevel) == 2)
         play.push_back(c);
     }
     for (CardId c : hand) {
-      if (c >= 0 && play.size() < 2 && std::find(play.begin(), play.end(), c) == play.end())
+      if (c >= 0 && play.size() < n && std::find(play.begin(), play.end(), c) == play.end())
         play.push_back(c);
     }
     plays.push_back(play);
   }
+  const int count = static_cast<int>(n);
   RunAgainstScan(state, deal, [&](int chair) {
     const auto& hand = deal.hands[chair];
-    benchmark::DoNotOptimize(rules.CheckFollow(hand.data(), kHandSlots, plays[chair].data(), 2, 2,
-                                               2, lead, kTrump, kLevel));
+    benchmark::DoNotOptimize(rules.CheckFollow(hand.data(), kHandSlots, plays[chair].data(), count,
+                                               2, count, lead.data(), kTrump, kLevel));
   });
+}
+
+// A pair of hearts led.
+void BM_CheckFollowVsScan(benchmark::State& state) {
+  RunFollowCheck(state, {2 * 26 + 8, 2 * 26 + 13 + 8});
+}
+
+// A tractor of two pairs of hearts led.
+void BM_CheckFollowTractorVsScan(benchmark::State& state) {
+  RunFollowCheck(state, {2 * 26 + 8, 2 * 26 + 13 + 8, 2 * 26 + 9, 2 * 26 + 13 + 9});
 }
 
 // The whole hand analysed as one selection, then the candidate that beats a table pair.
@@ -151,6 +163,7 @@ void BM_HintSearchVsScan(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CheckFollowVsScan)->Repetitions(5);
+BENCHMARK(BM_CheckFollowTractorVsScan)->Repetitions(5);
 BENCHMARK(BM_HintSearchVsScan)->Repetitions(5);
 
 }  // namespace

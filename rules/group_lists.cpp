@@ -13,6 +13,9 @@ bool GroupLists::Append(int list, const int32_t* counts) {
     if (used_[slot]) continue;
     used_[slot] = true;
     std::memcpy(entries_[slot], counts, sizeof entries_[slot]);
+    int total = 0;
+    for (int i = 1; i < kCardCountsLength; ++i) total += counts[i];
+    cards_[slot] = total;
     members_[list][length_[list]++] = static_cast<uint8_t>(slot);
     return true;
   }
@@ -23,11 +26,4 @@ void GroupLists::Remove(int list, int position) {
   used_[members_[list][position]] = false;
   for (int i = position + 1; i < length_[list]; ++i) members_[list][i - 1] = members_[list][i];
   --length_[list];
-}
-
-int GroupLists::GroupSize(int list, int position) const {
-  const int32_t* e = Entry(list, position);
-  int total = 0;
-  for (int i = 1; i < kCardCountsLength; ++i) total += e[i];
-  return list == 0 ? total : total / list;
 }

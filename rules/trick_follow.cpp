@@ -9,9 +9,14 @@ int CTrickRules::CheckFollow(const CardId* hand, int handLength, const CardId* p
                              int ledSuit, int leadCount, const CardId* leadCards, int trump,
                              int level) {
   if (playCount != leadCount) return 0;
-  const int held = CountSuitCardsInList(hand, handLength, ledSuit, trump, level);
   CardCounts handCounts = {};
-  if (options_ & RULE_OPT_FOLLOW_PATTERN) CountList(hand, handLength, handCounts);
+  int held;
+  if (options_ & RULE_OPT_FOLLOW_PATTERN) {
+    CountList(hand, handLength, handCounts);
+    held = CountSuitCards(handCounts, ledSuit, trump, level);
+  } else {
+    held = CountSuitCardsInList(hand, handLength, ledSuit, trump, level);
+  }
   return CheckFollowCounts(handCounts, held, play, playCount, ledSuit, leadCount, leadCards, trump,
                            level);
 }
@@ -36,8 +41,58 @@ int CTrickRules::CheckFollowPattern(const CardId* leadCards, int n, int ledSuit,
   return CompareDecompositions(leadCounts, ledSuit, handCounts, playCounts, fill, trump, level);
 }
 
+CTrickRules::SuitShape CTrickRules::GetSuitShape(const int32_t* counts, int suit, int trump,
+                                                 int level) {
+  SuitShape shape;
+  int buffer[kCardCountsLength];
+  int n = 0;
+  const int* cells = SuitCellsOf(counts, suit, trump, level, buffer, &n);
+  for (int k = 0; k < n; ++k) {
+    const int i = cells[k];
+    if (counts[i] <= 0) continue;
+    shape.cards += counts[i];
+    if (counts[i] >= 2) {
+      ++shape.groups;
+      shape.lastGroup = i;
+    }
+    shape.largest = std::max(shape.largest, counts[i]);
+  }
+  return shape;
+}
+
+void CTrickRules::AddSuitCells(const int32_t* counts, int suit, int trump, int level,
+                               int32_t* out) {
+  int buffer[kCardCountsLength];
+  int n = 0;
+  const int* cells = SuitCellsOf(counts, suit, trump, level, buffer, &n);
+  for (int k = 0; k < n; ++k) out[cells[k]] += counts[cells[k]];
+}
+
 int CTrickRules::CompareDecompositions(const int32_t* lead, int suit, const int32_t* hand,
                                        int32_t* play, int fill, int trump, int level) {
+  const SuitShape led = GetSuitShape(lead, suit, trump, level);
+  // Only the lead's groups of two or more cards ask for a pattern.
+  if (led.largest < 2) return 1;
+  if (decks_ == 2 && led.groups == 1 && led.largest == 2) {
+    // One pair (and singles) led: a hand holding a pair of the suit must answer with one; a
+    // hand without one, with all of its cards of the suit when the lead takes them all.
+    const SuitShape held = GetSuitShape(hand, suit, trump, level);
+    if (!fill) {
+      const SuitShape played = GetSuitShape(play, suit, trump, level);
+      if (held.groups > 0) return played.groups > 0;
+      return held.cards > CountCards(lead) || played.cards >= held.cards;
+    }
+    // A fill from a hand of one pair at most; where it holds more, which pair answers is
+    // the decomposition's to say.
+    if (held.groups == 1 && held.largest == 2) {
+      play[held.lastGroup] += 2;
+      return 1;
+    }
+    if (held.groups == 0) {
+      if (held.cards <= CountCards(lead)) AddSuitCells(hand, suit, trump, level, play);
+      return 1;
+    }
+  }
   CardCounts leadCopy, handCopy, playCopy;
   std::memcpy(leadCopy, lead, sizeof leadCopy);
   std::memcpy(handCopy, hand, sizeof handCopy);

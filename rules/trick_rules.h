@@ -403,6 +403,22 @@ class CTrickRules : public CTableRules {
   int CheckThrowPartsOnce(const int32_t* throwCounts, int suit, int thrower,
                           const CardCounts* hands, CardId* out, int trump, int level);
   void ClearDealState();
+  // The cards of one effective suit in counts: how many, how many of its indexes hold two or
+  // more (the last of them), and the most one index holds.
+  struct SuitShape {
+    int cards = 0;
+    int groups = 0;
+    int lastGroup = -1;
+    int largest = 0;
+  };
+  SuitShape GetSuitShape(const int32_t* counts, int suit, int trump, int level);
+  // Adds counts' cells of the suit to out.
+  void AddSuitCells(const int32_t* counts, int suit, int trump, int level, int32_t* out);
+  // The indexes (ascending, 1..indexLength_-1) of the suit that counts may hold, n of them:
+  // the cells DecomposeHand lends for the counts it decomposes (some may have been taken to
+  // zero), else counts' non-zero cells of the suit, found into buffer (64 slots).
+  const int* SuitCellsOf(const int32_t* counts, int suit, int trump, int level, int* buffer,
+                         int* n);
   int ChooseFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level, bool plain,
                         int preferPattern);
@@ -434,6 +450,27 @@ class CTrickRules : public CTableRules {
   // Count-array index of each card id below kIndexedCards, read once from cardFns_.
   static constexpr int kIndexedCards = 256;
   int16_t cardIndex_[kIndexedCards] = {};
+  // The suit's cells of the counts DecomposeHand is taking apart, lent to the finders so they
+  // look at those cells alone; none outside it.
+  struct SuitCells {
+    int32_t* counts;
+    int suit, trump, level;
+    int count;
+    int index[kCardCountsLength];
+  };
+  const SuitCells* lentCells_ = nullptr;
+  // DecomposeHand's steps on the lent cells' counts, which hold only those cells.
+  void TakeSuitGroups(const SuitCells& cells, GroupLists& lists);
+  // The indexes 1..indexLength_-1 of each effective suit 0..4 (GetIndexSuit), ascending, under
+  // one trump, level and option word: read once and kept until one of those changes.
+  struct SuitIndexes {
+    bool valid = false;
+    int trump = 0, level = 0, options = 0;
+    int count[SUIT_JOKER + 1] = {};
+    int8_t index[SUIT_JOKER + 1][kCardCountsLength] = {};
+  };
+  const SuitIndexes& GetSuitIndexes(int trump, int level);
+  SuitIndexes suitIndexes_;
 
   // State
   int32_t scoreHistory_[kMaxChairs][kScoreHistoryGames] = {};

@@ -29,17 +29,19 @@ void InsertSorted(SortedIndexes& sorted, int index, Compare loses) {
 
 int CTrickRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take, int trump,
                              int level) {
-  if (size <= 0 || CountCards(counts) < size) return 0;
-  CardCounts qualifying = {};
-  bool any = false;
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] >= size && GetIndexSuit(i, trump, level) == suit) {
-      qualifying[i] = counts[i];
-      any = true;
-    }
+  // Counts hold no negative cells: a qualifying index alone shows that size cards are there.
+  if (size <= 0) return 0;
+  // The strongest qualifying index, as GetTopIndex (fixed flag 0) picks it among them.
+  int buffer[kCardCountsLength];
+  int n = 0;
+  const int* cells = SuitCellsOf(counts, suit, trump, level, buffer, &n);
+  int index = -1;
+  for (int k = 0; k < n; ++k) {
+    const int i = cells[k];
+    if (counts[i] < size) continue;
+    if (index < 0 || CompareIndexes(i, index, 0, 0, trump, level) > 0) index = i;
   }
-  if (!any) return 0;
-  const int index = GetTopIndex(qualifying, 0, trump, level);
+  if (index < 0) return 0;
   out[index] = size;
   if (take) counts[index] -= size;
   return 1;
@@ -49,11 +51,15 @@ int CTrickRules::FindTractorInEx(int minGroups, int size, int32_t* counts, int s
                                  int take, int* length, int trump, int level) {
   std::memset(out, 0, sizeof(CardCounts));
   const int wanted = length ? *length : 0;
-  if (minGroups <= 0 || size <= 0 || CountCards(counts) < minGroups * size) return 0;
+  if (minGroups <= 0 || size <= 0) return 0;
 
   SortedIndexes sorted;
-  for (int i = 1; i < indexLength_; ++i) {
-    if (counts[i] < size || GetIndexSuit(i, trump, level) != suit) continue;
+  int buffer[kCardCountsLength];
+  int n = 0;
+  const int* cells = SuitCellsOf(counts, suit, trump, level, buffer, &n);
+  for (int k = 0; k < n; ++k) {
+    const int i = cells[k];
+    if (counts[i] < size) continue;
     InsertSorted(sorted, i,
                  [&](int x, int y) { return CompareIndexes(x, y, 0, 1, trump, level) < 0; });
   }
