@@ -335,51 +335,53 @@ void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
 }
 
 void OrderByBoundedKeysDesc(const int32_t* keys, int n, int32_t range, int32_t* order) {
-  // One word per entry, key << 7 | (127 - position): words order by key, then by position.
-  constexpr int kPositionBits = 7;
-  constexpr int kMaxItems = 1 << kPositionBits;
-  constexpr uint32_t kLastPosition = kMaxItems - 1;
-  if (n > kMaxItems || range <= 0 || range > (1 << (32 - kPositionBits - 1))) {
+  bool bounded = n <= BoundedKeyOrder::kMaxKeys && range > 0 && range <= BoundedKeyOrder::kMaxRange;
+  for (int i = 0; bounded && i < n; ++i) bounded = keys[i] >= 0 && keys[i] < range;
+  if (!bounded) {
     OrderByKeyDesc(keys, n, order);
     return;
   }
-  // Spread over n buckets by key, bucket 0 for the highest keys: key * n / range, rounded
-  // down, without a division.
-  const uint64_t scale = (static_cast<uint64_t>(n) << 32) / static_cast<uint64_t>(range);
-  int fill[kMaxItems] = {};
-  uint8_t bucket[kMaxItems];
-  for (int i = 0; i < n; ++i) {
-    const uint32_t key = static_cast<uint32_t>(keys[i]);
-    if (key >= static_cast<uint32_t>(range)) {
-      OrderByKeyDesc(keys, n, order);
-      return;
-    }
-    bucket[i] = static_cast<uint8_t>(n - 1 - ((key * scale) >> 32));
-    ++fill[bucket[i]];
-  }
-  for (int b = 0, start = 0; b < n; ++b) {
-    const int count = fill[b];
-    fill[b] = start;
+  BoundedKeyOrder byKey(n, range);
+  for (int i = 0; i < n; ++i) byKey.Add(keys[i]);
+  byKey.Finish(order);
+}
+
+BoundedKeyOrder::BoundedKeyOrder(int n, int32_t range)
+    : buckets_(2 * n),
+      scale_((static_cast<uint64_t>(2 * n) << 32) / static_cast<uint64_t>(range)) {}
+
+void BoundedKeyOrder::Finish(int32_t* order) {
+  // One word per key, key << 7 | (127 - position): words order by key, then by position.
+  constexpr int kPositionBits = 7;
+  constexpr uint32_t kLastPosition = kMaxKeys - 1;
+  static_assert(kMaxKeys == 1 << kPositionBits && kMaxRange <= 1 << (31 - kPositionBits));
+  const int n = count_;
+  for (int b = 0, start = 0; b < buckets_; ++b) {
+    const int count = fill_[b];
+    fill_[b] = start;
     start += count;
   }
-  // Each entry goes to the end of its bucket and moves down past lower words of the bucket.
-  // Slots not yet filled, and the one before the first, hold the highest word, and every
-  // filled slot of an earlier bucket a higher key, so no move leaves the bucket.
-  uint32_t slots[kMaxItems + 1];
-  std::fill(slots, slots + n + 1, ~0u);
+  // In bucket order, then one insertion pass, in which only words of one bucket move and
+  // equal keys meet as neighbours.
+  uint32_t slots[kMaxKeys + 1];
+  slots[0] = ~0u;  // above every word: the insertion stops there
   uint32_t* words = slots + 1;
-  bool equalKeys = false;
   for (int i = 0; i < n; ++i) {
-    const uint32_t key = static_cast<uint32_t>(keys[i]);
-    const uint32_t word = key << kPositionBits | (kLastPosition - static_cast<uint32_t>(i));
-    int at = fill[bucket[i]]++;
+    words[fill_[bucket_[i]]++] = static_cast<uint32_t>(keys_[i]) << kPositionBits |
+                                 (kLastPosition - static_cast<uint32_t>(i));
+  }
+  bool equalKeys = false;
+  for (int k = 1; k < n; ++k) {
+    const uint32_t word = words[k];
+    int at = k;
     for (; words[at - 1] < word; --at) words[at] = words[at - 1];
     words[at] = word;
-    equalKeys |= words[at - 1] >> kPositionBits == key;
+    equalKeys |= words[at - 1] >> kPositionBits == word >> kPositionBits;
   }
-  for (int k = 0; k < n; ++k)
+  for (int k = 0; k < n; ++k) {
     order[k] = static_cast<int32_t>(kLastPosition - (words[k] & kLastPosition));
-  if (equalKeys) OrderEqualKeysAsExchanged(keys, n, order);
+  }
+  if (equalKeys) OrderEqualKeysAsExchanged(keys_, n, order);
 }
 
 void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range) {

@@ -178,5 +178,33 @@ void SortByKeyDesc(int32_t* companion, int32_t* keys, int n);
 void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range);
 // The positions 0..n-1 of keys in that order, into order (n entries); keys stay as they are.
 void OrderByBoundedKeysDesc(const int32_t* keys, int n, int32_t range, int32_t* order);
+
+// That order for keys given one at a time (a shuffle spreads its draws over the buckets as it
+// makes them): at most kMaxKeys keys in 0..range-1, range at most kMaxRange.
+class BoundedKeyOrder {
+ public:
+  static constexpr int kMaxKeys = 128;
+  static constexpr int32_t kMaxRange = 1 << 24;
+
+  BoundedKeyOrder(int n, int32_t range);
+  // The key of the next position.
+  void Add(int32_t key) {
+    const uint32_t k = static_cast<uint32_t>(key);
+    const int b = buckets_ - 1 - static_cast<int>((k * scale_) >> 32);
+    keys_[count_] = key;
+    bucket_[count_++] = static_cast<uint8_t>(b);
+    ++fill_[b];
+  }
+  // The positions 0..n-1 in order, into order (n entries), once all n keys are in.
+  void Finish(int32_t* order);
+
+ private:
+  int count_ = 0;
+  int buckets_;     // two per key; bucket 0 holds the highest keys
+  uint64_t scale_;  // key * scale_ >> 32 = key * buckets_ / range, rounded down
+  int32_t keys_[kMaxKeys];
+  uint8_t bucket_[kMaxKeys];
+  int fill_[2 * kMaxKeys] = {};
+};
 // Every entry of list that is not -1 and occurs in other becomes -1; returns how many.
 int RemoveListedCards(int32_t* list, const int32_t* other, int n);

@@ -181,11 +181,11 @@ void CVemoRules::ApplyRoomWaits() {
 }
 
 void CVemoRules::ShuffleInto(DealCardRecord* cards) {
-  int32_t keys[kVemoCardCount];
   IRandomSource& source = Random();
-  for (int32_t& key : keys) key = DrawBelow(source, kShuffleKeyRange);
+  BoundedKeyOrder byKey(kVemoCardCount, kShuffleKeyRange);
+  for (int id = 0; id < kVemoCardCount; ++id) byKey.Add(DrawBelow(source, kShuffleKeyRange));
   int32_t deck[kVemoCardCount];  // card ids by their keys, highest first
-  OrderByBoundedKeysDesc(keys, kVemoCardCount, kShuffleKeyRange, deck);
+  byKey.Finish(deck);
   static constexpr auto kDeckRecords = [] {
     std::array<DealCardRecord, kVemoCardCount> records{};
     for (int card = 0; card < kVemoCardCount; ++card) {
