@@ -342,12 +342,13 @@ void OrderByBoundedKeysDesc(const int32_t* keys, int n, int32_t range, int32_t* 
     return;
   }
   BoundedKeyOrder byKey(n, range);
-  for (int i = 0; i < n; ++i) byKey.Add(keys[i]);
+  for (int i = 0; i < n; ++i) byKey.Set(i, keys[i]);
   byKey.Finish(order);
 }
 
 BoundedKeyOrder::BoundedKeyOrder(int n, int32_t range)
-    : buckets_(2 * n),
+    : n_(n),
+      buckets_(2 * n),
       scale_((static_cast<uint64_t>(2 * n) << 32) / static_cast<uint64_t>(range)) {}
 
 void BoundedKeyOrder::Finish(int32_t* order) {
@@ -355,7 +356,7 @@ void BoundedKeyOrder::Finish(int32_t* order) {
   constexpr int kPositionBits = 7;
   constexpr uint32_t kLastPosition = kMaxKeys - 1;
   static_assert(kMaxKeys == 1 << kPositionBits && kMaxRange <= 1 << (31 - kPositionBits));
-  const int n = count_;
+  const int n = n_;
   for (int b = 0, start = 0; b < buckets_; ++b) {
     const int count = fill_[b];
     fill_[b] = start;

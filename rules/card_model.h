@@ -187,19 +187,19 @@ class BoundedKeyOrder {
   static constexpr int32_t kMaxRange = 1 << 24;
 
   BoundedKeyOrder(int n, int32_t range);
-  // The key of the next position.
-  void Add(int32_t key) {
+  // The key of position i (each of 0..n-1 once).
+  void Set(int i, int32_t key) {
     const uint32_t k = static_cast<uint32_t>(key);
     const int b = buckets_ - 1 - static_cast<int>((k * scale_) >> 32);
-    keys_[count_] = key;
-    bucket_[count_++] = static_cast<uint8_t>(b);
+    keys_[i] = key;
+    bucket_[i] = static_cast<uint8_t>(b);
     ++fill_[b];
   }
-  // The positions 0..n-1 in order, into order (n entries), once all n keys are in.
+  // The positions 0..n-1 in order, into order (n entries), once every key is set.
   void Finish(int32_t* order);
 
  private:
-  int count_ = 0;
+  int n_;
   int buckets_;     // two per key; bucket 0 holds the highest keys
   uint64_t scale_;  // key * scale_ >> 32 = key * buckets_ / range, rounded down
   int32_t keys_[kMaxKeys];

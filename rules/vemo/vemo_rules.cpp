@@ -183,7 +183,7 @@ void CVemoRules::ApplyRoomWaits() {
 void CVemoRules::ShuffleInto(DealCardRecord* cards) {
   IRandomSource& source = Random();
   BoundedKeyOrder byKey(kVemoCardCount, kShuffleKeyRange);
-  for (int id = 0; id < kVemoCardCount; ++id) byKey.Add(DrawBelow(source, kShuffleKeyRange));
+  for (int id = 0; id < kVemoCardCount; ++id) byKey.Set(id, DrawBelow(source, kShuffleKeyRange));
   int32_t deck[kVemoCardCount];  // card ids by their keys, highest first
   byKey.Finish(deck);
   static constexpr auto kDeckRecords = [] {
@@ -206,17 +206,24 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
 void CVemoRules::DealHands() {
   // What DealOneCard does for chair 0, 1, 2, 3 in turn, 25 rounds, and the initial hands, in
   // one pass: each chair's hand in deck order is the order it was dealt in.
+  static constexpr auto kDealtSets = [] {
+    std::array<DeckSet, kVemoChairs> sets{};
+    for (int j = 0; j < kVemoChairs * kVemoHandCards; ++j) sets[j % kVemoChairs].Add(j);
+    return sets;
+  }();
   DealState& deal = table_->deal;
   if (!initialHands_) initialHands_ = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
-  FillMinusOne(initialHands_.get(), kVemoChairs * kVemoMaxHand);
+  for (int chair = 0; chair < kVemoChairs; ++chair) {
+    handSets_[chair] = kDealtSets[chair];
+    int32_t* initial = &initialHands_[chair * kVemoMaxHand];
+    std::fill(initial + kVemoHandCards, initial + kVemoMaxHand, -1);
+  }
   for (int round = 0; round < kVemoHandCards; ++round) {
     for (int chair = 0; chair < kVemoChairs; ++chair) {
-      const int j = round * kVemoChairs + chair;
-      DealCardRecord& rec = deal.cards[j];
+      DealCardRecord& rec = deal.cards[round * kVemoChairs + chair];
       rec.state = CARD_STATE_HAND;
       rec.owner = chair;
       rec.position = 0;
-      handSets_[chair].Add(j);
       ++heldCounts_[chair][rec.cardIndex];
       ++hands_[chair][rec.cardIndex];
       initialHands_[chair * kVemoMaxHand + round] = rec.cardId;
