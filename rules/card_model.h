@@ -171,10 +171,11 @@ inline int NextListed(const int32_t* cards, int from, int end) {
 void SortIntsAsc(int32_t* values, int n);
 void SortByKeyAsc(int32_t* companion, int32_t* keys, int n);
 // Highest key first. Equal keys come out in the order of an exchange sort (for each i, every
-// later entry of a higher key swapped into i), found in O(n log n).
+// later entry of a higher key swapped into i), found by one O(n log n) sort and, for each run
+// of equal keys, one pass over the input.
 void SortByKeyDesc(int32_t* companion, int32_t* keys, int n);
 // The same order for keys in 0..range-1, found in linear expected time by spreading the keys
-// over n buckets (long or out-of-range arrays are sorted as SortByKeyDesc sorts).
+// over buckets (long or out-of-range arrays are sorted as SortByKeyDesc sorts).
 void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range);
 // The positions 0..n-1 of keys in that order, into order (n entries); keys stay as they are.
 void OrderByBoundedKeysDesc(const int32_t* keys, int n, int32_t range, int32_t* order);
