@@ -15,6 +15,8 @@ constexpr int kDefaultOperateTime = 25;
 constexpr int kChairStateMark = 10;
 constexpr int kIdleLimitMs = 30001;
 constexpr int kShuffleKeyRange = 108000;
+static_assert(kVemoCardCount <= BoundedKeyOrder::kMaxKeys &&
+              kShuffleKeyRange <= BoundedKeyOrder::kMaxRange);
 static_assert(kVemoCardCount - kVemoChairs * kVemoHandCards == kVemoBottomCards,
               "the cards left after the deal are the bottom");
 
