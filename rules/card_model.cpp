@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -357,10 +358,17 @@ void BoundedKeyOrder::Finish(int32_t* order) {
   constexpr uint32_t kLastPosition = kMaxKeys - 1;
   static_assert(kMaxKeys == 1 << kPositionBits && kMaxRange <= 1 << (31 - kPositionBits));
   const int n = n_;
-  for (int b = 0, start = 0; b < buckets_; ++b) {
-    const int count = fill_[b];
-    fill_[b] = start;
-    start += count;
+  // Where each bucket starts, eight buckets a word: times 0x0101..01 each byte gets the sum of
+  // the counts up to it (no sum passes kMaxKeys, so no byte carries into the next).
+  constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+  uint64_t start = 0;  // keys in the buckets before the word, in every byte
+  for (int b = 0; b < buckets_; b += 8) {
+    uint64_t counts;
+    std::memcpy(&counts, fill_ + b, sizeof counts);
+    const uint64_t upTo = counts * kEveryByte;
+    const uint64_t before = start + upTo - counts;
+    std::memcpy(fill_ + b, &before, sizeof before);
+    start += (upTo >> 56) * kEveryByte;
   }
   // In bucket order, then one insertion pass, in which only words of one bucket move and
   // equal keys meet as neighbours.

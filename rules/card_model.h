@@ -205,7 +205,8 @@ class BoundedKeyOrder {
   uint64_t scale_;  // key * scale_ >> 32 = key * buckets_ / range, rounded down
   int32_t keys_[kMaxKeys];
   uint8_t bucket_[kMaxKeys];
-  int fill_[2 * kMaxKeys] = {};
+  // Keys per bucket (at most kMaxKeys, so one byte each), then where each bucket starts.
+  alignas(8) uint8_t fill_[2 * kMaxKeys] = {};
 };
 // Every entry of list that is not -1 and occurs in other becomes -1; returns how many.
 int RemoveListedCards(int32_t* list, const int32_t* other, int n);
