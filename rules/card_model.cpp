@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -234,6 +235,21 @@ void SortByKeyAsc(int32_t* companion, int32_t* keys, int n) {
 
 namespace {
 
+// n entries on the stack for arrays of a hand or a deck, else on the heap.
+template <typename T>
+class Scratch {
+ public:
+  explicit Scratch(int n) {
+    if (n > kOnStack) heap_.resize(static_cast<size_t>(n));
+  }
+  T* data() { return heap_.empty() ? stack_ : heap_.data(); }
+
+ private:
+  static constexpr int kOnStack = 128;
+  T stack_[kOnStack];
+  std::vector<T> heap_;
+};
+
 // The exchange sort whose order of equal keys callers rely on.
 void ExchangeSortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   for (int i = 0; i < n; ++i) {
@@ -250,82 +266,137 @@ void ExchangeSortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   }
 }
 
+// order holds the positions 0..n-1 by key, highest first, equal keys by position. Each run of
+// equal keys is put in the order the exchange sort leaves it, which depends only on where the
+// higher keys stand: walking the input from the run's first entry, each equal key joins the
+// back of a queue and each higher key moves the queue's front to its back; the queue is then
+// the run's order.
+void OrderEqualKeysAsExchanged(const int32_t* keys, int n, int32_t* order) {
+  Scratch<int32_t> queue(n);  // each input entry adds at most one place
+  for (int a = 0; a < n;) {
+    const int32_t key = keys[order[a]];
+    int b = a + 1;
+    while (b < n && keys[order[b]] == key) ++b;
+    if (b - a > 1) {
+      int32_t* q = queue.data();
+      int head = 0, tail = 0;
+      for (int i = order[a]; i < n; ++i) {
+        if (keys[i] == key) {
+          q[tail++] = i;
+        } else if (keys[i] > key) {
+          q[tail++] = q[head++];
+        }
+      }
+      std::copy(q + head, q + tail, order + a);
+    }
+    a = b;
+  }
+}
+
+// Puts companion and keys into the order of positions given.
+void ApplyOrder(int32_t* companion, int32_t* keys, const int32_t* order, int n) {
+  Scratch<int32_t> oldKeys(n), oldItems(n);
+  std::copy(keys, keys + n, oldKeys.data());
+  std::copy(companion, companion + n, oldItems.data());
+  for (int k = 0; k < n; ++k) {
+    keys[k] = oldKeys.data()[order[k]];
+    companion[k] = oldItems.data()[order[k]];
+  }
+}
+
+// The positions of keys in the exchange sort's order, in O(n log n).
+void OrderByKeyDesc(const int32_t* keys, int n, int32_t* order) {
+  // (key, complement of position) in one word: one sort orders by key, then by position.
+  Scratch<int64_t> packed(n);
+  int64_t* p = packed.data();
+  for (int i = 0; i < n; ++i) {
+    p[i] = static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(keys[i])) << 32 |
+                                static_cast<uint32_t>(~i));
+  }
+  std::sort(p, p + n, std::greater<int64_t>());
+  bool equalKeys = false;
+  for (int k = 0; k < n; ++k) {
+    order[k] = ~static_cast<int32_t>(static_cast<uint32_t>(p[k]));
+    equalKeys = equalKeys || (k > 0 && (p[k] >> 32) == (p[k - 1] >> 32));
+  }
+  if (equalKeys) OrderEqualKeysAsExchanged(keys, n, order);
+}
+
 }  // namespace
 
-// Distinct keys have one descending order, found in O(n log n) on (key, item) packed into one
-// word; equal keys (rare for long arrays) leave the order to the exchange sort.
 void SortByKeyDesc(int32_t* companion, int32_t* keys, int n) {
   constexpr int kShortArray = 16;
-  constexpr int kOnStack = 128;
   if (n <= kShortArray) {
     ExchangeSortByKeyDesc(companion, keys, n);
     return;
   }
-  int64_t onStack[kOnStack];
-  std::vector<int64_t> onHeap;
-  if (n > kOnStack) onHeap.resize(static_cast<size_t>(n));
-  int64_t* packed = n > kOnStack ? onHeap.data() : onStack;
+  Scratch<int32_t> order(n);
+  OrderByKeyDesc(keys, n, order.data());
+  ApplyOrder(companion, keys, order.data(), n);
+}
+
+void OrderByBoundedKeysDesc(const int32_t* keys, int n, int32_t range, int32_t* order) {
+  bool bounded = n <= BoundedKeyOrder::kMaxKeys && range > 0 && range <= BoundedKeyOrder::kMaxRange;
+  for (int i = 0; bounded && i < n; ++i) bounded = keys[i] >= 0 && keys[i] < range;
+  if (!bounded) {
+    OrderByKeyDesc(keys, n, order);
+    return;
+  }
+  BoundedKeyOrder byKey(n, range);
+  for (int i = 0; i < n; ++i) byKey.Set(i, keys[i]);
+  byKey.Finish(order);
+}
+
+BoundedKeyOrder::BoundedKeyOrder(int n, int32_t range)
+    : n_(n),
+      buckets_(2 * n),
+      scale_((static_cast<uint64_t>(2 * n) << 32) / static_cast<uint64_t>(range)) {}
+
+void BoundedKeyOrder::Finish(int32_t* order) {
+  // One word per key, key << 7 | (127 - position): words order by key, then by position.
+  constexpr int kPositionBits = 7;
+  constexpr uint32_t kLastPosition = kMaxKeys - 1;
+  static_assert(kMaxKeys == 1 << kPositionBits && kMaxRange <= 1 << (31 - kPositionBits));
+  const int n = n_;
+  // Where each bucket starts, eight buckets a word: times 0x0101..01 each byte gets the sum of
+  // the counts up to it (no sum passes kMaxKeys, so no byte carries into the next).
+  constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+  uint64_t start = 0;  // keys in the buckets before the word, in every byte
+  for (int b = 0; b < buckets_; b += 8) {
+    uint64_t counts;
+    std::memcpy(&counts, fill_ + b, sizeof counts);
+    const uint64_t upTo = counts * kEveryByte;
+    const uint64_t before = start + upTo - counts;
+    std::memcpy(fill_ + b, &before, sizeof before);
+    start += (upTo >> 56) * kEveryByte;
+  }
+  // In bucket order, then one insertion pass, in which only words of one bucket move and
+  // equal keys meet as neighbours.
+  uint32_t slots[kMaxKeys + 1];
+  slots[0] = ~0u;  // above every word: the insertion stops there
+  uint32_t* words = slots + 1;
   for (int i = 0; i < n; ++i) {
-    packed[i] = static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(keys[i])) << 32 |
-                                     static_cast<uint32_t>(companion[i]));
+    words[fill_[bucket_[i]]++] = static_cast<uint32_t>(keys_[i]) << kPositionBits |
+                                 (kLastPosition - static_cast<uint32_t>(i));
   }
-  std::sort(packed, packed + n, std::greater<int64_t>());
-  for (int i = 1; i < n; ++i) {
-    if ((packed[i] >> 32) == (packed[i - 1] >> 32)) {
-      ExchangeSortByKeyDesc(companion, keys, n);
-      return;
-    }
+  bool equalKeys = false;
+  for (int k = 1; k < n; ++k) {
+    const uint32_t word = words[k];
+    int at = k;
+    for (; words[at - 1] < word; --at) words[at] = words[at - 1];
+    words[at] = word;
+    equalKeys |= words[at - 1] >> kPositionBits == word >> kPositionBits;
   }
-  for (int i = 0; i < n; ++i) {
-    keys[i] = static_cast<int32_t>(packed[i] >> 32);
-    companion[i] = static_cast<int32_t>(static_cast<uint32_t>(packed[i]));
+  for (int k = 0; k < n; ++k) {
+    order[k] = static_cast<int32_t>(kLastPosition - (words[k] & kLastPosition));
   }
+  if (equalKeys) OrderEqualKeysAsExchanged(keys_, n, order);
 }
 
 void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range) {
-  constexpr int kShortArray = 16;
-  constexpr int kMaxItems = 128;
-  if (n <= kShortArray || n > kMaxItems || range <= 0) {
-    SortByKeyDesc(companion, keys, n);
-    return;
-  }
-  // Spread over n buckets by key, highest first, then one insertion pass: only keys of one
-  // bucket are out of order, and every pair of equal keys meets there as neighbours.
-  const uint64_t scale = (static_cast<uint64_t>(n) << 32) / static_cast<uint64_t>(range);
-  int fill[kMaxItems + 1] = {};
-  uint8_t bucket[kMaxItems];
-  for (int i = 0; i < n; ++i) {
-    if (keys[i] < 0 || keys[i] >= range) {
-      SortByKeyDesc(companion, keys, n);
-      return;
-    }
-    // key * n / range, rounded down, without a division; bucket 0 for the highest keys
-    bucket[i] = static_cast<uint8_t>(n - 1 - ((static_cast<uint64_t>(keys[i]) * scale) >> 32));
-    ++fill[bucket[i] + 1];
-  }
-  for (int b = 0; b < n; ++b) fill[b + 1] += fill[b];
-  int32_t sortedKeys[kMaxItems], sortedItems[kMaxItems];
-  for (int i = 0; i < n; ++i) {
-    const int at = fill[bucket[i]]++;
-    sortedKeys[at] = keys[i];
-    sortedItems[at] = companion[i];
-  }
-  for (int i = 1; i < n; ++i) {
-    const int32_t key = sortedKeys[i], item = sortedItems[i];
-    int j = i;
-    for (; j > 0 && sortedKeys[j - 1] <= key; --j) {
-      if (sortedKeys[j - 1] == key) {
-        ExchangeSortByKeyDesc(companion, keys, n);
-        return;
-      }
-      sortedKeys[j] = sortedKeys[j - 1];
-      sortedItems[j] = sortedItems[j - 1];
-    }
-    sortedKeys[j] = key;
-    sortedItems[j] = item;
-  }
-  std::copy(sortedKeys, sortedKeys + n, keys);
-  std::copy(sortedItems, sortedItems + n, companion);
+  Scratch<int32_t> order(n);
+  OrderByBoundedKeysDesc(keys, n, range, order.data());
+  ApplyOrder(companion, keys, order.data(), n);
 }
 
 int RemoveListedCards(int32_t* list, const int32_t* other, int n) {

@@ -170,9 +170,43 @@ inline int NextListed(const int32_t* cards, int from, int end) {
 
 void SortIntsAsc(int32_t* values, int n);
 void SortByKeyAsc(int32_t* companion, int32_t* keys, int n);
+// Highest key first. Equal keys come out in the order of an exchange sort (for each i, every
+// later entry of a higher key swapped into i), found by one O(n log n) sort and, for each run
+// of equal keys, one pass over the input.
 void SortByKeyDesc(int32_t* companion, int32_t* keys, int n);
-// The same order as SortByKeyDesc for keys in 0..range-1, found in linear expected time by
-// spreading the keys over n buckets (short or out-of-range arrays go to SortByKeyDesc).
+// The same order for keys in 0..range-1, found in linear expected time by spreading the keys
+// over buckets (long or out-of-range arrays are sorted as SortByKeyDesc sorts).
 void SortBoundedKeysDesc(int32_t* companion, int32_t* keys, int n, int32_t range);
+// The positions 0..n-1 of keys in that order, into order (n entries); keys stay as they are.
+void OrderByBoundedKeysDesc(const int32_t* keys, int n, int32_t range, int32_t* order);
+
+// That order for keys given one at a time (a shuffle spreads its draws over the buckets as it
+// makes them): at most kMaxKeys keys in 0..range-1, range at most kMaxRange.
+class BoundedKeyOrder {
+ public:
+  static constexpr int kMaxKeys = 128;
+  static constexpr int32_t kMaxRange = 1 << 24;
+
+  BoundedKeyOrder(int n, int32_t range);
+  // The key of position i (each of 0..n-1 once).
+  void Set(int i, int32_t key) {
+    const uint32_t k = static_cast<uint32_t>(key);
+    const int b = buckets_ - 1 - static_cast<int>((k * scale_) >> 32);
+    keys_[i] = key;
+    bucket_[i] = static_cast<uint8_t>(b);
+    ++fill_[b];
+  }
+  // The positions 0..n-1 in order, into order (n entries), once every key is set.
+  void Finish(int32_t* order);
+
+ private:
+  int n_;
+  int buckets_;     // two per key; bucket 0 holds the highest keys
+  uint64_t scale_;  // key * scale_ >> 32 = key * buckets_ / range, rounded down
+  int32_t keys_[kMaxKeys];
+  uint8_t bucket_[kMaxKeys];
+  // Keys per bucket (at most kMaxKeys, so one byte each), then where each bucket starts.
+  alignas(8) uint8_t fill_[2 * kMaxKeys] = {};
+};
 // Every entry of list that is not -1 and occurs in other becomes -1; returns how many.
 int RemoveListedCards(int32_t* list, const int32_t* other, int n);

@@ -266,6 +266,38 @@ TEST(RulesCardArrays, LongSortsByKeyDescKeepTheExchangeOrder) {
   }
 }
 
+// Arrays full of equal keys (few distinct values, some out of the bounded range, short and
+// long ones): every sort gives the exchange order, and the order of positions matches it.
+TEST(RulesCardArrays, EqualKeysComeOutInTheExchangeOrder) {
+  SeededRandomSource source(11);
+  for (int round = 0; round < 2000; ++round) {
+    const int n = 1 + DrawBelow(source, round % 10 == 0 ? 300 : 130);
+    const int32_t range = 1 + DrawBelow(source, round % 3 == 0 ? 4 : 2 * n);
+    std::vector<int32_t> keys(n), items(n);
+    for (int i = 0; i < n; ++i) {
+      keys[i] = DrawBelow(source, range);
+      items[i] = 1000 + i;
+    }
+    if (round % 7 == 0) keys[DrawBelow(source, n)] = range;  // outside 0..range-1
+    std::vector<int32_t> expectedItems = items, expectedKeys = keys;
+    ExchangeSortDesc(expectedItems, expectedKeys);
+    for (const bool bounded : {false, true}) {
+      std::vector<int32_t> gotItems = items, gotKeys = keys;
+      if (bounded) {
+        SortBoundedKeysDesc(gotItems.data(), gotKeys.data(), n, range);
+      } else {
+        SortByKeyDesc(gotItems.data(), gotKeys.data(), n);
+      }
+      ASSERT_EQ(gotItems, expectedItems) << "round " << round << " bounded " << bounded;
+      ASSERT_EQ(gotKeys, expectedKeys) << "round " << round << " bounded " << bounded;
+    }
+    std::vector<int32_t> order(n);
+    OrderByBoundedKeysDesc(keys.data(), n, range, order.data());
+    for (int k = 0; k < n; ++k) order[k] += 1000;
+    ASSERT_EQ(order, expectedItems) << "round " << round;
+  }
+}
+
 TEST(RulesTrickCards, MemberCardOperations) {
   TestTrickRules r;
   EXPECT_EQ(r.GetCardIndex(Card(2, 11, 1)), Ix(2, 11));

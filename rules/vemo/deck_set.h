@@ -8,7 +8,7 @@ class DeckSet {
  public:
   static constexpr int kPositions = 128;
 
-  void Add(int j) { words_[j >> 6] |= Bit(j); }
+  constexpr void Add(int j) { words_[j >> 6] |= Bit(j); }
   void Remove(int j) { words_[j >> 6] &= ~Bit(j); }
   bool Has(int j) const { return (words_[j >> 6] & Bit(j)) != 0; }
   bool Empty() const { return (words_[0] | words_[1]) == 0; }

@@ -15,6 +15,10 @@ constexpr int kDefaultOperateTime = 25;
 constexpr int kChairStateMark = 10;
 constexpr int kIdleLimitMs = 30001;
 constexpr int kShuffleKeyRange = 108000;
+static_assert(kVemoCardCount <= BoundedKeyOrder::kMaxKeys &&
+              kShuffleKeyRange <= BoundedKeyOrder::kMaxRange);
+static_assert(kVemoCardCount - kVemoChairs * kVemoHandCards == kVemoBottomCards,
+              "the cards left after the deal are the bottom");
 
 }  // namespace
 
@@ -179,14 +183,11 @@ void CVemoRules::ApplyRoomWaits() {
 }
 
 void CVemoRules::ShuffleInto(DealCardRecord* cards) {
-  int32_t ids[kVemoCardCount];
-  int32_t keys[kVemoCardCount];
   IRandomSource& source = Random();
-  for (int id = 0; id < kVemoCardCount; ++id) {
-    ids[id] = id;
-    keys[id] = DrawBelow(source, kShuffleKeyRange);
-  }
-  SortBoundedKeysDesc(ids, keys, kVemoCardCount, kShuffleKeyRange);
+  BoundedKeyOrder byKey(kVemoCardCount, kShuffleKeyRange);
+  for (int id = 0; id < kVemoCardCount; ++id) byKey.Set(id, DrawBelow(source, kShuffleKeyRange));
+  int32_t deck[kVemoCardCount];  // card ids by their keys, highest first
+  byKey.Finish(deck);
   static constexpr auto kDeckRecords = [] {
     std::array<DealCardRecord, kVemoCardCount> records{};
     for (int card = 0; card < kVemoCardCount; ++card) {
@@ -196,7 +197,7 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
     return records;
   }();
   for (int j = 0; j < kVemoCardCount; ++j) {
-    const CardId card = ids[j];
+    const CardId card = deck[j];
     cards[j] = kDeckRecords[card];
     cards[j].position = j;
     recordOf_[card] = j;
@@ -205,15 +206,32 @@ void CVemoRules::ShuffleInto(DealCardRecord* cards) {
 }
 
 void CVemoRules::DealHands() {
-  // What DealOneCard does for chair 0, 1, 2, 3 in turn, 25 rounds, in one pass.
+  // What DealOneCard does for chair 0, 1, 2, 3 in turn, 25 rounds, and the initial hands, in
+  // one pass: each chair's hand in deck order is the order it was dealt in.
+  static constexpr auto kDealtSets = [] {
+    std::array<DeckSet, kVemoChairs> sets{};
+    for (int j = 0; j < kVemoChairs * kVemoHandCards; ++j) sets[j % kVemoChairs].Add(j);
+    return sets;
+  }();
   DealState& deal = table_->deal;
-  for (int j = 0; j < kVemoChairs * kVemoHandCards; ++j) {
-    const int chair = j % kVemoChairs;
-    DealCardRecord& rec = deal.cards[j];
-    PlaceCard(rec, CARD_STATE_HAND, chair);
-    rec.position = 0;
-    ++hands_[chair][rec.cardIndex];
+  if (!initialHands_) initialHands_ = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
+  for (int chair = 0; chair < kVemoChairs; ++chair) {
+    handSets_[chair] = kDealtSets[chair];
+    int32_t* initial = &initialHands_[chair * kVemoMaxHand];
+    std::fill(initial + kVemoHandCards, initial + kVemoMaxHand, -1);
   }
+  for (int round = 0; round < kVemoHandCards; ++round) {
+    for (int chair = 0; chair < kVemoChairs; ++chair) {
+      DealCardRecord& rec = deal.cards[round * kVemoChairs + chair];
+      rec.state = CARD_STATE_HAND;
+      rec.owner = chair;
+      rec.position = 0;
+      ++heldCounts_[chair][rec.cardIndex];
+      ++hands_[chair][rec.cardIndex];
+      initialHands_[chair * kVemoMaxHand + round] = rec.cardId;
+    }
+  }
+  ++handMoves_;
   deal.dealtCount = kVemoChairs * kVemoHandCards;
 }
 
@@ -235,22 +253,13 @@ int CVemoRules::StartDeal() {
   std::memset(hands_, 0, sizeof hands_);
   ShuffleInto(deal.cards);
   DealHands();
-  FillMinusOne(bottom_, kBottomSlots);
-  if (kVemoCardCount - deal.dealtCount >= kVemoBottomCards) {
-    for (int k = 0; k < kVemoBottomCards; ++k) {
-      DealCardRecord& rec = deal.cards[deal.dealtCount + k];
-      PlaceCard(rec, CARD_STATE_BOTTOM, rec.owner);
-      rec.position = k;
-      bottom_[k] = rec.cardId;
-    }
+  for (int k = 0; k < kVemoBottomCards; ++k) {
+    DealCardRecord& rec = deal.cards[deal.dealtCount + k];
+    rec.state = CARD_STATE_BOTTOM;
+    rec.position = k;
+    bottom_[k] = rec.cardId;
   }
-
-  // Each chair's hand in deck order is the order it was dealt in.
-  if (!initialHands_) initialHands_ = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
-  FillMinusOne(initialHands_.get(), kVemoChairs * kVemoMaxHand);
-  for (int j = 0; j < deal.dealtCount; ++j) {
-    initialHands_[j % kVemoChairs * kVemoMaxHand + j / kVemoChairs] = deal.cards[j].cardId;
-  }
+  std::fill(bottom_ + kVemoBottomCards, bottom_ + kBottomSlots, -1);
   SetCurrentChairTimed(banker_, table_->head.auctionWait + 2);
   return 1;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -241,6 +243,113 @@ TEST_F(VemoStart, ASeededDealIsReproducibleAndDealsTwentyFiveEachAndEight) {
   EXPECT_EQ(decks[0], decks[1]);
   EXPECT_NE(decks[0], decks[2]);
   EXPECT_EQ(std::set<CardId>(decks[0].begin(), decks[0].end()).size(), 108u);
+}
+
+// The process-wide source of a deal: a seeded generator whose draws, when distinct > 0, are
+// cut down to that many values (so the shuffle's keys are often equal); it keeps every draw.
+class KeptDrawSource : public IRandomSource {
+ public:
+  KeptDrawSource(uint64_t seed, uint32_t distinct) : inner_(seed), distinct_(distinct) {}
+  uint32_t NextU32() override {
+    uint32_t v = inner_.NextU32();
+    if (distinct_ > 0) v = v % distinct_ * (UINT32_MAX / distinct_);
+    drawn.push_back(v);
+    return v;
+  }
+  std::vector<uint32_t> drawn;
+
+ private:
+  SeededRandomSource inner_;
+  uint32_t distinct_;
+};
+
+// The deal as its steps describe it, on a rules object that started the same deal: a key per
+// card id from the last 108 draws, ids ordered by key with the exchange sort, the records in
+// deck order, DealOneCard 25 rounds of chairs 0..3, then the 8 bottom cards.
+void DealStepByStep(CVemoRules& rules, const std::vector<uint32_t>& drawn) {
+  ASSERT_GE(drawn.size(), 108u);
+  int32_t ids[108], keys[108];
+  for (int id = 0; id < 108; ++id) {
+    ids[id] = id;
+    keys[id] = static_cast<int32_t>(uint64_t{drawn[drawn.size() - 108 + id]} * 108000 >> 32);
+  }
+  for (int i = 0; i < 107; ++i) {
+    for (int j = i + 1; j < 108; ++j) {
+      if (keys[i] < keys[j]) {
+        std::swap(keys[i], keys[j]);
+        std::swap(ids[i], ids[j]);
+      }
+    }
+  }
+  DealState& deal = *rules.GetDealState();
+  for (int j = 0; j < 108; ++j) {
+    const CardId id = ids[j];
+    deal.cards[j] = DealCardRecord{
+        id, VemoIndexOf(id), VemoSuitOf(id), VemoValueOf(id), CARD_STATE_DECK, -1, j, 0};
+  }
+  deal.dealtCount = 0;
+  for (int chair = 0; chair < 4; ++chair) std::fill_n(rules.GetHand(chair), kCardCountsLength, 0);
+  rules.SyncCardRecords();
+  for (int round = 0; round < 25; ++round) {
+    for (int chair = 0; chair < 4; ++chair) ASSERT_NE(rules.DealOneCard(chair), -1);
+  }
+  std::fill_n(rules.GetBottomCards(), kBottomSlots, -1);
+  for (int k = 0; k < 8; ++k) {
+    ASSERT_EQ(rules.SetCardState(ids[100 + k], -1, CARD_STATE_BOTTOM), 1);
+    deal.cards[100 + k].position = k;
+    rules.GetBottomCards()[k] = ids[100 + k];
+  }
+}
+
+// Plain draws and draws with many equal keys: the deal start leaves the same table state,
+// hands, counts, bottom and initial hands as its steps one by one, from the same 108 draws.
+TEST_F(VemoStart, ADealIsTheOneItsStepsGiveEvenWithEqualKeys) {
+  for (const uint32_t distinct : {0u, 40u, 2000u, 60000u}) {
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+      KeptDrawSource sourceA(seed, distinct), sourceB(seed, distinct);
+      CVemoRules a, b;
+      Seat(a);
+      Seat(b);
+      {
+        ScopedRandomSource use(sourceA);
+        a.StartDeal();
+      }
+      {
+        ScopedRandomSource use(sourceB);
+        b.StartDeal();
+      }
+      ASSERT_EQ(sourceA.drawn.size(), 108u) << "one draw per card, nothing else";
+      DealStepByStep(b, sourceB.drawn);
+      const std::string where =
+          "distinct " + std::to_string(distinct) + " seed " + std::to_string(seed);
+      EXPECT_EQ(std::memcmp(a.GetTableState(), b.GetTableState(), sizeof(TableStateBlock)), 0)
+          << where;
+      EXPECT_TRUE(
+          std::equal(a.GetBottomCards(), a.GetBottomCards() + kBottomSlots, b.GetBottomCards()))
+          << where;
+      for (int chair = 0; chair < 4; ++chair) {
+        EXPECT_TRUE(
+            std::equal(a.GetHand(chair), a.GetHand(chair) + kCardCountsLength, b.GetHand(chair)))
+            << where;
+        EXPECT_TRUE(std::equal(a.GetHeldCounts(chair), a.GetHeldCounts(chair) + kCardCountsLength,
+                               b.GetHeldCounts(chair)))
+            << where;
+        CardId handA[kVemoMaxHand], handB[kVemoMaxHand];
+        std::fill_n(handB, kVemoMaxHand, -1);
+        EXPECT_EQ(a.GetHandCards(chair, handA), 25) << where;
+        EXPECT_EQ(b.GetHandCards(chair, handB), 25) << where;
+        EXPECT_TRUE(std::equal(handB, handB + kVemoMaxHand, a.GetInitialHands() + chair * 33))
+            << where;
+        EXPECT_EQ(a.GetFirstHandCard(chair), b.GetFirstHandCard(chair)) << where;
+        EXPECT_EQ(a.GetLowestHandCard(chair), b.GetLowestHandCard(chair)) << where;
+      }
+      for (CardId id = 0; id < 108; ++id) {
+        EXPECT_EQ(a.FindCardRecord(id) - a.GetDealState()->cards,
+                  b.FindCardRecord(id) - b.GetDealState()->cards)
+            << where;
+      }
+    }
+  }
 }
 
 TEST_F(VemoStart, TheFirstDealIsOpenAndHasNoTribute) {
