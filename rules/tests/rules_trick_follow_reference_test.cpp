@@ -55,14 +55,7 @@ TEST(RulesFollowReference, SameAnswersOnRandomFollows) {
                                               f.trump, f.level));
         EXPECT_EQ(0, std::memcmp(fillA, fillB, sizeof fillA));
 
-        CardCounts restA, restB;
-        std::memcpy(restA, f.handCounts, sizeof restA);
-        std::memcpy(restB, f.handCounts, sizeof restB);
-        GroupLists listsA, listsB;
-        fast.DecomposeHand(restA, f.ledSuit, listsA, f.trump, f.level);
-        plain.DecomposeHand(restB, f.ledSuit, listsB, f.trump, f.level);
-        EXPECT_TRUE(SameLists(listsA, listsB));
-        EXPECT_EQ(0, std::memcmp(restA, restB, sizeof restA));
+        EXPECT_TRUE(SameDecomposition(fast, plain, f));
 
         std::vector<CardId> outA(RandomFollow::kHandSlots), outB(RandomFollow::kHandSlots);
         for (int prefer = 0; prefer <= 1; ++prefer) {

@@ -342,4 +342,17 @@ inline bool SameLists(const GroupLists& a, const GroupLists& b) {
   return true;
 }
 
+// Whether both rules objects take the hand's led suit apart into the same lists and leave the
+// same counts behind.
+template <typename Fast, typename Plain>
+bool SameDecomposition(Fast& fast, Plain& plain, const RandomFollow& f) {
+  CardCounts restA, restB;
+  std::memcpy(restA, f.handCounts, sizeof restA);
+  std::memcpy(restB, f.handCounts, sizeof restB);
+  GroupLists listsA, listsB;
+  fast.DecomposeHand(restA, f.ledSuit, listsA, f.trump, f.level);
+  plain.DecomposeHand(restB, f.ledSuit, listsB, f.trump, f.level);
+  return SameLists(listsA, listsB) && std::memcmp(restA, restB, sizeof restA) == 0;
+}
+
 }  // namespace rulestest

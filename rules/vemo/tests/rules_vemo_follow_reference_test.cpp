@@ -14,7 +14,7 @@ namespace {
 using rulestest::MakeRandomFollow;
 using rulestest::RandomFollow;
 using rulestest::ReferenceFollowRules;
-using rulestest::SameLists;
+using rulestest::SameDecomposition;
 
 TEST(VemoFollowReference, SameAnswersOnRandomFollows) {
   constexpr int kCasesPerRules = 3000;
@@ -43,14 +43,7 @@ TEST(VemoFollowReference, SameAnswersOnRandomFollows) {
                                          1, f.trump, f.level));
       EXPECT_EQ(0, std::memcmp(fillA, fillB, sizeof fillA));
 
-      CardCounts restA, restB;
-      std::memcpy(restA, f.handCounts, sizeof restA);
-      std::memcpy(restB, f.handCounts, sizeof restB);
-      GroupLists listsA, listsB;
-      fast.DecomposeHand(restA, f.ledSuit, listsA, f.trump, f.level);
-      plain.DecomposeHand(restB, f.ledSuit, listsB, f.trump, f.level);
-      EXPECT_TRUE(SameLists(listsA, listsB));
-      EXPECT_EQ(0, std::memcmp(restA, restB, sizeof restA));
+      EXPECT_TRUE(SameDecomposition(fast, plain, f));
 
       std::vector<CardId> outA(RandomFollow::kHandSlots), outB(RandomFollow::kHandSlots);
       fast.SelectFollowCards(f.hand.data(), RandomFollow::kHandSlots, outA.data(), f.ledSuit,
