@@ -112,14 +112,7 @@ int CVemoRules::CheckValidPlay(int chair, const PlayGroup& play, CardId* out) {
   const DealState& deal = table_->deal;
 
   if (deal.trickPlayCount > 0) {
-    // The follow check on the counts of the chair's hand, as the rules keep them.
-    const int32_t* held = heldCounts_[chair];
-    const PlayGroup& lead = deal.plays[0];
-    if (!CheckFollowCounts(held, CountSuitCards(held, deal.ledSuit, trump_, level_), play.cards,
-                           play.cardCount, deal.ledSuit, lead.cardCount, lead.cards, trump_,
-                           level_)) {
-      return 0;
-    }
+    if (!CheckFollowOfTrick(chair, play)) return 0;
   } else if (checked_.type == PLAY_MIXED) {
     if (!(options_ & RULE_OPT_THROW)) return 0;
     CardCounts thrown = {};
@@ -135,6 +128,68 @@ int CVemoRules::CheckValidPlay(int chair, const PlayGroup& play, CardId* out) {
   }
   std::copy(play.cards, play.cards + kMaxPlayCards, out);
   return 1;
+}
+
+const CVemoRules::TrickLead& CVemoRules::LeadOfTrick() {
+  const DealState& deal = table_->deal;
+  TrickLead& lead = trickLead_;
+  const PlayGroup& play = deal.plays[0];
+  // What is kept depends on the lead's listed cards only.
+  if (lead.suit == deal.ledSuit && lead.trump == trump_ && lead.level == level_ &&
+      lead.options == options_ && lead.play.cardCount == play.cardCount && play.cardCount >= 0 &&
+      play.cardCount <= kMaxPlayCards &&
+      std::equal(play.cards, play.cards + play.cardCount, lead.play.cards)) {
+    return lead;
+  }
+  lead.play = play;
+  lead.suit = deal.ledSuit;
+  lead.trump = trump_;
+  lead.level = level_;
+  lead.options = options_;
+  std::memset(lead.counts, 0, sizeof lead.counts);
+  const int cards =
+      TallyVemoCards(lead.play.cards, std::clamp(play.cardCount, 0, kMaxPlayCards), lead.counts);
+  lead.grouped = false;
+  if (lead.suit >= 0 && lead.suit <= SUIT_JOKER) {
+    for (int k = 0; k < suitIndexCount_[lead.suit]; ++k) {
+      lead.grouped |= lead.counts[suitIndexes_[lead.suit][k]] >= 2;
+    }
+  }
+  lead.onePair = lead.grouped && cards == 2;
+  return lead;
+}
+
+int CVemoRules::CheckFollowOfTrick(int chair, const PlayGroup& play) {
+  const DealState& deal = table_->deal;
+  const PlayGroup& lead = deal.plays[0];
+  const int suit = deal.ledSuit;
+  const int32_t* held = heldCounts_[chair];
+  if (trump_ != infoTrump_ || level_ != infoLevel_ || suit < 0 || suit > SUIT_JOKER) {
+    return CheckFollowCounts(held, CountSuitCards(held, suit, trump_, level_), play.cards,
+                             play.cardCount, suit, lead.cardCount, lead.cards, trump_, level_);
+  }
+  if (play.cardCount != lead.cardCount) return 0;
+  // The led suit's cards and pairs (two packs: no face has more) in the hand and in the play.
+  const int32_t* played = checked_.counts;
+  int heldCards = 0, playedCards = 0;
+  bool heldPair = false, playedPair = false;
+  for (int k = 0; k < suitIndexCount_[suit]; ++k) {
+    const int i = suitIndexes_[suit][k];
+    heldCards += held[i];
+    playedCards += played[i];
+    heldPair |= held[i] >= 2;
+    playedPair |= played[i] >= 2;
+  }
+  if (playedCards != std::min(heldCards, lead.cardCount)) return 0;
+  if (!(options_ & RULE_OPT_FOLLOW_PATTERN)) return 1;
+  // Once the suit is followed, the pattern asks more only when both the lead and the hand hold
+  // a pair of the suit; a lead of one pair asks for a pair.
+  const TrickLead& led = LeadOfTrick();
+  if (!led.grouped || !heldPair) return 1;
+  if (led.onePair) return playedPair;
+  CardCounts playCounts;
+  std::memcpy(playCounts, played, sizeof playCounts);
+  return CompareDecompositions(led.counts, suit, held, playCounts, 0, trump_, level_);
 }
 
 int CVemoRules::JudgeThrow(const CardId* cards, int thrower, CardId* forced) {

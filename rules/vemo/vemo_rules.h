@@ -308,18 +308,28 @@ class CVemoRules : public CTrickRules {
       handSets_[rec.owner].Remove(position);
       if (IsVemoCard(rec.cardId)) --heldCounts_[rec.owner][VemoIndexOf(rec.cardId)];
     }
+    if (DeckSet* set = StateSet(rec.state)) set->Remove(position);
     rec.state = state;
     rec.owner = owner;
     if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) {
       handSets_[owner].Add(position);
       if (IsVemoCard(rec.cardId)) ++heldCounts_[owner][VemoIndexOf(rec.cardId)];
     }
+    if (DeckSet* set = StateSet(state)) set->Add(position);
     ++handMoves_;
   }
   void ClearHandSets() {
     ++handMoves_;
     for (DeckSet& set : handSets_) set.Clear();
     std::memset(heldCounts_, 0, sizeof heldCounts_);
+    playedSet_.Clear();
+    lastTrickSet_.Clear();
+  }
+  // The records in state 2 (played or shown) and in state 3 (the last trick); none for another
+  // state.
+  DeckSet* StateSet(int state) {
+    if (state == CARD_STATE_PLAYED) return &playedSet_;
+    return state == CARD_STATE_LAST_TRICK ? &lastTrickSet_ : nullptr;
   }
   // The hand set of a chair 0..3, none for another chair (whose cards a scan finds).
   const DeckSet* HandSet(int chair) const {
@@ -358,7 +368,23 @@ class CVemoRules : public CTrickRules {
     CardCounts counts = {};
     CardCounts hands[kVemoChairs] = {};  // for a throw, whose answer depends on every hand
   };
+  // The current trick's lead as the follow check reads it, kept while the lead, the led suit,
+  // the trump and the level are those it was made from.
+  struct TrickLead {
+    PlayGroup play = {};
+    int suit = -2;
+    int trump = -2;
+    int level = -1;
+    int32_t options = 0;
+    CardCounts counts = {};
+    bool grouped = false;  // holds two cards of one face of the led suit
+    bool onePair = false;  // is just such a pair
+  };
   int CheckValidPlay(int chair, const PlayGroup& play, CardId* out);
+  const TrickLead& LeadOfTrick();
+  // The trick layer's CheckFollow for a classified play of the chair, on the counts the rules
+  // keep, answering the common cases without taking the hands apart.
+  int CheckFollowOfTrick(int chair, const PlayGroup& play);
   // The counts, type and suit of a valid play, into checked_.
   void ClassifyPlay(int chair, const PlayGroup& play);
   bool IsClassified(int chair, const PlayGroup& play) const;
@@ -375,6 +401,7 @@ class CVemoRules : public CTrickRules {
   int32_t recordOf_[kVemoCardCount];          // record position of each card id
   DeckSet handSets_[kVemoChairs];             // records in state hand, by owner
   CardCounts heldCounts_[kVemoChairs];        // the same cards counted by card index
+  DeckSet playedSet_, lastTrickSet_;          // records in state 2 and in state 3
   // Each card index under the trump and level of the last SetTrump: trump or not, effective
   // suit, and a key that orders the trumps as CompareIndexes does.
   struct IndexInfo {
@@ -401,6 +428,7 @@ class CVemoRules : public CTrickRules {
   int32_t trickCount_ = 0;
   uint64_t handMoves_ = 0;  // bumped whenever the hand sets change
   CheckedPlay checked_;
+  TrickLead trickLead_;
   CardCounts trickCounts_[kVemoChairs] = {};  // each recorded play of the trick, counted
   int trickFaces_[kVemoChairs] = {};          // and its face
   VemoRoomSettings settings_;

@@ -34,6 +34,7 @@ void CVemoRules::SyncCardRecords() {
       handSets_[cards[j].owner].Add(j);
       if (IsVemoCard(cards[j].cardId)) ++heldCounts_[cards[j].owner][VemoIndexOf(cards[j].cardId)];
     }
+    if (DeckSet* set = StateSet(cards[j].state)) set->Add(j);
   }
 }
 
@@ -68,8 +69,14 @@ int CVemoRules::SetCardState(CardId card, int owner, int state) {
 }
 
 void CVemoRules::ChangeStates(int32_t from, int32_t to) {
-  for (DealCardRecord& rec : table_->deal.cards) {
-    if (rec.state == from) PlaceCard(rec, to, rec.owner);
+  DealCardRecord* cards = table_->deal.cards;
+  if (const DeckSet* set = StateSet(from)) {
+    const DeckSet records = *set;  // each move takes its record out of the set
+    records.ForEach([&](int j) { PlaceCard(cards[j], to, cards[j].owner); });
+    return;
+  }
+  for (int j = 0; j < kVemoCardCount; ++j) {
+    if (cards[j].state == from) PlaceCard(cards[j], to, cards[j].owner);
   }
 }
 
