@@ -284,6 +284,8 @@ class CTrickRules : public CTableRules {
   // ---- Comparison ----
   virtual int CompareTractors(const int32_t* countsA, const int32_t* countsB, int trump, int level);
   virtual int CompareGroups(const int32_t* countsA, const int32_t* countsB, int trump, int level);
+  // CompareGroups of two groups given by their first indexes (-1: none).
+  int CompareGroupIndexes(int a, int b, int trump, int level);
   virtual int CompareCards(CardId a, CardId b, int trump, int level);
   virtual int CompareIndexes(int a, int b, int tieFlag, int fixedFlag, int trump, int level);
   virtual int CompareCardIds(CardId a, CardId b, int tieFlag, int fixedFlag, int trump, int level);

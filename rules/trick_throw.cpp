@@ -49,6 +49,7 @@ int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts
   struct Strongest {
     bool searched = false;
     bool found = false;
+    int index = -1;     // of a group: its first index, as CompareGroups reads it
     CardCounts counts;  // cleared when searched
   };
   for (int size = decks_; size >= 2; --size) {
@@ -79,13 +80,15 @@ int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts
     for (;;) {
       CardCounts part = {};
       if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
+      const int partIndex = GetFirstIndex(part);
       for (int c = 0; c < poolCount; ++c) {
         if (!best[c].searched) {
           best[c].searched = true;
           std::memset(best[c].counts, 0, sizeof best[c].counts);
           best[c].found = FindGroupIn(size, others[c], suit, best[c].counts, 0, trump, level) != 0;
+          best[c].index = GetFirstIndex(best[c].counts);
         }
-        if (best[c].found && CompareGroups(part, best[c].counts, trump, level) < 0 &&
+        if (best[c].found && CompareGroupIndexes(partIndex, best[c].index, trump, level) < 0 &&
             beaten(c, part)) {
           return 0;
         }

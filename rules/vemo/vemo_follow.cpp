@@ -56,6 +56,7 @@ void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
   CountList(play.cards, play.cardCount, c.counts);
   c.type = GetPlayType(play.cards, play.cardCount, trump_, level_);
   c.suit = -1;
+  c.countsSuit = -1;
   const CardId first = FirstValid(play.cards, play.cardCount);
   c.face = c.type != PLAY_MIXED && first >= 0 ? GetCardIndex(first) : 0;
   if (c.trickPlays != 0) return;  // only a lead's suit is asked for
@@ -64,7 +65,8 @@ void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
     c.suit = first >= 0 ? GetCardEffectiveSuit(first, trump_, level_) : -1;
     return;
   }
-  c.suit = GetCountsSuit(c.counts, trump_, level_);
+  c.countsSuit = GetCountsSuit(c.counts, trump_, level_);
+  c.suit = c.countsSuit;
   if (c.suit == -1 && first >= 0) c.suit = GetCardEffectiveSuit(first, trump_, level_);
 }
 
@@ -115,12 +117,10 @@ int CVemoRules::CheckValidPlay(int chair, const PlayGroup& play, CardId* out) {
     if (!CheckFollowOfTrick(chair, play)) return 0;
   } else if (checked_.type == PLAY_MIXED) {
     if (!(options_ & RULE_OPT_THROW)) return 0;
-    CardCounts thrown = {};
-    TallyVemoCards(play.cards, kMaxPlayCards, thrown);
     // A lead across suits is no throw at all.
-    if (GetCountsSuit(thrown, trump_, level_) == -1) return 0;
+    if (checked_.countsSuit == -1) return 0;
     CardId forced[kMaxPlayCards];
-    if (!JudgeThrow(play.cards, chair, forced)) {
+    if (!JudgeThrowCounts(checked_.counts, checked_.countsSuit, chair, forced)) {
       if (CountNonNegative(forced, kMaxPlayCards) == 0) return 0;
       std::copy(forced, forced + kMaxPlayCards, out);
       return -1;
@@ -193,10 +193,13 @@ int CVemoRules::CheckFollowOfTrick(int chair, const PlayGroup& play) {
 }
 
 int CVemoRules::JudgeThrow(const CardId* cards, int thrower, CardId* forced) {
-  FillMinusOne(forced, kMaxPlayCards);
   CardCounts counts = {};
   CountList(cards, kPlayGroupCards, counts);
-  const int suit = GetCountsSuit(counts, trump_, level_);
+  return JudgeThrowCounts(counts, GetCountsSuit(counts, trump_, level_), thrower, forced);
+}
+
+int CVemoRules::JudgeThrowCounts(const int32_t* counts, int suit, int thrower, CardId* forced) {
+  FillMinusOne(forced, kMaxPlayCards);
   // Throws with a 5-10-K set and the lowest-part rule take this layer's own steps.
   const bool ownSteps =
       suit == -1 || (options_ & RULE_OPT_FORCE_LOWEST_PART) ||
@@ -204,9 +207,9 @@ int CVemoRules::JudgeThrow(const CardId* cards, int thrower, CardId* forced) {
   if (!ownSteps && ThrowChecksInOnePass()) {
     return CheckThrowPartsOnce(counts, suit, thrower, hands_, forced, trump_, level_);
   }
-  if (CheckThrowList(cards, thrower, hands_, 0, forced, trump_, level_)) return 1;
+  if (CheckThrowParts(counts, thrower, hands_, 0, forced, trump_, level_)) return 1;
   FillMinusOne(forced, kMaxPlayCards);
-  CheckThrowList(cards, thrower, hands_, 1, forced, trump_, level_);
+  CheckThrowParts(counts, thrower, hands_, 1, forced, trump_, level_);
   return 0;
 }
 

@@ -169,6 +169,8 @@ class CVemoRules : public CTrickRules {
   // Whether a lead across the parts of one suit stands against the other hands: 1, or 0 with
   // the cards the thrower must play instead in forced (64 slots, -1 padded; none: refused).
   int JudgeThrow(const CardId* cards, int thrower, CardId* forced);
+  // The same from the throw's counts and their suit (GetCountsSuit).
+  int JudgeThrowCounts(const int32_t* counts, int suit, int thrower, CardId* forced);
   int SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level) override;
   int SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
@@ -362,7 +364,8 @@ class CVemoRules : public CTrickRules {
     int answer = 0;
     int type = 0;
     int suit = -1;
-    int face = 0;  // the one card index of a play of one face, else 0
+    int countsSuit = -1;  // GetCountsSuit of a mixed lead's counts
+    int face = 0;         // the one card index of a play of one face, else 0
     PlayGroup play = {};
     CardId out[kMaxPlayCards] = {};
     CardCounts counts = {};

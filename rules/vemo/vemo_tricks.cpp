@@ -123,6 +123,26 @@ int CVemoRules::OwnsCards(int chair, const CardId* cards, int n) {
 
 int CVemoRules::TakeCardsByCounts(const int32_t* counts, CardId* out, int chair) {
   FillMinusOne(out, kMaxPlayCards);
+  if (const DeckSet* hand = HandSet(chair)) {
+    // For each index in order, the chair's hand cards of that face in deck order, as TakeCard
+    // takes them from a copy of the records.
+    const DealCardRecord* cards = table_->deal.cards;
+    int taken = 0;
+    for (int index = 1; index < kVemoIndexCount; ++index) {
+      int wanted = counts[index];
+      if (wanted <= 0) continue;
+      const int suit = IndexSuit(index), value = IndexValue(index);
+      hand->ForEach([&](int j) {
+        const DealCardRecord& rec = cards[j];
+        if (wanted > 0 && taken < kMaxPlayCards && rec.cardId != -1 && rec.suit == suit &&
+            rec.value == value) {
+          out[taken++] = rec.cardId;
+          --wanted;
+        }
+      });
+    }
+    return taken;
+  }
   DealCardRecord copy[kVemoCardCount];
   std::memcpy(copy, table_->deal.cards, sizeof copy);
   int taken = 0;
