@@ -49,7 +49,6 @@ int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts
   struct Strongest {
     bool searched = false;
     bool found = false;
-    int index = -1;     // of a group: its first index, as CompareGroups reads it
     CardCounts counts;  // cleared when searched
   };
   for (int size = decks_; size >= 2; --size) {
@@ -75,27 +74,33 @@ int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts
       }
     }
   }
+  // Groups go by their indexes, as CompareGroups compares them.
   for (int size = decks_; size >= 1; --size) {
-    Strongest best[kMaxChairs];
+    bool searched[kMaxChairs] = {};
+    int best[kMaxChairs];
     for (;;) {
-      CardCounts part = {};
-      if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
-      const int partIndex = GetFirstIndex(part);
+      const int part = FindGroupIndex(size, rest, suit, 1, trump, level);
+      if (part < 0) break;
       for (int c = 0; c < poolCount; ++c) {
-        if (!best[c].searched) {
-          best[c].searched = true;
-          std::memset(best[c].counts, 0, sizeof best[c].counts);
-          best[c].found = FindGroupIn(size, others[c], suit, best[c].counts, 0, trump, level) != 0;
-          best[c].index = GetFirstIndex(best[c].counts);
+        if (!searched[c]) {
+          searched[c] = true;
+          best[c] = FindGroupIndex(size, others[c], suit, 0, trump, level);
         }
-        if (best[c].found && CompareGroupIndexes(partIndex, best[c].index, trump, level) < 0 &&
-            beaten(c, part)) {
-          return 0;
-        }
+        if (best[c] < 0 || CompareGroupIndexes(part, best[c], trump, level) >= 0) continue;
+        CardCounts group = {};
+        group[part] = size;
+        if (beaten(c, group)) return 0;
       }
     }
   }
   return stands ? 1 : 0;
+}
+
+int CTrickRules::FindGroupIndex(int size, int32_t* counts, int suit, int take, int trump,
+                                int level) {
+  CardCounts group = {};
+  if (!FindGroupIn(size, counts, suit, group, take, trump, level)) return -1;
+  return GetFirstIndex(group);
 }
 
 int CTrickRules::CheckThrow(const CardId* pool, int poolLength, const CardId* throwCards, int n,

@@ -286,7 +286,18 @@ int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, i
   if (trump != infoTrump_ || level != infoLevel_) {
     return CTrickRules::FindGroupIn(size, counts, suit, out, take, trump, level);
   }
-  if (size <= 0 || suit < 0 || suit > SUIT_JOKER) return 0;
+  const int best = FindGroupIndex(size, counts, suit, take, trump, level);
+  if (best < 0) return 0;
+  out[best] = size;
+  return 1;
+}
+
+int CVemoRules::FindGroupIndex(int size, int32_t* counts, int suit, int take, int trump,
+                               int level) {
+  if (trump != infoTrump_ || level != infoLevel_) {
+    return CTrickRules::FindGroupIndex(size, counts, suit, take, trump, level);
+  }
+  if (size <= 0 || suit < 0 || suit > SUIT_JOKER) return -1;
   // The strongest qualifying index, the first (lowest) of equal ones. One effective suit holds
   // only trumps or only cards of one side suit, which their keys order.
   int best = -1;
@@ -294,10 +305,8 @@ int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, i
     const int i = suitIndexes_[suit][k];
     if (counts[i] >= size && (best < 0 || indexInfo_[i].key > indexInfo_[best].key)) best = i;
   }
-  if (best < 0) return 0;
-  out[best] = size;
-  if (take) counts[best] -= size;
-  return 1;
+  if (best >= 0 && take) counts[best] -= size;
+  return best;
 }
 
 int CVemoRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit,
@@ -460,9 +469,16 @@ int CVemoRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* pla
                           int playCount, int32_t* outCounts, int* outType, int trump, int level) {
   std::memset(outCounts, 0, sizeof(CardCounts));
   if (trump < SUIT_DIAMONDS || trump >= SUIT_JOKER) return 1;
+  const int played = playCount > 0 ? playCount : n;
+  // A follower holding a card that is no trump cannot have the trump suit (below).
+  if (trump == infoTrump_ && level == infoLevel_) {
+    for (int i = 0; i < played; ++i) {
+      if (IsVemoCard(playCards[i]) && !indexInfo_[VemoIndexOf(playCards[i])].trump) return 1;
+    }
+  }
   CardCounts lead = {}, play = {};
   TallyVemoCards(leadCards, n, lead);
-  TallyVemoCards(playCards, playCount > 0 ? playCount : n, play);
+  TallyVemoCards(playCards, played, play);
   const int ledSuit = GetCountsSuit(lead, trump, level);
   if (ledSuit == trump || GetCountsSuit(play, trump, level) != trump) return 1;
 

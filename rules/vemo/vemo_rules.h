@@ -186,6 +186,7 @@ class CVemoRules : public CTrickRules {
                          int32_t* playCounts, int fill, int trump, int level) override;
   int FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take, int trump,
                   int level) override;
+  int FindGroupIndex(int size, int32_t* counts, int suit, int take, int trump, int level) override;
   int CheckThrowParts(const int32_t* throwCounts, int thrower, const CardCounts* hands, int force,
                       CardId* out, int trump, int level) override;
   virtual int CheckMixedThrow(const int32_t* throwCounts, int suit, int thrower,
