@@ -1,6 +1,7 @@
 // Whether a play is allowed: leads, follows, throws (with 5-10-K sets) and the ruff tests that
 // decide a trick against a throw.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,13 @@ namespace {
 // Subtracts what b holds from a, never below zero.
 void SubtractHeld(int32_t* a, const int32_t* b) {
   for (int i = 1; i < kVemoIndexCount; ++i) a[i] -= std::min(a[i], b[i]);
+}
+
+// Whether cards[from..end) are all -1 (a loop the compiler vectorises).
+bool AllUnlisted(const CardId* cards, int from, int end) {
+  int32_t all = -1;
+  for (int i = from; i < end; ++i) all &= cards[i];
+  return all == -1;
 }
 
 bool IsEmpty(const int32_t* counts) {
@@ -28,9 +36,7 @@ bool CVemoRules::IsValidCardList(int chair, const PlayGroup& play) const {
   const int count = play.cardCount;
   const DeckSet* hand = HandSet(chair);
   if (!ValidChair(chair) || !hand || count < 1 || count > kMaxPlayCards) return false;
-  if (NextListed(play.cards, count, kMaxPlayCards) < kMaxPlayCards) {
-    return false;  // a card after the count, or after a gap
-  }
+  if (!AllUnlisted(play.cards, count, kMaxPlayCards)) return false;  // a card after the count
   DeckSet listed;  // deck positions of the cards so far
   for (int i = 0; i < count; ++i) {
     const DealCardRecord* rec = FindRecord(play.cards[i]);
@@ -59,6 +65,13 @@ void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
   c.countsSuit = -1;
   const CardId first = FirstValid(play.cards, play.cardCount);
   c.face = c.type != PLAY_MIXED && first >= 0 ? GetCardIndex(first) : 0;
+  c.faces = c.pairs = 0;
+  for (int i = 0; i < play.cardCount; ++i) {
+    if (!IsVemoCard(play.cards[i])) continue;
+    const uint64_t bit = uint64_t{1} << VemoIndexOf(play.cards[i]);
+    c.pairs |= c.faces & bit;
+    c.faces |= bit;
+  }
   if (c.trickPlays != 0) return;  // only a lead's suit is asked for
   // Cards of one face have its suit; no 5-10-K set can be among them.
   if (c.type != PLAY_MIXED) {
@@ -135,12 +148,11 @@ const CVemoRules::TrickLead& CVemoRules::LeadOfTrick() {
   TrickLead& lead = trickLead_;
   const PlayGroup& play = deal.plays[0];
   // What is kept depends on the lead's listed cards only.
-  if (lead.suit == deal.ledSuit && lead.trump == trump_ && lead.level == level_ &&
-      lead.options == options_ && lead.play.cardCount == play.cardCount && play.cardCount >= 0 &&
-      play.cardCount <= kMaxPlayCards &&
-      std::equal(play.cards, play.cards + play.cardCount, lead.play.cards)) {
-    return lead;
-  }
+  bool same = lead.suit == deal.ledSuit && lead.trump == trump_ && lead.level == level_ &&
+              lead.options == options_ && lead.play.cardCount == play.cardCount &&
+              play.cardCount >= 0 && play.cardCount <= kMaxPlayCards;
+  for (int i = 0; same && i < play.cardCount; ++i) same = lead.play.cards[i] == play.cards[i];
+  if (same) return lead;
   lead.play = play;
   lead.suit = deal.ledSuit;
   lead.trump = trump_;
@@ -150,9 +162,12 @@ const CVemoRules::TrickLead& CVemoRules::LeadOfTrick() {
   const int cards =
       TallyVemoCards(lead.play.cards, std::clamp(play.cardCount, 0, kMaxPlayCards), lead.counts);
   lead.grouped = false;
+  lead.suitIndexes = 0;
   if (lead.suit >= 0 && lead.suit <= SUIT_JOKER) {
     for (int k = 0; k < suitIndexCount_[lead.suit]; ++k) {
-      lead.grouped |= lead.counts[suitIndexes_[lead.suit][k]] >= 2;
+      const int i = suitIndexes_[lead.suit][k];
+      lead.grouped |= lead.counts[i] >= 2;
+      lead.suitIndexes |= uint64_t{1} << i;
     }
   }
   lead.onePair = lead.grouped && cards == 2;
@@ -169,26 +184,21 @@ int CVemoRules::CheckFollowOfTrick(int chair, const PlayGroup& play) {
                              play.cardCount, suit, lead.cardCount, lead.cards, trump_, level_);
   }
   if (play.cardCount != lead.cardCount) return 0;
-  // The led suit's cards and pairs (two packs: no face has more) in the hand and in the play.
-  const int32_t* played = checked_.counts;
-  int heldCards = 0, playedCards = 0;
-  bool heldPair = false, playedPair = false;
-  for (int k = 0; k < suitIndexCount_[suit]; ++k) {
-    const int i = suitIndexes_[suit][k];
-    heldCards += held[i];
-    playedCards += played[i];
-    heldPair |= held[i] >= 2;
-    playedPair |= played[i] >= 2;
-  }
+  // The led suit's cards and pairs in the hand and in the play, from their index masks.
+  const TrickLead& led = LeadOfTrick();
+  const uint64_t inSuit = led.suitIndexes;
+  const uint64_t heldPairs = heldPairs_[chair] & inSuit;
+  const uint64_t playedPairs = checked_.pairs & inSuit;
+  const int heldCards = std::popcount(heldFaces_[chair] & inSuit) + std::popcount(heldPairs);
+  const int playedCards = std::popcount(checked_.faces & inSuit) + std::popcount(playedPairs);
   if (playedCards != std::min(heldCards, lead.cardCount)) return 0;
   if (!(options_ & RULE_OPT_FOLLOW_PATTERN)) return 1;
   // Once the suit is followed, the pattern asks more only when both the lead and the hand hold
   // a pair of the suit; a lead of one pair asks for a pair.
-  const TrickLead& led = LeadOfTrick();
-  if (!led.grouped || !heldPair) return 1;
-  if (led.onePair) return playedPair;
+  if (!led.grouped || heldPairs == 0) return 1;
+  if (led.onePair) return playedPairs != 0;
   CardCounts playCounts;
-  std::memcpy(playCounts, played, sizeof playCounts);
+  std::memcpy(playCounts, checked_.counts, sizeof playCounts);
   return CompareDecompositions(led.counts, suit, held, playCounts, 0, trump_, level_);
 }
 

@@ -309,22 +309,33 @@ class CVemoRules : public CTrickRules {
     const int position = static_cast<int>(&rec - table_->deal.cards);
     if (rec.state == CARD_STATE_HAND && rec.owner >= 0 && rec.owner < kVemoChairs) {
       handSets_[rec.owner].Remove(position);
-      if (IsVemoCard(rec.cardId)) --heldCounts_[rec.owner][VemoIndexOf(rec.cardId)];
+      CountHeld(rec.owner, rec.cardId, -1);
     }
     if (DeckSet* set = StateSet(rec.state)) set->Remove(position);
     rec.state = state;
     rec.owner = owner;
     if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) {
       handSets_[owner].Add(position);
-      if (IsVemoCard(rec.cardId)) ++heldCounts_[owner][VemoIndexOf(rec.cardId)];
+      CountHeld(owner, rec.cardId, +1);
     }
     if (DeckSet* set = StateSet(state)) set->Add(position);
     ++handMoves_;
+  }
+  // A chair 0..3's held count of a card's index, and the index masks that follow it.
+  void CountHeld(int chair, CardId card, int delta) {
+    if (!IsVemoCard(card)) return;
+    const int index = VemoIndexOf(card);
+    const int n = heldCounts_[chair][index] += delta;
+    const uint64_t bit = uint64_t{1} << index;
+    heldFaces_[chair] = n >= 1 ? heldFaces_[chair] | bit : heldFaces_[chair] & ~bit;
+    heldPairs_[chair] = n >= 2 ? heldPairs_[chair] | bit : heldPairs_[chair] & ~bit;
   }
   void ClearHandSets() {
     ++handMoves_;
     for (DeckSet& set : handSets_) set.Clear();
     std::memset(heldCounts_, 0, sizeof heldCounts_);
+    std::memset(heldFaces_, 0, sizeof heldFaces_);
+    std::memset(heldPairs_, 0, sizeof heldPairs_);
     playedSet_.Clear();
     lastTrickSet_.Clear();
   }
@@ -367,6 +378,8 @@ class CVemoRules : public CTrickRules {
     int suit = -1;
     int countsSuit = -1;  // GetCountsSuit of a mixed lead's counts
     int face = 0;         // the one card index of a play of one face, else 0
+    uint64_t faces = 0;   // the play's index masks, as heldFaces_ and heldPairs_
+    uint64_t pairs = 0;
     PlayGroup play = {};
     CardId out[kMaxPlayCards] = {};
     CardCounts counts = {};
@@ -381,8 +394,9 @@ class CVemoRules : public CTrickRules {
     int level = -1;
     int32_t options = 0;
     CardCounts counts = {};
-    bool grouped = false;  // holds two cards of one face of the led suit
-    bool onePair = false;  // is just such a pair
+    uint64_t suitIndexes = 0;  // bit i: index i is of the led suit
+    bool grouped = false;      // holds two cards of one face of the led suit
+    bool onePair = false;      // is just such a pair
   };
   int CheckValidPlay(int chair, const PlayGroup& play, CardId* out);
   const TrickLead& LeadOfTrick();
@@ -405,7 +419,11 @@ class CVemoRules : public CTrickRules {
   int32_t recordOf_[kVemoCardCount];          // record position of each card id
   DeckSet handSets_[kVemoChairs];             // records in state hand, by owner
   CardCounts heldCounts_[kVemoChairs];        // the same cards counted by card index
-  DeckSet playedSet_, lastTrickSet_;          // records in state 2 and in state 3
+  // Bit i: the chair holds a card (faces), two cards (pairs) of index i. With two packs no
+  // index holds more, so a suit's cards are the bits of both masks in its indexes.
+  uint64_t heldFaces_[kVemoChairs] = {};
+  uint64_t heldPairs_[kVemoChairs] = {};
+  DeckSet playedSet_, lastTrickSet_;  // records in state 2 and in state 3
   // Each card index under the trump and level of the last SetTrump: trump or not, effective
   // suit, and a key that orders the trumps as CompareIndexes does.
   struct IndexInfo {

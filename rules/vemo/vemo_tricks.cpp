@@ -32,7 +32,7 @@ void CVemoRules::SyncCardRecords() {
     }
     if (cards[j].state == CARD_STATE_HAND && cards[j].owner >= 0 && cards[j].owner < kVemoChairs) {
       handSets_[cards[j].owner].Add(j);
-      if (IsVemoCard(cards[j].cardId)) ++heldCounts_[cards[j].owner][VemoIndexOf(cards[j].cardId)];
+      CountHeld(cards[j].owner, cards[j].cardId, +1);
     }
     if (DeckSet* set = StateSet(cards[j].state)) set->Add(j);
   }
