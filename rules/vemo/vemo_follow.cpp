@@ -58,20 +58,21 @@ void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
   c.level = level_;
   c.options = options_;
   c.play = play;
+  // A valid list: card ids 0..107 up to the count.
   std::memset(c.counts, 0, sizeof c.counts);
-  CountList(play.cards, play.cardCount, c.counts);
+  c.faces = c.pairs = 0;
+  for (int i = 0; i < play.cardCount; ++i) {
+    const int index = VemoIndexOf(play.cards[i]);
+    const uint64_t bit = uint64_t{1} << index;
+    ++c.counts[index];
+    c.pairs |= c.faces & bit;
+    c.faces |= bit;
+  }
   c.type = GetPlayType(play.cards, play.cardCount, trump_, level_);
   c.suit = -1;
   c.countsSuit = -1;
   const CardId first = FirstValid(play.cards, play.cardCount);
-  c.face = c.type != PLAY_MIXED && first >= 0 ? GetCardIndex(first) : 0;
-  c.faces = c.pairs = 0;
-  for (int i = 0; i < play.cardCount; ++i) {
-    if (!IsVemoCard(play.cards[i])) continue;
-    const uint64_t bit = uint64_t{1} << VemoIndexOf(play.cards[i]);
-    c.pairs |= c.faces & bit;
-    c.faces |= bit;
-  }
+  c.face = c.type != PLAY_MIXED && first >= 0 ? VemoIndexOf(first) : 0;
   if (c.trickPlays != 0) return;  // only a lead's suit is asked for
   // Cards of one face have its suit; no 5-10-K set can be among them.
   if (c.type != PLAY_MIXED) {

@@ -252,13 +252,14 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
   if (position > 0) request->leadWord = 0;
   request->position = position;
 
+  // A valid list: each card's record is in the chair's hand.
   for (int k = 0; k < play.cardCount; ++k) {
     const CardId card = play.cards[k];
-    DealCardRecord* rec = FindCardRecord(card);
-    PlaceCard(*rec, CARD_STATE_PLAYED, chair);
-    rec->position = k;
-    rec->size = play.cardCount;
-    AdjustCount(chair, card, -1);
+    DealCardRecord& rec = *const_cast<DealCardRecord*>(FindRecord(card));
+    PlaceCard(rec, CARD_STATE_PLAYED, chair);
+    rec.position = k;
+    rec.size = play.cardCount;
+    --hands_[chair][VemoIndexOf(card)];
     AddTrickPoints(card);
   }
   if (position == chairs_ - 1)
