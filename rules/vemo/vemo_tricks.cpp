@@ -231,6 +231,7 @@ int CVemoRules::GetNextActiveChair() {
 
 int CVemoRules::RecordPlay(PlayRecord* request) {
   if (!request) return -1;
+  const StepTime step(*this);
   DealState& deal = table_->deal;
   const int chair = request->chair;
   const int position = deal.trickPlayCount;
@@ -348,6 +349,7 @@ int CVemoRules::TrickWinnerFrom(const CardCounts* playCounts, const int* faces) 
 
 int CVemoRules::AdvanceTurn(PlayRecord* request) {
   if (!request) return 0;
+  const StepTime step(*this);
   DealState& deal = table_->deal;
   const int chair = request->chair;
   int next = GetNextChair(chair);
