@@ -118,7 +118,8 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
   const int answer = CheckValidPlay(chair, play, out);
   if (answer != 0) {
     checked_.answer = answer;
-    std::copy(out, out + kMaxPlayCards, checked_.out);
+    // Only a lead's answer is given again.
+    if (checked_.trickPlays == 0) std::copy(out, out + kMaxPlayCards, checked_.out);
     if (checked_.type == PLAY_MIXED) std::memcpy(checked_.hands, hands_, sizeof checked_.hands);
   }
   return answer;

@@ -70,9 +70,16 @@ int CVemoRules::SetCardState(CardId card, int owner, int state) {
 
 void CVemoRules::ChangeStates(int32_t from, int32_t to) {
   DealCardRecord* cards = table_->deal.cards;
-  if (const DeckSet* set = StateSet(from)) {
-    const DeckSet records = *set;  // each move takes its record out of the set
-    records.ForEach([&](int j) { PlaceCard(cards[j], to, cards[j].owner); });
+  if (DeckSet* fromSet = StateSet(from); fromSet && to != CARD_STATE_HAND) {
+    // No hand gains or loses a card: each record changes only its state, as PlaceCard does.
+    const DeckSet records = *fromSet;
+    fromSet->Clear();
+    DeckSet* toSet = StateSet(to);
+    records.ForEach([&](int j) {
+      cards[j].state = to;
+      if (toSet) toSet->Add(j);
+      ++handMoves_;
+    });
     return;
   }
   for (int j = 0; j < kVemoCardCount; ++j) {
