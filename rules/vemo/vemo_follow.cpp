@@ -21,6 +21,13 @@ bool AllUnlisted(const CardId* cards, int from, int end) {
   return all == -1;
 }
 
+// Whether the play lists exactly the cards of a valid list (count ids, then -1 only).
+bool SameCards(const CardId* listed, const PlayGroup& play) {
+  const int n = play.cardCount;
+  if (n < 1 || n > kMaxPlayCards || !std::equal(listed, listed + n, play.cards)) return false;
+  return AllUnlisted(play.cards, n, kMaxPlayCards);
+}
+
 bool IsEmpty(const int32_t* counts) {
   for (int i = 1; i < kVemoIndexCount; ++i) {
     if (counts[i] != 0) return false;
@@ -57,7 +64,8 @@ void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
   c.trump = trump_;
   c.level = level_;
   c.options = options_;
-  c.play = play;
+  c.cardCount = play.cardCount;
+  std::copy(play.cards, play.cards + play.cardCount, c.cards);
   // A valid list: card ids 0..107 up to the count.
   std::memset(c.counts, 0, sizeof c.counts);
   c.faces = c.pairs = 0;
@@ -88,8 +96,7 @@ bool CVemoRules::IsClassified(int chair, const PlayGroup& play) const {
   const CheckedPlay& c = checked_;
   return c.handMoves == handMoves_ && c.chair == chair &&
          c.trickPlays == table_->deal.trickPlayCount && c.trump == trump_ && c.level == level_ &&
-         c.options == options_ && c.play.cardCount == play.cardCount &&
-         std::memcmp(c.play.cards, play.cards, sizeof play.cards) == 0;
+         c.options == options_ && c.cardCount == play.cardCount && SameCards(c.cards, play);
 }
 
 int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {

@@ -380,7 +380,8 @@ class CVemoRules : public CTrickRules {
     int face = 0;         // the one card index of a play of one face, else 0
     uint64_t faces = 0;   // the play's index masks, as heldFaces_ and heldPairs_
     uint64_t pairs = 0;
-    PlayGroup play = {};
+    int cardCount = 0;
+    CardId cards[kMaxPlayCards] = {};  // the checked list up to the count (-1 after it)
     CardId out[kMaxPlayCards] = {};
     CardCounts counts = {};
     CardCounts hands[kVemoChairs] = {};  // for a throw, whose answer depends on every hand
