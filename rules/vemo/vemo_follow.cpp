@@ -489,11 +489,19 @@ int CVemoRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* pla
   std::memset(outCounts, 0, sizeof(CardCounts));
   if (trump < SUIT_DIAMONDS || trump >= SUIT_JOKER) return 1;
   const int played = playCount > 0 ? playCount : n;
-  // A follower holding a card that is no trump cannot have the trump suit (below).
+  // Without counting (as below): a follower holding a card that is no trump has not the trump
+  // suit, and a lead of trumps only has it (no side suit's five, ten and king are all trumps).
   if (trump == infoTrump_ && level == infoLevel_) {
     for (int i = 0; i < played; ++i) {
       if (IsVemoCard(playCards[i]) && !indexInfo_[VemoIndexOf(playCards[i])].trump) return 1;
     }
+    bool led = false, trumpsOnly = true;
+    for (int i = 0; i < n && trumpsOnly; ++i) {
+      if (leadCards[i] < 0) continue;
+      led = true;
+      trumpsOnly = IsVemoCard(leadCards[i]) && indexInfo_[VemoIndexOf(leadCards[i])].trump;
+    }
+    if (led && trumpsOnly) return 1;
   }
   CardCounts lead = {}, play = {};
   TallyVemoCards(leadCards, n, lead);
