@@ -122,7 +122,9 @@ void CTrickRules::ExamineHandsForThrow(const int32_t* throwCounts, int thrower,
   for (int c = 0; c < chairs_; ++c) {
     std::memcpy(examined[c], hands[c], sizeof examined[c]);
     if (c == thrower) {
-      for (int i = 1; i < indexLength_; ++i) {
+      const int end = indexLength_;
+      for (int i = NextNonZero(throwCounts, 1, end); i < end;
+           i = NextNonZero(throwCounts, i + 1, end)) {
         examined[c][i] -= std::min(examined[c][i], throwCounts[i]);
       }
     }
