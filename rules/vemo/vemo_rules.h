@@ -381,7 +381,7 @@ class CVemoRules : public CTrickRules {
     uint64_t faces = 0;   // the play's index masks, as heldFaces_ and heldPairs_
     uint64_t pairs = 0;
     int cardCount = 0;
-    CardId cards[kMaxPlayCards] = {};  // the checked list up to the count (-1 after it)
+    CardId cards[kMaxPlayCards] = {};  // the checked list's ids up to the count
     CardId out[kMaxPlayCards] = {};
     CardCounts counts = {};
     CardCounts hands[kVemoChairs] = {};  // for a throw, whose answer depends on every hand
