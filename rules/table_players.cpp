@@ -36,7 +36,14 @@ CTableRules::~CTableRules() {
   for (auto& users : chairUsers_) users.clear();
 }
 
-uint32_t CTableRules::Now() const { return plat::GetTickCount(); }
+uint32_t CTableRules::Now() const {
+  if (stepDepth_ == 0) return plat::GetTickCount();
+  if (!stepTimeRead_) {
+    stepTime_ = plat::GetTickCount();
+    stepTimeRead_ = true;
+  }
+  return stepTime_;
+}
 
 void CTableRules::ResetChair(int chair) {
   if (!ValidChair(chair)) return;

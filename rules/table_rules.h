@@ -361,7 +361,21 @@ class CTableRules {
     int32_t furtherValue;
   };
 
+  // The clock in milliseconds. While a StepTime lives, the clock is read once and every Now()
+  // of the step answers that time.
   uint32_t Now() const;
+  class StepTime {
+   public:
+    explicit StepTime(const CTableRules& rules) : rules_(rules) { ++rules_.stepDepth_; }
+    ~StepTime() {
+      if (--rules_.stepDepth_ == 0) rules_.stepTimeRead_ = false;
+    }
+    StepTime(const StepTime&) = delete;
+    StepTime& operator=(const StepTime&) = delete;
+
+   private:
+    const CTableRules& rules_;
+  };
   static uint32_t Since(uint32_t tick, uint32_t now) { return now - tick; }
   bool ValidChair(int chair) const { return chair >= 0 && chair < chairs_; }
   bool IsSeated(int chair) const;                 // a player and not sitting out
@@ -405,6 +419,9 @@ class CTableRules {
   char gameId_[32] = {};
   int32_t status_ = 0;
   uint32_t statusTick_ = 0;
+  mutable int stepDepth_ = 0;  // StepTime scopes open
+  mutable bool stepTimeRead_ = false;
+  mutable uint32_t stepTime_ = 0;
   int32_t currentChair_ = -1;
   uint32_t turnTick_ = 0;
   uint32_t thinkStartTick_ = 0;

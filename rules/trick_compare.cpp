@@ -122,8 +122,10 @@ int CTrickRules::CompareCards(CardId a, CardId b, int trump, int level) {
 
 int CTrickRules::CompareGroups(const int32_t* countsA, const int32_t* countsB, int trump,
                                int level) {
-  const int a = GetFirstIndex(countsA);
-  const int b = GetFirstIndex(countsB);
+  return CompareGroupIndexes(GetFirstIndex(countsA), GetFirstIndex(countsB), trump, level);
+}
+
+int CTrickRules::CompareGroupIndexes(int a, int b, int trump, int level) {
   if (a < 0 || b < 0) return a < 0 ? (b < 0 ? 0 : -1) : 1;
   return CompareIndexes(a, b, 1, 0, trump, level);
 }

@@ -280,10 +280,14 @@ class CTrickRules : public CTableRules {
                               int take, int* length, int trump, int level);
   virtual int FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take, int trump,
                           int level);
+  // The index of the group FindGroupIn finds (taking it from counts with take), -1 for none.
+  virtual int FindGroupIndex(int size, int32_t* counts, int suit, int take, int trump, int level);
 
   // ---- Comparison ----
   virtual int CompareTractors(const int32_t* countsA, const int32_t* countsB, int trump, int level);
   virtual int CompareGroups(const int32_t* countsA, const int32_t* countsB, int trump, int level);
+  // CompareGroups of two groups given by their first indexes (-1: none).
+  int CompareGroupIndexes(int a, int b, int trump, int level);
   virtual int CompareCards(CardId a, CardId b, int trump, int level);
   virtual int CompareIndexes(int a, int b, int tieFlag, int fixedFlag, int trump, int level);
   virtual int CompareCardIds(CardId a, CardId b, int tieFlag, int fixedFlag, int trump, int level);

@@ -74,25 +74,33 @@ int CTrickRules::ThrowPartsStandAll(const int32_t* throwCounts, const CardCounts
       }
     }
   }
+  // Groups go by their indexes, as CompareGroups compares them.
   for (int size = decks_; size >= 1; --size) {
-    Strongest best[kMaxChairs];
+    bool searched[kMaxChairs] = {};
+    int best[kMaxChairs];
     for (;;) {
-      CardCounts part = {};
-      if (!FindGroupIn(size, rest, suit, part, 1, trump, level)) break;
+      const int part = FindGroupIndex(size, rest, suit, 1, trump, level);
+      if (part < 0) break;
       for (int c = 0; c < poolCount; ++c) {
-        if (!best[c].searched) {
-          best[c].searched = true;
-          std::memset(best[c].counts, 0, sizeof best[c].counts);
-          best[c].found = FindGroupIn(size, others[c], suit, best[c].counts, 0, trump, level) != 0;
+        if (!searched[c]) {
+          searched[c] = true;
+          best[c] = FindGroupIndex(size, others[c], suit, 0, trump, level);
         }
-        if (best[c].found && CompareGroups(part, best[c].counts, trump, level) < 0 &&
-            beaten(c, part)) {
-          return 0;
-        }
+        if (best[c] < 0 || CompareGroupIndexes(part, best[c], trump, level) >= 0) continue;
+        CardCounts group = {};
+        group[part] = size;
+        if (beaten(c, group)) return 0;
       }
     }
   }
   return stands ? 1 : 0;
+}
+
+int CTrickRules::FindGroupIndex(int size, int32_t* counts, int suit, int take, int trump,
+                                int level) {
+  CardCounts group = {};
+  if (!FindGroupIn(size, counts, suit, group, take, trump, level)) return -1;
+  return GetFirstIndex(group);
 }
 
 int CTrickRules::CheckThrow(const CardId* pool, int poolLength, const CardId* throwCards, int n,
@@ -114,7 +122,9 @@ void CTrickRules::ExamineHandsForThrow(const int32_t* throwCounts, int thrower,
   for (int c = 0; c < chairs_; ++c) {
     std::memcpy(examined[c], hands[c], sizeof examined[c]);
     if (c == thrower) {
-      for (int i = 1; i < indexLength_; ++i) {
+      const int end = indexLength_;
+      for (int i = NextNonZero(throwCounts, 1, end); i < end;
+           i = NextNonZero(throwCounts, i + 1, end)) {
         examined[c][i] -= std::min(examined[c][i], throwCounts[i]);
       }
     }

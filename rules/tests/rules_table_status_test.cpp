@@ -217,6 +217,41 @@ TEST(RulesTableTurns, TimedTurnLimitAndThinkTime) {
   EXPECT_EQ(table.IsChairAutoOrOffline(0), 1);
 }
 
+class SteppedTable : public CTableRules {
+ public:
+  SteppedTable() : CTableRules(1, 2, 1, 4, 0, 0) {}
+  using CTableRules::Now;
+  using CTableRules::StepTime;
+};
+
+// Inside a step (nested or not) the clock is read once, at the first tick asked for; the next
+// step reads it again.
+TEST(RulesTableTurns, AStepReadsTheClockOnce) {
+  plat::FakeClock clock(1000);
+  SteppedTable table;
+  {
+    const SteppedTable::StepTime step(table);
+    clock.Advance(1);
+    EXPECT_EQ(table.Now(), 1001u);
+    clock.Advance(40);
+    {
+      const SteppedTable::StepTime inner(table);
+      EXPECT_EQ(table.Now(), 1001u);
+    }
+    table.SetCurrentChairTimed(1, 20);
+    EXPECT_EQ(table.Now(), 1001u);
+  }
+  EXPECT_EQ(table.Now(), 1041u);
+  {
+    const SteppedTable::StepTime step(table);
+    clock.Advance(9);
+    EXPECT_EQ(table.Now(), 1050u);
+    clock.Advance(9);
+    EXPECT_EQ(table.Now(), 1050u);
+  }
+  EXPECT_EQ(table.Now(), 1059u);
+}
+
 TEST(RulesTableTurns, StallAndIdleLimits) {
   plat::FakeClock clock(1000);
   CTableRules table(1, 2, 1, 4, 0, 0);

@@ -1,6 +1,7 @@
 // Whether a play is allowed: leads, follows, throws (with 5-10-K sets) and the ruff tests that
 // decide a trick against a throw.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,20 @@ namespace {
 // Subtracts what b holds from a, never below zero.
 void SubtractHeld(int32_t* a, const int32_t* b) {
   for (int i = 1; i < kVemoIndexCount; ++i) a[i] -= std::min(a[i], b[i]);
+}
+
+// Whether cards[from..end) are all -1 (a loop the compiler vectorises).
+bool AllUnlisted(const CardId* cards, int from, int end) {
+  int32_t all = -1;
+  for (int i = from; i < end; ++i) all &= cards[i];
+  return all == -1;
+}
+
+// Whether the play lists exactly the cards of a valid list (count ids, then -1 only).
+bool SameCards(const CardId* listed, const PlayGroup& play) {
+  const int n = play.cardCount;
+  if (n < 1 || n > kMaxPlayCards || !std::equal(listed, listed + n, play.cards)) return false;
+  return AllUnlisted(play.cards, n, kMaxPlayCards);
 }
 
 bool IsEmpty(const int32_t* counts) {
@@ -28,9 +43,7 @@ bool CVemoRules::IsValidCardList(int chair, const PlayGroup& play) const {
   const int count = play.cardCount;
   const DeckSet* hand = HandSet(chair);
   if (!ValidChair(chair) || !hand || count < 1 || count > kMaxPlayCards) return false;
-  if (NextListed(play.cards, count, kMaxPlayCards) < kMaxPlayCards) {
-    return false;  // a card after the count, or after a gap
-  }
+  if (!AllUnlisted(play.cards, count, kMaxPlayCards)) return false;  // a card after the count
   DeckSet listed;  // deck positions of the cards so far
   for (int i = 0; i < count; ++i) {
     const DealCardRecord* rec = FindRecord(play.cards[i]);
@@ -51,20 +64,31 @@ void CVemoRules::ClassifyPlay(int chair, const PlayGroup& play) {
   c.trump = trump_;
   c.level = level_;
   c.options = options_;
-  c.play = play;
+  c.cardCount = play.cardCount;
+  std::copy(play.cards, play.cards + play.cardCount, c.cards);
+  // A valid list: card ids 0..107 up to the count.
   std::memset(c.counts, 0, sizeof c.counts);
-  CountList(play.cards, play.cardCount, c.counts);
+  c.faces = c.pairs = 0;
+  for (int i = 0; i < play.cardCount; ++i) {
+    const int index = VemoIndexOf(play.cards[i]);
+    const uint64_t bit = uint64_t{1} << index;
+    ++c.counts[index];
+    c.pairs |= c.faces & bit;
+    c.faces |= bit;
+  }
   c.type = GetPlayType(play.cards, play.cardCount, trump_, level_);
   c.suit = -1;
+  c.countsSuit = -1;
   const CardId first = FirstValid(play.cards, play.cardCount);
-  c.face = c.type != PLAY_MIXED && first >= 0 ? GetCardIndex(first) : 0;
+  c.face = c.type != PLAY_MIXED && first >= 0 ? VemoIndexOf(first) : 0;
   if (c.trickPlays != 0) return;  // only a lead's suit is asked for
   // Cards of one face have its suit; no 5-10-K set can be among them.
   if (c.type != PLAY_MIXED) {
     c.suit = first >= 0 ? GetCardEffectiveSuit(first, trump_, level_) : -1;
     return;
   }
-  c.suit = GetCountsSuit(c.counts, trump_, level_);
+  c.countsSuit = GetCountsSuit(c.counts, trump_, level_);
+  c.suit = c.countsSuit;
   if (c.suit == -1 && first >= 0) c.suit = GetCardEffectiveSuit(first, trump_, level_);
 }
 
@@ -72,8 +96,7 @@ bool CVemoRules::IsClassified(int chair, const PlayGroup& play) const {
   const CheckedPlay& c = checked_;
   return c.handMoves == handMoves_ && c.chair == chair &&
          c.trickPlays == table_->deal.trickPlayCount && c.trump == trump_ && c.level == level_ &&
-         c.options == options_ && c.play.cardCount == play.cardCount &&
-         std::memcmp(c.play.cards, play.cards, sizeof play.cards) == 0;
+         c.options == options_ && c.cardCount == play.cardCount && SameCards(c.cards, play);
 }
 
 int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
@@ -102,7 +125,8 @@ int CVemoRules::CheckPlay(const PlayRecord* request, CardId* out) {
   const int answer = CheckValidPlay(chair, play, out);
   if (answer != 0) {
     checked_.answer = answer;
-    std::copy(out, out + kMaxPlayCards, checked_.out);
+    // Only a lead's answer is given again.
+    if (checked_.trickPlays == 0) std::copy(out, out + kMaxPlayCards, checked_.out);
     if (checked_.type == PLAY_MIXED) std::memcpy(checked_.hands, hands_, sizeof checked_.hands);
   }
   return answer;
@@ -112,22 +136,13 @@ int CVemoRules::CheckValidPlay(int chair, const PlayGroup& play, CardId* out) {
   const DealState& deal = table_->deal;
 
   if (deal.trickPlayCount > 0) {
-    // The follow check on the counts of the chair's hand, as the rules keep them.
-    const int32_t* held = heldCounts_[chair];
-    const PlayGroup& lead = deal.plays[0];
-    if (!CheckFollowCounts(held, CountSuitCards(held, deal.ledSuit, trump_, level_), play.cards,
-                           play.cardCount, deal.ledSuit, lead.cardCount, lead.cards, trump_,
-                           level_)) {
-      return 0;
-    }
+    if (!CheckFollowOfTrick(chair, play)) return 0;
   } else if (checked_.type == PLAY_MIXED) {
     if (!(options_ & RULE_OPT_THROW)) return 0;
-    CardCounts thrown = {};
-    TallyVemoCards(play.cards, kMaxPlayCards, thrown);
     // A lead across suits is no throw at all.
-    if (GetCountsSuit(thrown, trump_, level_) == -1) return 0;
+    if (checked_.countsSuit == -1) return 0;
     CardId forced[kMaxPlayCards];
-    if (!JudgeThrow(play.cards, chair, forced)) {
+    if (!JudgeThrowCounts(checked_.counts, checked_.countsSuit, chair, forced)) {
       if (CountNonNegative(forced, kMaxPlayCards) == 0) return 0;
       std::copy(forced, forced + kMaxPlayCards, out);
       return -1;
@@ -137,11 +152,73 @@ int CVemoRules::CheckValidPlay(int chair, const PlayGroup& play, CardId* out) {
   return 1;
 }
 
+const CVemoRules::TrickLead& CVemoRules::LeadOfTrick() {
+  const DealState& deal = table_->deal;
+  TrickLead& lead = trickLead_;
+  const PlayGroup& play = deal.plays[0];
+  // What is kept depends on the lead's listed cards only.
+  bool same = lead.suit == deal.ledSuit && lead.trump == trump_ && lead.level == level_ &&
+              lead.options == options_ && lead.play.cardCount == play.cardCount &&
+              play.cardCount >= 0 && play.cardCount <= kMaxPlayCards;
+  for (int i = 0; same && i < play.cardCount; ++i) same = lead.play.cards[i] == play.cards[i];
+  if (same) return lead;
+  lead.play = play;
+  lead.suit = deal.ledSuit;
+  lead.trump = trump_;
+  lead.level = level_;
+  lead.options = options_;
+  std::memset(lead.counts, 0, sizeof lead.counts);
+  const int cards =
+      TallyVemoCards(lead.play.cards, std::clamp(play.cardCount, 0, kMaxPlayCards), lead.counts);
+  lead.grouped = false;
+  lead.suitIndexes = 0;
+  if (lead.suit >= 0 && lead.suit <= SUIT_JOKER) {
+    for (int k = 0; k < suitIndexCount_[lead.suit]; ++k) {
+      const int i = suitIndexes_[lead.suit][k];
+      lead.grouped |= lead.counts[i] >= 2;
+      lead.suitIndexes |= uint64_t{1} << i;
+    }
+  }
+  lead.onePair = lead.grouped && cards == 2;
+  return lead;
+}
+
+int CVemoRules::CheckFollowOfTrick(int chair, const PlayGroup& play) {
+  const DealState& deal = table_->deal;
+  const PlayGroup& lead = deal.plays[0];
+  const int suit = deal.ledSuit;
+  const int32_t* held = heldCounts_[chair];
+  if (trump_ != infoTrump_ || level_ != infoLevel_ || suit < 0 || suit > SUIT_JOKER) {
+    return CheckFollowCounts(held, CountSuitCards(held, suit, trump_, level_), play.cards,
+                             play.cardCount, suit, lead.cardCount, lead.cards, trump_, level_);
+  }
+  if (play.cardCount != lead.cardCount) return 0;
+  // The led suit's cards and pairs in the hand and in the play, from their index masks.
+  const TrickLead& led = LeadOfTrick();
+  const uint64_t inSuit = led.suitIndexes;
+  const uint64_t heldPairs = heldPairs_[chair] & inSuit;
+  const uint64_t playedPairs = checked_.pairs & inSuit;
+  const int heldCards = std::popcount(heldFaces_[chair] & inSuit) + std::popcount(heldPairs);
+  const int playedCards = std::popcount(checked_.faces & inSuit) + std::popcount(playedPairs);
+  if (playedCards != std::min(heldCards, lead.cardCount)) return 0;
+  if (!(options_ & RULE_OPT_FOLLOW_PATTERN)) return 1;
+  // Once the suit is followed, the pattern asks more only when both the lead and the hand hold
+  // a pair of the suit; a lead of one pair asks for a pair.
+  if (!led.grouped || heldPairs == 0) return 1;
+  if (led.onePair) return playedPairs != 0;
+  CardCounts playCounts;
+  std::memcpy(playCounts, checked_.counts, sizeof playCounts);
+  return CompareDecompositions(led.counts, suit, held, playCounts, 0, trump_, level_);
+}
+
 int CVemoRules::JudgeThrow(const CardId* cards, int thrower, CardId* forced) {
-  FillMinusOne(forced, kMaxPlayCards);
   CardCounts counts = {};
   CountList(cards, kPlayGroupCards, counts);
-  const int suit = GetCountsSuit(counts, trump_, level_);
+  return JudgeThrowCounts(counts, GetCountsSuit(counts, trump_, level_), thrower, forced);
+}
+
+int CVemoRules::JudgeThrowCounts(const int32_t* counts, int suit, int thrower, CardId* forced) {
+  FillMinusOne(forced, kMaxPlayCards);
   // Throws with a 5-10-K set and the lowest-part rule take this layer's own steps.
   const bool ownSteps =
       suit == -1 || (options_ & RULE_OPT_FORCE_LOWEST_PART) ||
@@ -149,9 +226,9 @@ int CVemoRules::JudgeThrow(const CardId* cards, int thrower, CardId* forced) {
   if (!ownSteps && ThrowChecksInOnePass()) {
     return CheckThrowPartsOnce(counts, suit, thrower, hands_, forced, trump_, level_);
   }
-  if (CheckThrowList(cards, thrower, hands_, 0, forced, trump_, level_)) return 1;
+  if (CheckThrowParts(counts, thrower, hands_, 0, forced, trump_, level_)) return 1;
   FillMinusOne(forced, kMaxPlayCards);
-  CheckThrowList(cards, thrower, hands_, 1, forced, trump_, level_);
+  CheckThrowParts(counts, thrower, hands_, 1, forced, trump_, level_);
   return 0;
 }
 
@@ -228,7 +305,18 @@ int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, i
   if (trump != infoTrump_ || level != infoLevel_) {
     return CTrickRules::FindGroupIn(size, counts, suit, out, take, trump, level);
   }
-  if (size <= 0 || suit < 0 || suit > SUIT_JOKER) return 0;
+  const int best = FindGroupIndex(size, counts, suit, take, trump, level);
+  if (best < 0) return 0;
+  out[best] = size;
+  return 1;
+}
+
+int CVemoRules::FindGroupIndex(int size, int32_t* counts, int suit, int take, int trump,
+                               int level) {
+  if (trump != infoTrump_ || level != infoLevel_) {
+    return CTrickRules::FindGroupIndex(size, counts, suit, take, trump, level);
+  }
+  if (size <= 0 || suit < 0 || suit > SUIT_JOKER) return -1;
   // The strongest qualifying index, the first (lowest) of equal ones. One effective suit holds
   // only trumps or only cards of one side suit, which their keys order.
   int best = -1;
@@ -236,10 +324,8 @@ int CVemoRules::FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, i
     const int i = suitIndexes_[suit][k];
     if (counts[i] >= size && (best < 0 || indexInfo_[i].key > indexInfo_[best].key)) best = i;
   }
-  if (best < 0) return 0;
-  out[best] = size;
-  if (take) counts[best] -= size;
-  return 1;
+  if (best >= 0 && take) counts[best] -= size;
+  return best;
 }
 
 int CVemoRules::TakeGroupOfSize(GroupLists& lists, int fromIndex, int size, int32_t* out, int suit,
@@ -402,9 +488,24 @@ int CVemoRules::MatchRuff(int n, const CardId* leadCards, int, const CardId* pla
                           int playCount, int32_t* outCounts, int* outType, int trump, int level) {
   std::memset(outCounts, 0, sizeof(CardCounts));
   if (trump < SUIT_DIAMONDS || trump >= SUIT_JOKER) return 1;
+  const int played = playCount > 0 ? playCount : n;
+  // Without counting (as below): a follower holding a card that is no trump has not the trump
+  // suit, and a lead of trumps only has it (no side suit's five, ten and king are all trumps).
+  if (trump == infoTrump_ && level == infoLevel_) {
+    for (int i = 0; i < played; ++i) {
+      if (IsVemoCard(playCards[i]) && !indexInfo_[VemoIndexOf(playCards[i])].trump) return 1;
+    }
+    bool led = false, trumpsOnly = true;
+    for (int i = 0; i < n && trumpsOnly; ++i) {
+      if (leadCards[i] < 0) continue;
+      led = true;
+      trumpsOnly = IsVemoCard(leadCards[i]) && indexInfo_[VemoIndexOf(leadCards[i])].trump;
+    }
+    if (led && trumpsOnly) return 1;
+  }
   CardCounts lead = {}, play = {};
   TallyVemoCards(leadCards, n, lead);
-  TallyVemoCards(playCards, playCount > 0 ? playCount : n, play);
+  TallyVemoCards(playCards, played, play);
   const int ledSuit = GetCountsSuit(lead, trump, level);
   if (ledSuit == trump || GetCountsSuit(play, trump, level) != trump) return 1;
 

@@ -169,6 +169,8 @@ class CVemoRules : public CTrickRules {
   // Whether a lead across the parts of one suit stands against the other hands: 1, or 0 with
   // the cards the thrower must play instead in forced (64 slots, -1 padded; none: refused).
   int JudgeThrow(const CardId* cards, int thrower, CardId* forced);
+  // The same from the throw's counts and their suit (GetCountsSuit).
+  int JudgeThrowCounts(const int32_t* counts, int suit, int thrower, CardId* forced);
   int SelectFollowCards(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
                         const CardId* leadCards, int trump, int level) override;
   int SelectFollowCardsEx(const CardId* hand, int handLength, CardId* out, int ledSuit, int needed,
@@ -188,6 +190,7 @@ class CVemoRules : public CTrickRules {
                          int32_t* playCounts, int fill, int trump, int level) override;
   int FindGroupIn(int size, int32_t* counts, int suit, int32_t* out, int take, int trump,
                   int level) override;
+  int FindGroupIndex(int size, int32_t* counts, int suit, int take, int trump, int level) override;
   int CheckThrowParts(const int32_t* throwCounts, int thrower, const CardCounts* hands, int force,
                       CardId* out, int trump, int level) override;
   virtual int CheckMixedThrow(const int32_t* throwCounts, int suit, int thrower,
@@ -310,20 +313,41 @@ class CVemoRules : public CTrickRules {
     const int position = static_cast<int>(&rec - table_->deal.cards);
     if (rec.state == CARD_STATE_HAND && rec.owner >= 0 && rec.owner < kVemoChairs) {
       handSets_[rec.owner].Remove(position);
-      if (IsVemoCard(rec.cardId)) --heldCounts_[rec.owner][VemoIndexOf(rec.cardId)];
+      CountHeld(rec.owner, rec.cardId, -1);
     }
+    if (DeckSet* set = StateSet(rec.state)) set->Remove(position);
     rec.state = state;
     rec.owner = owner;
     if (state == CARD_STATE_HAND && owner >= 0 && owner < kVemoChairs) {
       handSets_[owner].Add(position);
-      if (IsVemoCard(rec.cardId)) ++heldCounts_[owner][VemoIndexOf(rec.cardId)];
+      CountHeld(owner, rec.cardId, +1);
     }
+    if (DeckSet* set = StateSet(state)) set->Add(position);
     ++handMoves_;
+  }
+  // A chair 0..3's held count of a card's index, and the index masks that follow it.
+  void CountHeld(int chair, CardId card, int delta) {
+    if (!IsVemoCard(card)) return;
+    const int index = VemoIndexOf(card);
+    const int n = heldCounts_[chair][index] += delta;
+    const uint64_t bit = uint64_t{1} << index;
+    heldFaces_[chair] = n >= 1 ? heldFaces_[chair] | bit : heldFaces_[chair] & ~bit;
+    heldPairs_[chair] = n >= 2 ? heldPairs_[chair] | bit : heldPairs_[chair] & ~bit;
   }
   void ClearHandSets() {
     ++handMoves_;
     for (DeckSet& set : handSets_) set.Clear();
     std::memset(heldCounts_, 0, sizeof heldCounts_);
+    std::memset(heldFaces_, 0, sizeof heldFaces_);
+    std::memset(heldPairs_, 0, sizeof heldPairs_);
+    playedSet_.Clear();
+    lastTrickSet_.Clear();
+  }
+  // The records in state 2 (played or shown) and in state 3 (the last trick); none for another
+  // state.
+  DeckSet* StateSet(int state) {
+    if (state == CARD_STATE_PLAYED) return &playedSet_;
+    return state == CARD_STATE_LAST_TRICK ? &lastTrickSet_ : nullptr;
   }
   // The hand set of a chair 0..3, none for another chair (whose cards a scan finds).
   const DeckSet* HandSet(int chair) const {
@@ -356,13 +380,34 @@ class CVemoRules : public CTrickRules {
     int answer = 0;
     int type = 0;
     int suit = -1;
-    int face = 0;  // the one card index of a play of one face, else 0
-    PlayGroup play = {};
+    int countsSuit = -1;  // GetCountsSuit of a mixed lead's counts
+    int face = 0;         // the one card index of a play of one face, else 0
+    uint64_t faces = 0;   // the play's index masks, as heldFaces_ and heldPairs_
+    uint64_t pairs = 0;
+    int cardCount = 0;
+    CardId cards[kMaxPlayCards] = {};  // the checked list's ids up to the count
     CardId out[kMaxPlayCards] = {};
     CardCounts counts = {};
     CardCounts hands[kVemoChairs] = {};  // for a throw, whose answer depends on every hand
   };
+  // The current trick's lead as the follow check reads it, kept while the lead, the led suit,
+  // the trump and the level are those it was made from.
+  struct TrickLead {
+    PlayGroup play = {};
+    int suit = -2;
+    int trump = -2;
+    int level = -1;
+    int32_t options = 0;
+    CardCounts counts = {};
+    uint64_t suitIndexes = 0;  // bit i: index i is of the led suit
+    bool grouped = false;      // holds two cards of one face of the led suit
+    bool onePair = false;      // is just such a pair
+  };
   int CheckValidPlay(int chair, const PlayGroup& play, CardId* out);
+  const TrickLead& LeadOfTrick();
+  // The trick layer's CheckFollow for a classified play of the chair, on the counts the rules
+  // keep, answering the common cases without taking the hands apart.
+  int CheckFollowOfTrick(int chair, const PlayGroup& play);
   // The counts, type and suit of a valid play, into checked_.
   void ClassifyPlay(int chair, const PlayGroup& play);
   bool IsClassified(int chair, const PlayGroup& play) const;
@@ -379,6 +424,11 @@ class CVemoRules : public CTrickRules {
   int32_t recordOf_[kVemoCardCount];          // record position of each card id
   DeckSet handSets_[kVemoChairs];             // records in state hand, by owner
   CardCounts heldCounts_[kVemoChairs];        // the same cards counted by card index
+  // Bit i: the chair holds a card (faces), two cards (pairs) of index i. With two packs no
+  // index holds more, so a suit's cards are the bits of both masks in its indexes.
+  uint64_t heldFaces_[kVemoChairs] = {};
+  uint64_t heldPairs_[kVemoChairs] = {};
+  DeckSet playedSet_, lastTrickSet_;  // records in state 2 and in state 3
   // Each card index under the trump and level of the last SetTrump: trump or not, effective
   // suit, and a key that orders the trumps as CompareIndexes does.
   struct IndexInfo {
@@ -405,6 +455,7 @@ class CVemoRules : public CTrickRules {
   int32_t trickCount_ = 0;
   uint64_t handMoves_ = 0;  // bumped whenever the hand sets change
   CheckedPlay checked_;
+  TrickLead trickLead_;
   CardCounts trickCounts_[kVemoChairs] = {};  // each recorded play of the trick, counted
   int trickFaces_[kVemoChairs] = {};          // and its face
   VemoRoomSettings settings_;

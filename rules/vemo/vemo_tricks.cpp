@@ -32,8 +32,9 @@ void CVemoRules::SyncCardRecords() {
     }
     if (cards[j].state == CARD_STATE_HAND && cards[j].owner >= 0 && cards[j].owner < kVemoChairs) {
       handSets_[cards[j].owner].Add(j);
-      if (IsVemoCard(cards[j].cardId)) ++heldCounts_[cards[j].owner][VemoIndexOf(cards[j].cardId)];
+      CountHeld(cards[j].owner, cards[j].cardId, +1);
     }
+    if (DeckSet* set = StateSet(cards[j].state)) set->Add(j);
   }
 }
 
@@ -68,8 +69,21 @@ int CVemoRules::SetCardState(CardId card, int owner, int state) {
 }
 
 void CVemoRules::ChangeStates(int32_t from, int32_t to) {
-  for (DealCardRecord& rec : table_->deal.cards) {
-    if (rec.state == from) PlaceCard(rec, to, rec.owner);
+  DealCardRecord* cards = table_->deal.cards;
+  if (DeckSet* fromSet = StateSet(from); fromSet && to != CARD_STATE_HAND) {
+    // No hand gains or loses a card: each record changes only its state, as PlaceCard does.
+    const DeckSet records = *fromSet;
+    fromSet->Clear();
+    DeckSet* toSet = StateSet(to);
+    records.ForEach([&](int j) {
+      cards[j].state = to;
+      if (toSet) toSet->Add(j);
+      ++handMoves_;
+    });
+    return;
+  }
+  for (int j = 0; j < kVemoCardCount; ++j) {
+    if (cards[j].state == from) PlaceCard(cards[j], to, cards[j].owner);
   }
 }
 
@@ -116,6 +130,26 @@ int CVemoRules::OwnsCards(int chair, const CardId* cards, int n) {
 
 int CVemoRules::TakeCardsByCounts(const int32_t* counts, CardId* out, int chair) {
   FillMinusOne(out, kMaxPlayCards);
+  if (const DeckSet* hand = HandSet(chair)) {
+    // For each index in order, the chair's hand cards of that face in deck order, as TakeCard
+    // takes them from a copy of the records.
+    const DealCardRecord* cards = table_->deal.cards;
+    int taken = 0;
+    for (int index = 1; index < kVemoIndexCount; ++index) {
+      int wanted = counts[index];
+      if (wanted <= 0) continue;
+      const int suit = IndexSuit(index), value = IndexValue(index);
+      hand->ForEach([&](int j) {
+        const DealCardRecord& rec = cards[j];
+        if (wanted > 0 && taken < kMaxPlayCards && rec.cardId != -1 && rec.suit == suit &&
+            rec.value == value) {
+          out[taken++] = rec.cardId;
+          --wanted;
+        }
+      });
+    }
+    return taken;
+  }
   DealCardRecord copy[kVemoCardCount];
   std::memcpy(copy, table_->deal.cards, sizeof copy);
   int taken = 0;
@@ -204,6 +238,7 @@ int CVemoRules::GetNextActiveChair() {
 
 int CVemoRules::RecordPlay(PlayRecord* request) {
   if (!request) return -1;
+  const StepTime step(*this);
   DealState& deal = table_->deal;
   const int chair = request->chair;
   const int position = deal.trickPlayCount;
@@ -225,13 +260,14 @@ int CVemoRules::RecordPlay(PlayRecord* request) {
   if (position > 0) request->leadWord = 0;
   request->position = position;
 
+  // A valid list: each card's record is in the chair's hand.
   for (int k = 0; k < play.cardCount; ++k) {
     const CardId card = play.cards[k];
-    DealCardRecord* rec = FindCardRecord(card);
-    PlaceCard(*rec, CARD_STATE_PLAYED, chair);
-    rec->position = k;
-    rec->size = play.cardCount;
-    AdjustCount(chair, card, -1);
+    DealCardRecord& rec = *const_cast<DealCardRecord*>(FindRecord(card));
+    PlaceCard(rec, CARD_STATE_PLAYED, chair);
+    rec.position = k;
+    rec.size = play.cardCount;
+    --hands_[chair][VemoIndexOf(card)];
     AddTrickPoints(card);
   }
   if (position == chairs_ - 1)
@@ -320,6 +356,7 @@ int CVemoRules::TrickWinnerFrom(const CardCounts* playCounts, const int* faces) 
 
 int CVemoRules::AdvanceTurn(PlayRecord* request) {
   if (!request) return 0;
+  const StepTime step(*this);
   DealState& deal = table_->deal;
   const int chair = request->chair;
   int next = GetNextChair(chair);

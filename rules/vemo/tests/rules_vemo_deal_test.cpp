@@ -63,6 +63,19 @@ void ExpectConsistent(CVemoRules& rules, const char* move) {
     for (CardId c : scanned) ++counted[VemoIndexOf(c)];
     ASSERT_TRUE(std::equal(counted, counted + kVemoIndexCount, rules.GetHeldCounts(chair)))
         << move << ": chair " << chair;
+    // Cards for counts (here half the hand's, rounded up) are those TakeCard takes, index by
+    // index, from a copy of the records.
+    CardCounts half = {};
+    for (int i = 1; i < kVemoIndexCount; ++i) half[i] = (counted[i] + 1) / 2;
+    DealCardRecord copy[kVemoCardCount];
+    std::memcpy(copy, deal.cards, sizeof copy);
+    std::vector<CardId> expected;
+    for (int i = 1; i < kVemoIndexCount; ++i) {
+      for (int k = 0; k < half[i]; ++k) expected.push_back(rules.TakeCard(copy, chair, i));
+    }
+    CardId taken[kMaxPlayCards];
+    const int got = rules.TakeCardsByCounts(half, taken, chair);
+    ASSERT_EQ(std::vector<CardId>(taken, taken + got), expected) << move << ": chair " << chair;
   }
   int inTrick = 0;
   for (const DealCardRecord& rec : deal.cards) inTrick += playing && rec.state == CARD_STATE_PLAYED;
