@@ -226,7 +226,7 @@ void CVemoRules::DealHands() {
       rec.state = CARD_STATE_HAND;
       rec.owner = chair;
       rec.position = 0;
-      ++heldCounts_[chair][rec.cardIndex];
+      CountHeld(chair, rec.cardId, +1);
       ++hands_[chair][rec.cardIndex];
       initialHands_[chair * kVemoMaxHand + round] = rec.cardId;
     }
