@@ -1,5 +1,7 @@
 #include "net/conn/ksl_peer.h"
 
+#include <cstring>
+
 #include "net/base/ksl_log.h"
 #include "platform/time/chrono.h"
 
@@ -15,6 +17,16 @@ void PeerChannel::LogRefusal(KslRefusal reason) {
   if (reason == KslRefusal::kNone || (logged_.fetch_or(bit) & bit) != 0) return;
   KslLogPrintf("peer %s refused: %s", address_.empty() ? "?" : address_.c_str(),
                KslRefusalText(reason));
+}
+
+size_t PeerChannel::NextReadSize(size_t read_size, uint32_t maximum) const {
+  const size_t have = receive_.GetSize();
+  if (have < 4) return read_size;
+  uint32_t length;
+  std::memcpy(&length, receive_.GetAt(0), 4);
+  if (!KslIsFramableLength(length, maximum)) return read_size;  // cut and refused first
+  const size_t whole = size_t{length} + 4;
+  return whole > have ? read_size + (whole - have) : read_size;
 }
 
 void PeerChannel::MarkClosed() {

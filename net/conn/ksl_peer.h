@@ -51,6 +51,10 @@ class PeerChannel {
 
   // Worker only: bytes read but not yet cut into fragments.
   CKslBuffer& ReceiveBuffer() { return receive_; }
+  // Bytes the next receive asks for: read_size for what is yet unknown, plus what the fragment
+  // at the front of the receive buffer still lacks once its length word is in, so that one
+  // receive completes that fragment and goes on into the next.
+  size_t NextReadSize(size_t read_size, uint32_t maximum) const;
   // Send counters, request and response reassembly.
   CPeerFraming& Framing() { return framing_; }
 

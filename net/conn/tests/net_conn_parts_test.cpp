@@ -188,6 +188,38 @@ TEST(ConnPeerTest, WaiterIsWokenByItsResponseOrByClosing) {
   EXPECT_EQ(peer.WaitResponse(7, 60000, nullptr), PeerChannel::WaitResult::kClosed);
 }
 
+// A receive asks for the read size, plus the rest of the fragment at the front once its length
+// word is in; a length the stream cannot be cut at adds nothing.
+TEST(ConnPeerTest, NextReadCompletesTheFrontFragment) {
+  constexpr size_t kRead = 4096;
+  struct Case {
+    uint32_t length;  // the front length word; 0 = fewer than 4 bytes buffered
+    size_t buffered;
+    uint32_t maximum;
+    size_t expected;
+  };
+  const Case cases[] = {
+      {0, 0, 4000, kRead},              // nothing buffered
+      {0, 3, 4000, kRead},              // the length word not yet whole
+      {4056, 4, 4000, kRead + 4056},    // only the length word
+      {4056, 100, 4000, kRead + 3960},  // a largest fragment begun
+      {57, 61, 4000, kRead},            // whole: the next length is unknown
+      {57, 200, 4000, kRead},           // whole, with more behind it
+      {24, 10, 4000, kRead + 18},       // the short fragment the length test passes
+      {4057, 100, 4000, kRead},         // past the largest fragment
+      {4056, 100, 1000, kRead},         // past this end's largest fragment
+      {0x80000000u, 100, 4000, kRead},  // negative as a signed word
+  };
+  for (const Case& c : cases) {
+    PeerChannel peer;
+    std::vector<uint8_t> bytes(c.buffered, 0xAB);
+    if (c.buffered >= 4) std::memcpy(bytes.data(), &c.length, 4);
+    ASSERT_TRUE(peer.ReceiveBuffer().Append(bytes.data(), bytes.size()));
+    EXPECT_EQ(peer.NextReadSize(kRead, c.maximum), c.expected)
+        << "length " << c.length << ", buffered " << c.buffered << ", maximum " << c.maximum;
+  }
+}
+
 // ---- Sockets -----------------------------------------------------------------------------
 
 TEST(ConnSocketTest, SendAllReportsWhatWentOutWhenThePeerStopsReading) {
