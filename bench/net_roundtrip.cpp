@@ -204,6 +204,7 @@ void TimeRoundTrips(benchmark::State& state, bool ok, const char* failed_open,
   envelope.response_expected = 1;
   std::vector<double> samples;
   samples.reserve(1 << 16);
+  const uint64_t reads_before = client.GetReadEvents();
   for (auto _ : state) {
     MessageRecord reply;
     int timed_out = 0;
@@ -216,6 +217,9 @@ void TimeRoundTrips(benchmark::State& state, bool ok, const char* failed_open,
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   Report(state, size, samples);
+  // How often the client's worker woke to read, per reply.
+  state.counters["wakes"] = static_cast<double>(client.GetReadEvents() - reads_before) /
+                            static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
 void BM_ConnectionRoundTrip(benchmark::State& state) {
