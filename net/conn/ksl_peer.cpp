@@ -119,8 +119,16 @@ std::shared_ptr<PeerChannel> CKslPeerTable::First() const {
 }
 
 std::shared_ptr<PeerChannel> CKslPeerTable::FindOrFirst(const char* host, uint16_t port) const {
-  if (auto peer = Find(host, port)) return peer;
-  return First();
+  std::lock_guard lock(mutex_);
+  if (peers_.empty()) return nullptr;
+  // With one peer (every TCP connection) that peer is the answer, found or not: no key to build.
+  if (peers_.size() > 1) {
+    const std::string key = KslMakePeerKey(host, port);
+    for (const auto& [k, peer] : peers_) {
+      if (k == key) return peer;
+    }
+  }
+  return peers_.front().second;
 }
 
 void CKslPeerTable::MarkClosed() {

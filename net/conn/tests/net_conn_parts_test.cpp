@@ -132,6 +132,8 @@ TEST(ConnPeerTest, KeysAndLookUp) {
   EXPECT_EQ(table.Size(), 2u);
   EXPECT_EQ(table.Find(nullptr, 0), replaced);
   EXPECT_EQ(table.First(), other);
+  EXPECT_EQ(table.FindOrFirst(nullptr, 0), replaced);
+  EXPECT_EQ(table.FindOrFirst("10.0.0.2", 1), other);  // none of that key: the first
 
   table.MarkClosed();
   EXPECT_TRUE(other->IsClosed());
