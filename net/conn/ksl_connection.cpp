@@ -510,6 +510,8 @@ int CKslConnection::VerifyFragment(const uint8_t* fragment, uint32_t length, Pee
 int CKslConnection::ProcessFragment(const uint8_t* fragment, uint32_t length, PeerChannel& peer) {
   Receiver sink(*this, nullptr, peer);
   const EnvelopeSource source{GetSocket(), GetToken()};
+  // A caller waiting for a response wakes once the framing has let go of its response lock.
+  PeerChannel::HeldWakes held(peer);
   return peer.Framing().ProcessFragment(fragment, length, source, sink) ? 1 : 0;
 }
 

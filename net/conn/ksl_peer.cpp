@@ -48,6 +48,7 @@ bool PeerChannel::StoreResponse(uint32_t message_id, MessageRecord&& record) {
     if (message_id == 0 || message_id != waiting_id_) return false;
     response_ = std::move(record);
     stored_ = true;
+    if (!WakeNowLocked()) return true;
   }
   response_ready_.notify_all();  // woken after the unlock, the waiter need not block on it
   return true;
@@ -82,8 +83,29 @@ void PeerChannel::RefuseResponse(uint32_t message_id) {
     std::lock_guard lock(response_mutex_);
     if (message_id == 0 || message_id != waiting_id_ || stored_) return;
     refused_ = true;
+    if (!WakeNowLocked()) return;
   }
   response_ready_.notify_all();
+}
+
+bool PeerChannel::WakeNowLocked() {
+  if (wake_holds_ == 0) return true;
+  wake_pending_ = true;
+  return false;
+}
+
+PeerChannel::HeldWakes::HeldWakes(PeerChannel& peer) : peer_(peer) {
+  std::lock_guard lock(peer_.response_mutex_);
+  ++peer_.wake_holds_;
+}
+
+PeerChannel::HeldWakes::~HeldWakes() {
+  bool wake = false;
+  {
+    std::lock_guard lock(peer_.response_mutex_);
+    wake = --peer_.wake_holds_ == 0 && std::exchange(peer_.wake_pending_, false);
+  }
+  if (wake) peer_.response_ready_.notify_all();
 }
 
 void PeerChannel::EndWaitLocked(uint32_t message_id) {

@@ -49,6 +49,21 @@ class PeerChannel {
   // Its response was refused: the caller waiting for message_id returns kRefused at once.
   void RefuseResponse(uint32_t message_id);
 
+  // While one lives, StoreResponse and RefuseResponse leave the waiting caller asleep until the
+  // last one ends. The receive path holds one across the framing's callbacks, which run under
+  // the framing's response lock: the caller wakes once that lock is free, so a caller that
+  // sends again at once does not block on it.
+  class HeldWakes {
+   public:
+    explicit HeldWakes(PeerChannel& peer);
+    ~HeldWakes();
+    HeldWakes(const HeldWakes&) = delete;
+    HeldWakes& operator=(const HeldWakes&) = delete;
+
+   private:
+    PeerChannel& peer_;
+  };
+
   // Worker only: bytes read but not yet cut into fragments.
   CKslBuffer& ReceiveBuffer() { return receive_; }
   // Bytes the next receive asks for: read_size for what is yet unknown, plus what the fragment
@@ -60,6 +75,8 @@ class PeerChannel {
 
  private:
   void EndWaitLocked(uint32_t message_id);
+  // Under response_mutex_: true when the waiter is to be woken now (no HeldWakes alive).
+  bool WakeNowLocked();
 
   std::atomic<int32_t> closed_{0};
   std::string address_;
@@ -72,6 +89,8 @@ class PeerChannel {
   uint32_t waiting_id_ = 0;  // 0 = nobody waits
   bool stored_ = false;
   bool refused_ = false;
+  int wake_holds_ = 0;         // HeldWakes alive
+  bool wake_pending_ = false;  // a wake held back by them
   MessageRecord response_;
 };
 

@@ -40,6 +40,8 @@ class CKslServer::Loop::Receiver final : public CFragmentHandler, public CMessag
   }
   KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) override {
     CPeerFraming& framing = peer_.channel.Framing();
+    // A caller waiting for a response wakes once the framing has let go of its response lock.
+    PeerChannel::HeldWakes held(peer_.channel);
     return framing.ProcessFragment(fragment, length, {peer_.fd, peer_.token}, *this)
                ? KslRefusal::kNone
                : framing.TakeRefusal();

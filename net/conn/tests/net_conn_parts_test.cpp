@@ -190,6 +190,29 @@ TEST(ConnPeerTest, WaiterIsWokenByItsResponseOrByClosing) {
   EXPECT_EQ(peer.WaitResponse(7, 60000, nullptr), PeerChannel::WaitResult::kClosed);
 }
 
+// The receive path holds the wakes while the framing runs its callbacks: a response or a
+// refusal meanwhile reaches its waiter once the last hold ends, never lost.
+TEST(ConnPeerTest, HeldWakesReachTheWaiterWhenTheLastHoldEnds) {
+  PeerChannel peer;
+  for (const bool refuse : {false, true}) {
+    peer.BeginWait(8);
+    auto waiter =
+        std::async(std::launch::async, [&] { return peer.WaitResponse(8, kWaitMs, nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+      PeerChannel::HeldWakes outer(peer);
+      PeerChannel::HeldWakes inner(peer);
+      if (refuse) {
+        peer.RefuseResponse(8);
+      } else {
+        EXPECT_TRUE(peer.StoreResponse(8, KslMakeMessageRecord(88)));
+      }
+    }
+    EXPECT_EQ(waiter.get(),
+              refuse ? PeerChannel::WaitResult::kRefused : PeerChannel::WaitResult::kResponse);
+  }
+}
+
 // A receive asks for the read size, plus the rest of the fragment at the front once its length
 // word is in; a length the stream cannot be cut at adds nothing.
 TEST(ConnPeerTest, NextReadCompletesTheFrontFragment) {
