@@ -24,7 +24,7 @@ size_t PeerChannel::NextReadSize(size_t read_size, uint32_t maximum) const {
   if (have < 4) return read_size;
   uint32_t length;
   std::memcpy(&length, receive_.GetAt(0), 4);
-  if (!KslIsFramableLength(length, maximum)) return read_size;  // cut and refused first
+  if (!KslIsFramableLength(length, maximum)) return read_size;  // the next cut refuses it
   const size_t whole = size_t{length} + 4;
   return whole > have ? read_size + (whole - have) : read_size;
 }
