@@ -4,8 +4,9 @@
 // same AES, CRC and thread hand-offs. Each single benchmark reports the p50 and p99 of its round
 // trips in microseconds; the paired one interleaves them and ends the run with the median
 // ratios of the two connections to the baselines. Beside the sealed baseline, a second one that
-// also receives in the connection's read size and checks one crc32 per fragment's bytes, as
-// the fragment protocol has the connection do, tells what of the gap that part fixes.
+// also receives in pieces sized as the connection sizes them and checks one crc32 per
+// fragment's bytes, as the fragment protocol has the connection do, tells what of the gap that
+// part fixes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -116,6 +117,29 @@ void BM_RawPingPong(benchmark::State& state) {
   Report(state, size, samples);
 }
 
+// ---- Raw TCP with the connection's AES, CRC and thread hand-offs ------------------------
+
+SealedPingPong& Sealed() {
+  static SealedPingPong sealed;
+  return sealed;
+}
+
+void BM_SealedPingPong(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  std::vector<uint8_t> out(size, 0x5A);
+  std::vector<double> samples;
+  samples.reserve(1 << 16);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!Sealed().RoundTrip(out.data(), size)) {
+      state.SkipWithError("sealed ping-pong failed");
+      break;
+    }
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  Report(state, size, samples);
+}
+
 // ---- Connection round trip ---------------------------------------------------------------
 
 // Answers every request at once from its worker with a reply of the request's size.
@@ -180,6 +204,7 @@ void TimeRoundTrips(benchmark::State& state, bool ok, const char* failed_open,
   envelope.response_expected = 1;
   std::vector<double> samples;
   samples.reserve(1 << 16);
+  const uint64_t reads_before = client.GetReadEvents();
   for (auto _ : state) {
     MessageRecord reply;
     int timed_out = 0;
@@ -192,6 +217,9 @@ void TimeRoundTrips(benchmark::State& state, bool ok, const char* failed_open,
     samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   Report(state, size, samples);
+  // How often the client's worker woke to read, per reply.
+  state.counters["wakes"] = static_cast<double>(client.GetReadEvents() - reads_before) /
+                            static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 
 void BM_ConnectionRoundTrip(benchmark::State& state) {
@@ -252,6 +280,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_RawPingPong)->Apply(Sizes)->MinTime(0.5);
+BENCHMARK(BM_SealedPingPong)->Apply(Sizes)->MinTime(0.5);
 BENCHMARK(BM_ConnectionRoundTrip)->Apply(Sizes)->MinTime(0.5);
 BENCHMARK(BM_ServerRoundTrip)->Apply(Sizes)->MinTime(0.5);
 
@@ -277,7 +306,7 @@ double Median(std::vector<double> v) {
 }
 
 void BM_PairedRoundTrip(benchmark::State& state) {
-  static SealedPingPong sealed;
+  SealedPingPong& sealed = Sealed();
   static SealedPingPong framed({KSL_READ_SIZE, KSL_MAX_FRAGMENT + KSL_FRAG_OVERHEAD});
   if (!Connections().ok() || !Servers().ok()) {
     state.SkipWithError("pairs did not open");
@@ -342,7 +371,8 @@ void PrintPaired() {
   std::printf(
       "\nround trip, median ratio over %d paired repetitions of %d round trips\n"
       "(sealed: raw TCP with the same AES, CRC and thread hand-offs; framed: the same in\n"
-      "receives of %u bytes with a crc32 per fragment's bytes):\n",
+      "receives of %u bytes plus the rest of a fragment begun, with a crc32 per fragment's\n"
+      "bytes):\n",
       kRepetitions, kBlock, KSL_READ_SIZE);
   for (const auto& [size, p] : Paired()) {
     std::printf(

@@ -2,8 +2,9 @@
 // bytes are enciphered with AES-128-ECB (one EVP context per direction, keyed once) and
 // checked with crc32 on both ends, read by a worker thread on each side, the client's worker
 // handing the answer to the waiting caller through a mutex and condition variable.
-// With a Framing it also does what the fragment protocol fixes: receives of at most the
-// connection's read size and one crc32 per fragment's worth of bytes.
+// With a Framing it also does what the fragment protocol fixes: receives sized as the
+// connection sizes them (the read size, plus the rest of a fragment begun) and one crc32 per
+// fragment's worth of bytes.
 #pragma once
 
 #include <netinet/in.h>
@@ -27,8 +28,8 @@
 class SealedPingPong {
  public:
   struct Framing {
-    size_t read_size;  // bytes asked of one receive
-    size_t crc_piece;  // bytes covered by one crc32
+    size_t read_size;  // bytes asked of one receive beyond the rest of a fragment begun
+    size_t crc_piece;  // bytes covered by one crc32: a fragment's worth
   };
 
   SealedPingPong() : SealedPingPong(Framing{SIZE_MAX, SIZE_MAX}) {}
@@ -82,9 +83,12 @@ class SealedPingPong {
     return sum;
   }
 
-  static bool ReadAllIn(int fd, uint8_t* p, size_t n, size_t read_size) {
+  static bool ReadAllIn(int fd, uint8_t* p, size_t n, const Framing& framing) {
     for (size_t at = 0; at < n;) {
-      const size_t want = std::min(read_size, n - at);
+      const size_t left = n - at;
+      const size_t begun = at % framing.crc_piece;  // bytes of the fragment now being read
+      const size_t rest = std::min(left, begun == 0 ? 0 : framing.crc_piece - begun);
+      const size_t want = rest + std::min(framing.read_size, left - rest);
       if (!ReadAll(fd, p + at, want)) return false;
       at += want;
     }
@@ -110,7 +114,7 @@ class SealedPingPong {
     if (!ReadAll(fd, reinterpret_cast<uint8_t*>(words), sizeof words)) return false;
     frame.resize(words[0]);
     plain.resize(words[0]);
-    if (!ReadAllIn(fd, frame.data(), frame.size(), framing.read_size) ||
+    if (!ReadAllIn(fd, frame.data(), frame.size(), framing) ||
         PieceCrcs(frame.data(), frame.size(), framing.crc_piece) != words[1]) {
       return false;
     }

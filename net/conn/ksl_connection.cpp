@@ -421,10 +421,12 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
     // go to the framing. block serves when there is no peer or no storage.
     CKslBuffer* buffered = peer ? &peer->ReceiveBuffer() : nullptr;
     const size_t kept = buffered ? buffered->GetSize() : 0;
-    uint8_t* room = buffered ? buffered->Extend(block.size()) : nullptr;
+    const size_t want = buffered ? peer->NextReadSize(block.size(), max_fragment_) : 0;
+    uint8_t* room = buffered ? buffered->Extend(want) : nullptr;
     if (room != nullptr) buffered->Truncate(kept);
     uint8_t* into = room != nullptr ? room : block.data();
-    const long n = KslReceive(s.fd, into, block.size());
+    const size_t asked = room != nullptr ? want : block.size();
+    const long n = KslReceive(s.fd, into, asked);
     // The waiting open goes on only once that read is over, so nothing the peer sends after
     // the open has succeeded is dropped with the sign of life.
     if (sign_of_life && n <= 0) s.SetFirstData(Session::FirstData::kDone);
@@ -459,7 +461,7 @@ bool CKslConnection::OnSocketRead(Session& s, std::vector<uint8_t>& block) {
     if (!HandleReceived(s, *peer)) return false;
     // A short read drained the socket: the next poll tells when more comes, which spares the
     // receive that would only find nothing.
-    if (static_cast<size_t>(n) < block.size()) return true;
+    if (static_cast<size_t>(n) < asked) return true;
   }
 }
 
@@ -508,6 +510,8 @@ int CKslConnection::VerifyFragment(const uint8_t* fragment, uint32_t length, Pee
 int CKslConnection::ProcessFragment(const uint8_t* fragment, uint32_t length, PeerChannel& peer) {
   Receiver sink(*this, nullptr, peer);
   const EnvelopeSource source{GetSocket(), GetToken()};
+  // A caller waiting for a response wakes once the framing has let go of its response lock.
+  PeerChannel::HeldWakes held(peer);
   return peer.Framing().ProcessFragment(fragment, length, source, sink) ? 1 : 0;
 }
 

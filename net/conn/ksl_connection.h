@@ -33,7 +33,9 @@ inline constexpr int KSL_FIRST_DATA_GREETING = 0;
 inline constexpr int KSL_FIRST_DATA_WAIT = 1;
 inline constexpr int KSL_FIRST_DATA_EXPECT_GREETING = 2;
 
-inline constexpr uint32_t KSL_READ_SIZE = 4096;      // bytes per receive call
+// Bytes a receive asks for where the stream's next lengths are unknown; a receive also asks
+// for the rest of a fragment whose length word is in (PeerChannel::NextReadSize).
+inline constexpr uint32_t KSL_READ_SIZE = 4096;
 inline constexpr uint32_t KSL_SEND_STALL_MS = 1000;  // longest wait for room in the socket
 
 // Waits up to timeout_ms until the workers of connections destroyed by their own hooks have

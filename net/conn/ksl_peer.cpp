@@ -1,5 +1,7 @@
 #include "net/conn/ksl_peer.h"
 
+#include <cstring>
+
 #include "net/base/ksl_log.h"
 #include "platform/time/chrono.h"
 
@@ -15,6 +17,16 @@ void PeerChannel::LogRefusal(KslRefusal reason) {
   if (reason == KslRefusal::kNone || (logged_.fetch_or(bit) & bit) != 0) return;
   KslLogPrintf("peer %s refused: %s", address_.empty() ? "?" : address_.c_str(),
                KslRefusalText(reason));
+}
+
+size_t PeerChannel::NextReadSize(size_t read_size, uint32_t maximum) const {
+  const size_t have = receive_.GetSize();
+  if (have < 4) return read_size;
+  uint32_t length;
+  std::memcpy(&length, receive_.GetAt(0), 4);
+  if (!KslIsFramableLength(length, maximum)) return read_size;  // the next cut refuses it
+  const size_t whole = size_t{length} + 4;
+  return whole > have ? read_size + (whole - have) : read_size;
 }
 
 void PeerChannel::MarkClosed() {
@@ -36,6 +48,7 @@ bool PeerChannel::StoreResponse(uint32_t message_id, MessageRecord&& record) {
     if (message_id == 0 || message_id != waiting_id_) return false;
     response_ = std::move(record);
     stored_ = true;
+    if (!WakeNowLocked()) return true;
   }
   response_ready_.notify_all();  // woken after the unlock, the waiter need not block on it
   return true;
@@ -70,8 +83,29 @@ void PeerChannel::RefuseResponse(uint32_t message_id) {
     std::lock_guard lock(response_mutex_);
     if (message_id == 0 || message_id != waiting_id_ || stored_) return;
     refused_ = true;
+    if (!WakeNowLocked()) return;
   }
   response_ready_.notify_all();
+}
+
+bool PeerChannel::WakeNowLocked() {
+  if (wake_holds_ == 0) return true;
+  wake_pending_ = true;
+  return false;
+}
+
+PeerChannel::HeldWakes::HeldWakes(PeerChannel& peer) : peer_(peer) {
+  std::lock_guard lock(peer_.response_mutex_);
+  ++peer_.wake_holds_;
+}
+
+PeerChannel::HeldWakes::~HeldWakes() {
+  bool wake = false;
+  {
+    std::lock_guard lock(peer_.response_mutex_);
+    wake = --peer_.wake_holds_ == 0 && std::exchange(peer_.wake_pending_, false);
+  }
+  if (wake) peer_.response_ready_.notify_all();
 }
 
 void PeerChannel::EndWaitLocked(uint32_t message_id) {
@@ -107,8 +141,16 @@ std::shared_ptr<PeerChannel> CKslPeerTable::First() const {
 }
 
 std::shared_ptr<PeerChannel> CKslPeerTable::FindOrFirst(const char* host, uint16_t port) const {
-  if (auto peer = Find(host, port)) return peer;
-  return First();
+  std::lock_guard lock(mutex_);
+  if (peers_.empty()) return nullptr;
+  // With one peer (every TCP connection) that peer is the answer, found or not: no key to build.
+  if (peers_.size() > 1) {
+    const std::string key = KslMakePeerKey(host, port);
+    for (const auto& [k, peer] : peers_) {
+      if (k == key) return peer;
+    }
+  }
+  return peers_.front().second;
 }
 
 void CKslPeerTable::MarkClosed() {

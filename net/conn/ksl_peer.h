@@ -49,13 +49,34 @@ class PeerChannel {
   // Its response was refused: the caller waiting for message_id returns kRefused at once.
   void RefuseResponse(uint32_t message_id);
 
+  // While one lives, StoreResponse and RefuseResponse leave the waiting caller asleep until the
+  // last one ends. The receive path holds one across the framing's callbacks, which run under
+  // the framing's response lock: the caller wakes once that lock is free, so a caller that
+  // sends again at once does not block on it.
+  class HeldWakes {
+   public:
+    explicit HeldWakes(PeerChannel& peer);
+    ~HeldWakes();
+    HeldWakes(const HeldWakes&) = delete;
+    HeldWakes& operator=(const HeldWakes&) = delete;
+
+   private:
+    PeerChannel& peer_;
+  };
+
   // Worker only: bytes read but not yet cut into fragments.
   CKslBuffer& ReceiveBuffer() { return receive_; }
+  // Bytes the next receive asks for: read_size for what is yet unknown, plus what the fragment
+  // at the front of the receive buffer still lacks once its length word is in, so that one
+  // receive completes that fragment and goes on into the next.
+  size_t NextReadSize(size_t read_size, uint32_t maximum) const;
   // Send counters, request and response reassembly.
   CPeerFraming& Framing() { return framing_; }
 
  private:
   void EndWaitLocked(uint32_t message_id);
+  // Under response_mutex_: true when the waiter is to be woken now (no HeldWakes alive).
+  bool WakeNowLocked();
 
   std::atomic<int32_t> closed_{0};
   std::string address_;
@@ -68,6 +89,8 @@ class PeerChannel {
   uint32_t waiting_id_ = 0;  // 0 = nobody waits
   bool stored_ = false;
   bool refused_ = false;
+  int wake_holds_ = 0;         // HeldWakes alive
+  bool wake_pending_ = false;  // a wake held back by them
   MessageRecord response_;
 };
 

@@ -40,6 +40,8 @@ class CKslServer::Loop::Receiver final : public CFragmentHandler, public CMessag
   }
   KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) override {
     CPeerFraming& framing = peer_.channel.Framing();
+    // A caller waiting for a response wakes once the framing has let go of its response lock.
+    PeerChannel::HeldWakes held(peer_.channel);
     return framing.ProcessFragment(fragment, length, {peer_.fd, peer_.token}, *this)
                ? KslRefusal::kNone
                : framing.TakeRefusal();
@@ -81,14 +83,10 @@ class CKslServer::Loop::Receiver final : public CFragmentHandler, public CMessag
 
 CKslServer::Loop::Loop(CKslServer& server, plat::HWND notify_window, plat::ThreadId notify_thread,
                        const void* greeting, uint32_t greeting_len)
-    : server_(server),
-      notify_window_(notify_window),
-      notify_thread_(notify_thread),
-      block_(KSL_READ_SIZE) {
-  auto* text = static_cast<const uint8_t*>(greeting);
-  greeting_.resize(4);
+    : server_(server), notify_window_(notify_window), notify_thread_(notify_thread) {
+  greeting_.resize(4 + size_t{greeting_len});
   std::memcpy(greeting_.data(), &greeting_len, 4);
-  greeting_.insert(greeting_.end(), text, text + greeting_len);
+  if (greeting_len > 0) std::memcpy(greeting_.data() + 4, greeting, greeting_len);
   epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
   wake_fd_ = KslCreateStopFd();
   if (!Ready() || !SetEvents(epoll_fd_, EPOLL_CTL_ADD, wake_fd_, EPOLLIN, &wake_tag_)) {
@@ -203,16 +201,28 @@ void CKslServer::Loop::Refuse(int fd, KslRefusal reason) {
 void CKslServer::Loop::Read(Peer& peer, const KslServerLimits& limits) {
   CKslBuffer& received = peer.channel.ReceiveBuffer();
   for (int round = 0; round < kReadsPerEvent; ++round) {
-    const long n = KslReceive(peer.fd, block_.data(), block_.size());
-    if (n == -1) break;  // all read for now
+    // Received straight behind the bytes already buffered.
+    const size_t had = received.GetSize();
+    const size_t asked = peer.channel.NextReadSize(KSL_READ_SIZE, server_.max_fragment_);
+    uint8_t* room = received.Extend(asked);
+    if (room == nullptr) {
+      Retire(peer, KSL_REQ_SOCKET_ERROR, {KSL_NOTICE_STOPPED, KslRefusal::kPeerBytes});
+      return;
+    }
+    received.Truncate(had);
+    const long n = KslReceive(peer.fd, room, asked);
+    if (n == -1) {  // all read for now
+      if (had == 0) received.Release();
+      break;
+    }
     if (n <= 0) {
       Retire(peer, n == 0 ? KSL_REQ_PEER_CLOSED : KSL_REQ_SOCKET_ERROR,
              {KSL_NOTICE_STOPPED, n == 0 ? KslRefusal::kNone : KslRefusal::kSocket});
       return;
     }
-    const size_t had = received.GetSize();
+    received.Extend(static_cast<size_t>(n));  // within the storage: the bytes are in place
     const bool greeted = peer.greeted;
-    if (!received.Append(block_.data(), static_cast<size_t>(n)) || !TakeIn(peer)) {
+    if (!TakeIn(peer)) {
       if (!peer.gone)
         Retire(peer, KSL_REQ_SOCKET_ERROR, {KSL_NOTICE_STOPPED, KslRefusal::kPeerBytes});
       return;
@@ -228,7 +238,7 @@ void CKslServer::Loop::Read(Peer& peer, const KslServerLimits& limits) {
     } else if (!greeted || had == 0 || left < had + static_cast<size_t>(n)) {
       SetDeadline(peer, Clock::now() + std::chrono::milliseconds(limits.fragment_ms));
     }
-    if (static_cast<size_t>(n) < block_.size()) break;
+    if (static_cast<size_t>(n) < asked) break;
   }
 }
 

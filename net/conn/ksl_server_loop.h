@@ -62,5 +62,4 @@ class CKslServer::Loop {
   std::priority_queue<Deadline, std::vector<Deadline>, std::greater<Deadline>> deadlines_;
   std::vector<std::shared_ptr<Peer>> retired_;  // freed after the round of events
   std::set<uint32_t> by_age_;                   // tokens of the live peers, oldest first
-  std::vector<uint8_t> block_;
 };

@@ -132,6 +132,8 @@ TEST(ConnPeerTest, KeysAndLookUp) {
   EXPECT_EQ(table.Size(), 2u);
   EXPECT_EQ(table.Find(nullptr, 0), replaced);
   EXPECT_EQ(table.First(), other);
+  EXPECT_EQ(table.FindOrFirst(nullptr, 0), replaced);
+  EXPECT_EQ(table.FindOrFirst("10.0.0.2", 1), other);  // none of that key: the first
 
   table.MarkClosed();
   EXPECT_TRUE(other->IsClosed());
@@ -186,6 +188,61 @@ TEST(ConnPeerTest, WaiterIsWokenByItsResponseOrByClosing) {
   // Closed stays closed: a later wait returns at once.
   peer.BeginWait(7);
   EXPECT_EQ(peer.WaitResponse(7, 60000, nullptr), PeerChannel::WaitResult::kClosed);
+}
+
+// The receive path holds the wakes while the framing runs its callbacks: a response or a
+// refusal meanwhile reaches its waiter once the last hold ends, never lost.
+TEST(ConnPeerTest, HeldWakesReachTheWaiterWhenTheLastHoldEnds) {
+  PeerChannel peer;
+  for (const bool refuse : {false, true}) {
+    peer.BeginWait(8);
+    auto waiter =
+        std::async(std::launch::async, [&] { return peer.WaitResponse(8, kWaitMs, nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+      PeerChannel::HeldWakes outer(peer);
+      PeerChannel::HeldWakes inner(peer);
+      if (refuse) {
+        peer.RefuseResponse(8);
+      } else {
+        EXPECT_TRUE(peer.StoreResponse(8, KslMakeMessageRecord(88)));
+      }
+    }
+    EXPECT_EQ(waiter.get(),
+              refuse ? PeerChannel::WaitResult::kRefused : PeerChannel::WaitResult::kResponse);
+  }
+}
+
+// A receive asks for the read size, plus the rest of the fragment at the front once its length
+// word is in; a length the stream cannot be cut at adds nothing.
+TEST(ConnPeerTest, NextReadCompletesTheFrontFragment) {
+  constexpr size_t kRead = 4096;
+  struct Case {
+    uint32_t length;  // the front length word; 0 = fewer than 4 bytes buffered
+    size_t buffered;
+    uint32_t maximum;
+    size_t expected;
+  };
+  const Case cases[] = {
+      {0, 0, 4000, kRead},              // nothing buffered
+      {0, 3, 4000, kRead},              // the length word not yet whole
+      {4056, 4, 4000, kRead + 4056},    // only the length word
+      {4056, 100, 4000, kRead + 3960},  // a largest fragment begun
+      {57, 61, 4000, kRead},            // whole: the next length is unknown
+      {57, 200, 4000, kRead},           // whole, with more behind it
+      {24, 10, 4000, kRead + 18},       // the short fragment the length test passes
+      {4057, 100, 4000, kRead},         // past the largest fragment
+      {4056, 100, 1000, kRead},         // past this end's largest fragment
+      {0x80000000u, 100, 4000, kRead},  // negative as a signed word
+  };
+  for (const Case& c : cases) {
+    PeerChannel peer;
+    std::vector<uint8_t> bytes(c.buffered, 0xAB);
+    if (c.buffered >= 4) std::memcpy(bytes.data(), &c.length, 4);
+    ASSERT_TRUE(peer.ReceiveBuffer().Append(bytes.data(), bytes.size()));
+    EXPECT_EQ(peer.NextReadSize(kRead, c.maximum), c.expected)
+        << "length " << c.length << ", buffered " << c.buffered << ", maximum " << c.maximum;
+  }
 }
 
 // ---- Sockets -----------------------------------------------------------------------------
