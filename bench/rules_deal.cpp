@@ -67,6 +67,8 @@ bool PlayTricks(CVemoRules& rules, NextRequest next) {
   for (size_t k = 0;; ++k) {
     std::optional<PlayRecord> request = next(k);
     if (!request) return false;
+    // The check, the record and the turn read the clock once, as in the server's play handler.
+    const CTableRules::StepTime step(rules);
     CardId out[kMaxPlayCards];
     const int checked = rules.CheckPlay(&*request, out);
     if (checked == 0) return false;

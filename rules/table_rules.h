@@ -354,16 +354,8 @@ class CTableRules {
   int IsSitOutMode() const;
   int GetAllChairsFlag(int bit) const;  // bit 0x2, 0x4 or 0x4000 of every counted word A
 
- protected:
-  struct SeatLook {
-    int32_t appearanceBit;
-    int32_t appearanceIndex;
-    int32_t furtherValue;
-  };
-
-  // The clock in milliseconds. While a StepTime lives, the clock is read once and every Now()
-  // of the step answers that time.
-  uint32_t Now() const;
+  // One step of the table (a request and what it sets off): while a StepTime lives, the clock
+  // is read once and every reading of the step answers that time.
   class StepTime {
    public:
     explicit StepTime(const CTableRules& rules) : rules_(rules) { ++rules_.stepDepth_; }
@@ -376,6 +368,17 @@ class CTableRules {
    private:
     const CTableRules& rules_;
   };
+
+ protected:
+  struct SeatLook {
+    int32_t appearanceBit;
+    int32_t appearanceIndex;
+    int32_t furtherValue;
+  };
+
+  // The clock in milliseconds. While a StepTime lives, the clock is read once and every Now()
+  // of the step answers that time.
+  uint32_t Now() const;
   static uint32_t Since(uint32_t tick, uint32_t now) { return now - tick; }
   bool ValidChair(int chair) const { return chair >= 0 && chair < chairs_; }
   bool IsSeated(int chair) const;                 // a player and not sitting out

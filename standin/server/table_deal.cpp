@@ -1,6 +1,7 @@
 #include "standin/server/table_deal.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 #include "rules/vemo/deal_steps.h"
@@ -367,6 +368,9 @@ DealVerdict CTableDeal::Play(int chair, const PlayRecord& request) {
   std::copy(request.play.cards, request.play.cards + count, play.play.cards);
   play.play.type = rules_.GetPlayType(play.play.cards, kMaxPlayCards, rules_.GetTrump(),
                                       rules_.GetCurrentLevel());
+  // The check, the record and the turn read the clock once.
+  std::optional<CTableRules::StepTime> step;
+  step.emplace(rules_);
   // The forced part is what the rules chose themselves: it is recorded as it is.
   CardId out[kMaxPlayCards];
   const int checked = forcedPart ? 1 : rules_.CheckPlay(&play, out);
@@ -389,6 +393,7 @@ DealVerdict CTableDeal::Play(int chair, const PlayRecord& request) {
   forced_.clear();
   if (rules_.RecordPlay(&play) != 0) return Refused("the rules did not record the play");
   const bool done = rules_.AdvanceTurn(&play) != 0;
+  step.reset();
   if (!done) play.words44[kNextSecondsWord] = PhaseWaitSeconds();
   Broadcast(NTF_CARDS_PLAYED, Bytes(play));
   if (done) FinishDeal();
