@@ -224,11 +224,76 @@ int CVemoRules::JudgeThrowCounts(const int32_t* counts, int suit, int thrower, C
       suit == -1 || (options_ & RULE_OPT_FORCE_LOWEST_PART) ||
       ((options_ & RULE_OPT_510K) && Largest510K(counts, suit, trump_, level_) > 0);
   if (!ownSteps && ThrowChecksInOnePass()) {
+    if (IsThrowOfGroups(counts, suit)) return JudgeThrowOfGroups(counts, suit, thrower, forced);
     return CheckThrowPartsOnce(counts, suit, thrower, hands_, forced, trump_, level_);
   }
   if (CheckThrowParts(counts, thrower, hands_, 0, forced, trump_, level_)) return 1;
   FillMinusOne(forced, kMaxPlayCards);
   CheckThrowParts(counts, thrower, hands_, 1, forced, trump_, level_);
+  return 0;
+}
+
+bool CVemoRules::IsThrowOfGroups(const int32_t* counts, int suit) {
+  if (decks_ != 2 || trump_ != infoTrump_ || level_ != infoLevel_ || suit < 0 ||
+      suit > SUIT_JOKER) {
+    return false;
+  }
+  int pairs = 0;
+  for (int k = 0; k < suitIndexCount_[suit]; ++k) pairs += counts[suitIndexes_[suit][k]] >= 2;
+  if (minTractor_[2] <= 0 || pairs < minTractor_[2]) return true;
+  CardCounts copy, run;
+  std::memcpy(copy, counts, sizeof copy);
+  int length = 0;
+  return !FindTractorIn(minTractor_[2], 2, copy, suit, run, 0, &length, trump_, level_);
+}
+
+int CVemoRules::JudgeThrowOfGroups(const int32_t* counts, int suit, int thrower, CardId* forced) {
+  const int8_t* indexes = suitIndexes_[suit];
+  const int n = suitIndexCount_[suit];
+  auto key = [&](int index) { return indexInfo_[index].key; };
+  // The throw's singles and pairs in the order its parts are taken: strongest first, the lower
+  // index of equal ones first.
+  int parts[3][kVemoIndexCount];  // by size
+  int partCount[3] = {};
+  for (int k = 0; k < n; ++k) {
+    const int i = indexes[k];
+    const int size = std::min(counts[i], 2);
+    if (size <= 0) continue;
+    int* list = parts[size];
+    int pos = partCount[size]++;
+    for (; pos > 0 && key(list[pos - 1]) < key(i); --pos) list[pos] = list[pos - 1];
+    list[pos] = i;
+  }
+  // Each chair's strongest group of a size (the lower index of equal ones) against the parts of
+  // that size; the chair's last beaten part is its forced part, the last such chair's is given.
+  bool stands = true;
+  int forcedIndex = -1;
+  for (int c = 0; c < chairs_; ++c) {
+    int strongest[3] = {-1, -1, -1};  // by size
+    for (int k = 0; k < n; ++k) {
+      const int i = indexes[k];
+      const int left = hands_[c][i] - (c == thrower ? std::min(hands_[c][i], counts[i]) : 0);
+      for (int size = 1; size <= 2 && size <= left; ++size) {
+        if (strongest[size] < 0 || key(i) > key(strongest[size])) strongest[size] = i;
+      }
+    }
+    // Singles are taken after pairs: the last beaten single, else the last beaten pair.
+    int beaten = -1;
+    for (int size = 1; size <= 2 && beaten < 0; ++size) {
+      if (strongest[size] < 0) continue;
+      for (int k = partCount[size] - 1; k >= 0 && beaten < 0; --k) {
+        const int part = parts[size][k];
+        if (CompareGroupIndexes(part, strongest[size], trump_, level_) < 0) beaten = part;
+      }
+    }
+    if (beaten < 0) continue;
+    forcedIndex = beaten;
+    stands = stands && c == thrower && (options_ & RULE_OPT_THROW_UNCHECKED);
+  }
+  if (stands) return 1;
+  CardCounts part = {};
+  part[forcedIndex] = std::min(counts[forcedIndex], 2);
+  TakeCardsByCounts(part, forced, thrower);
   return 0;
 }
 

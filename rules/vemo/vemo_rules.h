@@ -308,6 +308,11 @@ class CVemoRules : public CTrickRules {
   void ShuffleInto(DealCardRecord* cards);
   void DealHands();  // 25 cards to each chair from the shuffled deck; the bottom stays
   const DealCardRecord* FindRecord(CardId card) const;
+  // A throw of singles and pairs of one suit with no run of pairs (two packs): its answer and
+  // forced part, as CheckThrowPartsOnce gives them, each chair's strongest single and pair of the
+  // suit found once.
+  bool IsThrowOfGroups(const int32_t* counts, int suit);
+  int JudgeThrowOfGroups(const int32_t* counts, int suit, int thrower, CardId* forced);
   // The one place a card record changes state or owner; keeps the hand sets.
   void PlaceCard(DealCardRecord& rec, int state, int owner) {
     const int position = static_cast<int>(&rec - table_->deal.cards);

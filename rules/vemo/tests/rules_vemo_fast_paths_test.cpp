@@ -15,9 +15,16 @@ namespace {
 // A rules object whose queries can be sent down their general paths.
 class ScanningRules : public CVemoRules {
  public:
-  ScanningRules() : CVemoRules(kServerRuleOptions) {}
+  explicit ScanningRules(int32_t options = kServerRuleOptions) : CVemoRules(options) {}
   // Until the next SetTrump, no query reads the rank tables.
   void DropRankTables() { infoTrump_ = -2; }
+  using CVemoRules::IsThrowOfGroups;
+  using CVemoRules::Largest510K;
+  // The throw's answer from its parts taken one by one against every hand.
+  int JudgeThrowByParts(const int32_t* counts, int suit, int thrower, CardId* forced) {
+    FillMinusOne(forced, kMaxPlayCards);
+    return CheckThrowPartsOnce(counts, suit, thrower, hands_, forced, trump_, level_);
+  }
 };
 
 // Random counts of a two-deck hand, pairs frequent enough to make tractors common.
@@ -162,6 +169,63 @@ TEST(VemoFastPaths, ChairFollowAgreesWithTheChooserOnTheHandList) {
     }
   }
   EXPECT_GT(patterned, 2000);  // leads with pairs, whose follow is chosen by pattern
+}
+
+// Four hands of 25 from a shuffled deck, the other 8 cards out of play.
+std::vector<std::vector<CardId>> RandomDeal(SeededRandomSource& random) {
+  std::vector<CardId> deck(kVemoCardCount);
+  for (CardId c = 0; c < kVemoCardCount; ++c) deck[c] = c;
+  for (int k = kVemoCardCount - 1; k > 0; --k) std::swap(deck[k], deck[DrawBelow(random, k + 1)]);
+  std::vector<std::vector<CardId>> hands(kVemoChairs);
+  for (int k = 0; k < kVemoChairs * kVemoHandCards; ++k) hands[k % kVemoChairs].push_back(deck[k]);
+  return hands;
+}
+
+TEST(VemoFastPaths, ThrowOfGroupsAgreesWithThePartsWalk) {
+  const int32_t options[] = {
+      kServerRuleOptions,
+      kServerRuleOptions | RULE_OPT_THROW_UNCHECKED,
+      kServerRuleOptions & ~RULE_OPT_510K,
+  };
+  SeededRandomSource random(17);
+  int judged = 0, stood = 0;
+  for (const int32_t option : options) {
+    ScanningRules rules(option);
+    for (int round = 0; round < 3000; ++round) {
+      const int trump = DrawBelow(random, 5) - 1;
+      const int level = 1 + DrawBelow(random, 13);
+      const auto hands = RandomDeal(random);
+      vemotest::ArrangeDeal(rules, hands, {}, 0, trump, level);
+      const int thrower = DrawBelow(random, kVemoChairs);
+      const int suit = DrawBelow(random, SUIT_JOKER + 1);
+      // Some of the thrower's cards of the suit, pairs kept whole more often than not.
+      CardCounts throwCounts = {};
+      int cards = 0;
+      for (CardId c : hands[thrower]) {
+        const int index = VemoIndexOf(c);
+        if (rules.GetIndexSuit(index, trump, level) == suit && DrawBelow(random, 3) != 0) {
+          ++throwCounts[index];
+          ++cards;
+        }
+      }
+      if (cards == 0 || !rules.IsThrowOfGroups(throwCounts, suit) ||
+          ((option & RULE_OPT_510K) && rules.Largest510K(throwCounts, suit, trump, level) > 0)) {
+        continue;
+      }
+      SCOPED_TRACE(testing::Message() << "options " << option << " round " << round << " trump "
+                                      << trump << " level " << level << " suit " << suit);
+      CardId fast[kMaxPlayCards], parts[kMaxPlayCards];
+      const int answer = rules.JudgeThrowByParts(throwCounts, suit, thrower, parts);
+      ASSERT_EQ(rules.JudgeThrowCounts(throwCounts, suit, thrower, fast), answer);
+      ASSERT_EQ(0, std::memcmp(fast, parts, sizeof fast));
+      ++judged;
+      stood += answer;
+    }
+  }
+  // Both answers are met often, forced parts of singles and of pairs among the failures.
+  EXPECT_GT(judged, 4000);
+  EXPECT_GT(stood, 200);
+  EXPECT_GT(judged - stood, 400);
 }
 
 }  // namespace
