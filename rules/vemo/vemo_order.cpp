@@ -260,6 +260,9 @@ int CVemoRules::GetSingleSuitOfIndexes(const int32_t* indexes, int count) {
 int CVemoRules::GetCountsSuit(const int32_t* counts, int trump, int level) {
   if (CountCards(counts) > 2) {
     for (int suit = SUIT_DIAMONDS; suit < SUIT_JOKER; ++suit) {
+      // A set of the suit needs its five, ten and king.
+      const int32_t* row = counts + suit * kVemoRowWidth;
+      if (!row[VALUE_FIVE] || !row[VALUE_TEN] || !row[VALUE_KING]) continue;
       CardCounts rest;
       std::memcpy(rest, counts, sizeof rest);
       bool taken = false;
