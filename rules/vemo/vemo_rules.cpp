@@ -77,10 +77,14 @@ CVemoRules::~CVemoRules() = default;
 // ---- Resets -----------------------------------------------------------------------------------
 
 void CVemoRules::ReadRoomSettings() {
-  // The values are parsed again only when the cache read the file again (or path or room
-  // changed); the last read is held, so its document cannot be mistaken for a later one.
+  // While the held read is the one the cache would answer with, nothing is looked up (the path
+  // is taken again with the file, at most a second later). The values are parsed again only
+  // when the cache read the file again (or path or room changed); the last read is held, so
+  // its document cannot be mistaken for a later one.
+  const uint32_t now = Now();
+  if (settingsRead_ && roomId_ == settingsRoom_ && settingsFile_.IsCurrent(now)) return;
   std::string path = GetIniPath();
-  RoomSettings file = LoadRoomSettings(path);
+  RoomSettings file = LoadRoomSettings(path, now);
   if (settingsRead_ && file.IsSameRead(settingsFile_) && roomId_ == settingsRoom_ &&
       path == settingsPath_) {
     return;
@@ -120,6 +124,7 @@ void CVemoRules::ClearDealSetup() {
 }
 
 void CVemoRules::Reset(int full) {
+  const StepTime step(*this);
   CTrickRules::Reset(full);
   ResetTableStateBlock(table_.get());
   ClearHandSets();
@@ -236,6 +241,7 @@ void CVemoRules::DealHands() {
 }
 
 int CVemoRules::StartDeal() {
+  const StepTime step(*this);
   std::fill(std::begin(agreementWords_), std::end(agreementWords_), 0);
   ApplyRoomWaits();
 
