@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -187,55 +188,69 @@ void CVemoRules::ApplyRoomWaits() {
   for (ChairState& chair : table_->chairs) chair.operateTime = operateTime_;
 }
 
-void CVemoRules::ShuffleInto(DealCardRecord* cards) {
+void CVemoRules::ShuffleInto(CardId* deck) {
   IRandomSource& source = Random();
   BoundedKeyOrder byKey(kVemoCardCount, kShuffleKeyRange);
   for (int id = 0; id < kVemoCardCount; ++id) byKey.Set(id, DrawBelow(source, kShuffleKeyRange));
-  int32_t deck[kVemoCardCount];  // card ids by their keys, highest first
   byKey.Finish(deck);
-  static constexpr auto kDeckRecords = [] {
+}
+
+void CVemoRules::DealHands(const CardId* deck) {
+  // The records as the deck's layout, then DealOneCard for chair 0, 1, 2, 3 in turn, 25
+  // rounds, and the bottom leave them, in one pass: each record is the card's fixed half and
+  // its position's state half; each chair's hand in deck order is the order it was dealt in.
+  struct Place {
+    int32_t state, owner, position, size;
+  };
+  static_assert(sizeof(Place) == sizeof(DealCardRecord) - offsetof(DealCardRecord, state));
+  static constexpr auto kCardHalves = [] {
     std::array<DealCardRecord, kVemoCardCount> records{};
     for (int card = 0; card < kVemoCardCount; ++card) {
-      records[card] = DealCardRecord{
-          card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), CARD_STATE_DECK, -1, 0, 0};
+      records[card] =
+          DealCardRecord{card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), 0, 0, 0, 0};
     }
     return records;
   }();
-  for (int j = 0; j < kVemoCardCount; ++j) {
-    const CardId card = deck[j];
-    cards[j] = kDeckRecords[card];
-    cards[j].position = j;
-    recordOf_[card] = j;
-  }
-  ClearHandSets();
-}
-
-void CVemoRules::DealHands() {
-  // What DealOneCard does for chair 0, 1, 2, 3 in turn, 25 rounds, and the initial hands, in
-  // one pass: each chair's hand in deck order is the order it was dealt in.
+  static constexpr auto kPlaces = [] {
+    std::array<Place, kVemoCardCount> places{};
+    for (int j = 0; j < kVemoCardCount; ++j) {
+      const int bottom = j - kVemoChairs * kVemoHandCards;
+      places[j] = bottom < 0 ? Place{CARD_STATE_HAND, j % kVemoChairs, 0, 0}
+                             : Place{CARD_STATE_BOTTOM, -1, bottom, 0};
+    }
+    return places;
+  }();
   static constexpr auto kDealtSets = [] {
     std::array<DeckSet, kVemoChairs> sets{};
     for (int j = 0; j < kVemoChairs * kVemoHandCards; ++j) sets[j % kVemoChairs].Add(j);
     return sets;
   }();
   DealState& deal = table_->deal;
+  ClearHandSets();
   if (!initialHands_) initialHands_ = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
   for (int chair = 0; chair < kVemoChairs; ++chair) {
     handSets_[chair] = kDealtSets[chair];
     int32_t* initial = &initialHands_[chair * kVemoMaxHand];
     std::fill(initial + kVemoHandCards, initial + kVemoMaxHand, -1);
   }
+  for (int j = 0; j < kVemoCardCount; ++j) {
+    const CardId card = deck[j];
+    DealCardRecord& rec = deal.cards[j];
+    std::memcpy(&rec, &kCardHalves[card], offsetof(DealCardRecord, state));
+    std::memcpy(&rec.state, &kPlaces[j], sizeof(Place));
+    recordOf_[card] = j;
+  }
   for (int round = 0; round < kVemoHandCards; ++round) {
     for (int chair = 0; chair < kVemoChairs; ++chair) {
-      DealCardRecord& rec = deal.cards[round * kVemoChairs + chair];
-      rec.state = CARD_STATE_HAND;
-      rec.owner = chair;
-      rec.position = 0;
-      CountHeld(chair, rec.cardId, +1);
-      ++hands_[chair][rec.cardIndex];
-      initialHands_[chair * kVemoMaxHand + round] = rec.cardId;
+      const int j = round * kVemoChairs + chair;
+      const CardId card = deck[j];
+      CountHeld(chair, card, +1);
+      ++hands_[chair][deal.cards[j].cardIndex];
+      initialHands_[chair * kVemoMaxHand + round] = card;
     }
   }
+  for (int k = 0; k < kVemoBottomCards; ++k) bottom_[k] = deck[kVemoChairs * kVemoHandCards + k];
+  std::fill(bottom_ + kVemoBottomCards, bottom_ + kBottomSlots, -1);
   ++handMoves_;
   deal.dealtCount = kVemoChairs * kVemoHandCards;
 }
@@ -254,18 +269,11 @@ int CVemoRules::StartDeal() {
   }
 
   DealState& deal = table_->deal;
-  deal.dealtCount = 0;
   deal.ledSuit = -1;
   std::memset(hands_, 0, sizeof hands_);
-  ShuffleInto(deal.cards);
-  DealHands();
-  for (int k = 0; k < kVemoBottomCards; ++k) {
-    DealCardRecord& rec = deal.cards[deal.dealtCount + k];
-    rec.state = CARD_STATE_BOTTOM;
-    rec.position = k;
-    bottom_[k] = rec.cardId;
-  }
-  std::fill(bottom_ + kVemoBottomCards, bottom_ + kBottomSlots, -1);
+  CardId deck[kVemoCardCount];  // card ids by their keys, highest first
+  ShuffleInto(deck);
+  DealHands(deck);
   SetCurrentChairTimed(banker_, table_->head.auctionWait + 2);
   return 1;
 }

@@ -305,8 +305,9 @@ class CVemoRules : public CTrickRules {
   void ClearSeriesState();
   void ClearDealSetup();
   void ApplyRoomWaits();
-  void ShuffleInto(DealCardRecord* cards);
-  void DealHands();  // 25 cards to each chair from the shuffled deck; the bottom stays
+  void ShuffleInto(CardId* deck);  // the 108 card ids in their shuffled order
+  // The records of the deck in that order, 25 cards to each chair, the 8 left the bottom.
+  void DealHands(const CardId* deck);
   const DealCardRecord* FindRecord(CardId card) const;
   // The one place a card record changes state or owner; keeps the hand sets.
   void PlaceCard(DealCardRecord& rec, int state, int owner) {
