@@ -331,9 +331,10 @@ class CVemoRules : public CTrickRules {
     if (!IsVemoCard(card)) return;
     const int index = VemoIndexOf(card);
     const int n = heldCounts_[chair][index] += delta;
+    // Without branches: whether a count reaches one or two is a coin toss in a shuffled deal.
     const uint64_t bit = uint64_t{1} << index;
-    heldFaces_[chair] = n >= 1 ? heldFaces_[chair] | bit : heldFaces_[chair] & ~bit;
-    heldPairs_[chair] = n >= 2 ? heldPairs_[chair] | bit : heldPairs_[chair] & ~bit;
+    heldFaces_[chair] = (heldFaces_[chair] & ~bit) | (uint64_t{n >= 1} << index);
+    heldPairs_[chair] = (heldPairs_[chair] & ~bit) | (uint64_t{n >= 2} << index);
   }
   void ClearHandSets() {
     ++handMoves_;
