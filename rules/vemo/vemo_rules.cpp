@@ -245,10 +245,12 @@ void CVemoRules::DealHands(const CardId* deck) {
       const int j = round * kVemoChairs + chair;
       const CardId card = deck[j];
       CountHeld(chair, card, +1);
-      ++hands_[chair][deal.cards[j].cardIndex];
       initialHands_[chair * kVemoMaxHand + round] = card;
     }
   }
+  // The hands were empty: their counts are the held counts.
+  static_assert(sizeof heldCounts_ == kVemoChairs * sizeof hands_[0]);
+  std::memcpy(hands_, heldCounts_, sizeof heldCounts_);
   for (int k = 0; k < kVemoBottomCards; ++k) bottom_[k] = deck[kVemoChairs * kVemoHandCards + k];
   std::fill(bottom_ + kVemoBottomCards, bottom_ + kBottomSlots, -1);
   ++handMoves_;
