@@ -1,6 +1,7 @@
 #include "rules/room_settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -21,6 +22,9 @@ constexpr uint32_t kRecheckMs = 1000;
 
 std::mutex g_cacheLock;
 std::map<std::string, CachedFile> g_cache;
+// Every read of a file and every clear adds one (under the lock); an answer that saw the same
+// count saw the cache as it still is.
+std::atomic<uint64_t> g_cacheEpoch{1};
 
 std::string RoomKey(int roomId) { return std::to_string(roomId); }
 
@@ -47,9 +51,13 @@ RoomThrowTimes ReadRoomThrowTimes(const RoomSettings& settings, int roomId,
           settings.GetRoomSeconds("OtherThrowTime", roomId, fallback.later)};
 }
 
-RoomSettings LoadRoomSettings(const std::string& gbkPath) {
+bool RoomSettings::IsCurrent(uint32_t now) const {
+  return cached_ && now - readAt_ < kRecheckMs &&
+         cacheEpoch_ == g_cacheEpoch.load(std::memory_order_acquire);
+}
+
+RoomSettings LoadRoomSettings(const std::string& gbkPath, uint32_t now) {
   if (gbkPath.empty()) return RoomSettings();
-  const uint32_t now = plat::GetTickCount();
   std::lock_guard<std::mutex> lock(g_cacheLock);
   auto [it, added] = g_cache.try_emplace(gbkPath);
   CachedFile& cached = it->second;
@@ -57,11 +65,21 @@ RoomSettings LoadRoomSettings(const std::string& gbkPath) {
     auto doc = plat::LoadIniFile(gbkPath);
     cached.doc = doc ? std::make_shared<const plat::IniDocument>(std::move(*doc)) : nullptr;
     cached.readAt = now;
+    g_cacheEpoch.fetch_add(1, std::memory_order_release);
   }
-  return RoomSettings(cached.doc);
+  RoomSettings answer(cached.doc);
+  answer.cached_ = true;
+  answer.readAt_ = cached.readAt;
+  answer.cacheEpoch_ = g_cacheEpoch.load(std::memory_order_relaxed);
+  return answer;
+}
+
+RoomSettings LoadRoomSettings(const std::string& gbkPath) {
+  return LoadRoomSettings(gbkPath, plat::GetTickCount());
 }
 
 void ClearRoomSettingsCache() {
   std::lock_guard<std::mutex> lock(g_cacheLock);
   g_cache.clear();
+  g_cacheEpoch.fetch_add(1, std::memory_order_release);
 }

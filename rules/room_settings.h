@@ -5,6 +5,7 @@
 // one cache and the rules below, so they see the same values.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,9 +33,18 @@ class RoomSettings {
   int GetRoomSeconds(std::string_view setting, int roomId, int fallback) const;
   // True when both come from the same read of the file (or neither found one).
   bool IsSameRead(const RoomSettings& other) const { return doc_ == other.doc_; }
+  // True when LoadRoomSettings of the same path at now would answer with this same read: less
+  // than a second since the file was read, and the cache has read or forgotten no file since.
+  // Takes no lock.
+  bool IsCurrent(uint32_t now) const;
 
  private:
+  friend RoomSettings LoadRoomSettings(const std::string& gbkPath, uint32_t now);
+
   std::shared_ptr<const plat::IniDocument> doc_;
+  bool cached_ = false;      // from the cache (not the empty path)
+  uint32_t readAt_ = 0;      // tick of the file's read
+  uint64_t cacheEpoch_ = 0;  // the cache's count of reads and clears when this was answered
 };
 
 // The room's lead times in seconds: "FirstThrowTime" for the first lead of a deal,
@@ -46,7 +56,9 @@ struct RoomThrowTimes {
 RoomThrowTimes ReadRoomThrowTimes(const RoomSettings& settings, int roomId,
                                   RoomThrowTimes fallback);
 
-// The settings file at the GBK path ("" for none), as last read.
+// The settings file at the GBK path ("" for none), as last read; now is the clock's tick.
+RoomSettings LoadRoomSettings(const std::string& gbkPath, uint32_t now);
+// The same at the clock's present tick.
 RoomSettings LoadRoomSettings(const std::string& gbkPath);
 // Forgets every file read (tests that rewrite a settings file call it).
 void ClearRoomSettingsCache();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "platform/ini/ini.h"
@@ -84,6 +85,46 @@ TEST_F(RulesThrowTimes, PerRoomValuesAreCachedAndReadAgainAfterASecond) {
   missing.ReadThrowTimes();
   EXPECT_EQ(missing.GetFirstLeadTime(), 30);
   EXPECT_EQ(missing.GetLaterLeadTime(), 30);
+}
+
+// A held read that says it is current is exactly what the cache would answer, through edits,
+// clears, reads of another file and the clock passing or wrapping.
+TEST_F(RulesThrowTimes, ACurrentReadIsTheCachesAnswer) {
+  const std::string paths[2] = {path_, dir_.Path("Other.ini").string()};
+  clock_.Advance(0xFFFFFFFFu - 20000);  // wraps during the run
+  std::mt19937 random(26);
+  RoomSettings held[2] = {LoadRoomSettings(paths[0]), LoadRoomSettings(paths[1])};
+  int current = 0, stale = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const int p = static_cast<int>(random() % 2);
+    switch (random() % 8) {
+      case 0:
+        ASSERT_TRUE(plat::WritePrivateProfileString("FirstThrowTime", "-1",
+                                                    std::to_string(step % 50 + 1), paths[p]));
+        break;
+      case 1:
+        if (random() % 8 == 0) ClearRoomSettingsCache();
+        break;
+      case 2:
+        held[p] = LoadRoomSettings(paths[p]);
+        break;
+      default:
+        clock_.Advance(random() % 400);
+    }
+    const uint32_t now = plat::GetTickCount();
+    for (int q = 0; q < 2; ++q) {
+      if (!held[q].IsCurrent(now)) {
+        ++stale;
+        continue;
+      }
+      ++current;
+      ASSERT_TRUE(LoadRoomSettings(paths[q], now).IsSameRead(held[q])) << step;
+    }
+  }
+  EXPECT_GT(current, 500);
+  EXPECT_GT(stale, 500);
+  EXPECT_FALSE(RoomSettings().IsCurrent(0));
+  EXPECT_FALSE(LoadRoomSettings("").IsCurrent(plat::GetTickCount()));
 }
 
 // No throw time from the file reaches the turn arithmetic unchecked: not positive or no number

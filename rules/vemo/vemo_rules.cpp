@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -77,10 +78,14 @@ CVemoRules::~CVemoRules() = default;
 // ---- Resets -----------------------------------------------------------------------------------
 
 void CVemoRules::ReadRoomSettings() {
-  // The values are parsed again only when the cache read the file again (or path or room
-  // changed); the last read is held, so its document cannot be mistaken for a later one.
+  // While the held read is the one the cache would answer with, nothing is looked up (the path
+  // is taken again with the file, at most a second later). The values are parsed again only
+  // when the cache read the file again (or path or room changed); the last read is held, so
+  // its document cannot be mistaken for a later one.
+  const uint32_t now = Now();
+  if (settingsRead_ && roomId_ == settingsRoom_ && settingsFile_.IsCurrent(now)) return;
   std::string path = GetIniPath();
-  RoomSettings file = LoadRoomSettings(path);
+  RoomSettings file = LoadRoomSettings(path, now);
   if (settingsRead_ && file.IsSameRead(settingsFile_) && roomId_ == settingsRoom_ &&
       path == settingsPath_) {
     return;
@@ -120,6 +125,7 @@ void CVemoRules::ClearDealSetup() {
 }
 
 void CVemoRules::Reset(int full) {
+  const StepTime step(*this);
   CTrickRules::Reset(full);
   ResetTableStateBlock(table_.get());
   ClearHandSets();
@@ -182,60 +188,77 @@ void CVemoRules::ApplyRoomWaits() {
   for (ChairState& chair : table_->chairs) chair.operateTime = operateTime_;
 }
 
-void CVemoRules::ShuffleInto(DealCardRecord* cards) {
+void CVemoRules::ShuffleInto(CardId* deck) {
   IRandomSource& source = Random();
   BoundedKeyOrder byKey(kVemoCardCount, kShuffleKeyRange);
   for (int id = 0; id < kVemoCardCount; ++id) byKey.Set(id, DrawBelow(source, kShuffleKeyRange));
-  int32_t deck[kVemoCardCount];  // card ids by their keys, highest first
   byKey.Finish(deck);
-  static constexpr auto kDeckRecords = [] {
+}
+
+void CVemoRules::DealHands(const CardId* deck) {
+  // The records as the deck's layout, then DealOneCard for chair 0, 1, 2, 3 in turn, 25
+  // rounds, and the bottom leave them, in one pass: each record is the card's fixed half and
+  // its position's state half; each chair's hand in deck order is the order it was dealt in.
+  struct Place {
+    int32_t state, owner, position, size;
+  };
+  static_assert(sizeof(Place) == sizeof(DealCardRecord) - offsetof(DealCardRecord, state));
+  static constexpr auto kCardHalves = [] {
     std::array<DealCardRecord, kVemoCardCount> records{};
     for (int card = 0; card < kVemoCardCount; ++card) {
-      records[card] = DealCardRecord{
-          card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), CARD_STATE_DECK, -1, 0, 0};
+      records[card] =
+          DealCardRecord{card, VemoIndexOf(card), VemoSuitOf(card), VemoValueOf(card), 0, 0, 0, 0};
     }
     return records;
   }();
-  for (int j = 0; j < kVemoCardCount; ++j) {
-    const CardId card = deck[j];
-    cards[j] = kDeckRecords[card];
-    cards[j].position = j;
-    recordOf_[card] = j;
-  }
-  ClearHandSets();
-}
-
-void CVemoRules::DealHands() {
-  // What DealOneCard does for chair 0, 1, 2, 3 in turn, 25 rounds, and the initial hands, in
-  // one pass: each chair's hand in deck order is the order it was dealt in.
+  static constexpr auto kPlaces = [] {
+    std::array<Place, kVemoCardCount> places{};
+    for (int j = 0; j < kVemoCardCount; ++j) {
+      const int bottom = j - kVemoChairs * kVemoHandCards;
+      places[j] = bottom < 0 ? Place{CARD_STATE_HAND, j % kVemoChairs, 0, 0}
+                             : Place{CARD_STATE_BOTTOM, -1, bottom, 0};
+    }
+    return places;
+  }();
   static constexpr auto kDealtSets = [] {
     std::array<DeckSet, kVemoChairs> sets{};
     for (int j = 0; j < kVemoChairs * kVemoHandCards; ++j) sets[j % kVemoChairs].Add(j);
     return sets;
   }();
   DealState& deal = table_->deal;
+  ClearHandSets();
   if (!initialHands_) initialHands_ = std::make_unique<int32_t[]>(kVemoChairs * kVemoMaxHand);
   for (int chair = 0; chair < kVemoChairs; ++chair) {
     handSets_[chair] = kDealtSets[chair];
     int32_t* initial = &initialHands_[chair * kVemoMaxHand];
     std::fill(initial + kVemoHandCards, initial + kVemoMaxHand, -1);
   }
+  for (int j = 0; j < kVemoCardCount; ++j) {
+    const CardId card = deck[j];
+    DealCardRecord& rec = deal.cards[j];
+    std::memcpy(&rec, &kCardHalves[card], offsetof(DealCardRecord, state));
+    std::memcpy(&rec.state, &kPlaces[j], sizeof(Place));
+    recordOf_[card] = j;
+  }
   for (int round = 0; round < kVemoHandCards; ++round) {
     for (int chair = 0; chair < kVemoChairs; ++chair) {
-      DealCardRecord& rec = deal.cards[round * kVemoChairs + chair];
-      rec.state = CARD_STATE_HAND;
-      rec.owner = chair;
-      rec.position = 0;
-      CountHeld(chair, rec.cardId, +1);
-      ++hands_[chair][rec.cardIndex];
-      initialHands_[chair * kVemoMaxHand + round] = rec.cardId;
+      const int j = round * kVemoChairs + chair;
+      const CardId card = deck[j];
+      CountHeld(chair, card, +1);
+      initialHands_[chair * kVemoMaxHand + round] = card;
     }
   }
+  // The hands were empty: their counts are the held counts.
+  static_assert(sizeof heldCounts_ == kVemoChairs * sizeof hands_[0]);
+  std::memcpy(hands_, heldCounts_, sizeof heldCounts_);
+  for (int k = 0; k < kVemoBottomCards; ++k) bottom_[k] = deck[kVemoChairs * kVemoHandCards + k];
+  std::fill(bottom_ + kVemoBottomCards, bottom_ + kBottomSlots, -1);
   ++handMoves_;
   deal.dealtCount = kVemoChairs * kVemoHandCards;
 }
 
 int CVemoRules::StartDeal() {
+  const StepTime step(*this);
   std::fill(std::begin(agreementWords_), std::end(agreementWords_), 0);
   ApplyRoomWaits();
 
@@ -248,18 +271,11 @@ int CVemoRules::StartDeal() {
   }
 
   DealState& deal = table_->deal;
-  deal.dealtCount = 0;
   deal.ledSuit = -1;
   std::memset(hands_, 0, sizeof hands_);
-  ShuffleInto(deal.cards);
-  DealHands();
-  for (int k = 0; k < kVemoBottomCards; ++k) {
-    DealCardRecord& rec = deal.cards[deal.dealtCount + k];
-    rec.state = CARD_STATE_BOTTOM;
-    rec.position = k;
-    bottom_[k] = rec.cardId;
-  }
-  std::fill(bottom_ + kVemoBottomCards, bottom_ + kBottomSlots, -1);
+  CardId deck[kVemoCardCount];  // card ids by their keys, highest first
+  ShuffleInto(deck);
+  DealHands(deck);
   SetCurrentChairTimed(banker_, table_->head.auctionWait + 2);
   return 1;
 }

@@ -305,8 +305,9 @@ class CVemoRules : public CTrickRules {
   void ClearSeriesState();
   void ClearDealSetup();
   void ApplyRoomWaits();
-  void ShuffleInto(DealCardRecord* cards);
-  void DealHands();  // 25 cards to each chair from the shuffled deck; the bottom stays
+  void ShuffleInto(CardId* deck);  // the 108 card ids in their shuffled order
+  // The records of the deck in that order, 25 cards to each chair, the 8 left the bottom.
+  void DealHands(const CardId* deck);
   const DealCardRecord* FindRecord(CardId card) const;
   // A throw of singles and pairs of one suit with no run of pairs (two packs): its answer and
   // forced part, as CheckThrowPartsOnce gives them, each chair's strongest single and pair of the
@@ -335,9 +336,10 @@ class CVemoRules : public CTrickRules {
     if (!IsVemoCard(card)) return;
     const int index = VemoIndexOf(card);
     const int n = heldCounts_[chair][index] += delta;
+    // Without branches: whether a count reaches one or two is a coin toss in a shuffled deal.
     const uint64_t bit = uint64_t{1} << index;
-    heldFaces_[chair] = n >= 1 ? heldFaces_[chair] | bit : heldFaces_[chair] & ~bit;
-    heldPairs_[chair] = n >= 2 ? heldPairs_[chair] | bit : heldPairs_[chair] & ~bit;
+    heldFaces_[chair] = (heldFaces_[chair] & ~bit) | (uint64_t{n >= 1} << index);
+    heldPairs_[chair] = (heldPairs_[chair] & ~bit) | (uint64_t{n >= 2} << index);
   }
   void ClearHandSets() {
     ++handMoves_;
