@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "net/base/ksl_buffer.h"
@@ -138,16 +139,24 @@ class Receiver : public CMessageSink, public CFragmentHandler {
   bool decode = true;  // false: messages are reassembled, not decoded
 };
 
+// Cuts the wire bytes where they lie, as the connection cuts what recv put in its peer's
+// buffer: no user-space copy of them, like the baseline reading its input in place (cutting
+// leaves the bytes as they were, so every run sees the same wire).
+void Receive(const CKslBuffer& wire, CFragmentHandler& handler) {
+  size_t used = 0;
+  KslCutFragments(std::span<const uint8_t>(wire.GetAt(0), wire.GetSize()), KSL_MAX_FRAGMENT,
+                  handler, &used);
+  benchmark::DoNotOptimize(used);
+}
+
 void BM_Decode(benchmark::State& state) {
   const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
   Encoder sender;
   CKslBuffer wire;
   Encode(data, sender, &wire);
   Receiver receiver;
-  CKslBuffer received;
   for (auto _ : state) {
-    received.Append(wire.GetAt(0), wire.GetSize());
-    KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
+    Receive(wire, receiver);
     benchmark::DoNotOptimize(receiver.received.GetAt(0));
   }
   if (!receiver.Holds(data)) state.SkipWithError("decoded data differs");
@@ -155,19 +164,16 @@ void BM_Decode(benchmark::State& state) {
 }
 
 // Decode/N in its two stages, to set beside Crc32/N and Decipher/N: cutting the received bytes
-// (the copy standing for the socket, the CRC checks, the reassembly), and decoding the
+// (the CRC checks, the reassembly), and decoding the
 // reassembled message into the owner's block.
 void BM_CutAndReassemble(benchmark::State& state) {
   const std::vector<uint8_t> data = Data(static_cast<size_t>(state.range(0)));
   Encoder sender;
-  CKslBuffer wire, received;
+  CKslBuffer wire;
   Encode(data, sender, &wire);
   Receiver receiver;
   receiver.decode = false;
-  for (auto _ : state) {
-    received.Append(wire.GetAt(0), wire.GetSize());
-    KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
-  }
+  for (auto _ : state) Receive(wire, receiver);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -291,13 +297,12 @@ void BM_PairedCodec(benchmark::State& state) {
   };
 
   Encoder sender;
-  CKslBuffer wire, received;
+  CKslBuffer wire;
   Encode(data, sender, &wire);
   Receiver receiver;
   auto encode = [&] { Encode(data, sender, nullptr); };
   auto decode = [&] {
-    received.Append(wire.GetAt(0), wire.GetSize());
-    KslCutFragments(received, KSL_MAX_FRAGMENT, receiver);
+    Receive(wire, receiver);
     benchmark::DoNotOptimize(receiver.received.GetAt(0));
   };
   // Per repetition: encode, decode and the baselines in both directions, in turn (the order

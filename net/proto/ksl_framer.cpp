@@ -105,15 +105,16 @@ bool KslVerifyFragment(const uint8_t* fragment, uint32_t length, uint32_t maximu
   return KslCheckFragment(fragment, length, maximum) == KslRefusal::kNone;
 }
 
-KslRefusal KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler) {
-  const size_t size = received.GetSize();
+KslRefusal KslCutFragments(std::span<const uint8_t> received, uint32_t maximum,
+                           CFragmentHandler& handler, size_t* used) {
+  const size_t size = received.size();
   size_t offset = 0;
   KslRefusal refusal = KslRefusal::kNone;
   while (size - offset > 4) {
-    const uint8_t* fragment = received.GetAt(offset);
+    const uint8_t* fragment = received.data() + offset;
     const uint32_t length = ReadWord(fragment);
     if (!KslIsFramableLength(length, maximum)) {
-      received.Clear();  // out of step: nothing after this can be framed
+      *used = size;  // out of step: nothing after this can be framed
       return KslRefusal::kUnframeable;
     }
     if (size - offset < size_t{length} + 4) break;
@@ -126,7 +127,19 @@ KslRefusal KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHand
     if (refusal == KslRefusal::kNone) refusal = handler.ProcessFragment(fragment, length);
     if (refusal != KslRefusal::kNone) break;
   }
-  received.Discard(offset);
+  *used = offset;
+  return refusal;
+}
+
+KslRefusal KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler) {
+  size_t used = 0;
+  const KslRefusal refusal = KslCutFragments(
+      std::span<const uint8_t>(received.GetAt(0), received.GetSize()), maximum, handler, &used);
+  if (refusal == KslRefusal::kUnframeable) {
+    received.Clear();
+  } else {
+    received.Discard(used);
+  }
   return refusal;
 }
 

@@ -60,6 +60,10 @@ class CFragmentHandler {
 // (the handler does not see it). kUnframeable: the stream is out of step for good, everything
 // buffered is dropped, and the caller stops reading.
 KslRefusal KslCutFragments(CKslBuffer& received, uint32_t maximum, CFragmentHandler& handler);
+// The same over bytes the caller keeps: *used receives how many of them were cut (all of them
+// on kUnframeable); they are not changed.
+KslRefusal KslCutFragments(std::span<const uint8_t> received, uint32_t maximum,
+                           CFragmentHandler& handler, size_t* used);
 
 // Takes the peer's greeting [u32 G][G bytes] off the front of the received bytes: 1 when it is
 // taken (what follows is fragments), 0 while more of it is needed, -1 when it differs.

@@ -259,6 +259,26 @@ TEST(CutFragments, SameMessagesWhateverTheReadSizes) {
   }
 }
 
+// Cutting bytes the caller keeps: the same messages, the bytes untouched, and `used` ends
+// before the fragment that is not whole yet (the CRC is checked without writing to them).
+TEST(CutFragments, KeptBytesAreCutWhereTheyLie) {
+  const Bytes whole = Cat({WireFragment(1, {3, 1, 0}), WireFragment(1, {3, 2, 1})});
+  const Bytes partial = WireFragment(1, {4, 1, 1});
+  const Bytes wire = Cat({whole, Bytes(partial.begin(), partial.begin() + 30)});
+  CPeerFraming peer;
+  RecordingSink sink(peer);
+  PeerHandler handler(peer, sink);
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t used = 0;
+    EXPECT_EQ(KslCutFragments(std::span<const uint8_t>(wire), KSL_MAX_FRAGMENT, handler, &used),
+              KslRefusal::kNone);
+    EXPECT_EQ(used, whole.size());
+  }
+  ASSERT_EQ(sink.requests.size(), 2u);
+  EXPECT_EQ(sink.requests[0].chunks, EntriesOf(3, {1, 2}));
+  EXPECT_EQ(sink.requests[1].chunks, sink.requests[0].chunks);
+}
+
 // Each refusal drops the one fragment and names its reason; the fragment after it is served
 // at the next pass. A wrong length word that can still be framed is dropped once its bytes are
 // there.
