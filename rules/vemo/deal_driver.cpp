@@ -150,10 +150,14 @@ bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
                  leading ? "" : CardList(deal.plays[0].cards, deal.plays[0].cardCount).c_str(),
                  CardList(hand, held).c_str(), rules_.GetTrump(), rules_.GetCurrentLevel()));
     }
+    if (checked == -1) {
+      std::copy(out, out + kMaxPlayCards, request.play.cards);
+      request.play.cardCount = CountNonNegative(out, kMaxPlayCards);
+    }
+    if (rules_.RecordPlay(&request) != 0) return Fail(Format("record of chair %d failed", chair));
     if (leading) {
-      const int type = rules_.GetPlayType(request.play.cards, kMaxPlayCards, rules_.GetTrump(),
-                                          rules_.GetCurrentLevel());
-      throwLead = checked == 1 && type == PLAY_MIXED;
+      // An accepted lead is recorded as requested, with the type the rules gave it.
+      throwLead = checked == 1 && deal.plays[0].type == PLAY_MIXED;
       if (checked == -1) ++summary.throwsFailed;
       if (throwLead) {
         ++summary.throwsAccepted;
@@ -161,11 +165,6 @@ bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
         summary.fiveTenKingLeads += choice->kind == VemoLeadKind::k510K;
       }
     }
-    if (checked == -1) {
-      std::copy(out, out + kMaxPlayCards, request.play.cards);
-      request.play.cardCount = CountNonNegative(out, kMaxPlayCards);
-    }
-    if (rules_.RecordPlay(&request) != 0) return Fail(Format("record of chair %d failed", chair));
     Moved("play");
     const bool complete = rules_.GetDealState()->trickPlayCount >= kVemoChairs;
     if (complete && throwLead && rules_.GetTrickWinner() != 0) ++summary.ruffedThrows;
