@@ -243,14 +243,15 @@ std::optional<VemoPlayChoice> CVemoAutoPlayer::DecidePlay() {
 
 int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
   FillMinusOne(out, kMaxPlayCards);
-  CardId hand[kVemoMaxHand];
-  const int held = rules_.GetHandCards(chair_, hand);
   const int trump = rules_.GetTrump(), level = rules_.GetCurrentLevel();
   // The searches below leave the counts as they are (no take, no remove).
   CardCounts counts;
   std::memcpy(counts, rules_.GetHeldCounts(chair_), sizeof counts);
 
+  // The marked cards as the hand lists them (deck order).
   auto takeMarked = [&](const int32_t* marks) {
+    CardId hand[kVemoMaxHand];
+    const int held = rules_.GetHandCards(chair_, hand);
     return CopyMarkedCards(hand, held, marks, out, kMaxPlayCards);
   };
   const int policy = (rules_.GetTrickCount() + chair_ + rules_.GetGameNumber()) % 5;
@@ -286,37 +287,28 @@ int CVemoAutoPlayer::ChooseLead(CardId* out, VemoLeadKind* kind) {
             CardCounts marks;
             if (!rules_.Find510K(counts, suit, n, marks, 0, trump, level)) continue;
             CardId list[kVemoMaxHand];
-            std::copy(hand, hand + kVemoMaxHand, list);
+            rules_.GetHandCards(chair_, list);
             return rules_.Extract510K(list, suit, n, out, 0, trump, level, kVemoMaxHand);
           }
         }
         break;
-      case VemoLeadKind::kThrow: {  // the two strongest cards of a side suit
-        int suitOf[kVemoMaxHand];
-        for (int i = 0; i < held; ++i)
-          suitOf[i] = rules_.GetCardEffectiveSuit(hand[i], trump, level);
+      case VemoLeadKind::kThrow:  // the two strongest cards of a side suit
+        // A side suit's cards are its plain cards, ranked by value: the two strongest are its
+        // two highest held indexes.
         for (int suit = 0; suit < 4; ++suit) {
           if (suit == trump) continue;
           int top[2] = {-1, -1};
-          for (int i = 0; i < held; ++i) {
-            if (suitOf[i] != suit) continue;
-            const int index = VemoIndexOf(hand[i]);
-            if (index == top[0] || index == top[1]) continue;
-            for (int t = 0; t < 2; ++t) {
-              if (top[t] < 0 || rules_.CompareIndexes(index, top[t], 0, 0, trump, level) > 0) {
-                if (t == 0) top[1] = top[0];
-                top[t] = index;
-                break;
-              }
-            }
+          int found = 0;
+          for (int i = suit * kVemoRowWidth + VALUE_ACE; i > suit * kVemoRowWidth && found < 2;
+               --i) {
+            if (counts[i] > 0 && rules_.GetIndexSuit(i, trump, level) == suit) top[found++] = i;
           }
-          if (top[1] < 0) continue;
+          if (found < 2) continue;
           CardCounts marks = {};
           marks[top[0]] = marks[top[1]] = 1;
           return takeMarked(marks);
         }
         break;
-      }
       case VemoLeadKind::kPair: {
         int best = -1;
         for (int i = 1; i < kVemoIndexCount; ++i) {

@@ -34,7 +34,7 @@ std::string CardList(const CardId* cards, int n) {
   return text;
 }
 
-std::string LevelName(int level) {
+const char* LevelName(int level) {
   static const char* const kNames[] = {"2", "3",  "4", "5", "6", "7", "8",
                                        "9", "10", "J", "Q", "K", "A"};
   return level >= 1 && level <= 13 ? kNames[level - 1] : "?";
@@ -150,10 +150,14 @@ bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
                  leading ? "" : CardList(deal.plays[0].cards, deal.plays[0].cardCount).c_str(),
                  CardList(hand, held).c_str(), rules_.GetTrump(), rules_.GetCurrentLevel()));
     }
+    if (checked == -1) {
+      std::copy(out, out + kMaxPlayCards, request.play.cards);
+      request.play.cardCount = CountNonNegative(out, kMaxPlayCards);
+    }
+    if (rules_.RecordPlay(&request) != 0) return Fail(Format("record of chair %d failed", chair));
     if (leading) {
-      const int type = rules_.GetPlayType(request.play.cards, kMaxPlayCards, rules_.GetTrump(),
-                                          rules_.GetCurrentLevel());
-      throwLead = checked == 1 && type == PLAY_MIXED;
+      // An accepted lead is recorded as requested, with the type the rules gave it.
+      throwLead = checked == 1 && deal.plays[0].type == PLAY_MIXED;
       if (checked == -1) ++summary.throwsFailed;
       if (throwLead) {
         ++summary.throwsAccepted;
@@ -161,11 +165,6 @@ bool CVemoDealDriver::PlayTricks(DealSummary& summary) {
         summary.fiveTenKingLeads += choice->kind == VemoLeadKind::k510K;
       }
     }
-    if (checked == -1) {
-      std::copy(out, out + kMaxPlayCards, request.play.cards);
-      request.play.cardCount = CountNonNegative(out, kMaxPlayCards);
-    }
-    if (rules_.RecordPlay(&request) != 0) return Fail(Format("record of chair %d failed", chair));
     Moved("play");
     const bool complete = rules_.GetDealState()->trickPlayCount >= kVemoChairs;
     if (complete && throwLead && rules_.GetTrickWinner() != 0) ++summary.ruffedThrows;
@@ -227,19 +226,14 @@ std::string FormatDealSummary(const DealSummary& s) {
   const ResultBlock& r = s.result;
   std::string caught = r.bottomCaught ? Format("抠底%d分x%d", r.bottomPoints, r.bottomMultiplier)
                                       : std::string("未抠底");
-  std::string units;
-  for (int chair = 0; chair < kVemoChairs; ++chair) {
-    units += Format("%s%+d", chair ? " " : "", r.table.units[chair]);
-  }
-  std::string levels;
-  for (int chair = 0; chair < kVemoChairs; ++chair) {
-    levels += (chair ? "/" : "") + LevelName(r.levels[chair]);
-  }
+  const int32_t* units = r.table.units;
+  static_assert(kVemoChairs == 4, "the line lists four chairs");
   return Format(
       "第%d局 庄家%d 打%s 主%s | %d墩 拖拉机%d 510K%d 甩牌成%d败%d 毙%d 还牌%d 进贡%d张 | "
-      "抓分%d %s | 输赢[%s] 级[%s]%s 下局庄家%d 进贡%d",
-      s.gameNumber, s.banker, LevelName(s.level).c_str(), SuitName(s.trump), s.tricks,
-      s.tractorLeads, s.fiveTenKingLeads, s.throwsAccepted, s.throwsFailed, s.ruffedThrows,
-      s.returnedCalls, s.tributeCards, r.catchersPoints, caught.c_str(), units.c_str(),
-      levels.c_str(), r.wrap ? " 过A" : "", r.nextBanker, r.tributeCount);
+      "抓分%d %s | 输赢[%+d %+d %+d %+d] 级[%s/%s/%s/%s]%s 下局庄家%d 进贡%d",
+      s.gameNumber, s.banker, LevelName(s.level), SuitName(s.trump), s.tricks, s.tractorLeads,
+      s.fiveTenKingLeads, s.throwsAccepted, s.throwsFailed, s.ruffedThrows, s.returnedCalls,
+      s.tributeCards, r.catchersPoints, caught.c_str(), units[0], units[1], units[2], units[3],
+      LevelName(r.levels[0]), LevelName(r.levels[1]), LevelName(r.levels[2]),
+      LevelName(r.levels[3]), r.wrap ? " 过A" : "", r.nextBanker, r.tributeCount);
 }

@@ -21,20 +21,20 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
     if (Largest510K(lead, trump, trump, level) > 0) return general();
   }
 
-  // The hand in deck order, each card marked when it is of the led suit; a hand of more
+  // The hand in deck order, split into the led suit's cards and the others; a hand of more
   // cards than the list holds, or of an id outside the deck, is left to the general path.
-  CardId cards[kVemoMaxHand];
-  bool led[kVemoMaxHand];
-  int n = 0, held = 0;
+  if (set->Count() > kVemoMaxHand) return general();
+  CardId led[kVemoMaxHand], others[kVemoMaxHand];
+  int held = 0, other = 0;
   bool valid = true;
   set->ForEach([&](int j) {
     const CardId card = table_->deal.cards[j].cardId;
-    valid = valid && n < kVemoMaxHand && IsVemoCard(card);
-    if (!valid) return;
-    cards[n] = card;
-    led[n] = indexInfo_[VemoIndexOf(card)].suit == ledSuit;
-    held += led[n];
-    ++n;
+    valid &= IsVemoCard(card);
+    if (valid && indexInfo_[VemoIndexOf(card)].suit == ledSuit) {
+      led[held++] = card;
+    } else {
+      others[other++] = card;
+    }
   });
   if (!valid) return general();
 
@@ -43,13 +43,6 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
   FillMinusOne(out, kVemoMaxHand);
   const int limit = std::min(needed, kVemoMaxHand);
   int chosen = 0;
-  bool taken[kVemoMaxHand] = {};
-  auto take = [&](int k) {
-    if (chosen < limit && !taken[k]) {
-      taken[k] = true;
-      out[chosen++] = cards[k];
-    }
-  };
   // A lead of one card, or a hand without a group of the led suit, has no groups to match: the
   // pattern then chooses no card.
   auto holdsGroup = [&] {
@@ -98,27 +91,28 @@ int CVemoRules::SelectChairFollowCards(int chair, CardId* out, int ledSuit, int 
     return true;
   };
   if (needed < held) {
+    bool taken[kVemoMaxHand] = {};
     if ((options_ & RULE_OPT_FOLLOW_PATTERN) && needed >= 2 && holdsGroup()) {
       CardCounts fill = {};
       if (!fillOnePair(fill)) {
         CheckFollowPattern(leadCards, needed, ledSuit, heldCounts_[chair], fill, 1, trump, level);
       }
-      for (int k = 0; k < n && chosen < limit; ++k) {
-        const int index = VemoIndexOf(cards[k]);
-        if (led[k] && fill[index] > 0) {
-          take(k);
+      for (int k = 0; k < held && chosen < limit; ++k) {
+        const int index = VemoIndexOf(led[k]);
+        if (fill[index] > 0) {
+          taken[k] = true;
+          out[chosen++] = led[k];
           --fill[index];
         }
       }
     }
-    for (int k = 0; k < n && chosen < limit; ++k) {
-      if (led[k]) take(k);
+    for (int k = 0; k < held && chosen < limit; ++k) {
+      if (!taken[k]) out[chosen++] = led[k];
     }
   } else {
-    for (int k = 0; k < n && chosen < limit; ++k) {
-      if (led[k]) take(k);
-    }
-    for (int k = 0; k < n && chosen < limit; ++k) take(k);
+    // All of the led suit, then the other cards in deck order.
+    for (int k = 0; k < held && chosen < limit; ++k) out[chosen++] = led[k];
+    for (int k = 0; k < other && chosen < limit; ++k) out[chosen++] = others[k];
   }
   return 1;
 }

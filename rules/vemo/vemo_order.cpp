@@ -57,6 +57,31 @@ bool CVemoRules::IsPlainCard(CardId card, int level) const {
 void CVemoRules::SetTrump(int trump, int level) {
   trump_ = trump;
   level_ = level;
+  if (trump < kNoTrump || trump >= SUIT_JOKER || level < 0 || level >= kKeptLevels) {
+    BuildRankTables(trump, level);
+    return;
+  }
+  std::unique_ptr<RankTables>& kept = keptTables_[trump + 1][level];
+  if (!kept) {
+    BuildRankTables(trump, level);
+    kept = std::make_unique<RankTables>();
+    std::memcpy(kept->rankById, rankById_, sizeof rankById_);
+    std::memcpy(kept->rankByIndex, rankByIndex_, sizeof rankByIndex_);
+    std::memcpy(kept->indexInfo, indexInfo_, sizeof indexInfo_);
+    std::memcpy(kept->suitIndexes, suitIndexes_, sizeof suitIndexes_);
+    std::memcpy(kept->suitIndexCount, suitIndexCount_, sizeof suitIndexCount_);
+    return;
+  }
+  std::memcpy(rankById_, kept->rankById, sizeof rankById_);
+  std::memcpy(rankByIndex_, kept->rankByIndex, sizeof rankByIndex_);
+  std::memcpy(indexInfo_, kept->indexInfo, sizeof indexInfo_);
+  std::memcpy(suitIndexes_, kept->suitIndexes, sizeof suitIndexes_);
+  std::memcpy(suitIndexCount_, kept->suitIndexCount, sizeof suitIndexCount_);
+  infoTrump_ = trump;
+  infoLevel_ = level;
+}
+
+void CVemoRules::BuildRankTables(int trump, int level) {
   std::pair<int32_t, CardId> keyed[kVemoCardCount];  // (raw key, card)
   int n = 0;
   std::memset(rankById_, 0, sizeof rankById_);

@@ -365,6 +365,8 @@ class CVemoRules : public CTrickRules {
   void ReturnShownCards(int chair);  // -1: every chair
   bool BankerSeesBottom() const;
   bool IsNextPlain(int sa, int va, int sb, int vb, int next, int level);
+  // The rank tables and index information of a trump and level, built from the card rules.
+  void BuildRankTables(int trump, int level);
   void BuildIndexInfo(int trump, int level);
   bool IsTributeCandidate(CardId card, int trump, int level) const;
   // Inserts a card index into sorted (n entries, weakest first by CompareIndexes).
@@ -449,6 +451,17 @@ class CVemoRules : public CTrickRules {
   int8_t suitIndexCount_[SUIT_JOKER + 1] = {};
   int infoTrump_ = -2;
   int infoLevel_ = -1;
+  // The tables above as BuildRankTables makes them, kept per trump and level once built (the
+  // card rules they are read from answer the same for the same trump and level).
+  struct RankTables {
+    int32_t rankById[kVemoCardCount];
+    int32_t rankByIndex[kVemoCardCount];
+    IndexInfo indexInfo[kVemoIndexCount];
+    int8_t suitIndexes[SUIT_JOKER + 1][kVemoIndexCount];
+    int8_t suitIndexCount[SUIT_JOKER + 1];
+  };
+  static constexpr int kKeptLevels = 16;                                 // levels 0..15 are kept
+  std::unique_ptr<RankTables> keptTables_[SUIT_JOKER + 1][kKeptLevels];  // by trump + 1
   int32_t returnPending_ = 0;
   int32_t tributeCount_ = 0;
   int32_t tributePending_ = 0;

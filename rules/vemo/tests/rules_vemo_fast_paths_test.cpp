@@ -25,6 +25,23 @@ class ScanningRules : public CVemoRules {
     FillMinusOne(forced, kMaxPlayCards);
     return CheckThrowPartsOnce(counts, suit, thrower, hands_, forced, trump_, level_);
   }
+  // Builds the tables of a trump and level afresh, passing by the kept ones.
+  void BuildTablesAfresh(int trump, int level) {
+    trump_ = trump;
+    level_ = level;
+    BuildRankTables(trump, level);
+  }
+  // The tables as the queries read them: each suit's index list up to its count.
+  bool SameTablesAs(const ScanningRules& other) const {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(a, b, sizeof a) == 0; };
+    bool lists = same(suitIndexCount_, other.suitIndexCount_);
+    for (int suit = 0; lists && suit <= SUIT_JOKER; ++suit) {
+      lists = std::memcmp(suitIndexes_[suit], other.suitIndexes_[suit], suitIndexCount_[suit]) == 0;
+    }
+    return lists && same(rankById_, other.rankById_) && same(rankByIndex_, other.rankByIndex_) &&
+           same(indexInfo_, other.indexInfo_) && infoTrump_ == other.infoTrump_ &&
+           infoLevel_ == other.infoLevel_ && trump_ == other.trump_ && level_ == other.level_;
+  }
 };
 
 // Random counts of a two-deck hand, pairs frequent enough to make tractors common.
@@ -74,6 +91,22 @@ TEST(VemoFastPaths, TractorSearchAgreesWithTheScan) {
     found += fast;
   }
   EXPECT_GT(found, 400);  // the rounds reach the run and wrap code, not only the refusals
+}
+
+// Trumps and levels met again are answered from the kept tables; they must be those a fresh
+// build makes, whatever was set between (levels outside the kept range included).
+TEST(VemoFastPaths, KeptRankTablesAreThoseBuiltAfresh) {
+  ScanningRules kept, fresh;
+  SeededRandomSource random(5);
+  for (int round = 0; round < 600; ++round) {
+    const int trump = DrawBelow(random, 5) - 1;
+    const int level = DrawBelow(random, 18);  // 16 and 17 are built each time
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << " trump " << trump << " level " << level);
+    kept.SetTrump(trump, level);
+    fresh.BuildTablesAfresh(trump, level);
+    ASSERT_TRUE(kept.SameTablesAs(fresh));
+  }
 }
 
 // Card copy 0 or 1 of a face.
