@@ -158,12 +158,7 @@ struct FisherYatesDeal {
 void BM_ShuffleAndDealVsFisherYates(benchmark::State& state) {
   CVemoRules rules(kServerRuleOptions);
   rules.SetShuffleSeed(1);
-  for (int chair = 0; chair < kVemoChairs; ++chair) {
-    auto player = std::make_unique<PlayerRecord>();
-    player->userId = 1 + chair;
-    player->chair = chair;
-    rules.AddPlayer(player);
-  }
+  SeatPlayers(rules, 1, 0);
   FisherYatesDeal baseline(1);
   RunPaired(
       state,

@@ -112,13 +112,7 @@ class NullSink : public vemo_server::IDealSink {
 void BM_TableDealVsDealDriver(benchmark::State& state) {
   CVemoRules rules(kServerRuleOptions);
   rules.SetShuffleSeed(1);
-  for (int chair = 0; chair < kVemoChairs; ++chair) {
-    auto player = std::make_unique<PlayerRecord>();
-    player->userId = 1 + chair;
-    player->chair = chair;
-    player->score = 1000;
-    rules.AddPlayer(player);
-  }
+  SeatPlayers(rules, 1, 1000);
   NullSink sink;
   vemo_server::CTableDeal deal(rules, sink);
   CVemoDealDriver driver(1);

@@ -42,15 +42,19 @@ const char* LevelName(int level) {
 
 }  // namespace
 
-CVemoDealDriver::CVemoDealDriver(uint64_t seed, int32_t options) : rules_(options) {
-  rules_.SetShuffleSeed(seed);
+void SeatPlayers(CVemoRules& rules, int firstUserId, int score) {
   for (int chair = 0; chair < kVemoChairs; ++chair) {
     auto player = std::make_unique<PlayerRecord>();
-    player->userId = 1001 + chair;
+    player->userId = firstUserId + chair;
     player->chair = chair;
-    player->score = 1000;
-    rules_.AddPlayer(player);
+    player->score = score;
+    rules.AddPlayer(player);
   }
+}
+
+CVemoDealDriver::CVemoDealDriver(uint64_t seed, int32_t options) : rules_(options) {
+  rules_.SetShuffleSeed(seed);
+  SeatPlayers(rules_, 1001, 1000);
 }
 
 bool CVemoDealDriver::Fail(const std::string& what) {

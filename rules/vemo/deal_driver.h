@@ -32,6 +32,9 @@ struct DealSummary {
   std::string text;  // GBK
 };
 
+// Seats four players at chairs 0..3, user ids firstUserId.. in chair order, each with score.
+void SeatPlayers(CVemoRules& rules, int firstUserId, int score);
+
 class CVemoDealDriver {
  public:
   // options: the rules objects' option word (the game server's by default).

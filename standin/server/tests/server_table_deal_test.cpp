@@ -104,13 +104,7 @@ TEST(TableDeal, AutomaticChairsPlayManyDealsInARow) {
   for (const uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
     CVemoRules rules(kServerRuleOptions);
     rules.SetShuffleSeed(seed);
-    for (int chair = 0; chair < kVemoChairs; ++chair) {
-      auto player = std::make_unique<PlayerRecord>();
-      player->userId = 1 + chair;
-      player->chair = chair;
-      player->score = 1000;
-      rules.AddPlayer(player);
-    }
+    SeatPlayers(rules, 1, 1000);
     CheckingSink sink(rules);
     CTableDeal deal(rules, sink);
     CVemoDealDriver driver(seed);  // the same choices through the rules alone
@@ -141,12 +135,7 @@ TEST(TableDeal, EveryLeadHasTheFirstThrowTime) {
   ClearVemoRoomSettingsCache();
   CVemoRules rules(kServerRuleOptions, 7);
   rules.SetShuffleSeed(3);
-  for (int chair = 0; chair < kVemoChairs; ++chair) {
-    auto player = std::make_unique<PlayerRecord>();
-    player->userId = 1 + chair;
-    player->chair = chair;
-    rules.AddPlayer(player);
-  }
+  SeatPlayers(rules, 1, 0);
   CheckingSink sink(rules);
   CTableDeal deal(rules, sink);
   ASSERT_TRUE(deal.Start());
