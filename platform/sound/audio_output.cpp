@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -15,6 +17,9 @@ namespace {
 
 constexpr int kChunkFrames = 1024;  // frames SDL asks for at a time
 constexpr int kSliceFrames = 64;    // synthesized between two runs of the MIDI clocks
+// fluidsynth's own gain (0.2) leaves a General MIDI piano chord at velocity 100 some 19 dB
+// under the skins' sounds (tones at half of full scale); at this gain the two peak alike.
+constexpr double kSynthGain = 1.6;
 
 // Sound fonts tried after the one fluidsynth was built to use.
 constexpr const char* kSoundFonts[] = {
@@ -35,6 +40,7 @@ struct Output {
   std::vector<MidiStreamCore*> clocks;
   fluid_synth_t* render_synth = nullptr;
   uint64_t rendered_frames = 0;
+  std::atomic<int> master_volume{MIX_MAX_VOLUME};  // the mixer's scale
 };
 
 Output& TheOutput() {
@@ -61,6 +67,12 @@ void RenderMidi(void* /*unused*/, Uint8* stream, int length) {
     fluid_synth_write_s16(out.render_synth, count, samples, done * kChannels, kChannels, samples,
                           done * kChannels + 1, kChannels);
   }
+  // The mixer scales its channels by the master volume, but not the music it is handed.
+  const int volume = out.master_volume.load(std::memory_order_relaxed);
+  if (volume == MIX_MAX_VOLUME) return;
+  for (int i = 0; i < frames * kChannels; ++i) {
+    samples[i] = static_cast<int16_t>(samples[i] * volume / MIX_MAX_VOLUME);
+  }
 }
 
 fluid_synth_t* MakeSynth(Output& out, std::string* error) {
@@ -74,6 +86,7 @@ fluid_synth_t* MakeSynth(Output& out, std::string* error) {
     return nullptr;
   }
   fluid_settings_setnum(out.settings, "synth.sample-rate", kRate);
+  fluid_settings_setnum(out.settings, "synth.gain", kSynthGain);
   fluid_synth_t* synth = new_fluid_synth(out.settings);
   if (synth == nullptr) {
     *error = "fluidsynth: no synthesizer";
@@ -150,6 +163,12 @@ void ReleaseOutput() {
   std::lock_guard lock(out.mutex);
   if (out.users == 0) return;
   if (--out.users == 0) Close(out);
+}
+
+void SetMasterVolume(float volume) {
+  const int scaled = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  TheOutput().master_volume.store(scaled, std::memory_order_relaxed);
+  Mix_MasterVolume(scaled);
 }
 
 int TakeChannel() {

@@ -21,6 +21,10 @@ inline constexpr int kChannels = 2;  // 16-bit stereo, in the machine's byte ord
 bool AcquireOutput(std::string* error);
 void ReleaseOutput();
 
+// The master volume, 0 to 1, of all the output plays: the mixer's channels and the
+// synthesized music alike. It outlasts the output's closing.
+void SetMasterVolume(float volume);
+
 // A mixer channel of its own for a new stream, and back. Only while the output is held.
 int TakeChannel();
 void GiveChannel(int channel);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <map>
 
 #include "platform/sound/audio_output.h"
@@ -114,7 +113,7 @@ class MixerSoundLibrary final : public SoundLibrary {
   }
 
   void ApplyVolume() {
-    if (open_) Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (open_) audio::SetMasterVolume(volume_);
   }
 
   bool open_ = false;
