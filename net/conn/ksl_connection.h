@@ -93,11 +93,12 @@ class CKslConnection {
 
   // Encodes and sends one message. With envelope.response_expected 1 it waits up to
   // timeout_ms for the response to this very request (a late answer to an earlier one is
-  // never taken) and moves it into *response. 0 on failure; *timed_out is 1 when no response
-  // came in time or the connection closed meanwhile, 0 after a send failure or a refused
-  // response (past the cap, undecodable, out of order), which fails at once. A message past
-  // KSL_MAX_MESSAGE_SIZE is refused before anything is sent. Flags 0 mean the codec defaults;
-  // crc 1 forces a CRC. host/port select the peer (none: the first).
+  // never taken) and moves it into *response. 0 on failure; *timed_out is 1 when the request
+  // went out whole but no response came: none in time, the connection closed meanwhile, or the
+  // response was refused (past the cap, undecodable, out of order), which fails at once. It is
+  // 0 after a send failure. A message past KSL_MAX_MESSAGE_SIZE is refused before anything is
+  // sent. Flags 0 mean the codec defaults; crc 1 forces a CRC. host/port select the peer (none:
+  // the first).
   virtual int SendRequest(const MessageEnvelope& envelope, const MessageRecord& request,
                           MessageRecord* response, int* timed_out, uint32_t timeout_ms,
                           uint32_t cipher_flags = 0, uint32_t compress_flags = 0, int crc = 0,

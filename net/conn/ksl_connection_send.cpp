@@ -39,7 +39,8 @@ int CKslConnection::SendRequest(const MessageEnvelope& envelope, const MessageRe
   MessageRecord answer;
   const PeerChannel::WaitResult waited = peer->WaitResponse(message_id, timeout_ms, &answer);
   if (waited != PeerChannel::WaitResult::kResponse) {
-    if (timed_out) *timed_out = waited == PeerChannel::WaitResult::kRefused ? 0 : 1;
+    // Timed out, closed, or refused at once: the request went out whole, its answer never came.
+    if (timed_out) *timed_out = 1;
     return 0;
   }
   if (response) *response = std::move(answer);

@@ -159,7 +159,8 @@ int CKslServer::SendRequest(uint32_t peer_token, const MessageEnvelope& envelope
   const PeerChannel::WaitResult waited =
       peer->channel.WaitResponse(message_id, timeout_ms, &answer);
   if (waited != PeerChannel::WaitResult::kResponse) {
-    if (timed_out) *timed_out = waited == PeerChannel::WaitResult::kRefused ? 0 : 1;
+    // Timed out, closed, or refused at once: the request went out whole, its answer never came.
+    if (timed_out) *timed_out = 1;
     return 0;
   }
   if (response) *response = std::move(answer);

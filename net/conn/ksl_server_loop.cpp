@@ -40,16 +40,24 @@ class CKslServer::Loop::Receiver final : public CFragmentHandler, public CMessag
   }
   KslRefusal ProcessFragment(const uint8_t* fragment, uint32_t length) override {
     CPeerFraming& framing = peer_.channel.Framing();
-    // A caller waiting for a response wakes once the framing has let go of its response lock.
-    PeerChannel::HeldWakes held(peer_.channel);
-    return framing.ProcessFragment(fragment, length, {peer_.fd, peer_.token}, *this)
-               ? KslRefusal::kNone
-               : framing.TakeRefusal();
+    KslRefusal result = KslRefusal::kNone;
+    {
+      // A caller waiting for a response wakes once the framing has let go of its response lock.
+      PeerChannel::HeldWakes held(peer_.channel);
+      if (!framing.ProcessFragment(fragment, length, {peer_.fd, peer_.token}, *this)) {
+        result = framing.TakeRefusal();
+      }
+    }
+    if (request_) {
+      // The framing has given back the request's reassembly storage: counted without it, the
+      // peer's bound leaves the owner room to answer at once.
+      loop_.Count(peer_);
+      loop_.server_.DeliverMessage(std::move(request_));
+    }
+    return result;
   }
   void OnRequestComplete(const uint8_t* message, size_t len) override {
-    if (std::unique_ptr<KslMessage> decoded = Decode(message, len)) {
-      loop_.server_.DeliverMessage(std::move(decoded));
-    }
+    request_ = Decode(message, len);  // delivered once the framing is done with the fragment
   }
   void OnResponseComplete(const uint8_t* message, size_t len) override {
     if (std::unique_ptr<KslMessage> decoded = Decode(message, len)) {
@@ -77,6 +85,7 @@ class CKslServer::Loop::Receiver final : public CFragmentHandler, public CMessag
 
   Loop& loop_;
   Peer& peer_;
+  std::unique_ptr<KslMessage> request_;  // decoded, not yet delivered
 };
 
 // ---- Set-up ------------------------------------------------------------------------------
@@ -146,8 +155,11 @@ void CKslServer::Loop::Run() {
 
 void CKslServer::Loop::Accept(const KslServerLimits& limits) {
   for (int i = 0; i < kAcceptsPerEvent; ++i) {
-    const int fd =
-        ::accept4(server_.listener_.GetSocket(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    // The address comes with the accept: a peer that resets at once has none to ask for later.
+    sockaddr_in from{};
+    socklen_t from_len = sizeof from;
+    const int fd = ::accept4(server_.listener_.GetSocket(), reinterpret_cast<sockaddr*>(&from),
+                             &from_len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
         // Out of descriptors: new peers wait in the backlog until one goes.
@@ -157,23 +169,24 @@ void CKslServer::Loop::Accept(const KslServerLimits& limits) {
       return;
     }
     KslPrepareSocket(fd);
+    std::string address = KslAddressText(from);
     size_t peers = 0;
     {
       std::lock_guard lock(server_.peers_mutex_);
       peers = server_.peers_.size();
     }
     if (peers >= limits.max_peers) {
-      Refuse(fd, KslRefusal::kPeerCount);
+      Refuse(fd, address, KslRefusal::kPeerCount);
       continue;
     }
     if (server_.total_bytes_.load() >= limits.max_total_bytes) {
-      Refuse(fd, KslRefusal::kTotalBytes);
+      Refuse(fd, address, KslRefusal::kTotalBytes);
       continue;
     }
     auto peer = std::make_shared<Peer>();
     peer->token = KslNextToken();
     peer->fd = fd;
-    peer->channel.SetAddress(KslPeerAddress(fd));
+    peer->channel.SetAddress(std::move(address));
     KslNoteConnected(fd);
     if (!SetEvents(epoll_fd_, EPOLL_CTL_ADD, fd, EPOLLIN | EPOLLRDHUP, peer.get())) {
       KslNoteClosed(fd);
@@ -190,9 +203,9 @@ void CKslServer::Loop::Accept(const KslServerLimits& limits) {
 }
 
 // The newest peer, past a bound: logged with its address, told to the owner, closed.
-void CKslServer::Loop::Refuse(int fd, KslRefusal reason) {
+void CKslServer::Loop::Refuse(int fd, const std::string& address, KslRefusal reason) {
   server_.refused_peers_.fetch_add(1);
-  KslLogPrintf("peer %s refused: %s", KslPeerAddress(fd).c_str(), KslRefusalText(reason));
+  KslLogPrintf("peer %s refused: %s", address.c_str(), KslRefusalText(reason));
   Post(
       KslMakeNoticeMessage(KSL_REQ_SOCKET_ERROR, {KSL_NOTICE_STOPPED, reason}, fd, KslNextToken()));
   ::close(fd);
@@ -268,7 +281,7 @@ bool CKslServer::Loop::TakeIn(Peer& peer) {
   }
 }
 
-bool CKslServer::Loop::Account(Peer& peer, const KslServerLimits& limits) {
+void CKslServer::Loop::Count(Peer& peer) {
   const size_t incoming =
       peer.channel.ReceiveBuffer().GetCapacity() + peer.channel.Framing().BufferedBytes();
   if (incoming >= peer.incoming_counted) {
@@ -278,6 +291,11 @@ bool CKslServer::Loop::Account(Peer& peer, const KslServerLimits& limits) {
   }
   peer.incoming_counted = incoming;
   peer.incoming.store(incoming);
+}
+
+bool CKslServer::Loop::Account(Peer& peer, const KslServerLimits& limits) {
+  Count(peer);
+  const size_t incoming = peer.incoming_counted;
   size_t queued;
   {
     std::lock_guard lock(peer.send_mutex);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <queue>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,11 +35,13 @@ class CKslServer::Loop {
   class Receiver;
 
   void Accept(const KslServerLimits& limits);
-  void Refuse(int fd, KslRefusal reason);
+  void Refuse(int fd, const std::string& address, KslRefusal reason);
   void Read(Peer& peer, const KslServerLimits& limits);
   bool TakeIn(Peer& peer);
-  // Counts the peer's received and reassembled bytes. Past the peer's bound it is retired; past
-  // the total bound the newest peers are, until the total fits. false once this one is gone.
+  // Counts the peer's received and reassembled bytes in the total and for senders' bound tests.
+  void Count(Peer& peer);
+  // Counts them, then checks the bounds: past the peer's bound the peer is retired; past the
+  // total bound the newest peers are, until the total fits. false once this one is gone.
   bool Account(Peer& peer, const KslServerLimits& limits);
   void Flush(Peer& peer);
   void SetDeadline(Peer& peer, Clock::time_point when);

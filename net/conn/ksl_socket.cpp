@@ -137,13 +137,17 @@ uint16_t KslLocalPort(int fd) {
   return ntohs(addr.sin_port);
 }
 
-std::string KslPeerAddress(int fd) {
-  sockaddr_in addr{};
-  socklen_t len = sizeof addr;
+std::string KslAddressText(const sockaddr_in& addr) {
   char text[INET_ADDRSTRLEN] = {};
-  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) < 0 ||
-      !::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) {
+  if (addr.sin_family != AF_INET || !::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) {
     return "?";
   }
   return std::string(text) + ":" + std::to_string(ntohs(addr.sin_port));
+}
+
+std::string KslPeerAddress(int fd) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) < 0) return "?";
+  return KslAddressText(addr);
 }

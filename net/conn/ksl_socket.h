@@ -44,5 +44,7 @@ void KslSignalStop(int stop_fd);
 
 // The port a socket is bound to (host order), 0 on failure.
 uint16_t KslLocalPort(int fd);
-// "a.b.c.d:port" of the socket's peer, "?" when it has none.
+// "a.b.c.d:port" of an IPv4 address, "?" for another family.
+std::string KslAddressText(const sockaddr_in& addr);
+// The same of the socket's peer, "?" when it has none (any longer: a reset peer has none).
 std::string KslPeerAddress(int fd);

@@ -301,6 +301,73 @@ TEST_F(ServerTest, SendsPastThePeerBoundFail) {
   EXPECT_EQ(server_.SendRequest(token, WantsReply(false), note, nullptr, nullptr, 0), 1);
 }
 
+// Holds its loop inside the first delivery until released: peers that connect meanwhile wait
+// in the backlog.
+class HeldServer : public CKslServer {
+ public:
+  using CKslServer::CKslServer;
+  ~HeldServer() override {
+    Release();
+    Stop();  // before the override it calls is gone
+  }
+  void WaitHeld() {
+    std::unique_lock lock(mutex_);
+    ASSERT_TRUE(cv_.wait_for(lock, kWait, [&] { return held_; }));
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ protected:
+  int DeliverMessage(std::unique_ptr<KslMessage> message) override {
+    {
+      std::unique_lock lock(mutex_);
+      held_ = true;
+      cv_.notify_all();
+      cv_.wait(lock, [&] { return released_; });
+    }
+    return CKslServer::DeliverMessage(std::move(message));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false, released_ = false;
+};
+
+// A peer that resets before the loop accepts it has no address to ask the socket for: it is
+// logged with the one the accept gave, both refused past the peer count and taken as a peer.
+TEST_F(ServerTest, PeerThatResetsBeforeItsAcceptIsLoggedWithItsAddress) {
+  for (const size_t max_peers : {size_t{1}, size_t{16}}) {
+    SCOPED_TRACE(max_peers);
+    KslServerLimits limits;
+    limits.max_peers = max_peers;
+    HeldServer server(key_, 128, kCipher, 0, 1, kMaxFragment);
+    ASSERT_EQ(server.Start("127.0.0.1", 0, plat::kNoWindow, inbox_.thread_id(), Greeting(),
+                           KSL_GREETING_LENGTH, limits),
+              1);
+    RawPeer first(ConnectRaw(server.GetPort()), key_);
+    ASSERT_TRUE(first.Greet());
+    ASSERT_TRUE(first.Send(kNotifyCode, {}));
+    server.WaitHeld();
+
+    SocketHandle reset = ConnectRaw(server.GetPort());
+    ASSERT_TRUE(reset);
+    const std::string address = "127.0.0.1:" + std::to_string(KslLocalPort(reset.get()));
+    const linger abort{1, 0};
+    ASSERT_EQ(::setsockopt(reset.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+    reset.reset();  // sends a reset
+    server.Release();
+
+    const std::string line =
+        RefusalLine(address, max_peers == 1 ? KslRefusal::kPeerCount : KslRefusal::kSocket);
+    EXPECT_TRUE(WaitUntil([&] { return ReadLog().find(line) != std::string::npos; }, kWait))
+        << line;
+  }
+}
+
 TEST_F(ServerTest, OwnerClosesAPeerWithoutANotice) {
   Start();
   RawPeer peer = Greeted();
