@@ -12,20 +12,11 @@
 #include "platform/time/clock.h"
 #include "platform/window/main_window.h"
 #include "platform/window/sdl_input.h"
+#include "platform/window/sdl_video.h"
 #include "platform/window/sdl_x11_window.h"
 
 namespace plat {
 namespace {
-
-constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-
-// SDL's video stays up from the first window to the end of the process: stopping it unloads
-// the display libraries it loaded (X11 and its extensions), which every later window would
-// load again, and which leak-checking could then no longer name.
-void KeepVideoStarted() {
-  static const bool kept = SDL_InitSubSystem(kSubsystems) == 0;
-  (void)kept;
-}
 
 // The user event that Wake pushes; registered once for the process.
 uint32_t WakeEventType() {
@@ -109,18 +100,16 @@ SdlWindowBackend::~SdlWindowBackend() { Close(); }
 
 bool SdlWindowBackend::Open(HWND hwnd, const WindowOptions& options) {
   if (IsOpen() || !IsWindow(hwnd) || options.width <= 0 || options.height <= 0) return false;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(kSubsystems) != 0) return false;
+  if (!StartSdlVideo()) return false;
   uint32_t flags = SDL_WINDOW_SHOWN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* window =
       SDL_CreateWindow(GbkToUtf8(options.title).c_str(), SDL_WINDOWPOS_UNDEFINED,
                        SDL_WINDOWPOS_UNDEFINED, options.width, options.height, flags);
   if (window == nullptr) {
-    SDL_QuitSubSystem(kSubsystems);
+    StopSdlVideo();
     return false;
   }
-  KeepVideoStarted();
   WakeEventType();
   SDL_StopTextInput();
   const bool focus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -142,7 +131,7 @@ void SdlWindowBackend::Close() {
   for (auto& [shape, cursor] : state_->cursors) SDL_FreeCursor(cursor);
   SDL_DestroyWindow(state_->window);
   state_.reset();
-  SDL_QuitSubSystem(kSubsystems);
+  StopSdlVideo();
 }
 
 bool SdlWindowBackend::IsOpen() const { return state_ != nullptr; }

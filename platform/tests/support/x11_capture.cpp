@@ -46,4 +46,13 @@ bool CaptureX11Window(unsigned long window, int width, int height, std::vector<u
   return ok;
 }
 
+bool GetX11ScreenSize(int* width, int* height) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  *width = DisplayWidth(display, DefaultScreen(display));
+  *height = DisplayHeight(display, DefaultScreen(display));
+  XCloseDisplay(display);
+  return true;
+}
+
 }  // namespace testsupport

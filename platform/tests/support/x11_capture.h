@@ -1,5 +1,6 @@
 // Reads back what the X server shows of a window, for tests that compare a real window's
-// picture with what was drawn. The display is the one $DISPLAY names.
+// picture with what was drawn, and the size of its screen. The display is the one $DISPLAY
+// names.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +11,8 @@ namespace testsupport {
 // The window's top-left width x height pixels as 0xFFRRGGBB values, rows top first. False
 // without a display, or when the server cannot read the window (unmapped, wrong size).
 bool CaptureX11Window(unsigned long window, int width, int height, std::vector<uint32_t>* pixels);
+
+// The size of the display's default screen; false without a display.
+bool GetX11ScreenSize(int* width, int* height);
 
 }  // namespace testsupport

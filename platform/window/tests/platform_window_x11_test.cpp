@@ -1,5 +1,6 @@
 // The SDL window backend in a real X window (ctest runs it under its own Xvfb): pushed
-// events give the window messages, and the X server shows what was presented.
+// events give the window messages, the X server shows what was presented, and the display
+// query answers the server's screen.
 // test-label: display
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "platform/msg/message_core.h"
 #include "platform/tests/support/x11_capture.h"
+#include "platform/window/display_info.h"
 #include "platform/window/sdl_window_backend.h"
 
 namespace plat {
@@ -97,6 +99,23 @@ TEST_F(X11BackendTest, TheServerShowsThePresentedPixels) {
   ASSERT_TRUE(testsupport::CaptureX11Window(window_.GetX11Window(), kWidth, kHeight, &shown));
   changed[0] = frame[0];
   EXPECT_EQ(shown, changed);
+}
+
+TEST(X11Display, TheScreenIsTheServersScreen) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  unsetenv("SDL_VIDEODRIVER");
+  int width = 0, height = 0;
+  ASSERT_TRUE(testsupport::GetX11ScreenSize(&width, &height));
+  const DisplayInfo info = GetDisplayInfo();
+  EXPECT_EQ(info.screen_width, width);
+  EXPECT_EQ(info.screen_height, height);
+  // The work area lies in the screen (all of it without a desktop's panels, as under Xvfb).
+  EXPECT_GE(info.work_area.left, 0);
+  EXPECT_GE(info.work_area.top, 0);
+  EXPECT_LE(info.work_area.right, width);
+  EXPECT_LE(info.work_area.bottom, height);
+  EXPECT_LT(info.work_area.left, info.work_area.right);
+  EXPECT_LT(info.work_area.top, info.work_area.bottom);
 }
 
 }  // namespace
