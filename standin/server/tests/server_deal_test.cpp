@@ -140,7 +140,10 @@ class DealTest : public ServerFixture {
       }
     }
     TestClient& first = *clients[0];
-    // A deal under way: the points taken so far count from its table state.
+    // A deal under way: the points taken so far count from its table state, once the play
+    // notices sent before it are in (the server's own chat line comes after them).
+    ASSERT_TRUE(first.Tell(kChat, first.ChatBody("in step")));
+    ASSERT_TRUE(first.WaitFor(kChatLine));
     while (first.WaitFor(kCardsPlayed, 0)) {
     }
     const auto start = AskState(first);
