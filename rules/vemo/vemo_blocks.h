@@ -225,6 +225,10 @@ static_assert(offsetof(TableStateBlock, deal.scoreTotals) == 7484);
 static_assert(offsetof(TableStateBlock, chairs) == 7516);
 static_assert(offsetof(TableStateBlock, zero8092) == 8092);
 
+// The result's initial hands: a row per chair of its 25 dealt ids, then -1, -1.
+inline constexpr int kVemoResultHandRow = 27;
+static_assert(kVemoChairs * kVemoResultHandRow == kVemoCardCount);
+
 // The result of a deal: the table layer's result, then this game's part.
 struct ResultBlock {
   TableResult table;                     // 0
@@ -245,7 +249,7 @@ struct ResultBlock {
   int32_t const5;                        // 664
   int32_t freeToLeave;                   // 668
   int32_t wrapped;                       // 672
-  int32_t initialHands[kVemoCardCount];  // 676: chair rows of 33, cut after 108 ints
+  int32_t initialHands[kVemoCardCount];  // 676: chair rows of kVemoResultHandRow
   int32_t zero1108[4];                   // 1108
 };
 static_assert(sizeof(ResultBlock) == 1124);

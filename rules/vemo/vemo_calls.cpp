@@ -269,7 +269,11 @@ int CVemoRules::BuildResult(void* out, size_t size, int a, int b) {
   for (int k = 0; k < kVemoBottomCards; ++k) block->bottomCards[k] = bottom_[k];
   block->const5 = 5;
   if (initialHands_) {
-    std::memcpy(block->initialHands, initialHands_.get(), sizeof block->initialHands);
+    for (int chair = 0; chair < kVemoChairs; ++chair) {
+      int32_t* row = block->initialHands + chair * kVemoResultHandRow;
+      std::copy_n(&initialHands_[chair * kVemoMaxHand], kVemoHandCards, row);
+      std::fill(row + kVemoHandCards, row + kVemoResultHandRow, -1);
+    }
   }
 
   int catchersWon = 0, wraps = 0;

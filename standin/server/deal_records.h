@@ -23,18 +23,19 @@ struct TrumpFixedRecord {
 static_assert(sizeof(TrumpFixedRecord) == 412);
 static_assert(offsetof(TrumpFixedRecord, tributePlan) == 268);
 
-// Returned cards (222091).
+// Returned cards (222091): the table's whole status word after the return, which the clients
+// take as theirs.
 struct CardsReturnedRecord {
   int32_t chair;      // 0: the latest caller
   int32_t cards[4];   // 4
   int32_t target;     // 20
   int32_t cardCount;  // 24
   int32_t zero28;
-  int32_t phase;                              // 32
+  int32_t status;                             // 32
   TributePlanEntry tributePlan[kVemoChairs];  // 36
 };
 static_assert(sizeof(CardsReturnedRecord) == 180);
-static_assert(offsetof(CardsReturnedRecord, phase) == 32);
+static_assert(offsetof(CardsReturnedRecord, status) == 32);
 
 // Tribute (222092) and return tribute (222096) requests.
 struct TributeRequest {
@@ -45,16 +46,18 @@ struct TributeRequest {
 };
 static_assert(sizeof(TributeRequest) == 52);
 
-// Tribute (222093) and return tribute (222096) notifications.
+// Tribute (222093) and return tribute (222096) notifications, with the table's whole status
+// word after the hand-over.
 struct TributeRecord {
   int32_t chair;      // 0: the giver
   int32_t cards[4];   // 4
   int32_t cardCount;  // 20
   int32_t zero24;
-  int32_t phase;                              // 28
+  int32_t status;                             // 28
   TributePlanEntry tributePlan[kVemoChairs];  // 32
 };
 static_assert(sizeof(TributeRecord) == 176);
+static_assert(offsetof(TributeRecord, status) == 28);
 static_assert(offsetof(TributeRecord, tributePlan) == 32);
 
 // Play start (225166): the bottom as dealt and the buried cards, -1 for all but the banker.

@@ -1,6 +1,8 @@
 #include "standin/server/lobby.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "net/base/ksl_log.h"
 #include "net/conn/ksl_server.h"
@@ -80,7 +82,7 @@ CServerLobby::CServerLobby(const ServerConfig& config, CKslServer& wire)
 CServerLobby::~CServerLobby() {
   for (auto& [room, tables] : rooms_) {
     for (auto& table : tables) {
-      if (table->dealTimer()) plat::KillTimer(plat::kNoWindow, table->dealTimer());
+      if (table->timer()) plat::KillTimer(plat::kNoWindow, table->timer());
     }
   }
 }
@@ -191,6 +193,7 @@ void CServerLobby::AbandonIfEmpty(CServerTable& table) {
 }
 
 void CServerLobby::EndGame(CServerTable& table) {
+  StopTimer(table);  // a think time or the backstop of the deal given up
   table.EndGame();
   FreeOfflineChairs(table);
 }
@@ -261,11 +264,23 @@ void CServerLobby::Reply(const Request& request, uint32_t code, std::span<const 
                      KslMakeMessageRecord(code, data.data(), data.size()));
 }
 
-void CServerLobby::Refuse(const Request& request, uint32_t code, const std::string& why) {
+int32_t CServerLobby::UserOf(const Request& request) const {
   const auto it = clients_.find(request.token);
-  const int32_t user = it != clients_.end() ? it->second.userId : 0;
+  if (it != clients_.end() && it->second.userId != 0) return it->second.userId;
+  // Every request record that names its user has it first, but the table message.
+  const size_t at = request.code == REQ_TABLE_MESSAGE ? offsetof(TableMessageHead, senderId) : 0;
+  int32_t user = 0;
+  if (request.body.size() >= at + sizeof user) std::memcpy(&user, request.body.data() + at, 4);
+  return user;
+}
+
+void CServerLobby::LogRefusal(const Request& request, uint32_t code, const std::string& why) {
   KslLogPrintf("request %u of peer %u (user %d) refused with %u: %s", request.code, request.token,
-               user, code, why.c_str());
+               UserOf(request), code, why.c_str());
+}
+
+void CServerLobby::Refuse(const Request& request, uint32_t code, const std::string& why) {
+  LogRefusal(request, code, why);
   Reply(request, code);
 }
 

@@ -115,12 +115,16 @@ class CServerLobby {
   void Answer(const Request& request, const std::function<DealVerdict()>& move);
   // Every chair's player has started: the next deal begins.
   void BeginDeal(CServerTable& table);
-  // Automatic players take the table's free chairs (with the AutoFill setting).
+  // A player started: with the AutoFill setting automatic players take the chairs still free,
+  // at once or once the table's first start has waited AutoFillWait.
+  void FillAfterStart(CServerTable& table);
+  // Automatic players take the table's free chairs.
   void FillFreeChairs(CServerTable& table);
   // Moves the chairs the server plays; then waits for the others, up to the phase's wait
   // and the grace, before making their default choices.
   void DriveDeal(CServerTable& table);
-  void ArmDealTimer(CServerTable& table, uint32_t ms, std::function<void()> fire);
+  void ArmTimer(CServerTable& table, uint32_t ms, std::function<void()> fire);
+  void StopTimer(CServerTable& table);
   void TimeOut(CServerTable& table);
 
   // ---- Checks and sending ----
@@ -130,6 +134,9 @@ class CServerLobby {
   bool IsPlayer(const Client& client) const { return client.Entered() && !client.lookOn; }
   // Answers the request when it waits for an answer.
   void Reply(const Request& request, uint32_t code, std::span<const uint8_t> data = {});
+  // The user a request comes from: the connection's once it entered, else the one the body names.
+  int32_t UserOf(const Request& request) const;
+  void LogRefusal(const Request& request, uint32_t code, const std::string& why);
   // Logs the refusal with its reason and answers the code.
   void Refuse(const Request& request, uint32_t code, const std::string& why);
   void Notify(uint32_t token, uint32_t code, std::span<const uint8_t> data);

@@ -77,9 +77,7 @@ void CServerLobby::Answer(const Request& request, const std::function<DealVerdic
   if (verdict.Accepted()) {
     Reply(request, verdict.code);
   } else {
-    const auto it = clients_.find(request.token);
-    KslLogPrintf("request %u of peer %u (user %d) refused with %u: %s", request.code, request.token,
-                 it != clients_.end() ? it->second.userId : 0, verdict.code, verdict.why.c_str());
+    LogRefusal(request, verdict.code, verdict.why);
     Reply(request, verdict.code, verdict.data);
   }
   std::vector<HeldNotice> held;
@@ -147,8 +145,24 @@ void CServerLobby::OnPlayCards(const Request& request, Client& client) {
 
 // ---- Starting, automatic players and the backstop ---------------------------------------------
 
-void CServerLobby::FillFreeChairs(CServerTable& table) {
+void CServerLobby::FillAfterStart(CServerTable& table) {
   if (!config_.autoFill) return;
+  if (config_.autoFillWaitSeconds == 0) {
+    FillFreeChairs(table);
+    return;
+  }
+  // The wait runs from the first start; others may still enter and start meanwhile.
+  if (table.timer() || !table.HasFreeChair()) return;
+  const uint32_t ms = static_cast<uint32_t>(config_.autoFillWaitSeconds) * 1000u;
+  ArmTimer(table, ms, [this, &table] {
+    // Those who started may have left in the meantime.
+    if (table.Playing() || !table.PersonStarted()) return;
+    FillFreeChairs(table);
+    if (table.AllStarted()) BeginDeal(table);
+  });
+}
+
+void CServerLobby::FillFreeChairs(CServerTable& table) {
   for (int chair = 0; chair < kChairs; ++chair) {
     Seat& seat = table.seat(chair);
     if (!seat.Free()) continue;
@@ -187,23 +201,27 @@ void CServerLobby::BeginDeal(CServerTable& table) {
   DriveDeal(table);
 }
 
-void CServerLobby::ArmDealTimer(CServerTable& table, uint32_t ms, std::function<void()> fire) {
-  if (table.dealTimer()) plat::KillTimer(plat::kNoWindow, table.dealTimer());
-  table.dealTimer() = plat::SetTimer(
+void CServerLobby::ArmTimer(CServerTable& table, uint32_t ms, std::function<void()> fire) {
+  if (table.timer()) plat::KillTimer(plat::kNoWindow, table.timer());
+  table.timer() = plat::SetTimer(
       plat::kNoWindow, 0, ms,
       [this, &table, fire = std::move(fire)](plat::HWND, plat::UINT, uintptr_t id, uint32_t) {
         plat::KillTimer(plat::kNoWindow, id);
-        if (table.dealTimer() != id) return;
-        table.dealTimer() = 0;
+        if (table.timer() != id) return;
+        table.timer() = 0;
         fire();
       });
 }
 
-void CServerLobby::DriveDeal(CServerTable& table) {
-  if (table.dealTimer()) {
-    plat::KillTimer(plat::kNoWindow, table.dealTimer());
-    table.dealTimer() = 0;
+void CServerLobby::StopTimer(CServerTable& table) {
+  if (table.timer()) {
+    plat::KillTimer(plat::kNoWindow, table.timer());
+    table.timer() = 0;
   }
+}
+
+void CServerLobby::DriveDeal(CServerTable& table) {
+  StopTimer(table);
   CTableDeal* deal = table.deal();
   if (!table.Playing() || !deal) return;
   // Every move ends a phase step, so a deal takes a bounded number of them.
@@ -215,7 +233,7 @@ void CServerLobby::DriveDeal(CServerTable& table) {
     }
     if (chair < 0) break;
     if (config_.thinkMs > 0) {
-      ArmDealTimer(table, static_cast<uint32_t>(config_.thinkMs), [this, &table, chair] {
+      ArmTimer(table, static_cast<uint32_t>(config_.thinkMs), [this, &table, chair] {
         if (table.deal() && table.deal()->ActFor(chair)) DriveDeal(table);
       });
       return;
@@ -236,7 +254,7 @@ void CServerLobby::DriveDeal(CServerTable& table) {
   }
   if (deal->Actors() == 0) return;
   const int seconds = deal->PhaseWaitSeconds() + config_.graceSeconds;
-  ArmDealTimer(table, static_cast<uint32_t>(seconds) * 1000u, [this, &table] { TimeOut(table); });
+  ArmTimer(table, static_cast<uint32_t>(seconds) * 1000u, [this, &table] { TimeOut(table); });
 }
 
 void CServerLobby::TimeOut(CServerTable& table) {

@@ -55,7 +55,7 @@ void CServerLobby::OnStart(const Request& request, Client& client) {
   Reply(request, RSP_SUCCESS);
   const RequestHead own = HeadOf(client);
   NotifyTable(table, NTF_PLAYER_STARTED, BytesOf(own));
-  FillFreeChairs(table);
+  FillAfterStart(table);
   if (table.AllStarted()) BeginDeal(table);
 }
 

@@ -73,6 +73,7 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
       !number(IniValue{"Rooms", "Tables"}, 1, kMaxTablesPerRoom, &config.tablesPerRoom) ||
       !number(IniValue{"Rooms", "LeaveWait"}, 0, 3600, &config.leaveWaitSeconds) ||
       !number(IniValue{"Game", "AutoFill"}, 0, 1, &config.autoFill) ||
+      !number(IniValue{"Game", "AutoFillWait"}, 0, 3600, &config.autoFillWaitSeconds) ||
       !number(IniValue{"Game", "ThinkMs"}, 0, 60000, &config.thinkMs) ||
       !number(IniValue{"Game", "GraceSeconds"}, 0, 60, &config.graceSeconds) ||
       !number(IniValue{"Game", "Seed"}, 0, 0x7FFFFFFF, &config.seed)) {

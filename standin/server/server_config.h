@@ -7,6 +7,7 @@
 //             VersionMajor=N  VersionMinor=N   (what the version check answers)
 //   [Rooms]   Ids=1,2,...  Tables=N  LeaveWait=seconds a player stays before leaving
 //   [Game]    AutoFill=1 (automatic players take the free chairs when a player starts)
+//             AutoFillWait=seconds (they sit only once the first start waited that long)
 //             ThinkMs=N (the automatic players' think time)
 //             GraceSeconds=N (past a phase's wait: the server makes the chair's default choice)
 //             Seed=N (reproducible deals: table t of room r shuffles with N + r * 1000 + t;
@@ -34,6 +35,9 @@ struct ServerConfig {
   int tablesPerRoom = 50;
   int leaveWaitSeconds = 0;
   bool autoFill = false;
+  // With autoFill: the seconds from a table's first start to the automatic players taking the
+  // chairs still free, so that others can still enter; 0: at once.
+  int autoFillWaitSeconds = 0;
   int thinkMs = 0;
   // The time-out backstop: a chair that has not acted within the phase's wait and this grace
   // gets its default choice (below the client's own 8 s watchdog).

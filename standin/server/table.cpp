@@ -43,6 +43,15 @@ bool CServerTable::AllStarted() const {
                      [](const Seat& s) { return !s.Free() && s.started; });
 }
 
+bool CServerTable::HasFreeChair() const {
+  return std::any_of(seats_.begin(), seats_.end(), [](const Seat& s) { return s.Free(); });
+}
+
+bool CServerTable::PersonStarted() const {
+  return std::any_of(seats_.begin(), seats_.end(),
+                     [](const Seat& s) { return !s.Free() && !s.automatic && s.started; });
+}
+
 void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed) {
   phase_ = TablePhase::kPlaying;
   std::array<int32_t, kChairs> users{};

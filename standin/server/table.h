@@ -74,6 +74,9 @@ class CServerTable {
   std::vector<uint32_t> Audience() const;
 
   bool AllStarted() const;
+  bool HasFreeChair() const;
+  // A chair of a person (not an automatic player) has pressed start.
+  bool PersonStarted() const;
   // A deal starts: the phase becomes playing. The first deal of these four players makes the
   // rules object and the deal, whose notifications go to the sink; later deals continue them.
   // seed: the deals' shuffle seed, 0 for the system's random source.
@@ -84,8 +87,9 @@ class CServerTable {
   void EndGame();
   CVemoRules* rules() { return rules_.get(); }
   CTableDeal* deal() { return deal_.get(); }
-  // The game thread's timer of the deal (a think time or the time-out backstop); 0: none.
-  uintptr_t& dealTimer() { return dealTimer_; }
+  // The game thread's timer of the table: the wait before automatic players sit (while the
+  // table waits), or a deal's think time or time-out backstop; 0: none.
+  uintptr_t& timer() { return timer_; }
 
   // The table state as one chair (or a looker-on of it) may see it, for an enter reply.
   std::vector<uint8_t> StateFor(int chair, bool lookOn);
@@ -104,7 +108,7 @@ class CServerTable {
   std::array<int32_t, kChairs> rulesUsers_{};  // the users the rules object was made for
   std::unique_ptr<IDealSink> sink_;
   std::unique_ptr<CTableDeal> deal_;
-  uintptr_t dealTimer_ = 0;
+  uintptr_t timer_ = 0;
 };
 
 }  // namespace vemo_server

@@ -251,7 +251,7 @@ DealVerdict CTableDeal::Return(int chair, const ReturnCardsRecord& request, bool
   std::copy(returned.cards, returned.cards + 4, record.cards);
   record.target = target;
   record.cardCount = count;
-  record.phase = NextPhaseBits();
+  record.status = rules_.GetStatus();
   std::memcpy(record.tributePlan, rules_.GetTributePlan(), sizeof record.tributePlan);
   // Shown face up at the table; a looker-on sees no card of a hand.
   sink_.Send(NTF_CARDS_RETURNED, [&](int, bool lookOn) {
@@ -296,7 +296,7 @@ void CTableDeal::AfterExchange(int chair, bool returnTribute, const VemoTributeC
   record.chair = chair;
   std::copy(move.cards, move.cards + 4, record.cards);
   record.cardCount = move.cardCount;
-  record.phase = NextPhaseBits();
+  record.status = rules_.GetStatus();
   std::memcpy(record.tributePlan, rules_.GetTributePlan(), sizeof record.tributePlan);
   // Face down to everyone but the giver and the receiver; each plan row, too, only to its pair.
   const auto sees = [](int to, bool lookOn, int giver, int receiver) {

@@ -80,6 +80,8 @@ class CTableDeal {
   void Broadcast(uint32_t code, std::span<const uint8_t> body);
   // An exchange phase that nobody has (left) to act in gives way to the next one.
   void SkipFinishedPhases();
+  // The status word cut to the bits of the phase that follows the calls: what the trump-fixed
+  // notice carries (the exchange notices carry the whole word).
   int32_t NextPhaseBits() const;
   void SendTrumpFixed();
   void SendPlayStart(const CardId* dealtBottom, const CardId* buried);

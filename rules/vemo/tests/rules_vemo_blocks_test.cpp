@@ -261,8 +261,13 @@ TEST_F(VemoBlocks, ResultBlockFieldsAtTheirOffsets) {
   EXPECT_EQ(IntAt(block, 644), summary.result.nextBanker);
   EXPECT_EQ(IntAt(block, 648), 1);  // the table's base score
   EXPECT_EQ(IntAt(block, 668), 1);  // no leave rule in the settings
-  for (int k = 0; k < 108; ++k) {
-    EXPECT_EQ(IntAt(block, 676 + 4 * k), rules.GetInitialHands()[k]) << k;
+  // The initial hands: rows of 27, each chair's 25 dealt ids and -1, -1.
+  for (int chair = 0; chair < 4; ++chair) {
+    for (int k = 0; k < 27; ++k) {
+      EXPECT_EQ(IntAt(block, 676 + 4 * (27 * chair + k)),
+                k < 25 ? rules.GetInitialHands()[33 * chair + k] : -1)
+          << "chair " << chair << " slot " << k;
+    }
   }
   for (int k = 8; k < 32; ++k) EXPECT_EQ(IntAt(block, 480 + 4 * k), 0);
   for (size_t b = 1108; b < 1124; ++b) EXPECT_EQ(block[b], 0);

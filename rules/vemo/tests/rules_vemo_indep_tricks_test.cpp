@@ -2,6 +2,7 @@
 // independent account of where every card and point should be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -489,7 +490,13 @@ TEST_P(IndepWholeDeal, CardsPointsAndTheBottom) {
   for (int i = 8; i < 32; ++i) EXPECT_EQ(result.bottomCards[i], 0);
   EXPECT_EQ(result.const5, 5);
   ASSERT_NE(t.rules.GetInitialHands(), nullptr);
-  for (int i = 0; i < 108; ++i) EXPECT_EQ(result.initialHands[i], t.rules.GetInitialHands()[i]);
+  for (int chair = 0; chair < 4; ++chair) {
+    const int32_t* row = result.initialHands + 27 * chair;
+    const int32_t* dealt = t.rules.GetInitialHands() + 33 * chair;
+    EXPECT_TRUE(std::equal(row, row + 25, dealt)) << "chair " << chair;
+    EXPECT_EQ(row[25], -1);
+    EXPECT_EQ(row[26], -1);
+  }
   for (int i = 0; i < 4; ++i) EXPECT_EQ(result.zero1108[i], 0);
 }
 

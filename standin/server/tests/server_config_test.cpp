@@ -25,7 +25,8 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   const std::string ini =
       dir.Write("server.ini", "[Server]\r\nPort=4100\r\nKey=" + std::string(kKey) +
                                   "\r\nVersionMajor=3\r\nVersionMinor=7\r\n"
-                                  "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n");
+                                  "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n"
+                                  "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n");
   std::string error;
   std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
   ASSERT_TRUE(config) << error;
@@ -38,6 +39,8 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(config->roomIds, (std::vector<int32_t>{5, 9}));
   EXPECT_EQ(config->tablesPerRoom, 12);
   EXPECT_EQ(config->leaveWaitSeconds, 30);
+  EXPECT_TRUE(config->autoFill);
+  EXPECT_EQ(config->autoFillWaitSeconds, 20);
 
   config = Load({"--ini", ini, "--port", "0", "--key", "ffeeddccbbaa99887766554433221100"}, &error);
   ASSERT_TRUE(config) << error;
@@ -60,6 +63,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
   testsupport::TempProgramDir dir;
   const std::string bad_rooms = dir.Write("rooms.ini", "[Rooms]\r\nIds=1,1\r\n");
   const std::string bad_tables = dir.Write("tables.ini", "[Rooms]\r\nTables=0\r\n");
+  const std::string bad_wait = dir.Write("wait.ini", "[Game]\r\nAutoFillWait=-1\r\n");
   const struct {
     std::vector<std::string> args;
     const char* reason;
@@ -75,6 +79,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
       {{"--ini", "missing.ini", "--port", "1", "--key", kKey}, "cannot read"},
       {{"--ini", bad_rooms, "--port", "1", "--key", kKey}, "distinct"},
       {{"--ini", bad_tables, "--port", "1", "--key", kKey}, "not a number in 1..500"},
+      {{"--ini", bad_wait, "--port", "1", "--key", kKey}, "AutoFillWait=-1 is not a number"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,14 +1,19 @@
 // test-label: threads
 // Whole deals over loopback: one client with three automatic players and four clients, from the
-// start block to the next deal's, with the table state checked after every trick; the refused
-// throw and its forced part; a hostile player; the time-out backstop; a dropped player.
+// start block to the next deal's, with the table state checked after every trick, the status
+// words of the exchange notices and the result's initial hands; the refused throw and its
+// forced part; a hostile player; the time-out backstop; a dropped player; the automatic
+// players' wait for friends to enter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "platform/fs/path.h"
+#include "platform/time/chrono.h"
 #include "rules/vemo/vemo_settings.h"
 #include "standin/server/tests/support/deal_player.h"
 #include "standin/server/tests/support/server_fixture.h"
@@ -18,6 +23,10 @@ namespace {
 using namespace server_test;
 
 constexpr int kAllPoints = 200;  // of the two packs
+
+// The notices of returned cards, tribute and return tribute, with the place of their status word.
+constexpr std::pair<uint32_t, size_t> kExchangeNotices[] = {
+    {kCardsReturned, 32}, {kTributeGiven, 28}, {kReturnTribute, 28}};
 
 int PointsOf(const TableStateBlock& state) {
   int points = 0;
@@ -48,6 +57,45 @@ void ExpectConsistent(const TableStateBlock& state, int chair, bool lookOn) {
   EXPECT_EQ(ownHand, ownRecords);
 }
 
+// The milliseconds left until the time, 0 when it has passed.
+int MsUntil(std::chrono::steady_clock::time_point until) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      until - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<int64_t>(left.count(), 0));
+}
+
+// The hand a start block deals its chair, sorted.
+std::vector<CardId> DealtHand(const std::vector<uint8_t>& start) {
+  std::vector<CardId> hand;
+  for (int i = 0; i < kVemoMaxHand; ++i) {
+    const CardId card = WordAt(start, 228 + 4 * i);
+    if (card >= 0) hand.push_back(card);
+  }
+  std::sort(hand.begin(), hand.end());
+  return hand;
+}
+
+// A result's initial hands as a client reads them: from byte 676 a row of 27 words per chair,
+// its 25 dealt ids, then -1, -1; each row sorted. No id is in two rows.
+std::array<std::vector<CardId>, 4> ResultHands(const std::vector<uint8_t>& result) {
+  std::array<std::vector<CardId>, 4> hands;
+  std::set<CardId> seen;
+  for (int chair = 0; chair < 4; ++chair) {
+    for (int k = 0; k < 27; ++k) {
+      const CardId card = WordAt(result, 676 + 4 * (27 * chair + k));
+      if (k >= 25) {
+        EXPECT_EQ(card, -1) << "chair " << chair << " slot " << k;
+        continue;
+      }
+      EXPECT_TRUE(card >= 0 && card < kVemoCardCount) << "chair " << chair << " card " << card;
+      EXPECT_TRUE(seen.insert(card).second) << "card " << card << " twice";
+      hands[chair].push_back(card);
+    }
+    std::sort(hands[chair].begin(), hands[chair].end());
+  }
+  return hands;
+}
+
 class DealTest : public ServerFixture {
  protected:
   void SetUp() override {
@@ -70,11 +118,11 @@ class DealTest : public ServerFixture {
   }
 
   struct DealLog {
-    std::set<int32_t> phases;  // the trump-fixed phase bits seen
+    std::set<int32_t> phases;                              // the trump-fixed phase bits seen
+    std::map<uint32_t, std::set<int32_t>> exchangeStatus;  // the status words, by notice
     int tricks = 0;
     int forcedParts = 0;
-    int exchanges = 0;
-    int returnTributes = 0;
+    std::vector<uint8_t> result;  // the last result's body
   };
 
   // The players act until the result; after every trick each one's table state is checked.
@@ -92,7 +140,10 @@ class DealTest : public ServerFixture {
       }
     }
     TestClient& first = *clients[0];
-    // A deal under way: the points taken so far count from its table state.
+    // A deal under way: the points taken so far count from its table state, once the play
+    // notices sent before it are in (the server's own chat line comes after them).
+    ASSERT_TRUE(first.Tell(kChat, first.ChatBody("in step")));
+    ASSERT_TRUE(first.WaitFor(kChatLine));
     while (first.WaitFor(kCardsPlayed, 0)) {
     }
     const auto start = AskState(first);
@@ -110,13 +161,17 @@ class DealTest : public ServerFixture {
         }
       }
       while (auto fixed = first.WaitFor(kTrumpFixed, 0)) log.phases.insert(WordAt(fixed->data, 8));
-      while (first.WaitFor(kTributeGiven, 0) || first.WaitFor(kCardsReturned, 0)) ++log.exchanges;
-      while (first.WaitFor(kReturnTribute, 0)) ++log.returnTributes;
-      // Takes the trick notices that have arrived (wait_ms: waits that long for the first).
+      for (const auto& [code, statusAt] : kExchangeNotices) {
+        while (auto notice = first.WaitFor(code, 0)) {
+          log.exchangeStatus[code].insert(WordAt(notice->data, statusAt));
+        }
+      }
+      // Takes the trick notices that have arrived, waiting up to wait_ms for one that ends a
+      // trick (the plays before it may come first).
       const auto takeTricks = [&](int wait_ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
         bool done = false;
-        while (auto played = first.WaitFor(kCardsPlayed, wait_ms)) {
-          wait_ms = 0;
+        while (auto played = first.WaitFor(kCardsPlayed, done ? 0 : MsUntil(until))) {
           if (WordAt(played->data, 20) != 1) continue;
           done = true;
           ++log.tricks;
@@ -127,11 +182,8 @@ class DealTest : public ServerFixture {
       const bool trickDone = takeTricks(0);
       if (auto result = first.WaitFor(kResult, acted ? 0 : 2500)) {
         EXPECT_EQ(result->data.size(), sizeof(ResultBlock));
-        ResultBlock block;
-        std::memcpy(&block, result->data.data(), sizeof block);
-        int initial = 0;
-        for (int i = 0; i < kVemoMaxHand; ++i) initial += block.initialHands[i] >= 0;
-        EXPECT_EQ(initial, 25);  // the hands as dealt, for everyone: chair 0's row
+        log.result = result->data;
+        ResultHands(log.result);  // the hands as dealt, for everyone
         for (TestClient* c : clients) {
           if (c != &first) {
             EXPECT_TRUE(c->WaitFor(kResult));
@@ -206,22 +258,33 @@ TEST_F(DealTest, OneClientAndThreeAutomaticPlayersPlayWholeDeals) {
     for (int i = 0; i < kVemoMaxHand; ++i) EXPECT_EQ(WordAt(watched->data, 228 + 4 * i), -1);
     PlayToResult({client.get()}, log, true, lookOn.get());
     if (HasFailure()) return;
+    EXPECT_EQ(ResultHands(log.result)[0], DealtHand(start->data)) << "deal " << deal;
   }
   EXPECT_GE(log.tricks, 6 * 10);
   EXPECT_GT(log.forcedParts, 0);
   // The bury, the direct play, returned cards and the tribute all came after the calls.
   EXPECT_EQ(log.phases, (std::set<int32_t>{0x40, 0x100, 0x2000, 0x10000000}));
-  EXPECT_GT(log.returnTributes, 0);
+  // The exchange notices carry the whole status word: the running bit 0x1 and the phase now,
+  // another tribute or the return tribute, or the bury.
+  EXPECT_EQ(log.exchangeStatus[kCardsReturned], std::set<int32_t>{0x41});
+  EXPECT_EQ(log.exchangeStatus[kTributeGiven], (std::set<int32_t>{0x10000001, 0x20000001}));
+  EXPECT_EQ(log.exchangeStatus[kReturnTribute], (std::set<int32_t>{0x20000001, 0x41}));
 }
 
 TEST_F(DealTest, FourClientsPlayWholeDeals) {
   StartServerWith(false, 0);
-  auto players = PlayingTable();
+  std::array<std::vector<uint8_t>, 4> starts;
+  auto players = PlayingTable(&starts);
   std::vector<TestClient*> clients;
   for (auto& p : players) clients.push_back(p.get());
   DealLog log;
   PlayToResult(clients, log, false);
   EXPECT_EQ(log.phases, std::set<int32_t>{0x100});  // every chair passes: no trump, no bury
+  // The result's rows are the hands the start blocks dealt.
+  const std::array<std::vector<CardId>, 4> hands = ResultHands(log.result);
+  for (int chair = 0; chair < 4; ++chair) {
+    EXPECT_EQ(hands[chair], DealtHand(starts[chair])) << "chair " << chair;
+  }
   for (auto& p : players) StartAgain(*p);
   for (auto& p : players) EXPECT_TRUE(p->WaitFor(kGameStart));
 }
@@ -327,6 +390,45 @@ TEST_F(DealTest, AutomaticPlayersThinkAfterTheReply) {
     }
   }
   EXPECT_TRUE(automaticCall);
+}
+
+TEST_F(DealTest, FriendsWhoEnterWithinTheFillWaitTakeTheFreeChairs) {
+  config_.autoFillWaitSeconds = 60;  // longer than the test
+  StartServerWith(true, 5);
+  auto first = Entered(101, 0);
+  StartAgain(*first);
+  std::vector<std::unique_ptr<TestClient>> friends;
+  for (int chair = 1; chair < 4; ++chair) {
+    friends.push_back(Connect(Who{101 + chair, 1, 0, chair}));
+    ASSERT_EQ(friends.back()->Enter().code, kEnterWaiting) << "chair " << chair << " was taken";
+    StartAgain(*friends.back());
+  }
+  // Four people started: the deal begins without waiting longer.
+  ASSERT_TRUE(first->WaitFor(kGameStart));
+  for (auto& f : friends) EXPECT_TRUE(f->WaitFor(kGameStart));
+  for (int i = 0; i < 3; ++i) {
+    const auto seated = first->WaitFor(kSeated);
+    ASSERT_TRUE(seated);
+    EXPECT_GT(WordAt(seated->data, 0), 0) << "an automatic player sat down";
+  }
+}
+
+TEST_F(DealTest, AutomaticPlayersTakeTheChairsStillFreeAfterTheFillWait) {
+  config_.autoFillWaitSeconds = 1;
+  StartServerWith(true, 5);
+  auto a = Entered(101, 0);
+  auto b = Entered(102, 2);
+  StartAgain(*a);
+  StartAgain(*b);
+  std::set<int32_t> automaticChairs;
+  while (automaticChairs.size() < 2) {
+    const auto seated = a->WaitFor(kSeated);
+    ASSERT_TRUE(seated);
+    if (WordAt(seated->data, 0) < 0) automaticChairs.insert(WordAt(seated->data, 16));
+  }
+  EXPECT_EQ(automaticChairs, (std::set<int32_t>{1, 3}));
+  EXPECT_TRUE(a->WaitFor(kGameStart));
+  EXPECT_TRUE(b->WaitFor(kGameStart));
 }
 
 TEST_F(DealTest, TheServerActsForAChairThatLetItsTimeRunOut) {

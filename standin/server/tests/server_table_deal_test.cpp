@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "platform/fs/path.h"
@@ -31,6 +32,7 @@ class CheckingSink : public IDealSink {
     }
     const std::vector<uint8_t> seen = build(0, true);
     ++notices_;
+    CheckStatusWord(code, seen);
     // Every word that could be a card id of a hand held by someone is hidden from the looker-on,
     // but in the records that show cards face up on the table (calls and plays).
     if (code == NTF_TRUMP_CALL_MADE || code == NTF_CARDS_PLAYED || code == NTF_THROW_FORCED ||
@@ -54,6 +56,11 @@ class CheckingSink : public IDealSink {
     }
   }
   int notices() const { return notices_; }
+  // The exchange notices whose status word was checked, by code.
+  int statusWords(uint32_t code) const {
+    const auto it = statusWords_.find(code);
+    return it == statusWords_.end() ? 0 : it->second;
+  }
 
  private:
   static std::vector<CardId> CardsIn(uint32_t code, const std::vector<uint8_t>& body) {
@@ -78,6 +85,31 @@ class CheckingSink : public IDealSink {
     return cards;
   }
 
+  // The exchange notices carry the table's whole status word as it is after the move; the
+  // trump-fixed one only the bits of the phase that follows the calls.
+  void CheckStatusWord(uint32_t code, const std::vector<uint8_t>& body) {
+    const auto word = [&](size_t at) {
+      int32_t value;
+      std::memcpy(&value, body.data() + at, 4);
+      return value;
+    };
+    const int32_t status = rules_.GetStatus();
+    if (code == NTF_CARDS_RETURNED) {
+      EXPECT_EQ(word(32), status);
+    } else if (code == NTF_TRIBUTE || code == NTF_RETURN_TRIBUTE) {
+      EXPECT_EQ(word(28), status) << "notice " << code;
+    } else if (code == NTF_TRUMP_FIXED) {
+      EXPECT_NE(word(8), 0);
+      EXPECT_EQ(word(8) & status, word(8));
+      EXPECT_FALSE(word(8) & TABLE_STATUS_RUNNING);
+      return;
+    } else {
+      return;
+    }
+    EXPECT_TRUE(status & TABLE_STATUS_RUNNING) << "notice " << code;
+    ++statusWords_[code];
+  }
+
   // A chair sees the ids of the cards it handed over and of the cards it holds, no others.
   void CheckExchangeSeenBy(int chair, const std::vector<uint8_t>& body) const {
     const auto check = [&](size_t at, int giver) {
@@ -98,6 +130,7 @@ class CheckingSink : public IDealSink {
 
   CVemoRules& rules_;
   int notices_ = 0;
+  std::map<uint32_t, int> statusWords_;
 };
 
 TEST(TableDeal, AutomaticChairsPlayManyDealsInARow) {
@@ -125,6 +158,9 @@ TEST(TableDeal, AutomaticChairsPlayManyDealsInARow) {
     }
     EXPECT_EQ(deal.deals(), 40);
     EXPECT_GT(sink.notices(), 40 * 30);
+    for (const uint32_t code : {NTF_CARDS_RETURNED, NTF_TRIBUTE, NTF_RETURN_TRIBUTE}) {
+      EXPECT_GT(sink.statusWords(code), 0) << "seed " << seed << " notice " << code;
+    }
   }
 }
 

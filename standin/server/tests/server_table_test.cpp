@@ -3,6 +3,11 @@
 // start notices, chat, calls, table messages, leaving, the forced exit, and the drop and return.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "net/base/ksl_log.h"
 #include "standin/server/tests/support/server_fixture.h"
 
 namespace {
@@ -10,6 +15,13 @@ namespace {
 using namespace server_test;
 
 using TableTest = ServerFixture;
+
+std::string ReadLog() {
+  std::ifstream in(KslLogFilePath(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 TEST_F(TableTest, VersionCheckAnswersTheServerVersion) {
   auto client = Connect(Who{7});
@@ -102,6 +114,10 @@ TEST_F(TableTest, EnterRefusals) {
     const Answer answer = client->Ask(kEnter, bytes);
     EXPECT_TRUE(answer.ok) << c.name;
     EXPECT_EQ(answer.code, c.code) << c.name;
+    // The log names the user the request named, though it never entered.
+    const std::string line =
+        "(user " + std::to_string(c.who.user) + ") refused with " + std::to_string(c.code) + ": ";
+    EXPECT_NE(ReadLog().find(line), std::string::npos) << c.name << ": " << line;
   }
   EXPECT_TRUE(holder->Pending().empty());
   auto again = Entered(102, 0);

@@ -52,15 +52,20 @@ class ServerFixture : public ::testing::Test {
     return client;
   }
   // Four players on table 0 who all started: the table plays its first deal. Their
-  // notifications so far (the start blocks too) are taken, so each inbox starts empty.
-  std::array<std::unique_ptr<TestClient>, 4> PlayingTable() {
+  // notifications so far are taken, so each inbox starts empty; the start blocks go to
+  // *starts, by chair, when asked for.
+  std::array<std::unique_ptr<TestClient>, 4> PlayingTable(
+      std::array<std::vector<uint8_t>, 4>* starts = nullptr) {
     std::array<std::unique_ptr<TestClient>, 4> players;
     for (int chair = 0; chair < 4; ++chair) players[chair] = Entered(101 + chair, chair);
     for (auto& p : players) EXPECT_EQ(p->Ask(kStartChecked, p->Head(16)).code, kSuccess);
-    for (auto& p : players) {
-      for (int i = 0; i < 4; ++i) EXPECT_TRUE(p->WaitFor(kStart));
-      EXPECT_TRUE(p->WaitFor(kGameStart));
-      while (p->WaitFor(kSeated, 0)) {
+    for (int chair = 0; chair < 4; ++chair) {
+      TestClient& p = *players[chair];
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(p.WaitFor(kStart));
+      const auto start = p.WaitFor(kGameStart);
+      EXPECT_TRUE(start);
+      if (start && starts) (*starts)[chair] = start->data;
+      while (p.WaitFor(kSeated, 0)) {
       }
     }
     return players;
