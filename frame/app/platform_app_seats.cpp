@@ -1,0 +1,601 @@
+// The application's seats, spectators and match records: lookups by user id and chair, and
+// the loaders of hall, server and replay data.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/entity/entity.h"
+#include "frame/app/platform_app.h"
+#include "frame/gameframe/game_frame.h"
+#include "frame/records/enter_data.h"
+#include "frame/records/replay_records.h"
+#include "frame/ui_messages.h"
+#include "net/base/ksl_log.h"
+#include "platform/text/dbcs.h"
+
+namespace {
+
+constexpr size_t kNameEntrySize = 52;
+
+bool ValidChair(int chair) { return chair >= 0 && chair < kSeatCount; }
+
+// Sums of outside words wrap as the 32-bit fields they land in.
+int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+template <typename T>
+T RecordAt(const void* data, size_t offset) {
+  T value;
+  std::memcpy(&value, static_cast<const uint8_t*>(data) + offset, sizeof value);
+  return value;
+}
+int32_t WordAt(const void* data, size_t offset) { return RecordAt<int32_t>(data, offset); }
+
+// True when length holds need bytes; otherwise the refusal is logged.
+bool Holds(const char* what, const void* data, size_t length, size_t need) {
+  if (data != nullptr && length >= need) return true;
+  KslLogPrintf("%s: %zu bytes, %zu needed; not applied", what, length, need);
+  return false;
+}
+
+template <size_t N>
+void CopyText(char (&dst)[N], const char* src, size_t src_size) {
+  plat::CopyField(dst, N, plat::FieldText(src, src_size));
+}
+
+std::string FullName(const SeatRecord& seat) {
+  std::string name(plat::FieldText(seat.name, sizeof seat.name));
+  const std::string_view second = plat::FieldText(seat.secondName, sizeof seat.secondName);
+  if (!second.empty()) name += "[" + std::string(second) + "]";
+  return name;
+}
+
+}  // namespace
+
+// ---- Lookups -----------------------------------------------------------------------------
+
+SeatRecord* CPlatformApp::FindUser(int user_id) {
+  if (user_id == 0) return nullptr;
+  for (SeatRecord& seat : seats_) {
+    if (seat.userId == user_id) return &seat;
+  }
+  for (LookOnRecord& look : lookOns_) {
+    if (look.userId == user_id) return &look;
+  }
+  return nullptr;
+}
+
+MatchSeatRecord* CPlatformApp::FindMatchPlayer(int user_id) {
+  if (user_id == 0) return nullptr;
+  for (MatchSeatRecord& seat : matchSeats_) {
+    if (seat.userId == user_id) return &seat;
+  }
+  return nullptr;
+}
+
+int CPlatformApp::GetSeatUserID(int chair) const {
+  return ValidChair(chair) ? seats_[chair].userId : 0;
+}
+
+int CPlatformApp::GetUserChair(int user_id) {
+  const SeatRecord* record = FindUser(user_id);
+  return record != nullptr ? record->chair : -1;
+}
+
+std::string CPlatformApp::GetSeatName(int chair) const {
+  if (!ValidChair(chair)) return "";
+  return std::string(plat::FieldText(seats_[chair].name, sizeof seats_[chair].name));
+}
+
+std::string CPlatformApp::GetSeatFullName(int chair) const {
+  return ValidChair(chair) ? FullName(seats_[chair]) : "";
+}
+
+std::string CPlatformApp::GetUserName(int user_id) {
+  const SeatRecord* record = FindUser(user_id);
+  return record != nullptr ? std::string(plat::FieldText(record->name, sizeof record->name)) : "";
+}
+
+std::string CPlatformApp::GetUserFullName(int user_id) {
+  const SeatRecord* record = FindUser(user_id);
+  return record != nullptr ? FullName(*record) : "";
+}
+
+int CPlatformApp::IsSeatedUser(int user_id) const {
+  if (user_id == 0) return 0;
+  for (const SeatRecord& seat : seats_) {
+    if (seat.userId == user_id) return 1;
+  }
+  return 0;
+}
+
+int CPlatformApp::IsLookOnUser(int user_id) const {
+  if (user_id == 0 || IsSeatedUser(user_id)) return 0;
+  for (const LookOnRecord& look : lookOns_) {
+    if (look.userId == user_id) return 1;
+  }
+  return 0;
+}
+
+int CPlatformApp::IsAdminUser(int user_id) const {
+  if (user_id == 0) return 0;
+  // The spectator record's flags when the user has both.
+  for (const LookOnRecord& look : lookOns_) {
+    if (look.userId == user_id) return (look.flags & SEATFLAG_ADMIN) != 0;
+  }
+  for (const SeatRecord& seat : seats_) {
+    if (seat.userId == user_id) return (seat.flags & SEATFLAG_ADMIN) != 0;
+  }
+  return 0;
+}
+
+int CPlatformApp::IsMemberUser(int user_id) {
+  const SeatRecord* record = FindUser(user_id);
+  return record != nullptr && (record->flags & SEATFLAG_MEMBER) != 0;
+}
+
+int CPlatformApp::GetUserViewFlag(int user_id) {
+  const SeatRecord* record = FindUser(user_id);
+  return record != nullptr ? record->viewFlag : 0;
+}
+
+int CPlatformApp::GetRankTier(int chair) {
+  if (!IsMatchMode() || chair < 0 || chair >= kMatchSeatCount) return -1;
+  const MatchSeatRecord& seat = matchSeats_[chair];
+  return seat.rankTierFlag != 0 ? seat.rankTier : -1;
+}
+
+std::string CPlatformApp::GetServerName() const {
+  return std::string(plat::FieldText(room_.serverName, sizeof room_.serverName));
+}
+std::string CPlatformApp::GetRoomName() const {
+  return std::string(plat::FieldText(room_.roomName, sizeof room_.roomName));
+}
+std::string CPlatformApp::GetNotifyHost() const {
+  return std::string(plat::FieldText(room_.notifyHost, sizeof room_.notifyHost));
+}
+std::string CPlatformApp::GetRoomWebHost() const {
+  return std::string(plat::FieldText(room_.webHost, sizeof room_.webHost));
+}
+std::string CPlatformApp::GetMatchName() const {
+  return std::string(plat::FieldText(matchInfo_.matchName, sizeof matchInfo_.matchName));
+}
+std::string CPlatformApp::GetMatchAwardUrl() const {
+  return std::string(plat::FieldText(matchInfo_.awardUrlBase, sizeof matchInfo_.awardUrlBase));
+}
+
+std::string CPlatformApp::GetExtraString(int index) const {
+  const auto found = extraStrings_.find(index);
+  return found != extraStrings_.end() ? found->second : "";
+}
+
+void CPlatformApp::ClearSeats() { std::memset(seats_, 0, sizeof seats_); }
+
+// ---- Hall data ---------------------------------------------------------------------------
+
+bool CPlatformApp::LoadEnterData(const void* data, size_t length) {
+  const std::optional<TableData> parsed = ParseTableData(data, length);
+  if (!parsed) {
+    KslLogPrintf("enter data: %zu bytes do not hold the parts they announce", length);
+    return false;
+  }
+  room_ = parsed->room;
+  table_ = parsed->table;
+  const bool drop_left = IsRandomRoom() && !IsRoomOptionNoExitRequest();
+  int kept = 0;
+  for (const SeatRecord& player : parsed->players) {
+    if (!ValidChair(player.chair)) continue;
+    if (drop_left && player.status == SEAT_STATUS_DROPPED && player.chair != launch_.chair) {
+      continue;
+    }
+    seats_[player.chair] = player;
+    ++kept;
+  }
+  table_.playerCount = kept;
+  const size_t looks = std::min<size_t>(parsed->lookOns.size(), kLookOnCount);
+  for (size_t i = 0; i < looks; ++i) lookOns_[i] = parsed->lookOns[i];
+  table_.lookOnCount = static_cast<int32_t>(looks);
+  if (parsed->nameList) {
+    std::string list = *parsed->nameList;
+    std::vector<char*> pieces(60);
+    const int count = SplitByBar(list.data(), pieces.data(), 60, nullptr);
+    for (int i = 0; i < count && pieces[i][0] != '\0'; ++i) extraStrings_[i] = pieces[i];
+  }
+  for (const SeatRecord& seat : seats_) {
+    if (seat.userId != launch_.userId || seat.userId == 0) continue;
+    return seat.lookOn == launch_.lookOn && seat.chair == launch_.chair;
+  }
+  for (const LookOnRecord& look : lookOns_) {
+    if (look.userId != launch_.userId || look.userId == 0) continue;
+    return look.lookOn == launch_.lookOn && look.chair == launch_.chair;
+  }
+  return false;
+}
+
+bool CPlatformApp::LoadMatchEnterData(const void* data, size_t length) {
+  const std::optional<MatchData> parsed = ParseMatchData(data, length);
+  if (!parsed) {
+    KslLogPrintf("match data: %zu bytes, %zu needed", length, kMatchDataSize);
+    return false;
+  }
+  room_ = parsed->room;
+  table_ = parsed->table;
+  seats_[0] = parsed->own;
+  matchInfo_ = parsed->match;
+  table_.playerCount = std::clamp(table_.playerCount, 0, kSeatCount);
+  table_.lookOnCount = std::clamp(table_.lookOnCount, 0, kLookOnCount);
+  chairNo_ = 0;
+  return true;
+}
+
+bool CPlatformApp::AddLookOn(const LookOnRecord& record) {
+  for (LookOnRecord& look : lookOns_) {
+    if (look.userId != 0) continue;
+    look = record;
+    ++table_.lookOnCount;
+    return true;
+  }
+  return false;
+}
+
+// ---- Conversions -------------------------------------------------------------------------
+
+void CPlatformApp::PackPlayerRecord(NetPlayerRecord* out, const SeatRecord& s) {
+  *out = NetPlayerRecord{};
+  out->userId = s.userId;
+  out->flags = s.flags;
+  out->status = s.status;
+  out->tableNo = s.tableNo;
+  out->chair = s.chair;
+  out->sex = s.sex;
+  out->value = s.value;
+  out->netSpeed = s.netSpeed;
+  out->characterId = s.characterId;
+  CopyText(out->name, s.name, sizeof s.name);
+  CopyText(out->secondName, s.secondName, sizeof s.secondName);
+  out->silver = s.silver;
+  out->level = s.level;
+  out->score = s.score;
+  out->brokenGames = s.brokenGames;
+  out->wins = s.wins;
+  out->losses = s.losses;
+  out->draws = s.draws;
+  out->games = s.games;
+  out->seconds = s.seconds;
+}
+
+void CPlatformApp::UnpackPlayerRecord(SeatRecord* out, const NetPlayerRecord& p) {
+  *out = SeatRecord{};
+  out->userId = p.userId;
+  out->flags = p.flags;
+  out->status = p.status;
+  out->tableNo = p.tableNo;
+  out->chair = p.chair;
+  out->sex = p.sex;
+  out->value = p.value;
+  out->netSpeed = p.netSpeed;
+  out->characterId = p.characterId;
+  CopyText(out->name, p.name, sizeof p.name);
+  CopyText(out->secondName, p.secondName, sizeof p.secondName);
+  out->silver = p.silver;
+  out->level = p.level;
+  plat::CopyField(out->levelName, sizeof out->levelName, GetExtraString(p.level));
+  out->score = p.score;
+  out->brokenGames = p.brokenGames;
+  out->wins = p.wins;
+  out->losses = p.losses;
+  out->draws = p.draws;
+  out->games = p.games;
+  out->seconds = p.seconds;
+  out->minutes = p.seconds / 60;
+}
+
+void CPlatformApp::CopyMatchSeatToSeat(SeatRecord* out, const MatchSeatRecord& m, int chair,
+                                       int table) {
+  *out = SeatRecord{};
+  out->userId = m.userId;
+  out->flags = m.flags;
+  out->sex = m.sex;
+  out->value = m.value;
+  out->characterId = m.characterId;
+  CopyText(out->name, m.name, sizeof m.name);
+  CopyText(out->secondName, m.secondName, sizeof m.secondName);
+  out->silver = m.silver;
+  out->brokenGames = m.brokenGames;
+  out->wins = m.wins;
+  out->losses = m.losses;
+  out->draws = m.draws;
+  out->games = m.games;
+  out->seconds = m.seconds;
+  out->tableNo = table;
+  out->chair = chair;
+  if (m.userId != 0 && m.userId == GetUserID()) {
+    chairNo_ = chair;
+    tableNo_ = table;
+  }
+}
+
+// ---- Server data -------------------------------------------------------------------------
+
+bool CPlatformApp::LoadTablePlayers(const void* data, size_t length) {
+  constexpr size_t kIds = 12, kRecords = 64, kMaxIds = 13;
+  if (!Holds("random table start", data, length, kRecords)) return false;
+  const int count = WordAt(data, 8);
+  const int players = std::clamp(count, 0, kSeatCount);
+  if (!Holds("random table start", data, length, kRecords + players * sizeof(NetPlayerRecord))) {
+    return false;
+  }
+  int own = -1;
+  for (int i = 0; i < std::min<int>(std::max(count, 0), kMaxIds); ++i) {
+    if (WordAt(data, kIds + 4 * i) == GetUserID()) {
+      own = i;
+      break;
+    }
+  }
+  chairNo_ = own;
+  tableNo_ = table_.tableNo = WordAt(data, 4);
+  table_.playerCount = players;
+  ClearSeats();
+  for (int i = 0; i < players; ++i) {
+    UnpackPlayerRecord(&seats_[i],
+                       RecordAt<NetPlayerRecord>(data, kRecords + i * sizeof(NetPlayerRecord)));
+  }
+  return true;
+}
+
+bool CPlatformApp::LoadOtherPlayers(const void* data, size_t length) {
+  constexpr size_t kRecords = 60;
+  if (!Holds("running table players", data, length, kRecords)) return false;
+  const int players = std::clamp(WordAt(data, 8), 0, kSeatCount);
+  if (!Holds("running table players", data, length, kRecords + players * sizeof(NetPlayerRecord))) {
+    return false;
+  }
+  for (int i = 0; i < players; ++i) {
+    const auto player = RecordAt<NetPlayerRecord>(data, kRecords + i * sizeof(NetPlayerRecord));
+    if (player.chair != chairNo_) UnpackPlayerRecord(&seats_[i], player);
+  }
+  return true;
+}
+
+bool CPlatformApp::ApplyTableAssignment(const void* data, size_t length) {
+  constexpr size_t kRecords = 68;
+  if (!Holds("table changed", data, length, kRecords)) return false;
+  const int count = std::max(WordAt(data, 16), 0);
+  const int players = std::min(count, kSeatCount);
+  if (!Holds("table changed", data, length, kRecords + players * sizeof(NetPlayerRecord))) {
+    return false;
+  }
+  chairNo_ = WordAt(data, 12);
+  tableNo_ = table_.tableNo = WordAt(data, 8);
+  table_.playerCount = players;
+  ClearSeats();
+  for (int i = 0; i < players; ++i) {
+    const auto player = RecordAt<NetPlayerRecord>(data, kRecords + i * sizeof(NetPlayerRecord));
+    if (ValidChair(player.chair)) UnpackPlayerRecord(&seats_[player.chair], player);
+  }
+  return true;
+}
+
+bool CPlatformApp::SetMatchTable(const void* data, size_t length) {
+  if (!Holds("match table", data, length, sizeof(MatchTableHeader))) return false;
+  const auto header = RecordAt<MatchTableHeader>(data, 0);
+  const int players = std::clamp(header.playerCount, 0, kMatchSeatCount);
+  if (!Holds("match table", data, length,
+             sizeof(MatchTableHeader) + players * sizeof(MatchSeatRecord))) {
+    return false;
+  }
+  matchTable_ = header;
+  std::memset(matchSeats_, 0, sizeof matchSeats_);
+  for (int i = 0; i < players; ++i) {
+    matchSeats_[i] =
+        RecordAt<MatchSeatRecord>(data, sizeof(MatchTableHeader) + i * sizeof(MatchSeatRecord));
+  }
+  ApplyMatchTableHeader();
+  ClearSeats();
+  for (int i = 0; i < players; ++i) {
+    CopyMatchSeatToSeat(&seats_[i], matchSeats_[i], i, matchTable_.tableNo);
+  }
+  return true;
+}
+
+void CPlatformApp::ApplyMatchTableHeader() {
+  room_.roomId = matchTable_.roomId;
+  matchId_ = matchTable_.matchId;
+  table_.tableNo = matchTable_.tableNo;
+  table_.playerCount = std::clamp(matchTable_.playerCount, 0, kMatchSeatCount);
+}
+
+bool CPlatformApp::SetTableFromReplay(const void* data, size_t length) {
+  if (!Holds("replay table", data, length, sizeof(ReplayTableRecord))) return false;
+  const auto record = RecordAt<ReplayTableRecord>(data, 0);
+  room_.roomId = record.roomId;
+  tableNo_ = table_.tableNo = record.tableNo;
+  table_.playerCount = std::clamp(record.chairCount, 0, kSeatCount);
+  room_.roomType = record.roomType;
+  room_.roomOptions = record.roomOptions;
+  return true;
+}
+
+bool CPlatformApp::UnpackReplaySeat(SeatRecord* out, const void* data, size_t length) {
+  if (!Holds("replay seat", data, length, sizeof(ReplaySeatRecord))) return false;
+  const auto r = RecordAt<ReplaySeatRecord>(data, 0);
+  *out = SeatRecord{};
+  out->userId = r.userId;
+  out->flags = r.flags;
+  out->status = r.status;
+  out->chair = r.chair;
+  out->sex = r.sex;
+  out->value = r.value;
+  out->characterId = r.characterId;
+  CopyText(out->name, r.name, sizeof r.name);
+  CopyText(out->secondName, r.secondName, sizeof r.secondName);
+  out->silver = r.silver;
+  out->level = r.level;
+  CopyText(out->levelName, r.levelName, sizeof r.levelName);
+  out->score = r.score;
+  out->brokenGames = r.brokenGames;
+  out->wins = r.wins;
+  out->losses = r.losses;
+  out->draws = r.draws;
+  out->games = r.games;
+  out->seconds = r.seconds;
+  return true;
+}
+
+void CPlatformApp::ApplyGameResult(const GameResultRecord& result) {
+  lastResult_ = result;
+  if (IsMatchMode()) {
+    const int players = std::clamp(result.playerCount, 0, kMatchSeatCount);
+    for (int i = 0; i < players; ++i) {
+      matchSeats_[i].rankValue = WrapAdd(result.oldScore[i], result.scoreChange[i]);
+      matchSeats_[i].silver = WrapAdd(result.oldSilver[i], result.silverChange[i]);
+    }
+  } else {
+    const int chairs = std::min(GetChairCount(), kSeatCount);
+    for (int i = 0; i < chairs; ++i) {
+      SeatRecord& seat = seats_[i];
+      if (seat.userId == 0 || (result.keepMask >> i & 1) != 0) continue;
+      seat.level = result.newLevel[i];
+      CopyText(seat.levelName, result.levelName[i], sizeof result.levelName[i]);
+      seat.score = WrapAdd(result.oldScore[i], result.scoreChange[i]);
+      seat.silver = WrapAdd(result.oldSilver[i], result.silverChange[i]);
+      seat.games = WrapAdd(seat.games, 1);
+      const int change = IsSilverRoom() ? result.silverChange[i] : result.scoreChange[i];
+      int32_t& tally = change > 0 ? seat.wins : change < 0 ? seat.losses : seat.draws;
+      tally = WrapAdd(tally, 1);
+    }
+  }
+  AddScoreHistory(IsSilverRoom() ? result.silverChange : result.scoreChange);
+  RefreshScorePage();
+  RefreshUserList();
+  ClearLookOnPermissions();
+  if (CGameFrame* frame = GetGameFrame()) frame->RefreshPlayerDetail();
+}
+
+bool CPlatformApp::ApplyPlayerPenalty(const void* data, size_t length) {
+  if (!Holds("player result", data, length, 64)) return false;
+  const int chair = WordAt(data, 4);
+  if (!ValidChair(chair) || seats_[chair].userId == 0) return false;
+  SeatRecord& seat = seats_[chair];
+  seat.level = WordAt(data, 44);
+  plat::CopyField(seat.levelName, sizeof seat.levelName,
+                  plat::FieldText(static_cast<const char*>(data) + 48, 16));
+  seat.score = WrapAdd(WordAt(data, 32), WordAt(data, 24));
+  seat.silver = WrapAdd(WordAt(data, 36), WordAt(data, 28));
+  seat.losses = WrapAdd(seat.losses, 1);
+  seat.games = WrapAdd(seat.games, 1);
+  RefreshUserList();
+  if (CGameFrame* frame = GetGameFrame()) frame->RefreshPlayerDetail();
+  return true;
+}
+
+bool CPlatformApp::UpdatePlayerSilver(const void* data, size_t length) {
+  if (!Holds("silver changed", data, length, 20)) return false;
+  const int chair = WordAt(data, 4);
+  if (WordAt(data, 8) == 0 || !ValidChair(chair) || seats_[chair].userId == 0) return false;
+  const int silver = WordAt(data, 16);
+  if (IsMatchMode()) {
+    matchSeats_[chair].silver = silver;
+  } else {
+    seats_[chair].silver = silver;
+  }
+  RefreshUserList();
+  if (CGameFrame* frame = GetGameFrame()) {
+    frame->RefreshPlayerDetail();
+    frame->OnSilverChanged(data, length);
+  }
+  return true;
+}
+
+bool CPlatformApp::UpdatePlayerNames(const void* data, size_t length) {
+  const int chairs = std::min(GetChairCount(), kSeatCount);
+  if (!Holds("player names", data, length, chairs * kNameEntrySize)) return false;
+  const char* entries = static_cast<const char*>(data);
+  for (int i = 0; i < chairs; ++i) {
+    if (seats_[i].userId == 0) continue;
+    plat::CopyField(seats_[i].name, sizeof seats_[i].name,
+                    plat::FieldText(entries + i * kNameEntrySize, kNameEntrySize));
+  }
+  if (CGameFrame* frame = GetGameFrame()) frame->OnPlayerNames(data, length);
+  return true;
+}
+
+bool CPlatformApp::LoadMatchRanking(const void* data, size_t length) {
+  if (!Holds("match ranking", data, length, sizeof(MatchRankHead))) return false;
+  MatchRankHead head = RecordAt<MatchRankHead>(data, 0);
+  const size_t present = (length - sizeof head) / sizeof(MatchRankRow);
+  const int rows =
+      static_cast<int>(std::min<size_t>({static_cast<size_t>(std::max(head.rowCount, 0)), present,
+                                         static_cast<size_t>(kRankRowCount)}));
+  head.rowCount = rows;
+  rankHead_ = head;
+  for (int i = 0; i < rows; ++i) {
+    rankRows_[i] = RecordAt<MatchRankRow>(data, sizeof head + i * sizeof(MatchRankRow));
+    if (MatchSeatRecord* seat = FindMatchPlayer(rankRows_[i].userId)) {
+      seat->rankValue = rankRows_[i].score;
+      seat->silver = rankRows_[i].silver;
+      seat->sortKey = rankRows_[i].sortKey;
+    }
+  }
+  SortMatchRanking();
+  return true;
+}
+
+void CPlatformApp::SortMatchRanking() {
+  const int rows = std::clamp(rankHead_.rowCount, 0, kRankRowCount);
+  if (rows == 0) return;
+  std::vector<int64_t> keys(rows);
+  for (int i = 0; i < rows; ++i) {
+    int64_t key = rankRows_[i].sortKey;
+    if (rankRows_[i].userId == GetUserID()) {
+      key -= 10000000;
+    } else if (rankHead_.leadingFlag != 0 && i < rankHead_.leadingRows) {
+      key -= 1000000;
+    }
+    keys[i] = key;
+  }
+  for (int a = 0; a + 1 < rows; ++a) {
+    for (int b = a + 1; b < rows; ++b) {
+      if (keys[b] < keys[a]) {
+        std::swap(keys[a], keys[b]);
+        std::swap(rankRows_[a], rankRows_[b]);
+      }
+    }
+  }
+  CEntity* panel = GetSubSystem();
+  CEntity* view = GetMainGameView();
+  for (CEntity* target : {panel, view}) {
+    if (target != nullptr)
+      target->OnMessage(MakeObjectMessage(target->GetId(), UIMSG_TABLE_MATCH_LIST));
+  }
+}
+
+// ---- Score history and refreshes ---------------------------------------------------------
+
+void CPlatformApp::ResetScoreHistory() {
+  std::memset(scoreRing_, 0, sizeof scoreRing_);
+  std::memset(scoreTotal_, 0, sizeof scoreTotal_);
+  scoreCount_ = 0;
+}
+
+int CPlatformApp::AddScoreHistory(const int32_t values[kSeatCount]) {
+  for (int i = 0; i < kSeatCount; ++i) {
+    scoreRing_[i][scoreCount_ % 30] = values[i];
+    scoreTotal_[i] += values[i];  // 64-bit: no overflow from 32-bit values
+  }
+  return ++scoreCount_;
+}
+
+void CPlatformApp::RefreshScorePage() {
+  SendToSubSystemChild("AdvertBar", UIMSG_ADVERT_REFRESH_SCORES, 0, 0);
+}
+
+void CPlatformApp::RefreshUserList() {
+  SendToSubSystemChild("UserListBar", UIMSG_USERLIST_REFRESH, 0, 0);
+}
+
+void CPlatformApp::ClearLookOnPermissions() {
+  SendToSubSystemChild("UserListBar", UIMSG_USERLIST_CLEAR_LOOKON, 0, 0);
+}

@@ -1,0 +1,70 @@
+#include "frame/tests/support/frame_test_app.h"
+
+#include "platform/window/display_info.h"
+
+std::vector<int> RecordingPanel::Types() const {
+  std::vector<int> types;
+  for (const ObjectMessage& msg : received) types.push_back(msg.type);
+  return types;
+}
+
+void RecordingGameFrame::ShowMessageBox(const char* text, const ObjectMessage* ok,
+                                        const ObjectMessage* /*cancel*/, int seconds, int style,
+                                        const char* face) {
+  calls.push_back(std::string("ShowMessageBox(") + text + "," + std::to_string(seconds) + "," +
+                  std::to_string(style) + "," + face + ")");
+  if (ok != nullptr) okMessages.push_back(*ok);
+}
+
+void RecordingGameFrame::ShowSessionEndBox(const char* text, int seconds, int style,
+                                           const char* face) {
+  calls.push_back(std::string("ShowSessionEndBox(") + text + "," + std::to_string(seconds) + "," +
+                  std::to_string(style) + "," + face + ")");
+}
+
+void RecordingGameFrame::ShowSessionEndLinkBox(const char* text, const char* link_text,
+                                               const char* link_value, int seconds, int style,
+                                               const char* face, const char* ok_image,
+                                               const char* cancel_image) {
+  calls.push_back(std::string("ShowSessionEndLinkBox(") + text + "," + link_text + "," +
+                  link_value + "," + std::to_string(seconds) + "," + std::to_string(style) + "," +
+                  face + "," + ok_image + "," + cancel_image + ")");
+}
+
+void RecordingGameFrame::OnSilverChanged(const void* /*data*/, size_t length) {
+  calls.push_back("OnSilverChanged(" + std::to_string(length) + ")");
+}
+
+void RecordingGameFrame::OnPlayerNames(const void* /*data*/, size_t length) {
+  calls.push_back("OnPlayerNames(" + std::to_string(length) + ")");
+}
+
+FrameScene::FrameScene() {
+  objects = new CObjectModule;
+  core.LoadModule(objects, 1, 0);
+  frame = new RecordingGameFrame;
+  objects->AddObject(frame, nullptr);
+  auto make = [this](CEntity* parent, const char* name) {
+    auto* panel = new RecordingPanel;
+    objects->AddObject(panel, parent);
+    panel->SetName(name);
+    return panel;
+  };
+  mainGame = make(frame, "MainGame");
+  subSystem = make(frame, "SubSystem");
+  frame->AttachMainGame(mainGame);
+  frame->AttachSubSystem(subSystem);
+  advertBar = make(subSystem, "AdvertBar");
+  userListBar = make(subSystem, "UserListBar");
+  inputBar = make(subSystem, "InputBar");
+  subSystem->AddChild(advertBar, LINK_STANDARD);
+  subSystem->AddChild(userListBar, LINK_STANDARD);
+  subSystem->AddChild(inputBar, LINK_STANDARD);
+}
+
+FrameScene::~FrameScene() = default;
+
+namespace {
+// The frame's tests run against the fixed display, never the machine's screen.
+const bool kFixedDisplay = (plat::SetDisplayInfoForTesting(plat::kFixedDisplay), true);
+}  // namespace

@@ -1,0 +1,96 @@
+// The frame's test fixtures: an application of four chairs with a small table-data holder, a
+// GameFrame that records the calls it gets, and panels that record their UI messages, all in
+// a real object module so that lookups by name work as in the program.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/gamecore/game_core.h"
+#include "engine/core/object/engine_object.h"
+#include "engine/core/objmod/object_module.h"
+#include "frame/app/platform_app.h"
+#include "frame/gameframe/game_frame.h"
+#include "rules/table_data.h"
+
+class TestTableData : public CTableData {
+ public:
+  int IsGameRunning() override { return 0; }
+  int IsAllPlayersFlag4000() override { return 0; }
+  int IsChairActed(int /*chair*/) override { return 0; }
+  int GetStatus() override { return status_; }
+  void SetStatus(int status) override { status_ = status; }
+  int GetGameNumber() override { return 0; }
+  int GetMultiplier() override { return 0; }
+  int GetBaseScore() override { return 0; }
+  int GetCurrentChair() override { return -1; }
+  int GetBanker() override { return -1; }
+  void ResetTableState() override { status_ = 0; }
+  void SetCurrentChair(int /*chair*/) override {}
+  void MarkChairActed(int /*chair*/) override {}
+
+ private:
+  int status_ = 0;
+};
+
+// An engine object that keeps every message it gets.
+class RecordingPanel : public CEngineObject {
+ public:
+  int OnMessage(const ObjectMessage& msg) override {
+    received.push_back(msg);
+    return CEntity::OnMessage(msg);
+  }
+  // The types received, in order.
+  std::vector<int> Types() const;
+
+  std::vector<ObjectMessage> received;
+};
+
+// A GameFrame that logs its calls as "Name(arguments)".
+class RecordingGameFrame : public CGameFrame {
+ public:
+  void ShowMessageBox(const char* text, const ObjectMessage* ok, const ObjectMessage* cancel,
+                      int seconds, int style, const char* face) override;
+  void ShowSessionEndBox(const char* text, int seconds, int style, const char* face) override;
+  void ShowSessionEndLinkBox(const char* text, const char* link_text, const char* link_value,
+                             int seconds, int style, const char* face, const char* ok_image,
+                             const char* cancel_image) override;
+  void RefreshPlayerDetail() override { calls.push_back("RefreshPlayerDetail()"); }
+  void OnSilverChanged(const void* data, size_t length) override;
+  void OnPlayerNames(const void* data, size_t length) override;
+
+  std::vector<std::string> calls;
+  // The OK message of the last box, when it had one.
+  std::vector<ObjectMessage> okMessages;
+};
+
+class TestApp : public CPlatformApp {
+ public:
+  TestApp() : CPlatformApp("vemo", 21406, 3, 1) {}
+  int GetChairCount() override { return 4; }
+  CTableData* GetGameData() override { return &data; }
+  CGameFrame* GetGameFrame() override { return frame; }
+
+  TestTableData data;
+  CGameFrame* frame = nullptr;
+};
+
+// A core with an object module holding a recording GameFrame with "MainGame" and "SubSystem",
+// whose children "AdvertBar", "UserListBar" and "InputBar" record too.
+class FrameScene {
+ public:
+  FrameScene();
+  ~FrameScene();
+  // Gives the application the scene's frame.
+  void Attach(TestApp& app) { app.frame = frame; }
+
+  GameCore core;
+  CObjectModule* objects = nullptr;  // owned by the core
+  RecordingGameFrame* frame = nullptr;
+  RecordingPanel* mainGame = nullptr;
+  RecordingPanel* subSystem = nullptr;
+  RecordingPanel* advertBar = nullptr;
+  RecordingPanel* userListBar = nullptr;
+  RecordingPanel* inputBar = nullptr;
+};

@@ -1,0 +1,16 @@
+// UI message types of the frame's objects (ObjectMessage::type). The same number can mean
+// another thing at another receiver; each group names its receiver. A text or record that a
+// message carries in p1 is readable while SendMessage lasts.
+#pragma once
+
+#include <cstdint>
+
+// To "MainGame" and "SubSystem".
+inline constexpr int32_t UIMSG_TABLE_MATCH_LIST = 80000022;
+
+// To the SubSystem and its bars.
+inline constexpr int32_t UIMSG_ADVERT_REFRESH_SCORES = 80000054;  // "AdvertBar"
+inline constexpr int32_t UIMSG_USERLIST_REFRESH = 80000055;       // "UserListBar"
+inline constexpr int32_t UIMSG_USERLIST_CLEAR_LOOKON = 80000056;  // "UserListBar"
+inline constexpr int32_t UIMSG_SUBSYS_ADD_NOTICE = 80000057;      // p1: markup text
+inline constexpr int32_t UIMSG_INPUTBAR_SET_SILVER = 80000074;    // "InputBar"; p1: silver
