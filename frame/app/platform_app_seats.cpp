@@ -9,6 +9,7 @@
 #include "frame/app/platform_app.h"
 #include "frame/gameframe/game_frame.h"
 #include "frame/records/enter_data.h"
+#include "frame/records/record_mapping.h"
 #include "frame/records/replay_records.h"
 #include "frame/ui_messages.h"
 #include "net/base/ksl_log.h"
@@ -242,73 +243,25 @@ bool CPlatformApp::AddLookOn(const LookOnRecord& record) {
 
 // ---- Conversions -------------------------------------------------------------------------
 
-void CPlatformApp::PackPlayerRecord(NetPlayerRecord* out, const SeatRecord& s) {
+void CPlatformApp::PackPlayerRecord(NetPlayerRecord* out, const SeatRecord& seat) {
   *out = NetPlayerRecord{};
-  out->userId = s.userId;
-  out->flags = s.flags;
-  out->status = s.status;
-  out->tableNo = s.tableNo;
-  out->chair = s.chair;
-  out->sex = s.sex;
-  out->value = s.value;
-  out->netSpeed = s.netSpeed;
-  out->characterId = s.characterId;
-  CopyText(out->name, s.name, sizeof s.name);
-  CopyText(out->secondName, s.secondName, sizeof s.secondName);
-  out->silver = s.silver;
-  out->level = s.level;
-  out->score = s.score;
-  out->brokenGames = s.brokenGames;
-  out->wins = s.wins;
-  out->losses = s.losses;
-  out->draws = s.draws;
-  out->games = s.games;
-  out->seconds = s.seconds;
+  SeatRecord copy = seat;
+  CopyMappedFields(kNetPlayerFields, CopyDirection::kFromSeat, &copy, out);
 }
 
-void CPlatformApp::UnpackPlayerRecord(SeatRecord* out, const NetPlayerRecord& p) {
+void CPlatformApp::UnpackPlayerRecord(SeatRecord* out, const NetPlayerRecord& player) {
   *out = SeatRecord{};
-  out->userId = p.userId;
-  out->flags = p.flags;
-  out->status = p.status;
-  out->tableNo = p.tableNo;
-  out->chair = p.chair;
-  out->sex = p.sex;
-  out->value = p.value;
-  out->netSpeed = p.netSpeed;
-  out->characterId = p.characterId;
-  CopyText(out->name, p.name, sizeof p.name);
-  CopyText(out->secondName, p.secondName, sizeof p.secondName);
-  out->silver = p.silver;
-  out->level = p.level;
-  plat::CopyField(out->levelName, sizeof out->levelName, GetExtraString(p.level));
-  out->score = p.score;
-  out->brokenGames = p.brokenGames;
-  out->wins = p.wins;
-  out->losses = p.losses;
-  out->draws = p.draws;
-  out->games = p.games;
-  out->seconds = p.seconds;
-  out->minutes = p.seconds / 60;
+  NetPlayerRecord copy = player;
+  CopyMappedFields(kNetPlayerFields, CopyDirection::kToSeat, out, &copy);
+  plat::CopyField(out->levelName, sizeof out->levelName, GetExtraString(player.level));
+  out->minutes = player.seconds / 60;
 }
 
 void CPlatformApp::CopyMatchSeatToSeat(SeatRecord* out, const MatchSeatRecord& m, int chair,
                                        int table) {
   *out = SeatRecord{};
-  out->userId = m.userId;
-  out->flags = m.flags;
-  out->sex = m.sex;
-  out->value = m.value;
-  out->characterId = m.characterId;
-  CopyText(out->name, m.name, sizeof m.name);
-  CopyText(out->secondName, m.secondName, sizeof m.secondName);
-  out->silver = m.silver;
-  out->brokenGames = m.brokenGames;
-  out->wins = m.wins;
-  out->losses = m.losses;
-  out->draws = m.draws;
-  out->games = m.games;
-  out->seconds = m.seconds;
+  MatchSeatRecord copy = m;
+  CopyMappedFields(kMatchSeatFields, CopyDirection::kToSeat, out, &copy);
   out->tableNo = table;
   out->chair = chair;
   if (m.userId != 0 && m.userId == GetUserID()) {
@@ -420,27 +373,9 @@ bool CPlatformApp::SetTableFromReplay(const void* data, size_t length) {
 
 bool CPlatformApp::UnpackReplaySeat(SeatRecord* out, const void* data, size_t length) {
   if (!Holds("replay seat", data, length, sizeof(ReplaySeatRecord))) return false;
-  const auto r = RecordAt<ReplaySeatRecord>(data, 0);
+  auto record = RecordAt<ReplaySeatRecord>(data, 0);
   *out = SeatRecord{};
-  out->userId = r.userId;
-  out->flags = r.flags;
-  out->status = r.status;
-  out->chair = r.chair;
-  out->sex = r.sex;
-  out->value = r.value;
-  out->characterId = r.characterId;
-  CopyText(out->name, r.name, sizeof r.name);
-  CopyText(out->secondName, r.secondName, sizeof r.secondName);
-  out->silver = r.silver;
-  out->level = r.level;
-  CopyText(out->levelName, r.levelName, sizeof r.levelName);
-  out->score = r.score;
-  out->brokenGames = r.brokenGames;
-  out->wins = r.wins;
-  out->losses = r.losses;
-  out->draws = r.draws;
-  out->games = r.games;
-  out->seconds = r.seconds;
+  CopyMappedFields(kReplaySeatFields, CopyDirection::kToSeat, out, &record);
   return true;
 }
 
