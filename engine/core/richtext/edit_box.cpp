@@ -175,6 +175,7 @@ int CEditBox::RoomLeft() const {
 
 int CEditBox::AppendText(const char* text) {
   if (text == nullptr || *text == 0) return 0;
+  RemovePlaceholder();  // the owner's text replaces it
   if (max_length_ > 0 && RoomLeft() <= 0) {
     OnTextLimit();
     return 0;

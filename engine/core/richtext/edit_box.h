@@ -29,7 +29,7 @@ class CEditBox : public CRichTextBox {
   int OnMessage(const ObjectMessage& msg) override;
   // The owner's text inserted at the caret as markup (style tags; object tags stay text),
   // its end cut back to the length limit; nothing (and OnTextLimit) when the box is full.
-  // Typed and pasted text never goes through markup.
+  // A shown placeholder goes first. Typed and pasted text never goes through markup.
   int AppendText(const char* text) override;
   int ParseObjectTag(std::string_view /*tag*/) override { return 0; }
   void OnMouseDown(int x, int y) override;
