@@ -36,7 +36,8 @@ class CEditBox : public CRichTextBox {
   // A password is never copied.
   void CopySelection() override;
 
-  // Single-line with RTB_HORIZONTAL in the flags.
+  // Single-line with RTB_HORIZONTAL in the flags; the font is height - 2 pixels (at most the
+  // largest size text is drawn in).
   virtual void Create(int width, int height, uint32_t flags);
   // Enter sends {target, type, p1 = a text payload the receiver owns, p2 = the box's id}.
   virtual void SetSubmitMessage(int target_id, int type, int hide_after_submit);

@@ -165,6 +165,7 @@ class CRichTextBox : public CUIObject {
   virtual void ScrollUpLines() { ScrollLineUp(); }
   virtual void ScrollDownLines() { ScrollLineDown(); }
   virtual void ScrollToTop();
+  // In caret mode with the caret at the end, only as far as keeps the caret's line in view.
   virtual void ScrollToBottom();
   // The view keeps the caret, or without one the newest content, in sight.
   virtual void ScrollIntoView();

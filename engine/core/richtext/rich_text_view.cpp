@@ -192,9 +192,24 @@ void CRichTextBox::ScrollToBottom() {
   // ScrollTo keeps the view inside the content.
   if (content_.IsHorizontal()) {
     ScrollTo(content_.GetContentWidth());
-  } else {
-    ScrollTo(content_.GetContentTop() + content_.GetContentHeight());
+    return;
   }
+  int pos = content_.GetContentTop() + content_.GetContentHeight() - GetViewHeight();
+  // In caret mode the bottom is room for a line below the text, which alone fills a view as
+  // high as a line: a caret at the end keeps its own line in view, at the view's bottom (or
+  // top, when the line is higher).
+  if (content_.IsCaretMode() && content_.GetCaretNode() == nullptr && content_.GetLast()) {
+    const RichTextNode& last = *content_.GetLast();
+    int top = last.line_top;
+    int bottom = last.Bottom();
+    if (last.flags & RTN_LINE_BREAK) {
+      // The caret stands on the next line, as PlaceCaret puts it.
+      top += last.height;
+      bottom += last.height;
+    }
+    pos = std::min(pos, std::max(top, bottom - GetViewHeight()));
+  }
+  ScrollTo(pos);
 }
 
 void CRichTextBox::ScrollIntoView() {
