@@ -16,7 +16,7 @@
 namespace plat {
 namespace {
 
-// The slope of a synthetic italic: the cell is sheared about its bottom edge.
+// The slope of a synthetic italic: the glyph is sheared about the cell's middle row.
 constexpr double kItalicSlope = 0.25;
 // Underlines are two rows thick from this size on.
 constexpr int kThickUnderlineSize = 20;
@@ -50,7 +50,11 @@ struct FontLibrary::Impl {
   std::map<std::string, int> by_name;  // face name -> id or -1
   std::map<std::pair<std::string, int>, int> by_file;
   int cjk_face = -2;  // -2: not looked up yet
-  std::unordered_map<uint64_t, std::vector<uint8_t>> cells;
+  struct CachedCell {
+    std::vector<uint8_t> coverage;
+    GlyphCell cell;
+  };
+  std::unordered_map<uint64_t, CachedCell> cells;
   size_t cached_bytes = 0;
 
   Impl() {
@@ -113,9 +117,11 @@ struct FontLibrary::Impl {
     return static_cast<int>(size * ascender / (ascender - descender));
   }
 
-  // Draws the glyph's coverage into the cell with its origin at (0, baseline).
-  void DrawGlyph(int face_id, char32_t code, const GlyphCellRequest& request, int baseline,
-                 uint8_t* cell) {
+  // The glyph rendered with its origin at (0, baseline) of the cell, or null; (left, top) is
+  // its top-left corner in the cell.
+  const FT_Bitmap* RenderGlyph(int face_id, const GlyphCellRequest& request, int baseline,
+                               int* left, int* top) {
+    const char32_t code = request.code;
     FT_UInt index = FT_Get_Char_Index(faces[face_id].ft, code);
     if (index == 0) {
       if (const int cjk = CjkFace(); cjk >= 0 && cjk != face_id) {
@@ -127,49 +133,88 @@ struct FontLibrary::Impl {
     }
     Face& face = faces[face_id];
     if (face.pixel_size != request.size) {
-      if (FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(request.size)) != 0) return;
+      if (FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(request.size)) != 0) return nullptr;
       face.pixel_size = request.size;
     }
-    if (FT_Load_Glyph(face.ft, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
+    if (FT_Load_Glyph(face.ft, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) {
+      return nullptr;
+    }
     FT_GlyphSlot slot = face.ft->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
     if (request.italic) {
-      // x += slope * (height above the cell's bottom edge), in 16.16 and 26.6 units.
+      // x += slope * (height above the cell's middle row), in 16.16 and 26.6 units: the top
+      // half leans right, the bottom half left.
       FT_Matrix shear{0x10000, static_cast<FT_Fixed>(kItalicSlope * 0x10000), 0, 0x10000};
       FT_Outline_Transform(&slot->outline, &shear);
-      FT_Outline_Translate(&slot->outline,
-                           static_cast<FT_Pos>(kItalicSlope * (request.size - baseline) * 64), 0);
+      const double middle = baseline - request.size / 2.0;
+      FT_Outline_Translate(&slot->outline, static_cast<FT_Pos>(-kItalicSlope * middle * 64), 0);
     }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return;
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-      const int64_t y = int64_t{baseline} - slot->bitmap_top + row;
-      if (y < 0 || y >= request.size) continue;
-      const uint8_t* src = bitmap.buffer + int64_t{bitmap.pitch} * row;
-      for (unsigned col = 0; col < bitmap.width; ++col) {
-        const int64_t x = int64_t{slot->bitmap_left} + col;
-        if (x < 0 || x >= request.width) continue;
-        uint8_t& out = cell[y * request.width + x];
-        out = std::max(out, src[col]);
-      }
-    }
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.buffer == nullptr) return nullptr;
+    *left = slot->bitmap_left;
+    *top = baseline - slot->bitmap_top;
+    return &bitmap;
   }
 
-  void RenderInto(int face_id, const GlyphCellRequest& request, uint8_t* cell) {
+  // The cell of the request with room for the ink of the glyph (rendered or null), at most
+  // MaxGlyphOverhang past each edge.
+  static GlyphCell CellAround(const GlyphCellRequest& request, const FT_Bitmap* glyph,
+                              int glyph_left, int glyph_top) {
+    GlyphCell cell;
+    int right = request.width;
+    int bottom = request.size;
+    if (glyph != nullptr && glyph->width > 0 && glyph->rows > 0) {
+      const int reach = MaxGlyphOverhang(request.size);
+      // The overstrike of bold widens the ink by a column.
+      const int ink_right = glyph_left + static_cast<int>(glyph->width) + (request.bold ? 1 : 0);
+      cell.left = std::clamp(-glyph_left, 0, reach);
+      cell.top = std::clamp(-glyph_top, 0, reach);
+      right = std::clamp(ink_right, request.width, request.width + reach);
+      bottom =
+          std::clamp(glyph_top + static_cast<int>(glyph->rows), request.size, request.size + reach);
+    }
+    cell.columns = cell.left + right;
+    cell.rows = cell.top + bottom;
+    return cell;
+  }
+
+  void RenderInto(int face_id, const GlyphCellRequest& request, std::vector<uint8_t>* out,
+                  GlyphCell* cell) {
     const int baseline = Baseline(faces[face_id], request.size);
-    if (request.code != 0) DrawGlyph(face_id, request.code, request, baseline, cell);
+    int glyph_left = 0, glyph_top = 0;
+    const FT_Bitmap* glyph = request.code != 0
+                                 ? RenderGlyph(face_id, request, baseline, &glyph_left, &glyph_top)
+                                 : nullptr;
+    *cell = CellAround(request, glyph, glyph_left, glyph_top);
+    out->assign(size_t(cell->rows) * size_t(cell->columns), 0);
+    const auto at = [&](int x, int y) -> uint8_t& {
+      return (*out)[size_t(y + cell->top) * cell->columns + size_t(x + cell->left)];
+    };
+    if (glyph != nullptr) {
+      for (unsigned row = 0; row < glyph->rows; ++row) {
+        const int y = glyph_top + static_cast<int>(row);
+        if (y < -cell->top || y >= cell->rows - cell->top) continue;
+        const uint8_t* src = glyph->buffer + int64_t{glyph->pitch} * row;
+        for (unsigned col = 0; col < glyph->width; ++col) {
+          const int x = glyph_left + static_cast<int>(col);
+          if (x < -cell->left || x >= cell->columns - cell->left) continue;
+          uint8_t& pixel = at(x, y);
+          pixel = std::max(pixel, src[col]);
+        }
+      }
+    }
     if (request.bold) {
-      // One pixel of overstrike to the right, kept inside the cell.
-      for (int y = 0; y < request.size; ++y) {
-        uint8_t* row = cell + int64_t{y} * request.width;
-        for (int x = request.width - 1; x > 0; --x) row[x] = Union(row[x], row[x - 1]);
+      // One pixel of overstrike to the right.
+      for (int y = 0; y < cell->rows; ++y) {
+        uint8_t* row = out->data() + size_t(y) * cell->columns;
+        for (int x = cell->columns - 1; x > 0; --x) row[x] = Union(row[x], row[x - 1]);
       }
     }
     if (request.underline) {
       const int rows = request.size >= kThickUnderlineSize ? 2 : 1;
       for (int y = baseline + 1; y < baseline + 1 + rows && y < request.size; ++y) {
-        std::memset(cell + int64_t{y} * request.width, 255, static_cast<size_t>(request.width));
+        std::memset(&at(0, y), 255, static_cast<size_t>(request.width));
       }
     }
   }
@@ -193,27 +238,29 @@ int FontLibrary::BaselineRow(int face, int size) const {
 
 size_t FontLibrary::GetCachedBytes() const { return impl_->cached_bytes; }
 
-const uint8_t* FontLibrary::RenderCell(int face, const GlyphCellRequest& request) {
-  if (face < 0 || face >= static_cast<int>(impl_->faces.size())) return nullptr;
+GlyphCell FontLibrary::RenderCell(int face, const GlyphCellRequest& request) {
+  if (face < 0 || face >= static_cast<int>(impl_->faces.size())) return {};
   if (request.size < 1 || request.size > kMaxCellSize || request.width < 1 ||
       request.width > kMaxCellSize || request.code > 0x10FFFF) {
-    return nullptr;
+    return {};
   }
   // face 8 bits, code 21, size 9, width 9, flags 3.
   const uint64_t key = uint64_t(face) << 42 | uint64_t(request.code) << 21 |
                        uint64_t(request.size) << 12 | uint64_t(request.width) << 3 |
                        uint64_t(request.bold) << 2 | uint64_t(request.italic) << 1 |
                        uint64_t(request.underline);
-  if (auto it = impl_->cells.find(key); it != impl_->cells.end()) return it->second.data();
-  const size_t bytes = size_t(request.size) * size_t(request.width);
+  if (auto it = impl_->cells.find(key); it != impl_->cells.end()) return it->second.cell;
+  Impl::CachedCell rendered;
+  impl_->RenderInto(face, request, &rendered.coverage, &rendered.cell);
+  const size_t bytes = rendered.coverage.size();
   if (impl_->cached_bytes + bytes > kCacheBytes) {
     impl_->cells.clear();
     impl_->cached_bytes = 0;
   }
-  std::vector<uint8_t> cell(bytes, 0);
-  impl_->RenderInto(face, request, cell.data());
   impl_->cached_bytes += bytes;
-  return impl_->cells.emplace(key, std::move(cell)).first->second.data();
+  Impl::CachedCell& kept = impl_->cells.emplace(key, std::move(rendered)).first->second;
+  kept.cell.coverage = kept.coverage.data();
+  return kept.cell;
 }
 
 }  // namespace plat

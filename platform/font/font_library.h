@@ -1,8 +1,10 @@
 // Glyphs in fixed cells, through FreeType. A cell is `size` rows of `width` coverage bytes
 // (0 none .. 255 full): the glyph at pixel size `size` with its origin at the cell's left
-// edge and its baseline at row BaselineRow; nothing outside the cell is drawn. Bold and
+// edge and its baseline at row BaselineRow. Ink that passes the cell's edges is kept around
+// it (glyph_cell.h): the cells lay text out, and no stroke is cut at their edges. Bold and
 // italic are drawn from the one regular face as the Chinese system draws them for one-weight
-// faces (one pixel of overstrike, a shear of the cell), without changing the cell's width.
+// faces (one pixel of overstrike, a shear about the cell's middle row), without changing the
+// cell's width; underlines span the cell.
 // Hinting and antialiasing are fixed here (light hinting, grey coverage) and read from no
 // configuration, so a cell looks the same on every machine with the same font file.
 //
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "platform/font/font_lookup.h"
+#include "platform/font/glyph_cell.h"
 
 namespace plat {
 
@@ -47,10 +50,10 @@ class FontLibrary {
   // The face a face name (UTF-8, see FontFamilyFor) stands for, opened once; -1 when no font
   // file is found or it cannot be read. info, when given, gets the face's file and CJK flag.
   int OpenFace(std::string_view face, FaceInfo* info = nullptr);
-  // The coverage of one cell (request.size rows of request.width bytes), valid until the next
-  // call; null for an unknown face or a size outside 1 .. kMaxCellSize. A character the face
-  // lacks is taken from the CJK font when that has it.
-  const uint8_t* RenderCell(int face, const GlyphCellRequest& request);
+  // The coverage of one cell with its ink, valid until the next call; no coverage for an
+  // unknown face or a size outside 1 .. kMaxCellSize. A character the face lacks is taken
+  // from the CJK font when that has it.
+  GlyphCell RenderCell(int face, const GlyphCellRequest& request);
   // floor(size * ascender / (ascender - descender)) of the face; size for an unknown face.
   int BaselineRow(int face, int size) const;
   size_t GetCachedBytes() const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/entity/input_state.h"
+#include "engine/media/text/text_renderer.h"
 #include "platform/input/clipboard.h"
 #include "platform/window/virtual_keys.h"
 
@@ -39,7 +40,8 @@ size_t CEditBox::NodeCount() const {
 void CEditBox::Create(int width, int height, uint32_t flags) {
   single_line_ = (flags & RTB_HORIZONTAL) != 0;
   CRichTextBox::Create(width, height, flags | kEditFlags, kEditExtra);
-  SetFontSize(height - 2);
+  // Text is drawn up to the renderer's largest size.
+  SetFontSize(std::min(height - 2, CTextRenderer::kMaxSize - 1));
   SetFocusable(1);
   BindEventToSelf(OBJMSG_CHAR);
   RequestRedraw();
@@ -175,6 +177,7 @@ int CEditBox::RoomLeft() const {
 
 int CEditBox::AppendText(const char* text) {
   if (text == nullptr || *text == 0) return 0;
+  RemovePlaceholder();  // the owner's text replaces it
   if (max_length_ > 0 && RoomLeft() <= 0) {
     OnTextLimit();
     return 0;

@@ -29,14 +29,15 @@ class CEditBox : public CRichTextBox {
   int OnMessage(const ObjectMessage& msg) override;
   // The owner's text inserted at the caret as markup (style tags; object tags stay text),
   // its end cut back to the length limit; nothing (and OnTextLimit) when the box is full.
-  // Typed and pasted text never goes through markup.
+  // A shown placeholder goes first. Typed and pasted text never goes through markup.
   int AppendText(const char* text) override;
   int ParseObjectTag(std::string_view /*tag*/) override { return 0; }
   void OnMouseDown(int x, int y) override;
   // A password is never copied.
   void CopySelection() override;
 
-  // Single-line with RTB_HORIZONTAL in the flags.
+  // Single-line with RTB_HORIZONTAL in the flags; the font is height - 2 pixels (at most the
+  // largest size text is drawn in).
   virtual void Create(int width, int height, uint32_t flags);
   // Enter sends {target, type, p1 = a text payload the receiver owns, p2 = the box's id}.
   virtual void SetSubmitMessage(int target_id, int type, int hide_after_submit);

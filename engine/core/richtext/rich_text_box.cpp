@@ -127,8 +127,12 @@ void CRichTextBox::BeginAppend() {
 }
 
 void CRichTextBox::EndAppend() {
-  // Trimmed lines may have held the selection; a line placed again moved drawn glyphs.
-  if (content_.GetFirst() != append_head_ && HasSelection()) ClearSelection();
+  // Trimmed lines may have held the selection and ink of the last frame; a line placed again
+  // moved drawn glyphs.
+  if (content_.GetFirst() != append_head_) {
+    if (HasSelection()) ClearSelection();
+    lines_trimmed_ = true;
+  }
   if (content_.TakeRegrownLineTop() >= 0) cache_filled_ = false;
   ScrollIntoView();
   RequestRedraw();

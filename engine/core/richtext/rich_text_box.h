@@ -165,6 +165,7 @@ class CRichTextBox : public CUIObject {
   virtual void ScrollUpLines() { ScrollLineUp(); }
   virtual void ScrollDownLines() { ScrollLineDown(); }
   virtual void ScrollToTop();
+  // In caret mode with the caret at the end, only as far as keeps the caret's line in view.
   virtual void ScrollToBottom();
   // The view keeps the caret, or without one the newest content, in sight.
   virtual void ScrollIntoView();
@@ -284,7 +285,11 @@ class CRichTextBox : public CUIObject {
   void PlaceScrollBar(int width, int height);
   void ClipToView();
   void RelayoutView();
-  void DrawNode(const RichTextNode& n, bool use_cache);
+  // The visible nodes whose ink reaches the view, in order.
+  std::vector<RichTextNode*> NodesReachingView() const;
+  // Whether the previous redraw took the node in (nodes are ordered by line, then x).
+  bool WasDrawn(const RichTextNode& n) const;
+  void DrawNode(const RichTextNode& n);
   void DetachPlacedObjects();
   void SelectWordAt(RichTextNode* n);
   // Around every append: the selection a caret-mode append replaces, and what trimming and
@@ -316,8 +321,9 @@ class CRichTextBox : public CUIObject {
   int cache_left_ = 0;
   std::vector<uint8_t> cache_;
   bool cache_filled_ = false;
-  int drawn_x_ = -1;  // the last node the previous redraw drew
-  int drawn_y_ = -1;
+  int drawn_x_ = -1;  // the last node the previous redraw took in
+  int drawn_line_top_ = -1;
+  bool lines_trimmed_ = false;  // since the previous redraw
   bool redraw_pending_ = false;
   int redraw_count_ = 0;
   std::vector<int> placed_objects_;

@@ -1,5 +1,5 @@
 // The visible side of a rich text box: its canvases, scrolling and the redraw that reuses the
-// glyphs of the previous frame while the view moves by less than its height.
+// rows of the previous frame while the view moves by less than its height.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -9,6 +9,8 @@
 #include "engine/core/richtext/inline_element.h"
 #include "engine/core/richtext/rich_text_box.h"
 #include "engine/core/ui/widget_messages.h"
+#include "engine/media/text/text_renderer.h"
+#include "platform/font/glyph_cell.h"
 
 namespace {
 
@@ -19,6 +21,14 @@ constexpr uint32_t kRedrawDelayMs = 5;
 constexpr int kScrollLines = 3;
 constexpr int kBoldWeight = 700;
 constexpr int kNormalWeight = 400;
+// The farthest the ink of any glyph reaches past its node's box.
+constexpr int kMaxInkReach = plat::MaxGlyphOverhang(CTextRenderer::kMaxSize);
+
+// How far a node's ink can pass its box: glyphs overhang their cells, objects do not.
+int InkReach(const RichTextNode& n) {
+  return n.IsObject() ? 0
+                      : plat::MaxGlyphOverhang(std::min<int>(n.height, CTextRenderer::kMaxSize));
+}
 
 }  // namespace
 
@@ -182,9 +192,24 @@ void CRichTextBox::ScrollToBottom() {
   // ScrollTo keeps the view inside the content.
   if (content_.IsHorizontal()) {
     ScrollTo(content_.GetContentWidth());
-  } else {
-    ScrollTo(content_.GetContentTop() + content_.GetContentHeight());
+    return;
   }
+  int pos = content_.GetContentTop() + content_.GetContentHeight() - GetViewHeight();
+  // In caret mode the bottom is room for a line below the text, which alone fills a view as
+  // high as a line: a caret at the end keeps its own line in view, at the view's bottom (or
+  // top, when the line is higher).
+  if (content_.IsCaretMode() && content_.GetCaretNode() == nullptr && content_.GetLast()) {
+    const RichTextNode& last = *content_.GetLast();
+    int top = last.line_top;
+    int bottom = last.Bottom();
+    if (last.flags & RTN_LINE_BREAK) {
+      // The caret stands on the next line, as PlaceCaret puts it.
+      top += last.height;
+      bottom += last.height;
+    }
+    pos = std::min(pos, std::max(top, bottom - GetViewHeight()));
+  }
+  ScrollTo(pos);
 }
 
 void CRichTextBox::ScrollIntoView() {
@@ -277,6 +302,27 @@ void CRichTextBox::DetachPlacedObjects() {
   placed_objects_.clear();
 }
 
+bool CRichTextBox::WasDrawn(const RichTextNode& n) const {
+  return n.line_top < drawn_line_top_ || (n.line_top == drawn_line_top_ && n.x <= drawn_x_);
+}
+
+std::vector<RichTextNode*> CRichTextBox::NodesReachingView() const {
+  const int view_w = GetViewWidth();
+  const int view_h = GetViewHeight();
+  std::vector<RichTextNode*> nodes;
+  for (RichTextNode* n = FindNodeAtY(scroll_y_ - kMaxInkReach);
+       n && n->line_top < scroll_y_ + view_h + kMaxInkReach; n = n->next) {
+    if (n->IsHidden()) continue;
+    const int reach = InkReach(*n);
+    if (n->Bottom() + reach <= scroll_y_ || n->y - reach >= scroll_y_ + view_h) continue;
+    if (n->x + n->width + n->spacing + reach < scroll_x_ || n->x - reach >= scroll_x_ + view_w) {
+      continue;
+    }
+    nodes.push_back(n);
+  }
+  return nodes;
+}
+
 void CRichTextBox::Redraw(int use_cache) {
   redraw_pending_ = false;
   if (text_canvas_ == nullptr) return;
@@ -292,16 +338,34 @@ void CRichTextBox::Redraw(int use_cache) {
   if (caret_canvas_ != nullptr && caret_canvas_->IsShown()) PlaceCaret(content_.GetCaretNode());
   DetachPlacedObjects();
   text_canvas_->Clear();
-  int last_x = -1;
-  int last_y = -1;
-  for (RichTextNode* n = FindNodeAtY(scroll_y_); n && n->y < scroll_y_ + view_h; n = n->next) {
-    if (n->x + n->width + n->spacing < scroll_x_ || n->x >= scroll_x_ + view_w) continue;
-    DrawNode(*n, cache);
-    last_x = n->x;
-    last_y = n->y;
+  const std::vector<RichTextNode*> nodes = NodesReachingView();
+  // A cached redraw copies the rows both frames show, [band_top, band_bottom), from the
+  // last frame and draws only the text with ink outside them. The band leaves out the ink
+  // of lines trimmed and of nodes added since.
+  int band_top = 0;
+  int band_bottom = 0;
+  if (cache) {
+    band_top = std::max(scroll_y_, cache_top_);
+    if (lines_trimmed_) band_top = std::max(band_top, content_.GetContentTop() + kMaxInkReach);
+    band_bottom = std::min(scroll_y_, cache_top_) + view_h;
+    for (const RichTextNode* n : nodes) {
+      if (!WasDrawn(*n)) band_bottom = std::min(band_bottom, n->y - InkReach(*n));
+    }
   }
-  drawn_x_ = last_x;
-  drawn_y_ = last_y;
+  for (RichTextNode* n : nodes) {
+    const int reach = InkReach(*n);
+    const bool in_band = band_top <= n->y - reach && n->Bottom() + reach <= band_bottom;
+    if (!in_band || n->IsObject()) DrawNode(*n);
+  }
+  if (band_top < band_bottom) {
+    const size_t stride = static_cast<size_t>(view_w) * 4;
+    std::memcpy(text_canvas_->GetPixels() + (band_top - scroll_y_) * stride,
+                cache_.data() + (band_top - cache_top_) * stride,
+                (band_bottom - band_top) * stride);
+  }
+  drawn_x_ = nodes.empty() ? -1 : nodes.back()->x;
+  drawn_line_top_ = nodes.empty() ? -1 : nodes.back()->line_top;
+  lines_trimmed_ = false;
   cache_top_ = scroll_y_;
   cache_left_ = scroll_x_;
   cache_filled_ = true;
@@ -311,7 +375,7 @@ void CRichTextBox::Redraw(int use_cache) {
   UpdateScrollBars();
 }
 
-void CRichTextBox::DrawNode(const RichTextNode& n, bool use_cache) {
+void CRichTextBox::DrawNode(const RichTextNode& n) {
   if (n.IsHidden() || (n.flags & (RTN_NO_DRAW | RTN_LINE_BREAK))) return;
   const int x = n.x - scroll_x_;
   const int y = n.y - scroll_y_;
@@ -327,22 +391,6 @@ void CRichTextBox::DrawNode(const RichTextNode& n, bool use_cache) {
     if (IsShown()) e->Show();
     e->Redraw();
     placed_objects_.push_back(e->GetId());
-    return;
-  }
-  const int view_w = GetViewWidth();
-  const int view_h = GetViewHeight();
-  const bool was_drawn = n.y < drawn_y_ || (n.y == drawn_y_ && n.x <= drawn_x_);
-  const bool in_views = n.y >= cache_top_ && n.Bottom() <= cache_top_ + view_h && y >= 0 &&
-                        y + n.height <= view_h && x >= 0 && x + n.width <= view_w;
-  if (use_cache && was_drawn && in_views) {
-    uint8_t* pixels = text_canvas_->GetPixels();
-    const size_t stride = static_cast<size_t>(view_w) * 4;
-    const size_t row_bytes = static_cast<size_t>(n.width) * 4;
-    const int from_y = n.y - cache_top_;
-    for (int row = 0; row < n.height; ++row) {
-      std::memcpy(pixels + (y + row) * stride + x * 4,
-                  cache_.data() + (from_y + row) * stride + x * 4, row_bytes);
-    }
     return;
   }
   text_canvas_->SetFont(n.height, (n.flags & RTN_BOLD) ? kBoldWeight : kNormalWeight,

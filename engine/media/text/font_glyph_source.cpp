@@ -41,9 +41,9 @@ int CFontGlyphSource::Face() {
   return face_id_;
 }
 
-const uint8_t* CFontGlyphSource::GetCell(uint16_t code, int advance) {
+plat::GlyphCell CFontGlyphSource::GetCell(uint16_t code, int advance) {
   const int face = Face();
-  if (face < 0) return nullptr;
+  if (face < 0) return {};
   plat::GlyphCellRequest request;
   request.code = CodeToUnicode(code);
   request.size = font_.size;

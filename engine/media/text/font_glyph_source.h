@@ -20,7 +20,7 @@ class CFontGlyphSource : public CGlyphSource {
 
   bool IsReady() const override;
   void SelectFont(const GlyphFont& font) override;
-  const uint8_t* GetCell(uint16_t code, int advance) override;
+  plat::GlyphCell GetCell(uint16_t code, int advance) override;
 
   // The Unicode character a GBK code draws: 0 (no glyph) for control characters, "?" for a
   // code GBK lacks.

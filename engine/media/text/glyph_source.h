@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/font/glyph_cell.h"
+
 // The font the cells that follow are drawn in.
 struct GlyphFont {
   const char* face = "";  // GBK, zero-terminated
@@ -20,7 +22,8 @@ class CGlyphSource {
   virtual bool IsReady() const { return true; }
   virtual void SelectFont(const GlyphFont& font) = 0;
   // The coverage (0 .. 255) of one character in a cell of the font's size rows and `advance`
-  // columns, row after row; null draws nothing. code is a one-byte character, or lead << 8 |
-  // trail. Valid until the next call.
-  virtual const uint8_t* GetCell(uint16_t code, int advance) = 0;
+  // columns, with the ink that passes the cell's edges (at most plat::MaxGlyphOverhang of the
+  // size); no coverage draws nothing. code is a one-byte character, or lead << 8 | trail.
+  // Valid until the next call.
+  virtual plat::GlyphCell GetCell(uint16_t code, int advance) = 0;
 };

@@ -237,22 +237,25 @@ void CTextRenderer::DrawGlyph(Layout& l, uint16_t code, bool two_byte) {
 void CTextRenderer::BlendGlyph(const Layout& l, uint16_t code, int advance) {
   const int size = style_.size;
   if (!ready_ || l.target == nullptr || size <= 0 || advance <= 0 || size != font_size_) return;
-  const uint8_t* cell = glyphs_->GetCell(code, advance);
-  if (cell == nullptr) return;
+  const plat::GlyphCell cell = glyphs_->GetCell(code, advance);
+  if (cell.coverage == nullptr) return;
   const int alpha = std::clamp(style_.alpha, 0, 255);
-  const int64_t first_column = std::max<int64_t>(0, -l.pen_x);
-  const int64_t end_column = std::min<int64_t>(advance, l.width - l.pen_x);
-  for (int i = 0; i < size; ++i) {
-    const int64_t row = l.line_bottom - size + i;
+  // The buffer position of the coverage's top-left corner.
+  const int64_t left = l.pen_x - cell.left;
+  const int64_t top = l.line_bottom - size - cell.top;
+  const int64_t first_column = std::max<int64_t>(0, -left);
+  const int64_t end_column = std::min<int64_t>(cell.columns, l.width - left);
+  for (int i = 0; i < cell.rows; ++i) {
+    const int64_t row = top + i;
     if (row < 0 || row >= l.height) continue;
-    const uint8_t* coverage = cell + int64_t{i} * advance;
-    uint8_t* out = l.target + (row * l.width + l.pen_x) * 4;
+    const uint8_t* coverage = cell.coverage + int64_t{i} * cell.columns;
+    uint8_t* out = l.target + row * l.width * 4;
     for (int64_t j = first_column; j < end_column; ++j) {
       int c = coverage[j];
       if (c == 0) continue;
       if (alpha != 255) c = alpha * c / 256;
       if (c == 0) continue;
-      uint8_t* p = out + j * 4;
+      uint8_t* p = out + (left + j) * 4;
       if (p[3] != 0) {
         p[0] = static_cast<uint8_t>((blue_ * c + p[0] * (255 - c)) / 256);
         p[1] = static_cast<uint8_t>((green_ * c + p[1] * (255 - c)) / 256);

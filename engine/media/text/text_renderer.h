@@ -2,7 +2,8 @@
 // top-down, one directly after the other). Characters have fixed widths: a one-byte character
 // (a byte up to 128) is half the size wide, rounded up, a two-byte character (a lead byte
 // above 128) the advance. Each is drawn from a coverage cell of size rows by its width and
-// blended in the text colour. Texts are laid out in lines with wrapping and inline tags
+// blended in the text colour, with the ink that passes the cell's edges blended over its
+// neighbours (only the buffer's edges cut it). Texts are laid out in lines with wrapping and inline tags
 // (text_tags.h): every line is laid out once to learn its height, the largest size in it,
 // then drawn with every character's bottom on the line's bottom.
 //

@@ -1,6 +1,7 @@
 // A glyph source for layout tests: it logs the fonts selected and the cells asked for, and
 // draws either one marker pixel per cell, its top-left, whose coverage is the cell's number
-// (1, 2, ... in the order asked), or the same coverage in every pixel of the cell.
+// (1, 2, ... in the order asked), or the same coverage in every pixel of the cell; with an
+// overhang, the ink it gives reaches that far past each edge of the cell.
 // DrawnGlyphs reads the markers back as "where did each character land".
 #pragma once
 
@@ -32,21 +33,24 @@ class FakeGlyphSource : public CGlyphSource {
   void SelectFont(const GlyphFont& font) override {
     fonts.push_back({font.face, font.size, font.weight, font.italic, font.underline});
   }
-  const uint8_t* GetCell(uint16_t code, int advance) override {
+  plat::GlyphCell GetCell(uint16_t code, int advance) override {
     cells.push_back({code, advance, fonts.empty() ? Font{} : fonts.back()});
     const int size = fonts.empty() ? 0 : fonts.back().size;
-    if (size <= 0 || advance <= 0) return nullptr;
+    if (size <= 0 || advance <= 0) return {};
+    plat::GlyphCell cell{nullptr, overhang, overhang, advance + 2 * overhang, size + 2 * overhang};
     if (uniform >= 0) {
-      cell_.assign(size_t(size) * advance, static_cast<uint8_t>(uniform));
+      cell_.assign(size_t(cell.rows) * cell.columns, static_cast<uint8_t>(uniform));
     } else {
-      cell_.assign(size_t(size) * advance, 0);
+      cell_.assign(size_t(cell.rows) * cell.columns, 0);
       cell_[0] = static_cast<uint8_t>(cells.size());
     }
-    return cell_.data();
+    cell.coverage = cell_.data();
+    return cell;
   }
 
   bool ready = true;
   int uniform = -1;  // -1: a marker pixel; else the coverage of every pixel
+  int overhang = 0;  // ink rows and columns on each side of the cell
   std::vector<Font> fonts;
   std::vector<Cell> cells;
 

@@ -42,19 +42,58 @@ class RichViewTest : public RichTextTest {
   }
 };
 
+// Lines 17 to 65 pixels apart whose italic, large and Chinese glyphs reach past their nodes'
+// boxes into the neighbouring lines.
+void AddInkyLines(CRichTextBox* box, int from, int count) {
+  for (int i = from; i < from + count; ++i) {
+    const std::string size = std::to_string(14 + i % 3 * 20);
+    box->AppendText(("line" + std::to_string(i) + " 中文<e=i>Italic 斜体<><size=" + size +
+                     ">中字gj<e=i>f<>\r\n")
+                        .c_str());
+  }
+}
+
 TEST_F(RichViewTest, ACachedRedrawAfterAPartialScrollEqualsAFullRedraw) {
-  CRichTextBox* box = MakeBox();
-  box->AppendText(Lines(30).c_str());
-  box->ScrollToTop();
-  box->Redraw(0);
-  for (int step : {7, 23, 40, -15, 60}) {
-    box->ScrollTo(box->GetScrollY() + step);
+  CRichTextBox* box = MakeBox(CRichTextBox::kInitialFlags & ~RTB_AUTOSCROLL);
+  AddInkyLines(box, 0, 40);
+  // From every row of three lines, steps that keep most of the view and some that keep little.
+  for (int start = 300; start < 420; ++start) {
+    for (int step : {-99, -30, -3, -1, 1, 3, 30, 99}) {
+      box->ScrollTo(start);
+      box->Redraw(0);
+      box->ScrollTo(start + step);
+      box->Redraw(1);
+      const std::vector<uint8_t> cached = Pixels(box);
+      ASSERT_NE(cached, std::vector<uint8_t>(cached.size(), 0));
+      box->Redraw(0);
+      ASSERT_EQ(cached, Pixels(box)) << "from " << start << " by " << step;
+    }
+  }
+}
+
+TEST_F(RichViewTest, ACachedRedrawLeavesOutTheInkOfTextAddedAndLinesTrimmedSinceTheLastFrame) {
+  CRichTextBox* box = MakeBox(CRichTextBox::kInitialFlags & ~RTB_AUTOSCROLL);
+  auto expect_cached_equals_full = [&](const std::string& what) {
     box->Redraw(1);
     const std::vector<uint8_t> cached = Pixels(box);
-    EXPECT_NE(cached, std::vector<uint8_t>(cached.size(), 0));
     box->Redraw(0);
-    EXPECT_EQ(cached, Pixels(box)) << "after a step of " << step;
-  }
+    EXPECT_EQ(cached, Pixels(box)) << what;
+  };
+  AddInkyLines(box, 0, 10);
+  box->AppendText("<size=30>jy中文");
+  box->ScrollToBottom();
+  box->Redraw(0);
+  box->AppendText("<size=30>jy<e=i>Ij");  // on the same line
+  expect_cached_equals_full("text added on a drawn line");
+  // The descenders of a line of 58 pixels reach below its box.
+  box->Clear();
+  box->AppendText("<size=58>gj\r\nab\r\ncd");
+  box->SetMaxLines(box->Content().GetLineCount());
+  box->ScrollTo(box->Content().GetContentTop() + 20);
+  box->Redraw(0);
+  box->AppendText("\r\nef");
+  box->ScrollToTop();
+  expect_cached_equals_full("the first line trimmed");
 }
 
 TEST_F(RichViewTest, ManyRedrawRequestsInOneFrameGiveOneRedraw) {

@@ -26,9 +26,11 @@ TEST(FontGlyphSource, GbkCodesBecomeCharacters) {
   }
 }
 
-int Ink(const uint8_t* cell, int bytes) {
-  return cell ? static_cast<int>(std::count_if(cell, cell + bytes, [](uint8_t c) { return c; }))
-              : -1;
+// Pixels with ink; -1 without coverage.
+int Ink(const plat::GlyphCell& cell) {
+  if (cell.coverage == nullptr) return -1;
+  const uint8_t* end = cell.coverage + size_t(cell.rows) * cell.columns;
+  return static_cast<int>(std::count_if(cell.coverage, end, [](uint8_t c) { return c; }));
 }
 
 TEST(FontGlyphSource, CellsOfTheCjkFont) {
@@ -36,16 +38,16 @@ TEST(FontGlyphSource, CellsOfTheCjkFont) {
   CFontGlyphSource glyphs;
   ASSERT_TRUE(glyphs.IsReady());
   glyphs.SelectFont({"宋体", 14, 400, false, false});
-  EXPECT_GT(Ink(glyphs.GetCell(0xD6D0, 14), 14 * 14), 10);  // 中
-  EXPECT_GT(Ink(glyphs.GetCell('A', 7), 14 * 7), 5);
-  EXPECT_EQ(Ink(glyphs.GetCell(0x0D, 7), 14 * 7), 0) << "control characters draw nothing";
-  const int regular = Ink(glyphs.GetCell('l', 7), 14 * 7);
+  EXPECT_GT(Ink(glyphs.GetCell(0xD6D0, 14)), 10);  // 中
+  EXPECT_GT(Ink(glyphs.GetCell('A', 7)), 5);
+  EXPECT_EQ(Ink(glyphs.GetCell(0x0D, 7)), 0) << "control characters draw nothing";
+  const int regular = Ink(glyphs.GetCell('l', 7));
   glyphs.SelectFont({"宋体", 14, 700, false, false});
-  EXPECT_GT(Ink(glyphs.GetCell('l', 7), 14 * 7), regular) << "weight 700 is drawn bold";
+  EXPECT_GT(Ink(glyphs.GetCell('l', 7)), regular) << "weight 700 is drawn bold";
   glyphs.SelectFont({"宋体", 14, 400, false, true});
-  EXPECT_EQ(Ink(glyphs.GetCell(' ', 7), 14 * 7), 7) << "an underlined space: one row";
+  EXPECT_EQ(Ink(glyphs.GetCell(' ', 7)), 7) << "an underlined space: one row";
   glyphs.SelectFont({"宋体", 0, 400, false, false});
-  EXPECT_EQ(glyphs.GetCell(0xD6D0, 14), nullptr);
+  EXPECT_EQ(glyphs.GetCell(0xD6D0, 14).coverage, nullptr);
 }
 
 TEST(FontGlyphSource, AFaceWithoutChineseCharactersIsLoggedOnce) {

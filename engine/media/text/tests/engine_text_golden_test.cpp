@@ -59,6 +59,27 @@ TEST(TextGolden, SizesTwelveFourteenAndTwenty) {
   EXPECT_TRUE(MatchesGolden(picture.Pam(), Golden("text_sizes")));
 }
 
+// The slant leans every glyph past its cell: the dots of "i" and "j", the tops of "I", "f"
+// and "l" and the top-right strokes of the Chinese characters stay whole.
+TEST(TextGolden, ItalicAtTwelveFourteenAndTwenty) {
+  SKIP_WITHOUT_CJK_FONT();
+  CTextRenderer renderer;
+  renderer.Create();
+  Picture picture(400, 100, 0xFFFFFFFF);
+  const char* line = "<italic>Italic ijf lIW 斜体字，确定退出吗？</italic>";
+  int y = 4;
+  for (int size : {12, 14, 20}) {
+    renderer.SetStyle(Style(size));
+    renderer.DrawTaggedText(picture.Pixels(), picture.width, picture.height, 4, y, line);
+    y += size + 8;
+  }
+  renderer.SetStyle(Style(14));
+  renderer.DrawTaggedText(picture.Pixels(), picture.width, picture.height, 4, y,
+                          "<bold><italic>粗斜 Bold</italic></bold> <italic><underline>斜下划线 "
+                          "Under</underline></italic>");
+  EXPECT_TRUE(MatchesGolden(picture.Pam(), Golden("text_italic")));
+}
+
 TEST(TextGolden, WrappedOnATransparentSurface) {
   SKIP_WITHOUT_CJK_FONT();
   CTextRenderer renderer;

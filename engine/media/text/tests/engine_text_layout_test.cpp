@@ -419,6 +419,50 @@ TEST(TextLayout, BlendingByCoverageAndAlpha) {
   }
 }
 
+TEST(TextLayout, InkPastTheCellIsDrawnAroundItAndCutOnlyAtTheBuffersEdges) {
+  // Cells of 4 rows by 2 columns ("a" at size 4) with 2 pixels of ink on every side.
+  const int width = 9, height = 10;
+  auto inked = [&](int x, int y) {
+    FakeRenderer r;
+    r.glyphs->uniform = 255;
+    r.glyphs->overhang = 2;
+    r.renderer->SetStyle(MakeStyle({.size = 4}));
+    std::vector<uint8_t> pixels(size_t(width) * height * 4, 0);
+    r.renderer->DrawTaggedText(pixels.data(), width, height, x, y, "a");
+    std::string rows;
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        rows += pixels[(size_t(row) * width + column) * 4 + 3] ? '#' : '.';
+      }
+      rows += '\n';
+    }
+    return rows;
+  };
+  EXPECT_EQ(inked(3, 3),
+            ".........\n"
+            ".######..\n"
+            ".######..\n"
+            ".######..\n"
+            ".######..\n"
+            ".######..\n"
+            ".######..\n"
+            ".######..\n"
+            ".######..\n"
+            ".........\n");
+  // At the corner the ink past the buffer is cut, and nothing wraps to the rows' other ends.
+  EXPECT_EQ(inked(0, 0),
+            "####.....\n"
+            "####.....\n"
+            "####.....\n"
+            "####.....\n"
+            "####.....\n"
+            "####.....\n"
+            ".........\n"
+            ".........\n"
+            ".........\n"
+            ".........\n");
+}
+
 TEST(TextLayout, AfterCreateNothingIsDrawnUntilAStyleHasAnAlpha) {
   FakeRenderer r;
   EXPECT_EQ(r.renderer->GetStyle().color, CTextRenderer::kInitialColor);
