@@ -25,6 +25,14 @@ constexpr uint32_t kTimerWaitSlice = 20;
 
 constexpr RECT kWholeArea{0, 0, INT32_MAX, INT32_MAX};
 
+std::atomic<RemoteWindows*> g_remote_windows{nullptr};
+
+// The handler for an id that is no window of this process, or null.
+RemoteWindows* RemoteHandlerFor(HWND hwnd) {
+  if (hwnd == kNoWindow || hwnd == kThreadMessagesOnly || FindWindow(hwnd)) return nullptr;
+  return g_remote_windows.load(std::memory_order_acquire);
+}
+
 struct Filter {
   HWND hwnd;
   UINT min, max;
@@ -232,6 +240,14 @@ HWND CreateWindow(WNDPROC proc) {
   return msg_detail::RegisterWindow(std::move(entry));
 }
 
+bool CreateWindowWithId(HWND hwnd, WNDPROC proc) {
+  if (hwnd == kNoWindow || hwnd == kThreadMessagesOnly) return false;
+  auto entry = std::make_shared<WindowEntry>();
+  entry->queue = CurrentQueue();
+  entry->proc = proc ? std::move(proc) : WNDPROC(DefWindowProc);
+  return msg_detail::RegisterWindowWithId(std::move(entry), hwnd);
+}
+
 bool DestroyWindow(HWND hwnd) {
   std::shared_ptr<WindowEntry> entry = FindOwnWindow(hwnd);
   if (!entry || entry->destroying.exchange(true)) return false;
@@ -257,6 +273,7 @@ bool DestroyWindow(HWND hwnd) {
 }
 
 bool IsWindow(HWND hwnd) {
+  if (RemoteWindows* remote = RemoteHandlerFor(hwnd)) return remote->IsWindow(hwnd);
   std::shared_ptr<WindowEntry> entry = FindWindow(hwnd);
   return entry && entry->alive;
 }
@@ -267,6 +284,9 @@ ThreadId GetWindowThreadId(HWND hwnd) {
 }
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (RemoteWindows* remote = RemoteHandlerFor(hwnd)) {
+    return remote->PostMessage(hwnd, message, wParam, lParam);
+  }
   MSG msg;
   msg.message = message;
   msg.wParam = wParam;
@@ -285,6 +305,11 @@ bool PostThreadMessage(ThreadId thread, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
                            uint32_t timeout_ms, LRESULT* result) {
   LRESULT answer = 0;
+  if (RemoteWindows* remote = RemoteHandlerFor(hwnd)) {
+    const bool delivered = remote->SendMessage(hwnd, message, wParam, lParam, timeout_ms, &answer);
+    if (result) *result = delivered ? answer : 0;
+    return delivered ? 1 : 0;
+  }
   std::shared_ptr<WindowEntry> entry = FindWindow(hwnd);
   bool handled = false;
   if (entry && entry->alive) {
@@ -306,6 +331,12 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (RemoteWindows* remote = RemoteHandlerFor(hwnd)) {
+    LRESULT answer = 0;
+    return remote->SendMessage(hwnd, message, wParam, lParam, kRemoteSendTimeoutMs, &answer)
+               ? answer
+               : 0;
+  }
   std::shared_ptr<WindowEntry> entry = FindWindow(hwnd);
   if (!entry || !entry->alive) return 0;
   MSG msg;
@@ -459,6 +490,10 @@ bool GetUpdateRect(HWND hwnd, RECT* rect) {
     return true;
   }
   return false;
+}
+
+void SetRemoteWindows(RemoteWindows* handler) {
+  g_remote_windows.store(handler, std::memory_order_release);
 }
 
 void SetThreadInputSource(InputSource* source) {

@@ -23,8 +23,10 @@ inline constexpr size_t kPostedBytesLimit = size_t{64} << 20;
 // This thread's id (assigned on first call; does not create a queue).
 ThreadId GetCurrentThreadId();
 
-// A window owned by the calling thread, handled by proc.
+// A window owned by the calling thread, handled by proc. The core's own ids count up by 2.
 HWND CreateWindow(WNDPROC proc);
+// The same with a chosen id; false when the id is 0, kThreadMessagesOnly or taken.
+bool CreateWindowWithId(HWND hwnd, WNDPROC proc);
 // Owner thread only: sends WM_DESTROY to the procedure, then drops the window's queued
 // messages (freeing their payloads), its timers and its paint request.
 bool DestroyWindow(HWND hwnd);
@@ -104,6 +106,25 @@ bool InvalidateRect(HWND hwnd, const RECT* rect);
 bool ValidateRect(HWND hwnd, const RECT* rect);
 // The bounding rectangle of the invalid area; false when the window is valid.
 bool GetUpdateRect(HWND hwnd, RECT* rect);
+
+// Windows of other processes. PostMessage, SendMessage, SendMessageTimeout and IsWindow of an
+// id that is no window of this process go to the installed handler; without one they fail
+// as for no window. Posts with a payload never leave the process.
+class RemoteWindows {
+ public:
+  virtual bool IsWindow(HWND hwnd) = 0;
+  virtual bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // True when the message was delivered within timeout_ms, with the result in *result.
+  virtual bool SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                           uint32_t timeout_ms, LRESULT* result) = 0;
+
+ protected:
+  ~RemoteWindows() = default;
+};
+// How long SendMessage waits for another process's window.
+inline constexpr uint32_t kRemoteSendTimeoutMs = 5000;
+// The handler must outlive every call that may reach it; null removes it.
+void SetRemoteWindows(RemoteWindows* handler);
 
 // Attaches an input source to the calling thread's queue (null detaches). The source must
 // stay alive until it is detached.

@@ -77,6 +77,8 @@ ThreadQueue* CurrentQueueIfAny();
 std::shared_ptr<ThreadQueue> FindThreadQueue(ThreadId thread);
 
 HWND RegisterWindow(std::shared_ptr<WindowEntry> entry);
+// False when the id is taken.
+bool RegisterWindowWithId(std::shared_ptr<WindowEntry> entry, HWND hwnd);
 void UnregisterWindow(HWND hwnd);
 std::shared_ptr<WindowEntry> FindWindow(HWND hwnd);
 // The live window owned by the calling thread, or null.

@@ -96,6 +96,15 @@ HWND RegisterWindow(std::shared_ptr<WindowEntry> entry) {
   return hwnd;
 }
 
+bool RegisterWindowWithId(std::shared_ptr<WindowEntry> entry, HWND hwnd) {
+  Registry& reg = Reg();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  if (reg.windows.count(hwnd)) return false;
+  entry->hwnd = hwnd;
+  reg.windows[hwnd] = std::move(entry);
+  return true;
+}
+
 void UnregisterWindow(HWND hwnd) {
   Registry& reg = Reg();
   std::lock_guard<std::mutex> lock(reg.mutex);

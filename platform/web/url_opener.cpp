@@ -1,15 +1,10 @@
 #include "platform/web/url_opener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <mutex>
-#include <thread>
 
+#include "platform/process/process.h"
 #include "platform/text/gbk.h"
-
-extern char** environ;
 
 namespace plat {
 namespace {
@@ -80,22 +75,6 @@ bool IsOpenableUrl(std::string_view url) {
   const size_t at = authority.rfind('@');
   if (at != std::string_view::npos) authority = authority.substr(at + 1);
   return IsValidHost(authority);
-}
-
-bool SpawnDetached(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  // The browser may keep the opener waiting; a thread of its own reaps it.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
 }
 
 void SetUrlLauncher(ProgramLauncher launcher) {

@@ -15,13 +15,11 @@ namespace plat {
 // address; no control character or space anywhere.
 bool IsOpenableUrl(std::string_view url);
 
-// Starts a program from an argument vector (argv[0] is looked up in PATH) without waiting
-// for it; false when it could not be started.
+// Starts a program from an argument vector; false when it could not be started.
 using ProgramLauncher = std::function<bool(const std::vector<std::string>& argv)>;
-bool SpawnDetached(const std::vector<std::string>& argv);
 
-// The launcher OpenUrl uses (SpawnDetached by default; a test's recorder in tests). Null
-// puts the default back.
+// The launcher OpenUrl uses (SpawnDetached of platform/process/ by default; a test's
+// recorder in tests). Null puts the default back.
 void SetUrlLauncher(ProgramLauncher launcher);
 
 // The GBK address, converted to UTF-8, opened through the launcher; false when the address

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/msg/message_core.h"
@@ -451,6 +452,86 @@ TEST_F(MsgQueueTest, TakenOrDroppedMessagesFreeTheirBytes) {
     Drain();
     EXPECT_EQ(Tracked::alive, 0);
   }
+}
+
+// Records what reaches it; every call succeeds with result 5.
+class RecordingRemote final : public RemoteWindows {
+ public:
+  bool IsWindow(HWND hwnd) override { return Note("is", hwnd, 0, 0); }
+  bool PostMessage(HWND hwnd, UINT message, WPARAM, LPARAM) override {
+    return Note("post", hwnd, message, 0);
+  }
+  bool SendMessage(HWND hwnd, UINT message, WPARAM, LPARAM, uint32_t timeout_ms,
+                   LRESULT* result) override {
+    *result = 5;
+    return Note("send", hwnd, message, timeout_ms);
+  }
+  struct Call {
+    std::string what;
+    HWND hwnd;
+    UINT message;
+    uint32_t timeout_ms;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> calls;
+
+ private:
+  bool Note(const char* what, HWND hwnd, UINT message, uint32_t timeout_ms) {
+    calls.push_back(Call{what, hwnd, message, timeout_ms});
+    return true;
+  }
+};
+
+TEST_F(MsgQueueTest, OnlyIdsThatAreNoLocalWindowGoToTheRemoteHandler) {
+  RecordingRemote remote;
+  SetRemoteWindows(&remote);
+  struct Uninstall {
+    ~Uninstall() { SetRemoteWindows(nullptr); }
+  } uninstall;
+  const HWND local = MakeWindow();
+  const HWND far = 0x12345678;
+  EXPECT_TRUE(IsWindow(local));
+  EXPECT_TRUE(PostMessage(local, kPostedA, 0, 0));
+  EXPECT_EQ(SendMessage(local, kPostedB, 0, 0), static_cast<LRESULT>(kPostedB) + 1);
+  EXPECT_TRUE(PostMessage(kNoWindow, kThreadMsg, 0, 0)) << "a thread message stays here";
+  EXPECT_TRUE(remote.calls.empty());
+
+  EXPECT_TRUE(IsWindow(far));
+  EXPECT_TRUE(PostMessage(far, kPostedA, 1, 2));
+  EXPECT_EQ(SendMessage(far, kPostedB, 0, 0), 5);
+  LRESULT result = 0;
+  EXPECT_EQ(SendMessageTimeout(far, kPostedA, 0, 0, SMTO_NORMAL, 300, &result), 1);
+  EXPECT_EQ(result, 5);
+  auto payload = std::make_unique<Tracked>(3);
+  EXPECT_FALSE(PostMessage(far, kPostedA, payload)) << "a payload never leaves the process";
+  EXPECT_NE(payload, nullptr);
+  using Call = RecordingRemote::Call;
+  EXPECT_EQ(remote.calls, (std::vector<Call>{{"is", far, 0, 0},
+                                             {"post", far, kPostedA, 0},
+                                             {"send", far, kPostedB, kRemoteSendTimeoutMs},
+                                             {"send", far, kPostedA, 300}}));
+
+  SetRemoteWindows(nullptr);
+  EXPECT_FALSE(IsWindow(far));
+  EXPECT_FALSE(PostMessage(far, kPostedA, 0, 0));
+  EXPECT_EQ(SendMessageTimeout(far, kPostedA, 0, 0, SMTO_NORMAL, 300, &result), 0);
+  EXPECT_EQ(remote.calls.size(), 4u);
+  Drain();
+}
+
+TEST_F(MsgQueueTest, AWindowMayTakeAChosenIdThatIsFree) {
+  const HWND chosen = 0x7000'0001;
+  int handled = 0;
+  ASSERT_TRUE(CreateWindowWithId(chosen, [&handled](MSG&) -> LRESULT { return ++handled; }));
+  EXPECT_FALSE(CreateWindowWithId(chosen, nullptr)) << "taken";
+  EXPECT_FALSE(CreateWindowWithId(kNoWindow, nullptr));
+  EXPECT_FALSE(CreateWindowWithId(kThreadMessagesOnly, nullptr));
+  EXPECT_EQ(SendMessage(chosen, kPostedA, 0, 0), 1);
+  EXPECT_NE(MakeWindow(), chosen);
+  ASSERT_TRUE(DestroyWindow(chosen));  // WM_DESTROY counts too
+  EXPECT_EQ(handled, 2);
+  EXPECT_TRUE(CreateWindowWithId(chosen, nullptr)) << "free again";
+  EXPECT_TRUE(DestroyWindow(chosen));
 }
 
 }  // namespace

@@ -44,9 +44,4 @@ TEST(UrlOpenerTest, TheBrowserGetsTheAddressAsOneArgument) {
   EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", "https://example.com/a;b&c|d"}));
 }
 
-TEST(UrlOpenerTest, AProgramThatDoesNotExistIsNotStarted) {
-  EXPECT_FALSE(plat::SpawnDetached({"/nonexistent/vemo-no-such-program"}));
-  EXPECT_FALSE(plat::SpawnDetached({}));
-}
-
 }  // namespace
