@@ -19,6 +19,9 @@ class InputSource {
   virtual void WaitInput(uint32_t timeout_ms) = 0;
   // Any thread: makes the current or the next WaitInput return at once.
   virtual void Wake() = 0;
+  // UI thread: from ShowWaitCursor(true) to the matching false (the calls nest) the source's
+  // windows show the wait cursor, but for the modal ones; then each gets its own back.
+  virtual void ShowWaitCursor(bool /*wait*/) {}
 };
 
 }  // namespace plat

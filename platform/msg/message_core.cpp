@@ -16,7 +16,9 @@ using msg_detail::FindOwnWindow;
 using msg_detail::FindWindow;
 using msg_detail::MessageList;
 using msg_detail::PaintRequest;
+using msg_detail::PollSource;
 using msg_detail::SentItem;
+using msg_detail::ServeAllSent;
 using msg_detail::ThreadQueue;
 using msg_detail::WindowEntry;
 
@@ -77,30 +79,6 @@ void ServeSent(SentItem& item) {
   }
 }
 
-// Serves every message sent to the thread; entered and left with the queue locked.
-void ServeAllSent(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
-  while (!queue.sent.empty()) {
-    std::shared_ptr<SentItem> item = std::move(queue.sent.front());
-    queue.sent.pop_front();
-    lock.unlock();
-    ServeSent(*item);
-    lock.lock();
-  }
-}
-
-void PollSource(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
-  InputSource* source = queue.source;
-  if (!source) return;
-  std::vector<MSG> arrived;
-  lock.unlock();
-  for (MSG msg; source->PollInput(&msg); msg = MSG{}) {
-    if (msg.time == 0) msg.time = GetTickCount();
-    arrived.push_back(std::move(msg));
-  }
-  lock.lock();
-  for (MSG& msg : arrived) queue.input.Push(std::move(msg));
-}
-
 // One pass over the thread's queue in retrieval order; false when nothing matches.
 bool RetrieveOnce(ThreadQueue& queue, std::unique_lock<std::mutex>& lock, const Filter& filter,
                   bool remove, MSG* out) {
@@ -147,18 +125,7 @@ void WaitForWork(ThreadQueue& queue, std::unique_lock<std::mutex>& lock, uint64_
   if (std::optional<uint32_t> next = queue.timers.TimeToNext(GetTickCount())) {
     timeout = std::min(*next, kTimerWaitSlice);
   }
-  if (InputSource* source = queue.source) {
-    lock.unlock();
-    source->WaitInput(timeout);
-    lock.lock();
-    return;
-  }
-  auto changed = [&] { return queue.wake_seq != seen; };
-  if (timeout == InputSource::kWaitForever) {
-    queue.cv.wait(lock, changed);
-  } else {
-    queue.cv.wait_for(lock, std::chrono::milliseconds(timeout), changed);
-  }
+  msg_detail::WaitForWake(queue, lock, seen, timeout);
 }
 
 bool FilterWindowIsOwn(HWND hwnd) {
@@ -207,6 +174,45 @@ bool SendAcross(const std::shared_ptr<WindowEntry>& entry, MSG msg, UINT flags,
 }  // namespace
 
 namespace msg_detail {
+
+void ServeAllSent(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
+  while (!queue.sent.empty()) {
+    std::shared_ptr<SentItem> item = std::move(queue.sent.front());
+    queue.sent.pop_front();
+    lock.unlock();
+    ServeSent(*item);
+    lock.lock();
+  }
+}
+
+void PollSource(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
+  InputSource* source = queue.source;
+  if (!source) return;
+  std::vector<MSG> arrived;
+  lock.unlock();
+  for (MSG msg; source->PollInput(&msg); msg = MSG{}) {
+    if (msg.time == 0) msg.time = GetTickCount();
+    arrived.push_back(std::move(msg));
+  }
+  lock.lock();
+  for (MSG& msg : arrived) queue.input.Push(std::move(msg));
+}
+
+void WaitForWake(ThreadQueue& queue, std::unique_lock<std::mutex>& lock, uint64_t seen,
+                 uint32_t timeout_ms) {
+  if (InputSource* source = queue.source) {
+    lock.unlock();
+    source->WaitInput(timeout_ms);
+    lock.lock();
+    return;
+  }
+  auto changed = [&] { return queue.wake_seq != seen; };
+  if (timeout_ms == InputSource::kWaitForever) {
+    queue.cv.wait(lock, changed);
+  } else {
+    queue.cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), changed);
+  }
+}
 
 bool PostEnvelope(HWND hwnd, ThreadId thread, bool to_thread, MSG& msg) {
   std::shared_ptr<ThreadQueue> queue;
@@ -266,6 +272,7 @@ bool DestroyWindow(HWND hwnd) {
       list->MoveAllTo([&](const MSG& m) { return m.hwnd == hwnd; }, dropped);
     }
     std::erase_if(queue.paint, [&](const PaintRequest& r) { return r.hwnd == hwnd; });
+    std::erase(queue.modal, hwnd);
     queue.timers.KillAllFor(hwnd);
   }
   msg_detail::UnregisterWindow(hwnd);

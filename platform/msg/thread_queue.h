@@ -60,6 +60,7 @@ class ThreadQueue {
   std::vector<PaintRequest> paint;
   TimerList timers;
   InputSource* source = nullptr;
+  std::vector<HWND> modal;  // windows the restricted pump hands their input
 };
 
 struct WindowEntry {
@@ -86,5 +87,14 @@ std::shared_ptr<WindowEntry> FindOwnWindow(HWND hwnd);
 
 // Marks an item done with its result and wakes its sender (unless it was abandoned).
 void CompleteSent(SentItem& item, bool handled, LRESULT result);
+
+// The calling thread's queue, entered and left locked: serves every message sent to the
+// thread; moves what the input source has into the input list; waits until the queue is
+// woken after wake_seq `seen`, or the source may have input, for at most timeout_ms
+// (InputSource::kWaitForever: no bound).
+void ServeAllSent(ThreadQueue& queue, std::unique_lock<std::mutex>& lock);
+void PollSource(ThreadQueue& queue, std::unique_lock<std::mutex>& lock);
+void WaitForWake(ThreadQueue& queue, std::unique_lock<std::mutex>& lock, uint64_t seen,
+                 uint32_t timeout_ms);
 
 }  // namespace plat::msg_detail

@@ -1,11 +1,13 @@
 #include "platform/window/null_backend.h"
 
 #include <algorithm>
-#include <condition_variable>  // std::chrono clocks
+#include <condition_variable>  // also std::chrono clocks
+#include <mutex>
 
 #include "platform/msg/message_core.h"
-#include "platform/window/main_window.h"
 #include "platform/time/clock.h"
+#include "platform/window/main_window.h"
+#include "platform/window/wait_cursor.h"
 
 namespace plat {
 namespace {
@@ -13,6 +15,15 @@ namespace {
 // Longest single wait while scripted input waits for its tick, so a FakeClock moved by the
 // test is noticed.
 constexpr uint32_t kTickWaitSlice = 20;
+
+// One lock for every null backend and hub, so a thread's input source reads the scripts of
+// all its windows together. Never destroyed, as threads ending at exit may still take it.
+std::mutex& NullLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
+uint64_t g_last_order = 0;  // NullLock
 
 RECT Clip(const RECT& r, int width, int height) {
   RECT c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
@@ -40,66 +51,161 @@ uint32_t ReadPixel(const uint8_t* p, int bytes_per_pixel) {
 
 }  // namespace
 
+// The input source of a thread with null windows: their scripted input, oldest first.
+class NullWindowBackend::Hub final : public InputSource {
+ public:
+  // The calling thread's hub, made and attached to the thread with its first window.
+  static Hub* OfThisThread() {
+    Hub*& hub = ThisThread();
+    if (!hub) {
+      hub = new Hub;
+      SetThreadInputSource(hub);
+    }
+    return hub;
+  }
+
+  void AddLocked(NullWindowBackend* window) { windows_.push_back(window); }
+  // UI thread, the lock not held: the last window to go detaches and deletes the hub.
+  void Remove(NullWindowBackend* window) {
+    cursor_.Forget(window);
+    {
+      std::lock_guard<std::mutex> lock(NullLock());
+      std::erase(windows_, window);
+      if (!windows_.empty()) return;
+    }
+    SetThreadInputSource(nullptr);
+    ThisThread() = nullptr;
+    delete this;
+  }
+
+  void SignalLocked() {
+    woken_ = true;
+    cv_.notify_all();
+  }
+  void NotifyLocked() { cv_.notify_all(); }
+
+  bool PollInput(MSG* out) override {
+    std::lock_guard<std::mutex> lock(NullLock());
+    const uint32_t now = GetTickCount();
+    NullWindowBackend* first = nullptr;
+    for (NullWindowBackend* window : windows_) {
+      if (!window->HeadDueLocked(now)) continue;
+      if (!first || window->script_.front().order < first->script_.front().order) first = window;
+    }
+    if (!first) return false;
+    first->TakeHeadLocked(out);
+    return true;
+  }
+
+  void WaitInput(uint32_t timeout_ms) override {
+    std::unique_lock<std::mutex> lock(NullLock());
+    const uint32_t now = GetTickCount();
+    for (const NullWindowBackend* window : windows_) {
+      if (!window->script_.empty() && !window->HeadDueLocked(now)) {
+        timeout_ms = std::min(timeout_ms, kTickWaitSlice);
+      }
+    }
+    auto ready = [&] {
+      const uint32_t tick = GetTickCount();
+      return woken_ || std::any_of(windows_.begin(), windows_.end(),
+                                   [&](const auto* window) { return window->HeadDueLocked(tick); });
+    };
+    if (timeout_ms == kWaitForever) {
+      cv_.wait(lock, ready);
+    } else {
+      cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
+    }
+    woken_ = false;
+  }
+
+  void Wake() override {
+    std::lock_guard<std::mutex> lock(NullLock());
+    SignalLocked();
+  }
+
+  void ShowWaitCursor(bool wait) override {
+    std::vector<WindowBackend*> windows;
+    {
+      std::lock_guard<std::mutex> lock(NullLock());
+      windows.assign(windows_.begin(), windows_.end());
+    }
+    cursor_.Show(wait, windows);
+  }
+
+ private:
+  static Hub*& ThisThread() {
+    thread_local Hub* hub = nullptr;
+    return hub;
+  }
+
+  std::condition_variable cv_;               // with NullLock
+  bool woken_ = false;                       // NullLock
+  std::vector<NullWindowBackend*> windows_;  // NullLock; changed on the hub's thread only
+  WaitCursor cursor_;                        // the hub's thread only
+};
+
 NullWindowBackend::~NullWindowBackend() { Close(); }
 
 bool NullWindowBackend::Open(HWND hwnd, const WindowOptions& options) {
   if (IsOpen() || !IsWindow(hwnd) || options.width <= 0 || options.height <= 0) return false;
+  Hub* hub = Hub::OfThisThread();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(NullLock());
     open_ = true;
+    hub_ = hub;
     hwnd_ = hwnd;
+    options_ = options;
     title_ = options.title;
     width_ = options.width;
     height_ = options.height;
     minimised_ = false;
     focus_ = true;
     ResizeFrameLocked(width_, height_);
-    attached_ = true;
+    hub->AddLocked(this);
   }
-  SetThreadInputSource(this);
   RegisterWindowBackend(hwnd, this);
   return true;
 }
 
 void NullWindowBackend::Close() {
-  bool detach = false;
+  Hub* hub = nullptr;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(NullLock());
     if (!open_) return;
     open_ = false;
-    detach = attached_;
-    attached_ = false;
+    hub = hub_;
+    hub_ = nullptr;
     script_.clear();
     capture_ = false;
     text_input_ = false;
   }
-  if (detach) SetThreadInputSource(nullptr);
+  hub->Remove(this);
   UnregisterWindowBackend(this);
 }
 
 bool NullWindowBackend::IsOpen() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return open_;
 }
 
 HWND NullWindowBackend::GetWindow() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return hwnd_;
 }
 
 void NullWindowBackend::SetTitle(std::string_view gbk_title) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   title_ = std::string(gbk_title);
 }
 
 void NullWindowBackend::GetClientSize(int* width, int* height) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   *width = minimised_ ? 0 : width_;
   *height = minimised_ ? 0 : height_;
 }
 
 void NullWindowBackend::Present(const FrameView& frame, const RECT* dirty, size_t dirty_count) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   if (!open_ || !frame.pixels) return;
   const int w = std::min(frame.width, frame_.width);
   const int h = std::min(frame.height, frame_.height);
@@ -120,37 +226,52 @@ void NullWindowBackend::Present(const FrameView& frame, const RECT* dirty, size_
 }
 
 int NullWindowBackend::GetScreenDepth() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return screen_depth_;
 }
 
 void NullWindowBackend::SetScreenDepth(int bits) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   screen_depth_ = bits;
 }
 
 void NullWindowBackend::Flash() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   ++flash_count_;
 }
 
+void NullWindowBackend::Raise() {
+  std::lock_guard<std::mutex> lock(NullLock());
+  ++raise_count_;
+}
+
+int NullWindowBackend::GetRaiseCount() const {
+  std::lock_guard<std::mutex> lock(NullLock());
+  return raise_count_;
+}
+
+WindowOptions NullWindowBackend::GetOptions() const {
+  std::lock_guard<std::mutex> lock(NullLock());
+  return options_;
+}
+
 int NullWindowBackend::GetFlashCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return flash_count_;
 }
 
 bool NullWindowBackend::IsMinimised() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return minimised_;
 }
 
 bool NullWindowBackend::HasFocus() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return focus_;
 }
 
 bool NullWindowBackend::GetCursorPos(int* x, int* y) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   if (!cursor_known_) return false;
   *x = cursor_x_;
   *y = cursor_y_;
@@ -158,29 +279,29 @@ bool NullWindowBackend::GetCursorPos(int* x, int* y) const {
 }
 
 void NullWindowBackend::SetMouseCapture(bool capture) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   capture_ = capture;
 }
 
 void NullWindowBackend::SetCursor(HCURSOR cursor) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   cursor_ = cursor;
 }
 
 int NullWindowBackend::ShowCursor(bool show) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   cursor_show_count_ += show ? 1 : -1;
   return cursor_show_count_;
 }
 
 void NullWindowBackend::StartTextInput(const RECT& caret) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   text_input_ = true;
   caret_ = caret;
 }
 
 void NullWindowBackend::StopTextInput() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   text_input_ = false;
 }
 
@@ -189,9 +310,7 @@ bool NullWindowBackend::HeadDueLocked(uint32_t now) const {
          (script_.front().at_tick == 0 || static_cast<int32_t>(now - script_.front().at_tick) >= 0);
 }
 
-bool NullWindowBackend::PollInput(MSG* out) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!open_ || !HeadDueLocked(GetTickCount())) return false;
+void NullWindowBackend::TakeHeadLocked(MSG* out) {
   *out = std::move(script_.front().msg);
   script_.pop_front();
   if (out->message >= WM_MOUSEMOVE && out->message <= WM_MOUSEWHEEL) {
@@ -199,27 +318,21 @@ bool NullWindowBackend::PollInput(MSG* out) {
     cursor_x_ = GetXLParam(out->lParam);
     cursor_y_ = GetYLParam(out->lParam);
   }
-  return true;
 }
 
+bool NullWindowBackend::PollInput(MSG* out) { return hub_ && hub_->PollInput(out); }
+
 void NullWindowBackend::WaitInput(uint32_t timeout_ms) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!script_.empty() && !HeadDueLocked(GetTickCount())) {
-    timeout_ms = std::min(timeout_ms, kTickWaitSlice);
-  }
-  auto ready = [&] { return woken_ || HeadDueLocked(GetTickCount()); };
-  if (timeout_ms == kWaitForever) {
-    cv_.wait(lock, ready);
-  } else {
-    cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
-  }
-  woken_ = false;
+  if (hub_) hub_->WaitInput(timeout_ms);
 }
 
 void NullWindowBackend::Wake() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  woken_ = true;
-  cv_.notify_all();
+  std::lock_guard<std::mutex> lock(NullLock());
+  if (hub_) hub_->SignalLocked();
+}
+
+void NullWindowBackend::ShowWaitCursor(bool wait) {
+  if (hub_) hub_->ShowWaitCursor(wait);
 }
 
 void NullWindowBackend::QueueLocked(UINT message, WPARAM wParam, LPARAM lParam, uint32_t at_tick) {
@@ -229,12 +342,13 @@ void NullWindowBackend::QueueLocked(UINT message, WPARAM wParam, LPARAM lParam, 
   input.msg.wParam = wParam;
   input.msg.lParam = lParam;
   input.at_tick = at_tick;
+  input.order = ++g_last_order;
   script_.push_back(std::move(input));
-  cv_.notify_all();
+  if (hub_) hub_->NotifyLocked();
 }
 
 void NullWindowBackend::QueueInput(UINT message, WPARAM wParam, LPARAM lParam, uint32_t at_tick) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   QueueLocked(message, wParam, lParam, at_tick);
 }
 
@@ -248,14 +362,14 @@ void NullWindowBackend::QueueWheel(int x, int y, int delta, WPARAM keys, uint32_
 }
 
 void NullWindowBackend::MoveCursor(int x, int y) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   cursor_known_ = true;
   cursor_x_ = x;
   cursor_y_ = y;
 }
 
 void NullWindowBackend::SetMinimised(bool minimised) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   if (minimised_ == minimised) return;
   minimised_ = minimised;
   if (minimised) {
@@ -266,14 +380,14 @@ void NullWindowBackend::SetMinimised(bool minimised) {
 }
 
 void NullWindowBackend::SetFocus(bool focus) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   if (focus_ == focus) return;
   focus_ = focus;
   QueueLocked(focus ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0);
 }
 
 void NullWindowBackend::Resize(int width, int height) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   if (width <= 0 || height <= 0) return;
   width_ = width;
   height_ = height;
@@ -295,52 +409,52 @@ void NullWindowBackend::ResizeFrameLocked(int width, int height) {
 }
 
 size_t NullWindowBackend::PendingInput() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return script_.size();
 }
 
 NullWindowBackend::Frame NullWindowBackend::GetFrame() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return frame_;
 }
 
 int NullWindowBackend::GetPresentCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return present_count_;
 }
 
 std::vector<RECT> NullWindowBackend::GetLastDirty() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return last_dirty_;
 }
 
 std::string NullWindowBackend::GetTitle() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return title_;
 }
 
 bool NullWindowBackend::HasMouseCapture() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return capture_;
 }
 
 HCURSOR NullWindowBackend::GetCursor() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return cursor_;
 }
 
 int NullWindowBackend::GetCursorShowCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return cursor_show_count_;
 }
 
 bool NullWindowBackend::IsTextInputActive() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return text_input_;
 }
 
 RECT NullWindowBackend::GetTextInputCaret() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(NullLock());
   return caret_;
 }
 

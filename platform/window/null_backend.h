@@ -1,12 +1,13 @@
 // A window backend without a screen, for tests: input is scripted, presented frames are
 // composed into a pixel image that the test reads back, and minimise and focus changes are
 // set by the test (each with the messages a real window would get). Scripted input can wait
-// for a tick, so it follows a FakeClock. Flashes are counted.
+// for a tick, so it follows a FakeClock. The options it was opened with are kept; flashes
+// and raises are counted. The null windows of one thread deliver their scripted input in
+// the order it was queued.
 #pragma once
 
-#include <condition_variable>
+#include <cstdint>
 #include <deque>
-#include <mutex>
 #include <vector>
 
 #include "platform/window/window_backend.h"
@@ -39,9 +40,11 @@ class NullWindowBackend final : public WindowBackend {
   bool HasFocus() const override;
   void TakeFocus() override { SetFocus(true); }
   void Flash() override;
+  void Raise() override;
   bool GetCursorPos(int* x, int* y) const override;
   void SetMouseCapture(bool capture) override;
   void SetCursor(HCURSOR cursor) override;
+  HCURSOR GetCursor() const override;
   int ShowCursor(bool show) override;
   void StartTextInput(const RECT& caret) override;
   void StopTextInput() override;
@@ -50,6 +53,7 @@ class NullWindowBackend final : public WindowBackend {
   bool PollInput(MSG* out) override;
   void WaitInput(uint32_t timeout_ms) override;
   void Wake() override;
+  void ShowWaitCursor(bool wait) override;
 
   // Scripting; any thread. Input is delivered in the order queued, each message once
   // GetTickCount() has reached its tick (0: at once).
@@ -74,35 +78,38 @@ class NullWindowBackend final : public WindowBackend {
   Frame GetFrame() const;
   int GetPresentCount() const;
   int GetFlashCount() const;
+  int GetRaiseCount() const;
+  WindowOptions GetOptions() const;        // as opened; the title is the one Open set
   std::vector<RECT> GetLastDirty() const;  // clipped to the window
   std::string GetTitle() const;
   bool HasMouseCapture() const;
-  HCURSOR GetCursor() const;
   int GetCursorShowCount() const;
   bool IsTextInputActive() const;
   RECT GetTextInputCaret() const;
 
  private:
+  class Hub;
   struct ScriptedInput {
     MSG msg;
     uint32_t at_tick = 0;
+    uint64_t order = 0;  // across the windows of all null backends
   };
   void QueueLocked(UINT message, WPARAM wParam, LPARAM lParam, uint32_t at_tick);
   bool HeadDueLocked(uint32_t now) const;
+  void TakeHeadLocked(MSG* out);
   void ResizeFrameLocked(int width, int height);
 
-  mutable std::mutex mutex_;
-  std::condition_variable cv_;
+  // Guarded by the lock all null backends share (null_backend.cpp):
+  Hub* hub_ = nullptr;  // the thread's input source while open; set on that thread
   bool open_ = false;
-  bool attached_ = false;
   HWND hwnd_ = kNoWindow;
+  WindowOptions options_;
   std::string title_;
   int width_ = 0;
   int height_ = 0;
   bool minimised_ = false;
   bool focus_ = true;
   bool capture_ = false;
-  bool woken_ = false;
   bool cursor_known_ = false;
   int cursor_x_ = 0;
   int cursor_y_ = 0;
@@ -115,6 +122,7 @@ class NullWindowBackend final : public WindowBackend {
   int present_count_ = 0;
   int screen_depth_ = 32;
   int flash_count_ = 0;
+  int raise_count_ = 0;
   std::vector<RECT> last_dirty_;
 };
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/msg/message_core.h"
 #include "platform/text/gbk.h"
@@ -14,6 +16,7 @@
 #include "platform/window/sdl_input.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/sdl_x11_window.h"
+#include "platform/window/wait_cursor.h"
 
 namespace plat {
 namespace {
@@ -78,6 +81,44 @@ uint32_t EventWindowId(const SDL_Event& event) {
   }
 }
 
+uint32_t WindowFlags(const WindowOptions& options) {
+  uint32_t flags = SDL_WINDOW_SHOWN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (options.always_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (options.skip_taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  return flags;
+}
+
+void WindowPosition(const WindowOptions& options, int* x, int* y) {
+  switch (options.placement) {
+    case WindowOptions::Placement::kCentred:
+      *x = *y = SDL_WINDOWPOS_CENTERED;
+      return;
+    case WindowOptions::Placement::kAt:
+      *x = options.x;
+      *y = options.y;
+      return;
+    case WindowOptions::Placement::kSystem:
+      *x = *y = SDL_WINDOWPOS_UNDEFINED;
+      return;
+  }
+}
+
+void SetIcon(SDL_Window* window, const WindowIcon& icon) {
+  if (icon.width <= 0 || icon.height <= 0 ||
+      icon.pixels.size() != static_cast<size_t>(icon.width) * icon.height) {
+    return;
+  }
+  // 0xAARRGGBB words are SDL's ARGB8888 in the machine's byte order; SDL copies them.
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.pixels.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 struct SdlWindowBackend::State {
@@ -87,11 +128,113 @@ struct SdlWindowBackend::State {
   HWND hwnd;
   SDL_Window* window = nullptr;
   uint32_t window_id = 0;
+  Hub* hub = nullptr;
   SdlInput input;
-  std::deque<MSG> pending;
   HCURSOR cursor = SystemCursor(CursorShape::kArrow);
   int cursor_show_count = 0;
   std::map<SDL_SystemCursor, SDL_Cursor*> cursors;
+};
+
+// The input source of a thread with SDL windows: SDL's one event queue, each event routed to
+// the backend whose window it names; the messages of all the windows wait in one list, in
+// the order they arose.
+class SdlWindowBackend::Hub final : public InputSource {
+ public:
+  // The calling thread's hub, made and attached to the thread with its first window.
+  static Hub* OfThisThread() {
+    Hub*& hub = ThisThread();
+    if (!hub) {
+      hub = new Hub;
+      SetThreadInputSource(hub);
+    }
+    return hub;
+  }
+
+  void Add(SdlWindowBackend* window) { windows_.push_back(window); }
+  // The window's messages go with it; the last window to go detaches and deletes the hub.
+  void Remove(SdlWindowBackend* window) {
+    const HWND hwnd = window->state_->hwnd;
+    std::erase_if(pending_, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+    std::erase(windows_, window);
+    cursor_.Forget(window);
+    if (!windows_.empty()) return;
+    SetThreadInputSource(nullptr);
+    ThisThread() = nullptr;
+    delete this;
+  }
+
+  bool PollInput(MSG* out) override {
+    SDL_Event event;
+    while (pending_.empty() && SDL_PollEvent(&event)) {
+      if (event.type == WakeEventType()) continue;
+      if (SdlWindowBackend* window = Find(EventWindowId(event))) Route(*window, event);
+    }
+    if (pending_.empty()) return false;
+    *out = std::move(pending_.front());
+    pending_.pop_front();
+    return true;
+  }
+
+  void WaitInput(uint32_t timeout_ms) override {
+    if (!pending_.empty()) return;
+    if (timeout_ms == kWaitForever) {
+      SDL_WaitEvent(nullptr);
+    } else {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeout_ms, INT32_MAX)));
+    }
+  }
+
+  // Any thread, while attached: SDL's video is started from the first window on.
+  void Wake() override { PushWakeEvent(); }
+
+  void ShowWaitCursor(bool wait) override {
+    cursor_.Show(wait, std::vector<WindowBackend*>(windows_.begin(), windows_.end()));
+  }
+
+  static void PushWakeEvent() {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = WakeEventType();
+    SDL_PushEvent(&event);
+  }
+
+ private:
+  static Hub*& ThisThread() {
+    thread_local Hub* hub = nullptr;
+    return hub;
+  }
+
+  SdlWindowBackend* Find(uint32_t window_id) const {
+    if (window_id == 0) return nullptr;
+    for (SdlWindowBackend* window : windows_) {
+      if (window->state_->window_id == window_id) return window;
+    }
+    return nullptr;
+  }
+
+  void Route(SdlWindowBackend& backend, const SDL_Event& event) {
+    State& state = *backend.state_;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
+      // Outside the window the pointer is read from the desktop.
+      int gx = 0, gy = 0, wx = 0, wy = 0;
+      SDL_GetGlobalMouseState(&gx, &gy);
+      SDL_GetWindowPosition(state.window, &wx, &wy);
+      state.input.SetPointer(gx - wx, gy - wy);
+      return;
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_ENTER) {
+      backend.ApplyCursor();  // SDL has one cursor for all windows
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(state.window, &width, &height);
+    const SdlInput::Result result =
+        state.input.Translate(event, width, height, GetTickCount(), &pending_);
+    if (result.repaint) InvalidateRect(state.hwnd, nullptr);
+  }
+
+  std::vector<SdlWindowBackend*> windows_;  // the thread's open windows
+  std::deque<MSG> pending_;
+  WaitCursor cursor_;
 };
 
 SdlWindowBackend::SdlWindowBackend() = default;
@@ -101,30 +244,36 @@ SdlWindowBackend::~SdlWindowBackend() { Close(); }
 bool SdlWindowBackend::Open(HWND hwnd, const WindowOptions& options) {
   if (IsOpen() || !IsWindow(hwnd) || options.width <= 0 || options.height <= 0) return false;
   if (!StartSdlVideo()) return false;
-  uint32_t flags = SDL_WINDOW_SHOWN;
-  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* window =
-      SDL_CreateWindow(GbkToUtf8(options.title).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                       SDL_WINDOWPOS_UNDEFINED, options.width, options.height, flags);
+  int x = 0, y = 0;
+  WindowPosition(options, &x, &y);
+  SDL_Window* window = SDL_CreateWindow(GbkToUtf8(options.title).c_str(), x, y, options.width,
+                                        options.height, WindowFlags(options));
   if (window == nullptr) {
     StopSdlVideo();
     return false;
   }
   WakeEventType();
   SDL_StopTextInput();
+  SetIcon(window, options.icon);
+  if (options.modal_for != kNoWindow) {
+    // Refused by drivers without the notion (the dummy one): the window is then just on top.
+    auto* parent = dynamic_cast<SdlWindowBackend*>(FindWindowBackend(options.modal_for));
+    if (parent != nullptr && parent->state_) SDL_SetWindowModalFor(window, parent->state_->window);
+  }
   const bool focus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   state_ = std::make_unique<State>(hwnd, options.class_style, focus);
   state_->window = window;
   state_->window_id = SDL_GetWindowID(window);
+  state_->hub = Hub::OfThisThread();
+  state_->hub->Add(this);
   open_ = true;
-  SetThreadInputSource(this);
   RegisterWindowBackend(hwnd, this);
   return true;
 }
 
 void SdlWindowBackend::Close() {
   if (!state_) return;
-  SetThreadInputSource(nullptr);
+  state_->hub->Remove(this);
   UnregisterWindowBackend(this);
   std::lock_guard<std::mutex> lock(wake_mutex_);
   open_ = false;
@@ -213,6 +362,10 @@ void SdlWindowBackend::Flash() {
   SDL_FlashWindow(state_->window, SDL_FLASH_BRIEFLY);
 }
 
+void SdlWindowBackend::Raise() {
+  if (state_) SDL_RaiseWindow(state_->window);
+}
+
 bool SdlWindowBackend::GetCursorPos(int* x, int* y) const {
   return state_ && state_->input.GetPointer(x, y);
 }
@@ -229,6 +382,10 @@ void SdlWindowBackend::SetCursor(HCURSOR cursor) {
   ApplyCursor();
 }
 
+HCURSOR SdlWindowBackend::GetCursor() const {
+  return state_ ? state_->cursor : SystemCursor(CursorShape::kArrow);
+}
+
 int SdlWindowBackend::ShowCursor(bool show) {
   if (!state_) return 0;
   state_->cursor_show_count += show ? 1 : -1;
@@ -237,6 +394,9 @@ int SdlWindowBackend::ShowCursor(bool show) {
 }
 
 void SdlWindowBackend::ApplyCursor() {
+  // SDL has one cursor: a window under which the pointer is not leaves it alone.
+  SDL_Window* under = SDL_GetMouseFocus();
+  if (under != nullptr && under != state_->window) return;
   const bool visible = state_->cursor_show_count >= 0 && state_->cursor != kNoCursor;
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   if (!visible) return;
@@ -257,49 +417,19 @@ void SdlWindowBackend::StopTextInput() {
   if (state_) SDL_StopTextInput();
 }
 
-bool SdlWindowBackend::PollInput(MSG* out) {
-  if (!state_) return false;
-  SDL_Event event;
-  while (state_->pending.empty() && SDL_PollEvent(&event)) {
-    if (event.type == WakeEventType()) continue;
-    const uint32_t window_id = EventWindowId(event);
-    if (window_id != state_->window_id) continue;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
-      // Outside the window the pointer is read from the desktop.
-      int gx = 0, gy = 0, wx = 0, wy = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
-      SDL_GetWindowPosition(state_->window, &wx, &wy);
-      state_->input.SetPointer(gx - wx, gy - wy);
-      continue;
-    }
-    int width = 0, height = 0;
-    SDL_GetWindowSize(state_->window, &width, &height);
-    const SdlInput::Result result =
-        state_->input.Translate(event, width, height, GetTickCount(), &state_->pending);
-    if (result.repaint) InvalidateRect(state_->hwnd, nullptr);
-  }
-  if (state_->pending.empty()) return false;
-  *out = std::move(state_->pending.front());
-  state_->pending.pop_front();
-  return true;
-}
+bool SdlWindowBackend::PollInput(MSG* out) { return state_ && state_->hub->PollInput(out); }
 
 void SdlWindowBackend::WaitInput(uint32_t timeout_ms) {
-  if (!state_ || !state_->pending.empty()) return;
-  if (timeout_ms == kWaitForever) {
-    SDL_WaitEvent(nullptr);
-  } else {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeout_ms, INT32_MAX)));
-  }
+  if (state_) state_->hub->WaitInput(timeout_ms);
 }
 
 void SdlWindowBackend::Wake() {
   std::lock_guard<std::mutex> lock(wake_mutex_);
-  if (!open_) return;
-  SDL_Event event;
-  SDL_zero(event);
-  event.type = WakeEventType();
-  SDL_PushEvent(&event);
+  if (open_) Hub::PushWakeEvent();
+}
+
+void SdlWindowBackend::ShowWaitCursor(bool wait) {
+  if (state_) state_->hub->ShowWaitCursor(wait);
 }
 
 uint32_t SdlWindowBackend::GetSdlWindowId() const { return state_ ? state_->window_id : 0; }

@@ -1,12 +1,13 @@
 // The real window: an SDL window whose software surface shows the engine's frames by dirty
 // rectangles, and whose events arrive as window messages (sdl_input.h) for the thread that
 // opened it. Every SDL call is made on that thread but for Wake, which pushes an SDL user
-// event. One SDL window a thread: events of another SDL window are dropped.
+// event. The SDL windows of one thread share its input source, which routes each event by
+// its window id to the window's backend; events of windows of no backend of the thread are
+// dropped. The pointer shows the cursor of the window it entered last.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -33,9 +34,11 @@ class SdlWindowBackend final : public WindowBackend {
   bool HasFocus() const override;
   void TakeFocus() override;
   void Flash() override;
+  void Raise() override;
   bool GetCursorPos(int* x, int* y) const override;
   void SetMouseCapture(bool capture) override;
   void SetCursor(HCURSOR cursor) override;
+  HCURSOR GetCursor() const override;
   int ShowCursor(bool show) override;
   void StartTextInput(const RECT& caret) override;
   void StopTextInput() override;
@@ -44,6 +47,7 @@ class SdlWindowBackend final : public WindowBackend {
   bool PollInput(MSG* out) override;
   void WaitInput(uint32_t timeout_ms) override;
   void Wake() override;
+  void ShowWaitCursor(bool wait) override;
 
   // For tests: the SDL id of the window (events pushed to it carry it), the window's X11
   // id (0 for another video driver), the flashes asked for and the window surface's pixels
@@ -55,6 +59,7 @@ class SdlWindowBackend final : public WindowBackend {
 
  private:
   struct State;
+  class Hub;
   void ApplyCursor();
 
   std::unique_ptr<State> state_;

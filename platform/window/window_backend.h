@@ -1,7 +1,9 @@
 // The host window's connection to the screen: a real window (SDL) or the null backend of the
 // tests. A backend turns the platform's events into window messages for its window's thread
-// (it is that thread's input source) and shows the frames the engine composes. Every call but
-// Wake is made on the UI thread that opened it.
+// and shows the frames the engine composes. Every call but Wake is made on the UI thread that
+// opened it. A thread may open several windows of one kind: their backends share the
+// thread's input source, so a backend's input-source calls (PollInput, WaitInput, Wake,
+// ShowWaitCursor) act for all of them, and each message carries its window's handle.
 //
 // Mouse messages carry the pointer in client coordinates in lParam and the MK_ key flags in
 // wParam. WM_MOUSEWHEEL does too, unlike the system's screen coordinates, with the signed
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/msg/input_source.h"
 #include "platform/msg/message.h"
@@ -39,12 +42,33 @@ struct FrameView {
 // Class style: a second left press soon after the first, close to it, is a double click.
 inline constexpr uint32_t CS_DBLCLKS = 0x0008;
 
+// A window's icon: pixels as 0xAARRGGBB values, rows top first.
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
 struct WindowOptions {
+  enum class Placement { kSystem, kCentred, kAt };
+
   std::string title;  // GBK
   int width = 800;
   int height = 600;
   bool resizable = true;
   uint32_t class_style = 0;  // CS_ bits
+  bool borderless = false;
+  // Where the window goes on the desktop: where the system puts it, in the middle of the
+  // display, or with its top-left corner at (x, y).
+  Placement placement = Placement::kSystem;
+  int x = 0;
+  int y = 0;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+  // The window this one is modal for, which it stays above (kNoWindow: none); that window's
+  // backend is open and of the same kind.
+  HWND modal_for = kNoWindow;
+  WindowIcon icon;  // none while its pixels are empty
 };
 
 class WindowBackend : public InputSource {
@@ -73,12 +97,15 @@ class WindowBackend : public InputSource {
   virtual void TakeFocus() = 0;
   // Draws the user's attention to the window once.
   virtual void Flash() = 0;
+  // Puts the window above the others.
+  virtual void Raise() = 0;
   // The pointer position in client coordinates, also outside the client area; false when
   // unknown.
   virtual bool GetCursorPos(int* x, int* y) const = 0;
   virtual void SetMouseCapture(bool capture) = 0;
   // The cursor image over the window; a handle the backend does not know shows the arrow.
   virtual void SetCursor(HCURSOR cursor) = 0;
+  virtual HCURSOR GetCursor() const = 0;  // the last one set
   // The cursor's display count, 0 at first: show adds 1, hide takes 1 away, and the cursor is
   // shown while the count is 0 or above. Answers the new count.
   virtual int ShowCursor(bool show) = 0;

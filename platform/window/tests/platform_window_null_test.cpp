@@ -192,6 +192,64 @@ TEST_F(NullBackendTest, OpensOnceForALiveWindowAndDetachesOnClose) {
   backend_.Close();  // harmless twice
 }
 
+TEST_F(NullBackendTest, WindowsOfOneThreadShareItsInputInTheOrderQueued) {
+  HWND second_hwnd = CreateWindow([this](MSG& msg) {
+    seen_.push_back(Seen{msg.hwnd, msg.message, msg.wParam, msg.lParam, msg.time});
+    return LRESULT{0};
+  });
+  NullWindowBackend second;
+  WindowOptions options;
+  options.width = 4;
+  options.height = 3;
+  options.borderless = true;
+  options.placement = WindowOptions::Placement::kAt;
+  options.x = 30;
+  options.y = -5;
+  options.always_on_top = true;
+  options.skip_taskbar = true;
+  options.modal_for = hwnd_;
+  options.icon = WindowIcon{1, 2, {0xFF102030, 0x80405060}};
+  ASSERT_TRUE(second.Open(second_hwnd, options));
+  const WindowOptions kept = second.GetOptions();
+  EXPECT_TRUE(kept.borderless && kept.always_on_top && kept.skip_taskbar);
+  EXPECT_EQ(kept.placement, WindowOptions::Placement::kAt);
+  EXPECT_EQ(kept.y, -5);
+  EXPECT_EQ(kept.modal_for, hwnd_);
+  EXPECT_EQ(kept.icon.pixels, (std::vector<uint32_t>{0xFF102030, 0x80405060}));
+  second.Raise();
+  second.Raise();
+  EXPECT_EQ(second.GetRaiseCount(), 2);
+  EXPECT_EQ(backend_.GetRaiseCount(), 0);
+
+  backend_.QueueMouse(WM_LBUTTONDOWN, 1, 1);
+  second.QueueMouse(WM_LBUTTONDOWN, 2, 2);
+  second.QueueInput(WM_KEYDOWN, 'B', 1, 50);  // holds back the second window's input only
+  second.QueueInput(WM_CHAR, 'b', 1);
+  backend_.QueueInput(WM_KEYDOWN, 'A', 1);
+  FakeClock clock(10);
+  EXPECT_EQ(Pump(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_KEYDOWN}));
+  ASSERT_EQ(seen_.size(), 3u);
+  EXPECT_EQ(seen_[0].hwnd, hwnd_);
+  EXPECT_EQ(seen_[1].hwnd, second_hwnd);
+  EXPECT_EQ(seen_[2].hwnd, hwnd_);
+  int x = 0, y = 0;
+  ASSERT_TRUE(second.GetCursorPos(&x, &y));
+  EXPECT_EQ(x, 2) << "each window follows its own pointer";
+  ASSERT_TRUE(backend_.GetCursorPos(&x, &y));
+  EXPECT_EQ(x, 1);
+
+  clock.Advance(40);
+  EXPECT_EQ(Pump(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+  EXPECT_EQ(seen_.back().hwnd, second_hwnd);
+
+  second.QueueInput(WM_CHAR, 'c', 1);
+  second.Close();
+  backend_.QueueInput(WM_CHAR, 'a', 1);
+  EXPECT_EQ(Pump(), std::vector<UINT>{WM_CHAR}) << "the window's input goes with it";
+  EXPECT_EQ(seen_.back().hwnd, hwnd_);
+  DestroyWindow(second_hwnd);
+}
+
 TEST_F(NullBackendTest, APostFromAnotherThreadWakesTheWaitingLoop) {
   std::thread poster([hwnd = hwnd_] { PostMessage(hwnd, WM_USER + 5, 0, 0); });
   MSG msg;
@@ -204,6 +262,17 @@ TEST_F(NullBackendTest, APostFromAnotherThreadWakesTheWaitingLoop) {
   EXPECT_EQ(msg.message, WM_CHAR);
   EXPECT_EQ(msg.wParam, 0xB2u);
   typist.join();
+
+  HWND second_hwnd = CreateWindow(nullptr);
+  NullWindowBackend second;
+  ASSERT_TRUE(second.Open(second_hwnd, WindowOptions{}));
+  std::thread second_typist([&second] { second.QueueInput(WM_CHAR, 0xB3, 1); });
+  ASSERT_EQ(GetMessage(&msg, kNoWindow, 0, 0), 1) << "input of any of the thread's windows";
+  EXPECT_EQ(msg.hwnd, second_hwnd);
+  EXPECT_EQ(msg.wParam, 0xB3u);
+  second_typist.join();
+  second.Close();
+  DestroyWindow(second_hwnd);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The SDL window backend under SDL's dummy video driver: events pushed to the window come
-// out as the window messages a Win32 window gets, frames reach the window surface by dirty
-// rectangles, Wake ends a wait from another thread.
+// out as the window messages a Win32 window gets, the windows of one thread each get their
+// own, frames reach the window surface by dirty rectangles, Wake ends a wait from another
+// thread.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/msg/message_core.h"
+#include "platform/msg/restricted_pump.h"
 #include "platform/text/gbk.h"
 #include "platform/time/clock.h"
 #include "platform/window/main_window.h"
@@ -336,6 +338,104 @@ TEST_F(SdlBackendTest, FramesReachTheSurfaceByDirtyRectangles) {
   window_.Present(rgb565, nullptr, 0);
   ASSERT_TRUE(window_.ReadSurface(&shown, &w, &h));
   EXPECT_EQ(shown[0] & 0xF8FCF8, 0x804020u) << "a 16-bit frame is converted";
+}
+
+TEST_F(SdlBackendTest, WindowsOfOneThreadGetTheirOwnEventsAndTheirOptions) {
+  Open();
+  const HWND second_hwnd = CreateWindow(nullptr);
+  SdlWindowBackend second;
+  WindowOptions options;
+  options.width = 20;
+  options.height = 10;
+  options.resizable = false;
+  options.borderless = true;
+  options.always_on_top = true;
+  options.skip_taskbar = true;
+  options.placement = WindowOptions::Placement::kAt;
+  options.x = 15;
+  options.y = 25;
+  options.modal_for = hwnd_;
+  options.icon = WindowIcon{2, 1, {0xFFFF0000, 0x8000FF00}};
+  ASSERT_TRUE(second.Open(second_hwnd, options)) << SDL_GetError();
+  SDL_Window* sdl = SDL_GetWindowFromID(second.GetSdlWindowId());
+  ASSERT_NE(sdl, nullptr);
+  const uint32_t flags = SDL_GetWindowFlags(sdl);
+  EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
+  EXPECT_TRUE(flags & SDL_WINDOW_ALWAYS_ON_TOP);
+  EXPECT_TRUE(flags & SDL_WINDOW_SKIP_TASKBAR);
+  EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(sdl, &x, &y);
+  EXPECT_EQ(x, 15);
+  EXPECT_EQ(y, 25);
+  second.Raise();
+  window_.SetCursor(SystemCursor(CursorShape::kHand));
+  {
+    RestrictedPump pump;
+    EXPECT_EQ(window_.GetCursor(), SystemCursor(CursorShape::kWait));
+    EXPECT_EQ(second.GetCursor(), SystemCursor(CursorShape::kWait));
+  }
+  EXPECT_EQ(window_.GetCursor(), SystemCursor(CursorShape::kHand));
+  EXPECT_EQ(second.GetCursor(), SystemCursor(CursorShape::kArrow));
+
+  const HWND third_hwnd = CreateWindow(nullptr);
+  SdlWindowBackend third;
+  options.placement = WindowOptions::Placement::kCentred;
+  options.borderless = options.always_on_top = options.skip_taskbar = false;
+  ASSERT_TRUE(third.Open(third_hwnd, options)) << SDL_GetError();
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  SDL_GetWindowPosition(SDL_GetWindowFromID(third.GetSdlWindowId()), &x, &y);
+  EXPECT_EQ(x, display.x + (display.w - 20) / 2);
+  EXPECT_EQ(y, display.y + (display.h - 10) / 2);
+  EXPECT_FALSE(SDL_GetWindowFlags(SDL_GetWindowFromID(third.GetSdlWindowId())) &
+               SDL_WINDOW_BORDERLESS);
+
+  struct Routed {
+    HWND hwnd;
+    UINT message;
+    bool operator==(const Routed&) const = default;
+  };
+  // Two rounds: a round of SDL's polling ends before the events pushed during it.
+  const auto routed = [this] {
+    std::vector<Routed> out;
+    MSG msg;
+    for (int round = 0; round < 2; ++round) {
+      while (window_.PollInput(&msg)) {
+        if (msg.message != WM_SETCURSOR) out.push_back({msg.hwnd, msg.message});
+      }
+    }
+    return out;
+  };
+  routed();  // what opening the windows sent
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.windowID = second.GetSdlWindowId();
+  Push(press);
+  Motion(3, 3);
+  press.button.windowID = third.GetSdlWindowId();
+  Push(press);
+  press.button.windowID = 0xFFFF;  // no window of this thread
+  Push(press);
+  EXPECT_EQ(routed(), (std::vector<Routed>{{second_hwnd, WM_LBUTTONDOWN},
+                                           {hwnd_, WM_MOUSEMOVE},
+                                           {third_hwnd, WM_LBUTTONDOWN}}));
+
+  press.button.windowID = second.GetSdlWindowId();
+  Push(press);
+  Motion(4, 4);
+  MSG first;
+  ASSERT_TRUE(window_.PollInput(&first));
+  EXPECT_EQ(first.hwnd, second_hwnd);
+  EXPECT_EQ(first.message, static_cast<UINT>(WM_SETCURSOR)) << "its press still waits";
+  second.Close();  // its waiting messages go with it, later events are dropped
+  Push(press);
+  third.Close();
+  Motion(5, 5);
+  EXPECT_EQ(routed(), (std::vector<Routed>{{hwnd_, WM_MOUSEMOVE}, {hwnd_, WM_MOUSEMOVE}}));
+  DestroyWindow(second_hwnd);
+  DestroyWindow(third_hwnd);
 }
 
 TEST_F(SdlBackendTest, WakeEndsAWaitFromAnotherThread) {

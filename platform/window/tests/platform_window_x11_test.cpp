@@ -1,6 +1,7 @@
 // The SDL window backend in a real X window (ctest runs it under its own Xvfb): pushed
-// events give the window messages, the X server shows what was presented, and the display
-// query answers the server's screen.
+// events give the window messages, clicks sent through the server reach the window they
+// were sent to, the X server shows what was presented, and the display query answers the
+// server's screen.
 // test-label: display
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "platform/msg/message_core.h"
+#include "platform/tests/support/wait_until.h"
 #include "platform/tests/support/x11_capture.h"
+#include "platform/tests/support/x11_input.h"
 #include "platform/window/display_info.h"
 #include "platform/window/sdl_window_backend.h"
 
@@ -71,6 +74,47 @@ TEST_F(X11BackendTest, PushedPressesFollowTheDoubleClickRule) {
   Press(11, 10);
   EXPECT_EQ(Buttons(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
                                           WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(X11BackendTest, TwoWindowsOfOneThreadGetTheirOwnClicks) {
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // a click just after mapping counts
+  const HWND other_hwnd = CreateWindow(nullptr);
+  SdlWindowBackend other;
+  WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.borderless = true;
+  options.placement = WindowOptions::Placement::kAt;
+  options.x = 300;
+  options.y = 200;
+  ASSERT_TRUE(other.Open(other_hwnd, options)) << SDL_GetError();
+
+  struct Click {
+    HWND hwnd;
+    UINT message;
+    LPARAM at;
+    bool operator==(const Click&) const = default;
+  };
+  std::vector<Click> clicks;
+  const auto take = [&] {
+    MSG msg;
+    while (PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP) {
+        clicks.push_back({msg.hwnd, msg.message, msg.lParam});
+      }
+      DispatchMessage(msg);  // a WM_PAINT stays until painted
+    }
+    return clicks.size() >= 4;
+  };
+  ASSERT_TRUE(testsupport::SendX11Click(other.GetX11Window(), 7, 8));
+  ASSERT_TRUE(testsupport::SendX11Click(window_.GetX11Window(), 20, 30));
+  EXPECT_TRUE(testsupport::WaitUntil(take, std::chrono::seconds(10)));
+  EXPECT_EQ(clicks, (std::vector<Click>{{other_hwnd, WM_LBUTTONDOWN, MakeLParam(7, 8)},
+                                        {other_hwnd, WM_LBUTTONUP, MakeLParam(7, 8)},
+                                        {hwnd_, WM_LBUTTONDOWN, MakeLParam(20, 30)},
+                                        {hwnd_, WM_LBUTTONUP, MakeLParam(20, 30)}}));
+  other.Close();
+  DestroyWindow(other_hwnd);
 }
 
 TEST_F(X11BackendTest, TheServerShowsThePresentedPixels) {
