@@ -8,6 +8,7 @@
 #include "engine/core/util/engine_util.h"
 #include "frame/app/hall_keys.h"
 #include "frame/gameframe/game_frame.h"
+#include "frame/ui/modal_box.h"
 #include "frame/ui_messages.h"
 #include "net/base/ksl_log.h"
 #include "net/base/ksl_util.h"
@@ -15,6 +16,8 @@
 #include "net/proto/ksl_codec_flags.h"
 #include "platform/fs/path.h"
 #include "platform/ini/ini.h"
+#include "platform/log/platform_log.h"
+#include "platform/msg/restricted_pump.h"
 #include "platform/text/dbcs.h"
 #include "platform/window/display_info.h"
 #include "rules/table_data.h"
@@ -67,6 +70,8 @@ CPlatformApp::CPlatformApp(const char* short_name, int default_port, int version
 }
 
 CPlatformApp::~CPlatformApp() {
+  FreeSignRequests();
+  if (restartOnExit_) RestartSelf();
   if (g_app == this) g_app = nullptr;
 }
 
@@ -83,6 +88,7 @@ void CPlatformApp::ReadSkinColors() {
 
 int CPlatformApp::InitInstance() {
   KslLogInit("Game", KSL_LOG_APP_FLAGS);
+  plat::SetPlatformLogSink([](std::string_view line) { KslLogWrite(std::string(line).c_str()); });
   if (!ParseHallCommandLine()) return 0;
   // POSIX sockets need no start-up and the connection needs no window class.
   return ConnectServer();
@@ -95,6 +101,10 @@ int CPlatformApp::ParseHallCommandLine() {
   if (!parse.ok) {
     launchFailure_ = LaunchFailure::kTooFewFields;
     KslLogPrintf("launch record: %d fields, at least %d needed", parse.fields, kLaunchMinFields);
+    if (AfxMessageBox("该程序必须从游戏大厅中启动,是否启动游戏大厅？\r\n\r\n(frame2.0)",
+                      MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+      LaunchHall();
+    }
     return 0;
   }
   launch_ = parse.record;
@@ -154,6 +164,24 @@ int CPlatformApp::NeedsExitRequest() {
 
 int CPlatformApp::CanUseSafeBox() {
   return !IsLookOn() && IsSilverRoom() && (room_.roomOptions & ROOMOPT_SAFEBOX) != 0;
+}
+
+// ---- Status texts ------------------------------------------------------------------------
+
+void CPlatformApp::ShowStatusText(const char* /*text*/, int /*show*/) {
+  if (commThread_ == 0) return;  // the wait box lives on the communication thread
+}
+
+void CPlatformApp::ShowStatusTextEx(const char* /*text*/, int /*seconds*/) {
+  if (commThread_ == 0) return;
+}
+
+void CPlatformApp::ShowStatusTextFor(const char* text, uint32_t ms) {
+  ShowStatusText(text, 1);
+  plat::RestrictedPumpOptions wait;
+  wait.timeout_ms = ms;
+  plat::RunRestrictedPump(std::move(wait));
+  ShowStatusText(nullptr, 0);
 }
 
 // ---- Forwarders --------------------------------------------------------------------------
@@ -255,11 +283,10 @@ void CPlatformApp::SetAdvertPage(std::string_view text) {
 // ---- Hall cipher and keys ----------------------------------------------------------------
 
 bool CPlatformApp::LoadHallKey() {
-  if (!hallKeyRead_) {
-    hallKeyRead_ = true;
+  std::call_once(hallKeyOnce_, [this] {
     hallKey_ = ReadHallKeySetting(GetHallIniPath(), "HallKey");
     if (!hallKey_) KslLogPrintf("hall records: no HallKey of 32 hex digits in the hall settings");
-  }
+  });
   return hallKey_.has_value();
 }
 

@@ -8,11 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "frame/app/launch_record.h"
+#include "frame/hall/sign_requests.h"
+#include "frame/records/hall_records.h"
+#include "platform/msg/copy_data.h"
+#include "platform/msg/message.h"
 #include "frame/records/seat_records.h"
 #include "frame/util/platform_util.h"
 
@@ -21,6 +26,7 @@ class CGameFrame;
 class CGameConnection;
 class CNotifyHandler;
 class CTableData;
+class HallWindowHooks;
 struct ObjectMessage;
 
 inline constexpr int RUN_MODE_ONLINE = 0;
@@ -94,6 +100,10 @@ class CPlatformApp {
   virtual bool ApplyPlayerPenalty(const void* data, size_t length);
   virtual bool UpdatePlayerSilver(const void* data, size_t length);
   virtual bool UpdatePlayerNames(const void* data, size_t length);
+  virtual void RestartSelf();
+  virtual void LaunchHall();
+  virtual int RunSelfWithArgs(const char* text);
+  virtual std::string MakeSignedUrl(const char* url, int sign);
 
   // ---- Run mode, flags ----
   int GetRunMode() const { return runMode_; }
@@ -127,6 +137,27 @@ class CPlatformApp {
   int ConnectServer();
   // The launch record of a relaunch of this process.
   std::string BuildRelaunchRecord() const;
+
+  // ---- The hall ----
+  // The main window once it exists (null before and after).
+  void SetHallWindowHooks(HallWindowHooks* hooks) { hallWindow_ = hooks; }
+  void SetCommThreadId(plat::ThreadId thread) { commThread_ = thread; }
+  void AnnounceGameWindow(plat::HWND window);
+  void ReportLeaveToHall(plat::HWND window);
+  bool OpenHallPage(const char* url, int flag);
+  // The hall's sign text; empty when the hall does not answer within 6000 ms.
+  std::string RequestHallSign();
+  // Where the hall sends its sign replies (the wait dialog's published window).
+  void SetSignReplyTarget(plat::HWND window) { signReplyTarget_ = window; }
+  // The wait dialog's handling of a sign reply, on its thread.
+  void OnSignReply(const plat::COPYDATASTRUCT* record);
+  void FreeSignRequests();
+  // The main window's WM_COPYDATA records from the hall.
+  void OnHallCopyData(const plat::COPYDATASTRUCT* record);
+
+  // ---- Status texts of the communication thread's wait box ----
+  void ShowStatusText(const char* text, int show);
+  void ShowStatusTextEx(const char* text, int seconds);
 
   // ---- Forwarders ----
   void ShowMessageBox(const char* text, const ObjectMessage* ok, const ObjectMessage* cancel,
@@ -268,12 +299,20 @@ class CPlatformApp {
   void ClearSeats();
 
  protected:
+  // The leave request of a player the hall reports gone; through the connection.
+  virtual void ReportLeave(int /*user_id*/, int /*chair*/) {}
   // Sends a UI message to a named child of the SubSystem, or to the SubSystem itself for
   // a null name; nothing when it does not exist.
   void SendToSubSystemChild(const char* child, int type, intptr_t p1, intptr_t p2);
 
  private:
   void ReadSkinColors();
+  plat::HWND GetHallTargetWindow();
+  void OnHallEnterData(const uint8_t* data, size_t size);
+  void OnHallPlayerLeft(const HallPlayerLeft& left);
+  void OnHallPlayerDetail(const SeatRecord& detail);
+  // Shows the status text and waits ms with the restricted pump, then hides it.
+  void ShowStatusTextFor(const char* text, uint32_t ms);
   // The safe-box question of the silver prompts, with the InputBar's message for OK.
   void ShowSilverBox(const char* format, int limit, int carried, int difference, int target_silver);
   bool LoadHallKey();
@@ -322,11 +361,21 @@ class CPlatformApp {
   int64_t scoreTotal_[kSeatCount] = {};
   int scoreCount_ = 0;
 
+  HallWindowHooks* hallWindow_ = nullptr;
+  plat::ThreadId commThread_ = 0;
+  plat::HWND signReplyTarget_ = plat::kNoWindow;
+  HallSignRequests signRequests_;
+
+  // Read once, by whichever thread needs it first (the wait dialog deciphers replies).
+  std::once_flag hallKeyOnce_;
   std::optional<std::array<uint8_t, 16>> hallKey_;
-  bool hallKeyRead_ = false;
   std::optional<std::array<uint8_t, 16>> gameKey_;
   bool gameKeyRead_ = false;
 };
 
 // The application object, or null outside its life.
 CPlatformApp* GetPlatformApp();
+
+// The launch record of a relaunch that RestartSelf asked for ("" when none); the program's
+// entry starts its own program with it once the application is destroyed.
+std::string TakePendingRelaunchRecord();

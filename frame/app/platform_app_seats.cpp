@@ -182,8 +182,11 @@ bool CPlatformApp::LoadEnterData(const void* data, size_t length) {
     KslLogPrintf("enter data: %zu bytes do not hold the parts they announce", length);
     return false;
   }
+  // The table data is the whole table: no seat or spectator of an earlier one stays.
   room_ = parsed->room;
   table_ = parsed->table;
+  ClearSeats();
+  std::memset(lookOns_, 0, sizeof lookOns_);
   const bool drop_left = IsRandomRoom() && !IsRoomOptionNoExitRequest();
   int kept = 0;
   for (const SeatRecord& player : parsed->players) {

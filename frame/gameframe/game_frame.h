@@ -84,6 +84,8 @@ class CGameFrame : public CUIContainer {
   virtual void ShowMatchPlayerDetail(const void* /*data*/, size_t /*length*/) {}
   virtual void ShowPlayerDetail(const SeatRecord& /*record*/) {}
   virtual void RefreshPlayerDetail() {}
+  // True while the detail panel shows that user.
+  virtual int IsPlayerDetailShownFor(int /*user_id*/) { return 0; }
   virtual void ShowMatchWelcome() {}
   virtual void ShowSystemBoard(const char* /*text*/, uint32_t /*colour*/, int /*size*/) {}
   virtual void ShowWashoutRound() {}

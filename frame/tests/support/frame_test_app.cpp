@@ -1,5 +1,7 @@
 #include "frame/tests/support/frame_test_app.h"
 
+#include <cstdlib>
+
 #include "platform/window/display_info.h"
 
 std::vector<int> RecordingPanel::Types() const {
@@ -64,7 +66,9 @@ FrameScene::FrameScene() {
 
 FrameScene::~FrameScene() = default;
 
-namespace {
-// The frame's tests run against the fixed display, never the machine's screen.
-const bool kFixedDisplay = (plat::SetDisplayInfoForTesting(plat::kFixedDisplay), true);
-}  // namespace
+FixedTestDisplay::FixedTestDisplay() {
+  // Once: a test may set a display of its own afterwards.
+  static const bool once =
+      (setenv("VEMO_WINDOW", "null", 0), plat::SetDisplayInfoForTesting(plat::kFixedDisplay), true);
+  (void)once;
+}

@@ -65,7 +65,12 @@ class RecordingGameFrame : public CGameFrame {
   std::vector<ObjectMessage> okMessages;
 };
 
-class TestApp : public CPlatformApp {
+// Before the first application is made: the fixed display, and no screen for modal boxes.
+struct FixedTestDisplay {
+  FixedTestDisplay();
+};
+
+class TestApp : private FixedTestDisplay, public CPlatformApp {
  public:
   TestApp() : CPlatformApp("vemo", 21406, 3, 1) {}
   int GetChairCount() override { return 4; }

@@ -1,0 +1,158 @@
+#include "frame/ui/small_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/msg/message_core.h"
+#include "platform/msg/messages.h"
+#include "platform/text/dbcs.h"
+#include "platform/window/display_info.h"
+#include "platform/window/main_window.h"
+#include "platform/window/sdl_window_backend.h"
+
+namespace {
+
+SmallWindowBackendFactory& Factory() {
+  static SmallWindowBackendFactory factory;
+  return factory;
+}
+
+std::unique_ptr<plat::WindowBackend> MakeBackend() {
+  if (Factory()) return Factory()();
+  if (plat::IsNullWindowRequested()) return nullptr;
+  return std::make_unique<plat::SdlWindowBackend>();
+}
+
+}  // namespace
+
+void SetSmallWindowBackendFactory(SmallWindowBackendFactory factory) {
+  Factory() = std::move(factory);
+}
+
+CSmallWindow::CSmallWindow() { text_.Create(); }
+
+CSmallWindow::~CSmallWindow() { Close(); }
+
+bool CSmallWindow::Open(const Options& options) {
+  Close();
+  std::unique_ptr<plat::WindowBackend> backend = MakeBackend();
+  if (backend == nullptr) return false;
+  hwnd_ = plat::CreateWindow([this](plat::MSG& msg) { return Proc(this, msg); });
+  plat::WindowOptions window;
+  window.title = options.title;
+  window.width = options.width;
+  window.height = options.height;
+  window.resizable = false;
+  window.borderless = options.borderless;
+  window.always_on_top = options.always_on_top;
+  window.skip_taskbar = true;
+  window.placement = plat::WindowOptions::Placement::kCentred;
+  if (plat::FindWindowBackend(options.owner) != nullptr) window.modal_for = options.owner;
+  if (!backend->Open(hwnd_, window)) {
+    plat::DestroyWindow(hwnd_);
+    hwnd_ = plat::kNoWindow;
+    return false;
+  }
+  backend_ = std::move(backend);
+  width_ = options.width;
+  height_ = options.height;
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  plat::InvalidateRect(hwnd_, nullptr);
+  return true;
+}
+
+void CSmallWindow::Close() {
+  if (backend_ != nullptr) {
+    backend_->Close();
+    backend_.reset();
+  }
+  if (hwnd_ != plat::kNoWindow) {
+    plat::DestroyWindow(hwnd_);
+    hwnd_ = plat::kNoWindow;
+  }
+}
+
+plat::LRESULT CSmallWindow::Proc(CSmallWindow* self, plat::MSG& msg) {
+  if (msg.message == plat::WM_PAINT) {
+    if (self->backend_ != nullptr) {
+      self->Paint();
+      self->Present();
+    }
+    plat::ValidateRect(msg.hwnd, nullptr);
+    return 0;
+  }
+  if (self->OnWindowMessage(msg)) return 0;
+  return plat::DefWindowProc(msg);
+}
+
+bool CSmallWindow::OnWindowMessage(plat::MSG& /*msg*/) { return false; }
+
+void CSmallWindow::Fill(uint32_t colour) { FillRect(0, 0, width_, height_, colour); }
+
+void CSmallWindow::FillRect(int left, int top, int right, int bottom, uint32_t colour) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  const uint8_t bgra[4] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                           static_cast<uint8_t>(colour), 0xFF};
+  for (int y = top; y < bottom; ++y) {
+    uint8_t* row = pixels_.data() + (static_cast<size_t>(y) * width_ + left) * 4;
+    for (int x = left; x < right; ++x, row += 4) std::memcpy(row, bgra, 4);
+  }
+}
+
+void CSmallWindow::FrameRect(int left, int top, int right, int bottom, uint32_t colour) {
+  FillRect(left, top, right, top + 1, colour);
+  FillRect(left, bottom - 1, right, bottom, colour);
+  FillRect(left, top, left + 1, bottom, colour);
+  FillRect(right - 1, top, right, bottom, colour);
+}
+
+void CSmallWindow::FillCircle(int cx, int cy, int radius, uint32_t colour) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    int half = 0;
+    while ((half + 1) * (half + 1) + dy * dy <= radius * radius) ++half;
+    FillRect(cx - half, cy + dy, cx + half + 1, cy + dy + 1, colour);
+  }
+}
+
+void CSmallWindow::DrawText(int x, int y, const char* text, int size, uint32_t colour, int weight) {
+  if (text == nullptr || pixels_.empty()) return;
+  TextStyle style;
+  plat::CopyField(style.face, sizeof style.face, "宋体");
+  style.color = colour & 0xFFFFFF;
+  style.size = size;
+  style.advance = size;
+  style.weight = weight;
+  style.alpha = 255;
+  text_.Lock();
+  text_.SetStyle(style);
+  text_.SetFont(size, weight, "宋体", 0, 0);
+  text_.DrawTaggedText(pixels_.data(), width_, height_, x, y, text);
+  text_.Unlock();
+}
+
+int CSmallWindow::TextWidth(const char* text, int size) {
+  int width = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p > 128 && p[1] != 0) {
+      width += size;
+      ++p;
+    } else {
+      width += (size + 1) / 2;
+    }
+  }
+  return width;
+}
+
+void CSmallWindow::Present() {
+  if (backend_ == nullptr) return;
+  plat::FrameView frame;
+  frame.pixels = pixels_.data();
+  frame.width = width_;
+  frame.height = height_;
+  frame.stride = static_cast<size_t>(width_) * 4;
+  frame.bytes_per_pixel = 4;
+  backend_->Present(frame, nullptr, 0);
+}
