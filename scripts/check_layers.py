@@ -14,7 +14,7 @@ import re
 import sys
 
 ANY = ("platform", "netbase", "rules", "net", "engine", "frame", "cardkit", "game", "standin",
-       "server")
+       "server", "hall")
 
 Layer = collections.namedtuple("Layer", "prefix library uses")
 
@@ -31,6 +31,7 @@ LAYERS = [Layer(*row) for row in (
     ("game/", "game", ("platform", "netbase", "rules", "net", "engine", "frame", "cardkit")),
     ("standin/", "standin", ("platform", "netbase", "rules", "net")),
     ("standin/server/", "server", ("platform", "netbase", "rules", "net")),
+    ("standin/hall/", "hall", ("platform", "netbase", "net")),
     ("tools/", "tools", ANY),
     ("bench/", "bench", ANY),
     ("fuzz/", "fuzz", ANY),

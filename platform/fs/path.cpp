@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/text/dbcs.h"
@@ -64,9 +65,19 @@ std::string UserDataFolderUtf8() {
   return dir;
 }
 
+// VEMO_PROGRAM_DIR when set (a relative one taken from the current folder), else the
+// executable's folder.
+std::string ProgramFolderUtf8() {
+  const char* named = std::getenv("VEMO_PROGRAM_DIR");
+  if (!named || !*named) return ExecutableFolderUtf8();
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(named, ignored);
+  return WithSlash(absolute.empty() ? named : absolute.string());
+}
+
 void EnsureDirs(Dirs& d) {
   if (d.ready) return;
-  std::string prog = ExecutableFolderUtf8();
+  std::string prog = ProgramFolderUtf8();
   d.program = Utf8ToGbk(prog);
   d.writable = ::access(prog.c_str(), W_OK) == 0 ? d.program : Utf8ToGbk(UserDataFolderUtf8());
   d.ready = true;
@@ -147,6 +158,12 @@ const std::string& WritableDir() {
   std::lock_guard lock(d.mutex);
   EnsureDirs(d);
   return d.writable;
+}
+
+void ForgetProgramDirForTesting() {
+  Dirs& d = TheDirs();
+  std::lock_guard lock(d.mutex);
+  d.ready = false;
 }
 
 void SetProgramDirForTesting(std::string gbk_dir) {

@@ -18,11 +18,14 @@ std::string FindExisting(std::string_view gbk_path);
 // writing modes reuse an existing file of that name in any case, or create it as given.
 FILE* OpenFile(std::string_view gbk_path, const char* mode);
 
-// GBK text of the executable's folder, ending with '/'.
+// GBK text of the program folder, ending with '/': the folder VEMO_PROGRAM_DIR names when it is
+// set (read once, at the first query), else the executable's folder.
 const std::string& ProgramDir();
 // Where the program writes: the program folder when writable, else a per-user data folder.
 const std::string& WritableDir();
 // Tests point both at a folder of their own.
 void SetProgramDirForTesting(std::string gbk_dir);
+// Tests: the next query finds both folders again, from VEMO_PROGRAM_DIR or the executable.
+void ForgetProgramDirForTesting();
 
 }  // namespace plat

@@ -3,7 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <mutex>
+
+#include "platform/transfer/curl_global.h"
 
 namespace plat {
 namespace {
@@ -46,11 +47,6 @@ std::string EncodePath(const std::string& path) {
 
 size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
   return std::fread(buffer, size, count, static_cast<std::FILE*>(file));
-}
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/fs/path.h"
 #include "platform/tests/support/temp_program_dir.h"
@@ -49,6 +53,53 @@ TEST(Path, ProgramDirEndsWithSlashAndCanBeRedirected) {
   plat::SetProgramDirForTesting("/tmp/somewhere");
   EXPECT_EQ(plat::ProgramDir(), "/tmp/somewhere/");
   EXPECT_EQ(plat::WritableDir(), "/tmp/somewhere/");
+}
+
+TEST(Path, ProgramDirIsTheFolderTheEnvironmentNamesReadOnce) {
+  const testsupport::TempProgramDir dir;  // points the folders back at the run's own at the end
+  const std::filesystem::path named = dir.Root() / std::filesystem::path(u8"程序");
+  std::filesystem::create_directories(named / "sub");
+  const std::string named_gbk = plat::Utf8ToGbk(named.string()) + "/";
+  const std::filesystem::path before = std::filesystem::current_path();
+  const char* outside = std::getenv("VEMO_PROGRAM_DIR");
+  const std::string outside_value = outside ? outside : "";
+
+  struct Case {
+    const char* what;
+    std::string value;          // "": unset
+    std::filesystem::path cwd;  // the current folder at the first query
+    std::string expected;
+  };
+  char exe[4096] = {};
+  ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+  const std::string exe_folder =
+      plat::Utf8ToGbk(std::filesystem::path(exe).parent_path().string()) + "/";
+  const Case cases[] = {
+      {"absolute", named.string(), before, named_gbk},
+      {"with its slash", named.string() + "/", before, named_gbk},
+      {"relative to the current folder", "sub", named, named_gbk + "sub/"},
+      {"unset", "", before, exe_folder},
+  };
+  for (const Case& c : cases) {
+    if (c.value.empty()) {
+      ::unsetenv("VEMO_PROGRAM_DIR");
+    } else {
+      ::setenv("VEMO_PROGRAM_DIR", c.value.c_str(), 1);
+    }
+    std::filesystem::current_path(c.cwd);
+    plat::ForgetProgramDirForTesting();
+    EXPECT_EQ(plat::ProgramDir(), c.expected) << c.what;
+    std::filesystem::current_path(before);
+    ::setenv("VEMO_PROGRAM_DIR", "/elsewhere", 1);
+    EXPECT_EQ(plat::ProgramDir(), c.expected) << c.what << ": read once";
+    if (c.value.empty()) continue;  // the executable's folder may be read-only
+    EXPECT_EQ(plat::WritableDir(), c.expected) << c.what << ": writable, so written to";
+  }
+  if (outside) {
+    ::setenv("VEMO_PROGRAM_DIR", outside_value.c_str(), 1);
+  } else {
+    ::unsetenv("VEMO_PROGRAM_DIR");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#pragma once
+#include "net/conn/listener.h"
+#include "platform/time/clock.h"
