@@ -120,12 +120,12 @@ class CKslConnection {
   virtual int SetCodecParams(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
                              uint32_t compress_flags);
 
-  // The waits of Connect, Attach and SendRequest made on the calling thread (the connect, the
-  // wait for the first data, a request's wait for its response) run the hooks' pump at least
-  // every kWaitPumpIntervalMs; waits on other threads never run it. A pump that answers kQuit
-  // ends the wait as a failure: the open fails, a request fails as timed out (*timed_out 1)
-  // and WaitEndedByQuit tells the two apart. The pump must not open or close this connection.
-  // Empty hooks: every wait as without.
+  // The waits of Connect, Attach and SendRequest made on the thread that calls this (the
+  // connect, the wait for the first data, a request's wait for its response) run the hooks'
+  // pump at least every kWaitPumpIntervalMs; waits on other threads never run it (a pump serves
+  // its own thread's messages). A pump that answers kQuit ends the wait as a failure: the open
+  // fails, a request fails as timed out (*timed_out 1) and WaitEndedByQuit tells the two apart.
+  // The pump must not open or close this connection. Empty hooks: every wait as without.
   void SetWaitHooks(ProxyWaitHooks hooks);
   // After a Connect, Attach or SendRequest on the hooks' thread: true when the pump's kQuit
   // ended its wait. Each of them clears it first, and so does SetWaitHooks.
