@@ -13,6 +13,7 @@
 
 #include "net/base/ksl_log.h"
 #include "net/base/ksl_util.h"
+#include "net/conn/ksl_pumped_wait.h"
 #include "net/conn/ksl_session.h"
 #include "net/conn/ksl_socket.h"
 #include "net/proto/ksl_framer.h"
@@ -32,6 +33,23 @@ struct DetachedWorkers {
 DetachedWorkers& TheDetachedWorkers() {
   static DetachedWorkers* workers = new DetachedWorkers;  // outlives every worker
   return *workers;
+}
+
+// KslConnectWithin with the wait running the pump: 0 or the error as there, EINTR when the
+// pump answered kQuit.
+int ConnectPumped(int fd, const sockaddr_in& addr, int timeout_ms, int stop_fd,
+                  const ProxyWaitHooks& hooks) {
+  const int started = KslConnectStart(fd, addr);
+  if (started != EINPROGRESS) return started;
+  KslWait outcome = KslWait::kTimeout;
+  const KslPumpedEnd end =
+      KslWaitPumped(&hooks, static_cast<uint32_t>(timeout_ms), [&](uint32_t ms) {
+        outcome = KslWaitFd(fd, POLLOUT, stop_fd, static_cast<int>(ms));
+        return outcome != KslWait::kTimeout;
+      });
+  if (end == KslPumpedEnd::kQuit) return EINTR;
+  if (end == KslPumpedEnd::kTimedOut) return ETIMEDOUT;
+  return outcome == KslWait::kStopped ? ECANCELED : KslConnectOutcome(fd);
 }
 
 }  // namespace
@@ -113,6 +131,28 @@ CKslConnection::~CKslConnection() {
   }
 }
 
+void CKslConnection::SetWaitHooks(ProxyWaitHooks hooks) {
+  std::shared_ptr<const BoundWaitHooks> bound;
+  if (hooks.pump) {
+    bound = std::make_shared<const BoundWaitHooks>(
+        BoundWaitHooks{std::move(hooks), std::this_thread::get_id()});
+  }
+  std::lock_guard lock(hooks_mutex_);
+  wait_hooks_ = std::move(bound);
+  wait_quit_.store(false);
+}
+
+std::shared_ptr<const CKslConnection::BoundWaitHooks> CKslConnection::TakeWaitHooks() {
+  std::shared_ptr<const BoundWaitHooks> bound;
+  {
+    std::lock_guard lock(hooks_mutex_);
+    bound = wait_hooks_;
+  }
+  if (!bound || bound->thread != std::this_thread::get_id()) return nullptr;
+  wait_quit_.store(false);
+  return bound;
+}
+
 int CKslConnection::SetCodecParams(std::span<const uint8_t> key, int key_bits,
                                    uint32_t cipher_flags, uint32_t compress_flags) {
   return codec_.Set(key, key_bits, cipher_flags, compress_flags) ? 1 : 0;
@@ -181,7 +221,10 @@ int CKslConnection::Open(const ConnectParams& p) {
     std::lock_guard lock(session_mutex_);
     opening_ = s;
   }
-  const int opened = close_requests_.load() == closes_seen ? OpenSession(s, p) : 0;
+  const std::shared_ptr<const BoundWaitHooks> hooks = TakeWaitHooks();
+  const int opened = close_requests_.load() == closes_seen
+                         ? OpenSession(s, p, hooks ? &hooks->hooks : nullptr)
+                         : 0;
   {
     std::lock_guard lock(session_mutex_);
     opening_.reset();
@@ -190,7 +233,8 @@ int CKslConnection::Open(const ConnectParams& p) {
   return opened;
 }
 
-int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const ConnectParams& p) {
+int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const ConnectParams& p,
+                                const ProxyWaitHooks* hooks) {
   const bool expects_greeting = p.first_data == KSL_FIRST_DATA_EXPECT_GREETING;
   if ((p.host && std::strlen(p.host) > KSL_PEER_HOST_MAX) || p.first_data < 0 ||
       p.first_data > KSL_FIRST_DATA_EXPECT_GREETING || (!p.greeting && p.greeting_len > 0) ||
@@ -215,7 +259,7 @@ int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const Connect
   socket_.store(s->fd);
   SetToken(KslNextToken());
 
-  if (!ConnectSocket(*s, p)) return 0;
+  if (!ConnectSocket(*s, p, hooks)) return 0;
   KslNoteConnected(s->fd);
   std::shared_ptr<PeerChannel> peer = s->peers.Create(p.host, p.port);
   peer->SetAddress(KslPeerAddress(s->fd));
@@ -233,11 +277,12 @@ int CKslConnection::OpenSession(const std::shared_ptr<Session>& s, const Connect
   } catch (const std::system_error&) {
     return 0;
   }
-  if (s->first_data_awaited && !WaitFirstData(*s, p.first_data_wait_ms)) return 0;
+  if (s->first_data_awaited && !WaitFirstData(*s, p.first_data_wait_ms, hooks)) return 0;
   return s->stopping.load() ? 0 : 1;
 }
 
-bool CKslConnection::ConnectSocket(Session& s, const ConnectParams& p) {
+bool CKslConnection::ConnectSocket(Session& s, const ConnectParams& p,
+                                   const ProxyWaitHooks* hooks) {
   if (p.already_connected) {
     sockaddr_in peer{};
     socklen_t len = sizeof peer;
@@ -251,8 +296,13 @@ bool CKslConnection::ConnectSocket(Session& s, const ConnectParams& p) {
     return false;
   }
   const int timeout_ms = std::clamp(p.connect_timeout_s, 0, 24 * 3600) * 1000;
-  const int error = KslConnectWithin(s.fd, addr, timeout_ms, s.stop_fd);
-  if (error != 0) {
+  const int error = hooks ? ConnectPumped(s.fd, addr, timeout_ms, s.stop_fd, *hooks)
+                          : KslConnectWithin(s.fd, addr, timeout_ms, s.stop_fd);
+  if (error == EINTR) {
+    wait_quit_.store(true);
+    KslLogPrintf("connect to %s:%u given up: the wait was told to quit", p.host ? p.host : "",
+                 static_cast<unsigned>(p.port));
+  } else if (error != 0) {
     KslLogPrintf("connect to %s:%u failed: %s", p.host ? p.host : "", static_cast<unsigned>(p.port),
                  std::strerror(error));
   }
@@ -266,11 +316,19 @@ bool CKslConnection::SendRaw(Session& s, const void* data, uint32_t len) {
          raw.GetSize();
 }
 
-bool CKslConnection::WaitFirstData(Session& s, uint32_t wait_ms) {
-  std::unique_lock lock(s.first_data_mutex);
-  s.first_data_cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] {
+bool CKslConnection::WaitFirstData(Session& s, uint32_t wait_ms, const ProxyWaitHooks* hooks) {
+  const auto over = [&] {
     return s.first_data != Session::FirstData::kPending || s.stopping.load();
+  };
+  const KslPumpedEnd end = KslWaitPumped(hooks, wait_ms, [&](uint32_t ms) {
+    std::unique_lock lock(s.first_data_mutex);
+    return s.first_data_cv.wait_for(lock, std::chrono::milliseconds(ms), over);
   });
+  if (end == KslPumpedEnd::kQuit) {
+    wait_quit_.store(true);
+    return false;
+  }
+  std::lock_guard lock(s.first_data_mutex);
   return s.first_data == Session::FirstData::kDone && !s.stopping.load();
 }
 

@@ -12,11 +12,13 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "net/conn/ksl_codec_settings.h"
 #include "net/conn/ksl_peer.h"
 #include "net/conn/ksl_record.h"
+#include "net/proxy/proxy_wait_hooks.h"
 #include "net/proxy/socket_handle.h"
 #include "platform/msg/message.h"
 
@@ -118,6 +120,17 @@ class CKslConnection {
   virtual int SetCodecParams(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
                              uint32_t compress_flags);
 
+  // The waits of Connect, Attach and SendRequest made on the thread that calls this (the
+  // connect, the wait for the first data, a request's wait for its response) run the hooks'
+  // pump at least every kWaitPumpIntervalMs; waits on other threads never run it (a pump serves
+  // its own thread's messages). A pump that answers kQuit ends the wait as a failure: the open
+  // fails, a request fails as timed out (*timed_out 1) and WaitEndedByQuit tells the two apart.
+  // The pump must not open or close this connection. Empty hooks: every wait as without.
+  void SetWaitHooks(ProxyWaitHooks hooks);
+  // After a Connect, Attach or SendRequest on the hooks' thread: true when the pump's kQuit
+  // ended its wait. Each of them clears it first, and so does SetWaitHooks.
+  bool WaitEndedByQuit() const { return wait_quit_.load(); }
+
   // Received bytes and read events of the current open (0 while closed).
   uint64_t GetBytesReceived() const;
   uint64_t GetReadEvents() const;
@@ -157,15 +170,23 @@ class CKslConnection {
   enum class SendKind { kRequest, kResponse };
   class Receiver;
 
-  int OpenSession(const std::shared_ptr<Session>& s, const ConnectParams& p);
+  struct BoundWaitHooks {
+    ProxyWaitHooks hooks;
+    std::thread::id thread;  // the one thread whose waits run them
+  };
+  // The hooks when the calling thread is theirs, else none; clears WaitEndedByQuit for them.
+  std::shared_ptr<const BoundWaitHooks> TakeWaitHooks();
+
+  int OpenSession(const std::shared_ptr<Session>& s, const ConnectParams& p,
+                  const ProxyWaitHooks* hooks);
   void CloseLocked();
   void StopFromWorker();
   bool OnWorkerThread() const;
   std::shared_ptr<Session> CurrentSession() const;
 
-  bool ConnectSocket(Session& s, const ConnectParams& p);
+  bool ConnectSocket(Session& s, const ConnectParams& p, const ProxyWaitHooks* hooks);
   bool SendRaw(Session& s, const void* data, uint32_t len);
-  bool WaitFirstData(Session& s, uint32_t wait_ms);
+  bool WaitFirstData(Session& s, uint32_t wait_ms, const ProxyWaitHooks* hooks);
 
   static void ThreadMain(CKslConnection* self, std::shared_ptr<Session> s);
   bool OnSocketRead(Session& s, std::vector<uint8_t>& block);
@@ -188,6 +209,10 @@ class CKslConnection {
   std::atomic<uint32_t> token_{0};
   std::atomic<plat::HWND> notify_window_{plat::kNoWindow};
   std::atomic<plat::ThreadId> notify_thread_{0};
+
+  mutable std::mutex hooks_mutex_;
+  std::shared_ptr<const BoundWaitHooks> wait_hooks_;
+  std::atomic<bool> wait_quit_{false};
 
   std::mutex lifecycle_mutex_;  // Open and Close, one at a time
   std::atomic<uint64_t> close_requests_{0};

@@ -20,6 +20,7 @@ int CKslConnection::SendRequest(const MessageEnvelope& envelope, const MessageRe
                                 MessageRecord* response, int* timed_out, uint32_t timeout_ms,
                                 uint32_t cipher_flags, uint32_t compress_flags, int crc,
                                 const char* host, uint16_t port) {
+  const std::shared_ptr<const BoundWaitHooks> hooks = TakeWaitHooks();
   CKslSessionUse use(*this);
   Session* s = use.get();
   if (!s || s->stopping.load()) return 0;
@@ -37,9 +38,12 @@ int CKslConnection::SendRequest(const MessageEnvelope& envelope, const MessageRe
   if (!wants_response) return 1;
 
   MessageRecord answer;
-  const PeerChannel::WaitResult waited = peer->WaitResponse(message_id, timeout_ms, &answer);
+  const PeerChannel::WaitResult waited =
+      peer->WaitResponse(message_id, timeout_ms, &answer, hooks ? &hooks->hooks : nullptr);
   if (waited != PeerChannel::WaitResult::kResponse) {
-    // Timed out, closed, or refused at once: the request went out whole, its answer never came.
+    // Timed out, closed, refused at once or told to quit: the request went out whole, its
+    // answer never came.
+    if (waited == PeerChannel::WaitResult::kQuit) wait_quit_.store(true);
     if (timed_out) *timed_out = 1;
     return 0;
   }

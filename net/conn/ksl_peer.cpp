@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "net/base/ksl_log.h"
+#include "net/conn/ksl_pumped_wait.h"
 #include "platform/time/chrono.h"
 
 std::string KslMakePeerKey(const char* host, uint16_t port) {
@@ -55,11 +56,17 @@ bool PeerChannel::StoreResponse(uint32_t message_id, MessageRecord&& record) {
 }
 
 PeerChannel::WaitResult PeerChannel::WaitResponse(uint32_t message_id, uint32_t timeout_ms,
-                                                  MessageRecord* out) {
-  std::unique_lock lock(response_mutex_);
-  const bool done = response_ready_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+                                                  MessageRecord* out, const ProxyWaitHooks* hooks) {
+  const auto over = [&] {
     return (waiting_id_ == message_id && (stored_ || refused_)) || IsClosed();
+  };
+  bool done = false;
+  const KslPumpedEnd end = KslWaitPumped(hooks, timeout_ms, [&](uint32_t ms) {
+    std::unique_lock lock(response_mutex_);
+    done = response_ready_.wait_for(lock, std::chrono::milliseconds(ms), over);
+    return done;
   });
+  std::lock_guard lock(response_mutex_);
   WaitResult result = WaitResult::kTimeout;
   if (stored_ && waiting_id_ == message_id) {
     result = WaitResult::kResponse;
@@ -68,6 +75,8 @@ PeerChannel::WaitResult PeerChannel::WaitResponse(uint32_t message_id, uint32_t 
     result = WaitResult::kRefused;
   } else if (done) {
     result = WaitResult::kClosed;
+  } else if (end == KslPumpedEnd::kQuit) {
+    result = WaitResult::kQuit;
   }
   EndWaitLocked(message_id);
   return result;

@@ -14,6 +14,7 @@
 
 #include "net/base/ksl_buffer.h"
 #include "net/conn/ksl_record.h"
+#include "net/proxy/proxy_wait_hooks.h"
 #include "net/proto/ksl_framer.h"
 
 inline constexpr size_t KSL_PEER_HOST_MAX = 31;  // bytes of a host text in a peer key
@@ -23,7 +24,8 @@ std::string KslMakePeerKey(const char* host, uint16_t port);
 
 class PeerChannel {
  public:
-  enum class WaitResult { kResponse, kClosed, kTimeout, kRefused };
+  // kQuit: the hooks' pump answered kQuit.
+  enum class WaitResult { kResponse, kClosed, kTimeout, kRefused, kQuit };
 
   // The peer's address for the log ("a.b.c.d:port"); set before the peer is shared.
   void SetAddress(std::string address) { address_ = std::move(address); }
@@ -41,9 +43,11 @@ class PeerChannel {
   // Keeps the response when its id is the one a caller waits for and wakes that caller;
   // false (record dropped) otherwise, e.g. for a late answer to a request that timed out.
   bool StoreResponse(uint32_t message_id, MessageRecord&& record);
-  // Waits up to timeout_ms for the response to message_id, or until the peer is closed.
-  // Ends the wait in every case, so a later response to this id is dropped.
-  WaitResult WaitResponse(uint32_t message_id, uint32_t timeout_ms, MessageRecord* out);
+  // Waits up to timeout_ms for the response to message_id, or until the peer is closed, running
+  // the hooks' pump meanwhile when there are hooks (KslWaitPumped). Ends the wait in every
+  // case, so a later response to this id is dropped.
+  WaitResult WaitResponse(uint32_t message_id, uint32_t timeout_ms, MessageRecord* out,
+                          const ProxyWaitHooks* hooks = nullptr);
   // Gives up the wait for message_id without waiting (a send that failed).
   void EndWait(uint32_t message_id);
   // Its response was refused: the caller waiting for message_id returns kRefused at once.

@@ -52,13 +52,24 @@ KslWait KslWaitFd(int fd, short events, int stop_fd, int timeout_ms) {
   return KslWait::kError;  // POLLERR / POLLHUP / POLLNVAL without the wanted event
 }
 
-int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_fd) {
+int KslConnectStart(int fd, const sockaddr_in& addr) {
   int r;
   do {
     r = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   } while (r < 0 && errno == EINTR);
-  if (r == 0) return 0;
-  if (errno != EINPROGRESS) return errno;
+  return r == 0 ? 0 : errno;
+}
+
+int KslConnectOutcome(int fd) {
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) < 0) return errno;
+  return error;
+}
+
+int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_fd) {
+  const int started = KslConnectStart(fd, addr);
+  if (started != EINPROGRESS) return started;
 
   switch (KslWaitFd(fd, POLLOUT, stop_fd, timeout_ms)) {
     case KslWait::kStopped:
@@ -67,12 +78,9 @@ int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_f
       return ETIMEDOUT;
     case KslWait::kReady:
     case KslWait::kError:
-      break;  // the socket error below tells what happened
+      break;  // the socket error tells what happened
   }
-  int error = 0;
-  socklen_t len = sizeof error;
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) < 0) return errno;
-  return error;
+  return KslConnectOutcome(fd);
 }
 
 size_t KslSendAll(int fd, const void* data, size_t len, int stop_fd, int stall_ms) {

@@ -25,6 +25,11 @@ KslWait KslWaitFd(int fd, short events, int stop_fd, int timeout_ms);
 // connected, else the error: the socket's own (ECONNREFUSED at once for a closed port),
 // ETIMEDOUT, or ECANCELED when stop_fd fired.
 int KslConnectWithin(int fd, const sockaddr_in& addr, int timeout_ms, int stop_fd);
+// Its two ends, for a caller that waits on its own: the connect begun (0 when connected at
+// once, EINPROGRESS while it goes on, else the error), and once the socket is writable or in
+// error, its outcome (0 or the socket's error).
+int KslConnectStart(int fd, const sockaddr_in& addr);
+int KslConnectOutcome(int fd);
 
 // Sends the whole buffer (MSG_NOSIGNAL). When the socket is full it waits up to stall_ms for
 // room; a wait that runs out, a stop, or a send error ends it. Returns the bytes that went out.

@@ -4,28 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "net/proxy/proxy_socket.h"
-
-enum class PumpResult { kContinue, kQuit };
-
-struct ProxyWaitHooks {
-  // Handles the thread's pending messages (expose; quit is deferred by the pump itself and
-  // answered kQuit). Called before every wait; none = nothing to pump.
-  std::function<PumpResult()> pump;
-  // Readable when new messages wait; the pump must drain it. -1: the pump runs every
-  // kPumpIntervalMs while waiting.
-  int wake_fd = -1;
-};
+#include "net/proxy/proxy_wait_hooks.h"
 
 // Why the last wait ended.
 enum class ProxyWaitStatus { kNone, kReady, kFailed, kTimedOut, kQuit };
 
 class CBlockingProxySocket : public CProxySocket {
  public:
-  static constexpr int kPumpIntervalMs = 10;
+  static constexpr int kPumpIntervalMs = kWaitPumpIntervalMs;
 
   // Connects to host:port through the proxy the settings name (directly when they need
   // none). True once the tunnel is ready, within timeout_ms for the whole of it; Detach()

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "net/conn/ksl_server.h"
 #include "platform/msg/message.h"
 #include "standin/server/server_config.h"
+#include "standin/server/server_control.h"
 
 namespace vemo_server {
 
@@ -27,7 +31,26 @@ class CGameServer {
   void Stop();
   uint16_t GetPort() const;
 
+  // ---- The loopback control (server_control.h), off unless used ----
+  // Each call returns once the game thread has applied the command, so what a client sends
+  // afterwards meets it; not concurrently with Start or Stop. Control answers "" when done,
+  // else why not; the others answer whether it was done.
+  std::string Control(const ControlCommand& command);
+  // Replies to requests of the code go out ms late; 0: at once again.
+  bool HoldReplies(uint32_t code, uint32_t ms);
+  // Requests of the code are answered replyCode with the data instead of being served.
+  bool AnswerWith(uint32_t code, uint32_t replyCode, std::vector<uint8_t> data = {});
+  // Requests of the code are served again.
+  bool ServeAgain(uint32_t code);
+  // False when the user has not entered a table.
+  bool PushNotification(int32_t userId, uint32_t code, std::vector<uint8_t> body = {});
+  // The user's connection is closed as if it were lost; false when the user has not entered.
+  bool DropUser(int32_t userId);
+  // One line of the text control: "ok", or "error: " and why.
+  std::string RunCommandLine(std::string_view line);
+
  private:
+  struct ControlCall;
   void Run();
 
   const ServerConfig config_;

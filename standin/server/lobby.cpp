@@ -85,6 +85,7 @@ CServerLobby::~CServerLobby() {
       if (table->timer()) plat::KillTimer(plat::kNoWindow, table->timer());
     }
   }
+  for (const auto& [timer, reply] : heldReplies_) plat::KillTimer(plat::kNoWindow, timer);
 }
 
 CServerTable* CServerLobby::FindTable(int32_t roomId, int32_t table) {
@@ -120,6 +121,7 @@ void CServerLobby::Handle(const KslMessage& message) {
 
 void CServerLobby::HandleRequest(const Request& request) {
   Client& client = clients_[request.token];
+  if (AnswerAsTold(request)) return;
   const Handler* handler = FindHandler(request.code);
   if (!handler) {
     Refuse(request, RSP_UNSUPPORTED, IsUnsupported(request.code) ? "not offered" : "unknown code");
@@ -260,6 +262,7 @@ bool CServerLobby::HeadMatches(const Request& request, const Client& client,
 
 void CServerLobby::Reply(const Request& request, uint32_t code, std::span<const uint8_t> data) {
   if (!request.wantsReply) return;  // nobody waits: an answer would be refused as unexpected
+  if (HoldReply(request, code, data)) return;
   wire_.SendResponse(request.token, request.messageId,
                      KslMakeMessageRecord(code, data.data(), data.size()));
 }

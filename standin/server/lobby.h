@@ -14,6 +14,7 @@
 #include "net/conn/ksl_record.h"
 #include "platform/time/chrono.h"
 #include "standin/server/server_config.h"
+#include "standin/server/server_control.h"
 #include "standin/server/table.h"
 
 class CKslServer;
@@ -54,9 +55,22 @@ class CServerLobby {
 
   CServerTable* FindTable(int32_t roomId, int32_t table);
 
+  // Applies a command of the loopback control (lobby_control.cpp): empty when done, else why not.
+  std::string Control(const ControlCommand& command);
+
  private:
   struct Handler;
   class TableSink;
+  struct CannedReply {
+    uint32_t code;
+    std::vector<uint8_t> data;
+  };
+  struct HeldReply {
+    uint32_t token;
+    uint32_t messageId;
+    uint32_t code;
+    std::vector<uint8_t> data;
+  };
   struct HeldNotice {
     uint32_t token;
     uint32_t code;
@@ -127,6 +141,13 @@ class CServerLobby {
   void StopTimer(CServerTable& table);
   void TimeOut(CServerTable& table);
 
+  // ---- The control's answers and holds (lobby_control.cpp) ----
+  // Answers the request as the control says instead of serving it; false when it says nothing.
+  bool AnswerAsTold(const Request& request);
+  // Keeps the reply back while its request's code is held; false when it is not.
+  bool HoldReply(const Request& request, uint32_t code, std::span<const uint8_t> data);
+  void SendHeldReply(uintptr_t timer);
+
   // ---- Checks and sending ----
   // The head names this client's user, room, table and chair; else refused with RSP_FAILED.
   bool HeadMatches(const Request& request, const Client& client, const RequestHead& head);
@@ -154,6 +175,10 @@ class CServerLobby {
   std::unordered_map<int32_t, const CServerTable*> seated_;  // user id -> the table of its chair
   bool holding_ = false;  // a request is answered: its deal notifications wait in held_
   std::vector<HeldNotice> held_;
+  // The control's: delays of replies and answers by request code, replies kept back by timer.
+  std::unordered_map<uint32_t, uint32_t> holdMs_;
+  std::unordered_map<uint32_t, CannedReply> canned_;
+  std::unordered_map<uintptr_t, HeldReply> heldReplies_;
 };
 
 }  // namespace vemo_server

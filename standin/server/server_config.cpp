@@ -107,16 +107,21 @@ std::optional<std::vector<uint8_t>> ParseKey(const std::string& hex) {
 
 std::string ServerUsage(const char* program) {
   return std::string("usage: ") + program +
-         " [--ini FILE] [--port N] [--key HEX32]\n"
-         "  the ini file's [Server] section holds Port and Key unless the arguments give them\n";
+         " [--ini FILE] [--port N] [--key HEX32] [--commands]\n"
+         "  the ini file's [Server] section holds Port and Key unless the arguments give them\n"
+         "  --commands: control lines on standard input (hold, answer, serve, notify, drop)\n";
 }
 
 std::optional<ServerConfig> LoadServerConfig(int argc, const char* const* argv,
                                              std::string* error) {
   std::string ini_file, port_arg, key_arg;
-  bool ini_named = false;
+  bool ini_named = false, commands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--commands") {
+      commands = true;
+      continue;
+    }
     std::string* target = arg == "--ini"    ? &ini_file
                           : arg == "--port" ? &port_arg
                           : arg == "--key"  ? &key_arg
@@ -166,6 +171,7 @@ std::optional<ServerConfig> LoadServerConfig(int argc, const char* const* argv,
     return std::nullopt;
   }
   config.key = std::move(*key);
+  config.commands = commands;
   return config;
 }
 

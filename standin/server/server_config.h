@@ -1,6 +1,8 @@
 // What the server is started with: its ini file, then the arguments that override it.
 //
-//   vemo-server [--ini FILE] [--port N] [--key HEX32]
+//   vemo-server [--ini FILE] [--port N] [--key HEX32] [--commands]
+//
+// --commands reads control lines on standard input (server_control.h).
 //
 // The ini file (default "vemo-server.ini" in the program folder; only a named one must exist):
 //   [Server]  Port=N   Key=32 hex digits (the 16-byte connection key the clients hold too)
@@ -43,6 +45,8 @@ struct ServerConfig {
   // gets its default choice (below the client's own 8 s watchdog).
   int graceSeconds = 5;
   int64_t seed = 0;
+  // The loopback control's lines come on standard input (--commands).
+  bool commands = false;
 };
 
 inline constexpr const char* kDefaultIniFile = "vemo-server.ini";

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -337,6 +338,29 @@ class Loopback {
 
  private:
   CKslListener listener_;
+};
+
+// A listener that never accepts and whose queue is full drops new connection attempts, so a
+// connect to it can only run into its time-out.
+class FullListener {
+ public:
+  FullListener() {
+    EXPECT_TRUE(listener_.Listen("127.0.0.1", 0, 0));
+    sockaddr_in addr{};
+    EXPECT_TRUE(KslMakeSockAddr("127.0.0.1", listener_.GetPort(), &addr));
+    for (int i = 0; i < 16 && !full_; ++i) {
+      SocketHandle fd(KslCreateSocket());
+      full_ = KslConnectWithin(fd.get(), addr, 200, -1) == ETIMEDOUT;
+      fillers_.push_back(std::move(fd));
+    }
+  }
+  bool full() const { return full_; }
+  uint16_t port() const { return listener_.GetPort(); }
+
+ private:
+  CKslListener listener_;
+  std::vector<SocketHandle> fillers_;
+  bool full_ = false;
 };
 
 }  // namespace conn_test

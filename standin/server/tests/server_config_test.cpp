@@ -42,10 +42,15 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_TRUE(config->autoFill);
   EXPECT_EQ(config->autoFillWaitSeconds, 20);
 
-  config = Load({"--ini", ini, "--port", "0", "--key", "ffeeddccbbaa99887766554433221100"}, &error);
+  EXPECT_FALSE(config->commands);
+
+  config =
+      Load({"--ini", ini, "--port", "0", "--commands", "--key", "ffeeddccbbaa99887766554433221100"},
+           &error);
   ASSERT_TRUE(config) << error;
   EXPECT_EQ(config->port, 0);
   EXPECT_EQ(config->key[0], 0xFF);
+  EXPECT_TRUE(config->commands);
 }
 
 TEST(ServerConfigTest, TheDefaultIniFileIsInTheProgramFolder) {
