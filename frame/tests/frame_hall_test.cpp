@@ -386,23 +386,16 @@ bool WaitForFile(const fs::path& path) {
 class ScriptedBox {
  public:
   explicit ScriptedBox(uint32_t key) {
-    SetSmallWindowBackendFactory([this, key] {
-      auto backend = std::make_unique<plat::NullWindowBackend>();
-      plat::NullWindowBackend* raw = backend.get();
-      presser_ = std::thread([raw, key] {
-        while (!raw->IsOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        raw->QueueInput(plat::WM_KEYDOWN, key, 0);
-      });
-      return backend;
+    SetSmallWindowBackendFactory([] { return std::make_unique<plat::NullWindowBackend>(); });
+    SetSmallWindowShownHook([key](CSmallWindow& window) {
+      static_cast<plat::NullWindowBackend*>(window.GetBackend())
+          ->QueueInput(plat::WM_KEYDOWN, key, 0);
     });
   }
   ~ScriptedBox() {
-    if (presser_.joinable()) presser_.join();
+    SetSmallWindowShownHook(nullptr);
     SetSmallWindowBackendFactory(nullptr);
   }
-
- private:
-  std::thread presser_;
 };
 
 TEST_F(HallTest, TooFewFieldsOffersToStartTheHall) {

@@ -19,16 +19,20 @@ namespace {
 
 constexpr int kTextSize = 12;
 constexpr int kLineHeight = 16;
-constexpr int kMargin = 18;
+constexpr int kMargin = 18;  // around the icon and the text
 constexpr int kIconSize = 32;
+constexpr int kIconGap = 14;  // between the icon and the text
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
-constexpr int kButtonGap = 10;
-constexpr int kButtonBand = 44;
+constexpr int kButtonGap = 8;
+constexpr int kButtonBand = 42;    // the strip the buttons sit in, right-aligned
+constexpr int kButtonMargin = 12;  // right of the last button
 constexpr int kMinWidth = 240;
 constexpr uint32_t kBodyColour = 0xFFFFFF;
 constexpr uint32_t kBandColour = 0xF0F0F0;
 constexpr uint32_t kTextColour = 0x000000;
+constexpr uint32_t kFaceColour = 0xE1E1E1;
+constexpr uint32_t kPressedColour = 0xF7E4CC;
 constexpr uint32_t kFocusColour = 0xD77800;  // blue
 constexpr uint32_t kEdgeColour = 0xADADAD;
 
@@ -76,12 +80,10 @@ class CModalBox : public CSmallWindow {
     for (const std::string& line : lines_) {
       text_width = std::max(text_width, TextWidth(line.c_str(), kTextSize));
     }
-    const int buttons = yes_no_ ? 2 : 1;
-    const int icon_width = icon_ != nullptr ? kIconSize + kMargin : 0;
-    width_ = std::max({kMinWidth, kMargin * 2 + icon_width + text_width,
-                       kMargin * 2 + buttons * kButtonWidth + (buttons - 1) * kButtonGap});
-    const int text_height = static_cast<int>(lines_.size()) * kLineHeight;
-    height_ = kMargin * 2 + std::max(text_height, icon_ != nullptr ? kIconSize : 0) + kButtonBand;
+    const int icon_width = icon_ != nullptr ? kIconSize + kIconGap : 0;
+    width_ = std::max(
+        {kMinWidth, kMargin * 2 + icon_width + text_width, kButtonMargin * 2 + ButtonsWidth()});
+    height_ = kMargin * 2 + std::max(TextHeight(), icon_ != nullptr ? kIconSize : 0) + kButtonBand;
   }
 
   int BoxWidth() const { return width_; }
@@ -94,50 +96,46 @@ class CModalBox : public CSmallWindow {
   void Paint() override {
     Fill(kBodyColour);
     FillRect(0, height_ - kButtonBand, width_, height_, kBandColour);
+    // The icon at the top; a text lower than the icon is centred on it.
     int x = kMargin;
     if (icon_ != nullptr) {
       const int r = kIconSize / 2;
-      FillCircle(kMargin + r, kMargin + r, r, icon_->colour);
-      DrawText(kMargin + r - 3, kMargin + r - 8, icon_->mark, 16, 0xFFFFFF, 700);
-      x += kIconSize + kMargin;
+      const int cx = kMargin + r, cy = kMargin + r;
+      FillCircle(cx, cy, r, icon_->colour);
+      // The marks' ink lies a pixel right of their cells' middle.
+      const int w = TextWidth(icon_->mark, kMarkSize);
+      DrawText(cx - w / 2 - 1, InkCentredTop(cy, kMarkSize), icon_->mark, kMarkSize, 0xFFFFFF, 700);
+      x += kIconSize + kIconGap;
     }
-    const int text_height = static_cast<int>(lines_.size()) * kLineHeight;
-    int y = kMargin + std::max(0, (icon_ != nullptr ? kIconSize : 0) - text_height) / 2;
+    int y = kMargin + std::max(0, (icon_ != nullptr ? kIconSize : 0) - TextHeight()) / 2;
     for (const std::string& line : lines_) {
-      DrawText(x, y + (kLineHeight - kTextSize) / 2, line.c_str(), kTextSize, kTextColour);
+      DrawText(x, InkCentredTop(y + kLineHeight / 2, kTextSize), line.c_str(), kTextSize,
+               kTextColour);
       y += kLineHeight;
     }
     for (int i = 0; i < ButtonCount(); ++i) {
       const Rect r = ButtonRect(i);
-      FillRect(r.left, r.top, r.right, r.bottom, 0xE1E1E1);
+      FillRect(r.left, r.top, r.right, r.bottom, i == pressed_ ? kPressedColour : kFaceColour);
       FrameRect(r.left, r.top, r.right, r.bottom, i == focus_ ? kFocusColour : kEdgeColour);
       const char* caption = ButtonCaption(i);
       const int w = TextWidth(caption, kTextSize);
-      DrawText((r.left + r.right - w) / 2, (r.top + r.bottom - kTextSize) / 2, caption, kTextSize,
-               kTextColour);
+      DrawText((r.left + r.right - w) / 2, InkCentredTop((r.top + r.bottom) / 2, kTextSize),
+               caption, kTextSize, kTextColour);
     }
   }
 
   bool OnWindowMessage(plat::MSG& msg) override {
     switch (msg.message) {
       case plat::WM_KEYDOWN:
-        if (msg.wParam == plat::VK_RETURN || msg.wParam == plat::VK_SPACE) {
-          answer_ = ButtonAnswer(focus_);
-        } else if (msg.wParam == plat::VK_ESCAPE) {
-          answer_ = CancelAnswer();
-        } else if (msg.wParam == plat::VK_TAB || msg.wParam == plat::VK_LEFT ||
-                   msg.wParam == plat::VK_RIGHT) {
-          focus_ = (focus_ + 1) % ButtonCount();
-          plat::InvalidateRect(GetWindow(), nullptr);
-        }
+        OnKey(static_cast<uint32_t>(msg.wParam));
         return true;
       case plat::WM_LBUTTONDOWN:
-        pressed_ = ButtonAt(plat::GetXLParam(msg.lParam), plat::GetYLParam(msg.lParam));
+        SetPressed(ButtonAt(plat::GetXLParam(msg.lParam), plat::GetYLParam(msg.lParam)));
         return true;
       case plat::WM_LBUTTONUP: {
         const int at = ButtonAt(plat::GetXLParam(msg.lParam), plat::GetYLParam(msg.lParam));
         if (at >= 0 && at == pressed_) answer_ = ButtonAnswer(at);
-        pressed_ = -1;
+        SetPressed(-1);
         return true;
       }
       case plat::WM_CLOSE:
@@ -149,16 +147,38 @@ class CModalBox : public CSmallWindow {
   }
 
  private:
+  static constexpr int kMarkSize = 20;
+
   struct Rect {
     int left, top, right, bottom;
   };
+  // The top of a line of that size whose ink is centred on y: the font's ink fills the top
+  // of its cell, above the descent, so the cell sits a sixth of the size below the middle.
+  static int InkCentredTop(int y, int size) { return y - size / 2 + size / 6; }
+  void OnKey(uint32_t key) {
+    if (key == plat::VK_RETURN || key == plat::VK_SPACE) {
+      answer_ = ButtonAnswer(focus_);
+    } else if (key == plat::VK_ESCAPE) {
+      answer_ = CancelAnswer();
+    } else if (yes_no_ && (key == 'Y' || key == 'N')) {  // the captions' keys
+      answer_ = key == 'Y' ? IDYES : IDNO;
+    } else if (key == plat::VK_TAB || key == plat::VK_LEFT || key == plat::VK_RIGHT) {
+      focus_ = (focus_ + 1) % ButtonCount();
+      plat::InvalidateRect(GetWindow(), nullptr);
+    }
+  }
+  void SetPressed(int button) {
+    if (button == pressed_) return;
+    pressed_ = button;
+    plat::InvalidateRect(GetWindow(), nullptr);
+  }
+  int TextHeight() const { return static_cast<int>(lines_.size()) * kLineHeight; }
   int ButtonCount() const { return yes_no_ ? 2 : 1; }
+  int ButtonsWidth() const { return ButtonCount() * (kButtonWidth + kButtonGap) - kButtonGap; }
   const char* ButtonCaption(int i) const { return yes_no_ ? (i == 0 ? "是(Y)" : "否(N)") : "确定"; }
   int ButtonAnswer(int i) const { return yes_no_ ? (i == 0 ? IDYES : IDNO) : IDOK; }
   Rect ButtonRect(int i) const {
-    const int count = ButtonCount();
-    const int total = count * kButtonWidth + (count - 1) * kButtonGap;
-    const int left = (width_ - total) / 2 + i * (kButtonWidth + kButtonGap);
+    const int left = width_ - kButtonMargin - ButtonsWidth() + i * (kButtonWidth + kButtonGap);
     const int top = height_ - kButtonBand + (kButtonBand - kButtonHeight) / 2;
     return {left, top, left + kButtonWidth, top + kButtonHeight};
   }

@@ -1,7 +1,8 @@
 // The program's modal box: a text with a caption and OK or Yes/No buttons in a small window
-// of its own, answered by a click, Enter (the default button) or Esc (No, or OK). While it
-// is open the restricted pump runs, so the program's logic waits. Without a display the text
-// goes to standard error and the log, and the answer is No, or OK.
+// of its own, answered by a click, Enter (the focused button, at first the first), Esc (No,
+// or OK) or a Yes/No box's Y and N; Tab and the arrows move the focus. While it is open the
+// restricted pump runs, so the program's logic waits. Without a display the text goes to
+// standard error and the log, and the answer is No, or OK.
 #pragma once
 
 #include <cstdint>

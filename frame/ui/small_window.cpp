@@ -17,6 +17,11 @@ SmallWindowBackendFactory& Factory() {
   return factory;
 }
 
+SmallWindowShownHook& ShownHook() {
+  static SmallWindowShownHook hook;
+  return hook;
+}
+
 std::unique_ptr<plat::WindowBackend> MakeBackend() {
   if (Factory()) return Factory()();
   if (plat::IsNullWindowRequested()) return nullptr;
@@ -28,6 +33,8 @@ std::unique_ptr<plat::WindowBackend> MakeBackend() {
 void SetSmallWindowBackendFactory(SmallWindowBackendFactory factory) {
   Factory() = std::move(factory);
 }
+
+void SetSmallWindowShownHook(SmallWindowShownHook hook) { ShownHook() = std::move(hook); }
 
 CSmallWindow::CSmallWindow() { text_.Create(); }
 
@@ -56,6 +63,7 @@ bool CSmallWindow::Open(const Options& options) {
   backend_ = std::move(backend);
   width_ = options.width;
   height_ = options.height;
+  shown_ = false;
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
   plat::InvalidateRect(hwnd_, nullptr);
   return true;
@@ -79,6 +87,10 @@ plat::LRESULT CSmallWindow::Proc(CSmallWindow* self, plat::MSG& msg) {
       self->Present();
     }
     plat::ValidateRect(msg.hwnd, nullptr);
+    if (self->backend_ != nullptr && !self->shown_) {
+      self->shown_ = true;
+      if (ShownHook()) ShownHook()(*self);
+    }
     return 0;
   }
   if (self->OnWindowMessage(msg)) return 0;
@@ -110,10 +122,31 @@ void CSmallWindow::FrameRect(int left, int top, int right, int bottom, uint32_t 
 }
 
 void CSmallWindow::FillCircle(int cx, int cy, int radius, uint32_t colour) {
-  for (int dy = -radius; dy <= radius; ++dy) {
-    int half = 0;
-    while ((half + 1) * (half + 1) + dy * dy <= radius * radius) ++half;
-    FillRect(cx - half, cy + dy, cx + half + 1, cy + dy + 1, colour);
+  // 4 x 4 samples a pixel, in eighths of a pixel from the centre of (cx, cy); an edge pixel
+  // takes the colour by the share of its samples inside.
+  constexpr int kSamples = 4;
+  const int outer = 8 * radius + 4;
+  const uint8_t bgr[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                          static_cast<uint8_t>(colour)};
+  for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, height_ - 1); ++y) {
+    for (int x = std::max(cx - radius, 0); x <= std::min(cx + radius, width_ - 1); ++x) {
+      int inside = 0;
+      for (int sy = 0; sy < kSamples; ++sy) {
+        const int dy = (y - cy) * 8 + 2 * sy - 3;
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const int dx = (x - cx) * 8 + 2 * sx - 3;
+          if (dx * dx + dy * dy <= outer * outer) ++inside;
+        }
+      }
+      if (inside == 0) continue;
+      uint8_t* pixel = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+      constexpr int kAll = kSamples * kSamples;
+      for (int c = 0; c < 3; ++c) {
+        pixel[c] =
+            static_cast<uint8_t>((bgr[c] * inside + pixel[c] * (kAll - inside) + kAll / 2) / kAll);
+      }
+      pixel[3] = 0xFF;
+    }
   }
 }
 

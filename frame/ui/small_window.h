@@ -18,6 +18,12 @@
 using SmallWindowBackendFactory = std::function<std::unique_ptr<plat::WindowBackend>()>;
 void SetSmallWindowBackendFactory(SmallWindowBackendFactory factory);
 
+class CSmallWindow;
+// Runs on the window's thread once a small window that opened has been painted and presented
+// for the first time; tests read the picture and script the window's input there.
+using SmallWindowShownHook = std::function<void(CSmallWindow& window)>;
+void SetSmallWindowShownHook(SmallWindowShownHook hook);
+
 class CSmallWindow {
  public:
   struct Options {
@@ -48,6 +54,7 @@ class CSmallWindow {
   void Fill(uint32_t colour);
   void FillRect(int left, int top, int right, int bottom, uint32_t colour);
   void FrameRect(int left, int top, int right, int bottom, uint32_t colour);
+  // The disc of that radius around the centre of pixel (cx, cy), its edge smoothed.
   void FillCircle(int cx, int cy, int radius, uint32_t colour);
   // One line with its top-left at (x, y).
   void DrawText(int x, int y, const char* text, int size, uint32_t colour, int weight = 400);
@@ -71,6 +78,7 @@ class CSmallWindow {
   std::unique_ptr<plat::WindowBackend> backend_;
   int width_ = 0;
   int height_ = 0;
+  bool shown_ = false;           // painted since it opened
   std::vector<uint8_t> pixels_;  // blue, green, red, alpha
   CTextRenderer text_;
 };

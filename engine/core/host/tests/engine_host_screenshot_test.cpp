@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -19,8 +17,8 @@
 #include "engine/media/paint/gdi_paint_module.h"
 #include "engine/tests/support/paint_fixture.h"
 #include "engine/tests/support/pam_image.h"
-#include "platform/image/image_files.h"
 #include "platform/msg/message_core.h"
+#include "platform/tests/support/png_file.h"
 #include "platform/tests/support/temp_program_dir.h"
 #include "platform/tests/support/x11_capture.h"
 #include "platform/time/chrono.h"
@@ -49,21 +47,6 @@ bool PumpUntil(const std::function<bool()>& done) {
     }
   }
   return true;
-}
-
-void WritePng(const std::filesystem::path& path, const std::vector<uint32_t>& pixels, int width,
-              int height) {
-  plat::Picture picture;
-  picture.width = static_cast<uint16_t>(width);
-  picture.height = static_cast<uint16_t>(height);
-  picture.frame_count = 1;
-  picture.layout = plat::PictureLayout::kBgra;
-  picture.pixel_bytes = pixels.size() * 4;
-  picture.pixels = std::make_unique<uint8_t[]>(picture.pixel_bytes);
-  std::memcpy(picture.pixels.get(), pixels.data(), picture.pixel_bytes);
-  const std::vector<uint8_t> png = plat::EncodePng(picture);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 TEST(HostScreenshot, TheWindowShowsTheComposedScene) {
@@ -112,7 +95,7 @@ TEST(HostScreenshot, TheWindowShowsTheComposedScene) {
   std::vector<uint32_t> shown;
   ASSERT_TRUE(testsupport::CaptureX11Window(backend.GetX11Window(), kWidth, kHeight, &shown));
   const std::filesystem::path path = ArtifactDir() / "host_window_screenshot.png";
-  WritePng(path, shown, kWidth, kHeight);
+  EXPECT_TRUE(testsupport::WritePngFile(path, shown.data(), kWidth, kHeight));
   std::cout << "screenshot: " << path.string() << "\n";
 
   for (int y = 0; y < kHeight; ++y) {
