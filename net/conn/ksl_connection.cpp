@@ -450,7 +450,11 @@ void CKslConnection::ThreadMain(CKslConnection* self, std::shared_ptr<Session> s
     }
     if (fds[0].revents != 0) break;
     // After a hook `self` may be gone; OnSocketRead touches it only while not stopping.
-    if (fds[1].revents != 0) reading = self->OnSocketRead(*s, block);
+    if (fds[1].revents != 0) {
+      reading = self->OnSocketRead(*s, block);
+      // Nothing more is read, so no response can come: a waiting request ends now.
+      if (!reading) s->peers.MarkClosed();
+    }
   }
   t_worker_of = nullptr;
   const bool detached = s->detached;

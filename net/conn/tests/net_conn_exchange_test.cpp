@@ -182,6 +182,18 @@ TEST_F(ExchangeTest, CloseDuringAWaitFailsItAsTimedOut) {
   EXPECT_EQ(timed_out, 7);
 }
 
+TEST_F(ExchangeTest, PeerClosingDuringAWaitEndsItAtOnce) {
+  OpenPair();
+  const auto start = std::chrono::steady_clock::now();
+  auto pending = RequestAsync(kRequestCode, {}, 60 * 1000);
+  ASSERT_EQ(server_inbox_.WaitFor(1), 1u);
+  server_.Close();
+  Outcome out = pending.get();
+  EXPECT_EQ(out.ok, 0);
+  EXPECT_EQ(out.timed_out, 1);  // the answer never came
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
 // Reply A is held back until request B has gone out; B must get B's reply, in both orders
 // of the late reply.
 TEST_F(ExchangeTest, LateReplyIsNeverTakenForTheNextRequest) {
