@@ -7,6 +7,7 @@
 #include "engine/core/object/engine_object.h"
 #include "engine/core/util/engine_util.h"
 #include "frame/app/hall_keys.h"
+#include "frame/conn/game_connection.h"
 #include "frame/gameframe/game_frame.h"
 #include "frame/ui/modal_box.h"
 #include "frame/ui_messages.h"
@@ -17,6 +18,7 @@
 #include "platform/fs/path.h"
 #include "platform/ini/ini.h"
 #include "platform/log/platform_log.h"
+#include "platform/msg/message_core.h"
 #include "platform/msg/restricted_pump.h"
 #include "platform/text/dbcs.h"
 #include "platform/window/display_info.h"
@@ -91,6 +93,8 @@ int CPlatformApp::InitInstance() {
   plat::SetPlatformLogSink([](std::string_view line) { KslLogWrite(std::string(line).c_str()); });
   if (!ParseHallCommandLine()) return 0;
   // POSIX sockets need no start-up and the connection needs no window class.
+  // The communication thread starts here, before the connection that posts to it:
+  //   if (!StartCommThread()) return 0;
   return ConnectServer();
 }
 
@@ -118,8 +122,45 @@ int CPlatformApp::ParseHallCommandLine() {
 
 int CPlatformApp::ConnectServer() {
   if (runMode_ == RUN_MODE_OFFLINE) return 1;
-  KslLogPrintf("connect: no game-server connection in this build");
+  ShowStatusText("正在连接游戏服务器......", 1);
+  CGameConnection* connection = GetConnection();
+  int error = 0;
+  int connected = 0;
+  if (connection == nullptr) {
+    KslLogPrintf("connect: the application has no game-server connection");
+  } else {
+    connection->ReadProxySettings(GetHallIniPath());
+    const int cipher = connection->InitCipher();
+    connection->SetNotifyThread(commThread_ != 0 ? commThread_ : plat::GetCurrentThreadId());
+    connected = cipher && connection->Connect("", GetServerHost(), GetServerPort(), &error);
+  }
+  if (connected) {
+    std::string text;
+    if (connection->CheckVersion(text, &requiredMajor_, &requiredMinor_)) {
+      ShowStatusText(nullptr, 0);
+      return 1;
+    }
+    KslLogPrintf("connect: %s", text.c_str());
+    ShowStatusTextFor(text.c_str(), 3000);
+  } else {
+    char text[160] = "无法连接游戏服务器，请稍后再试。";
+    if (error == kConnectErrorProxy) {
+      std::snprintf(text, sizeof text, "无法连接代理服务器【%s】，请检查设置是否正确。",
+                    connection->GetProxyHost().c_str());
+    }
+    KslLogPrintf("connect: %s", text);
+    ShowStatusTextFor(text, 2000);
+  }
+  ReportLeaveToHall(plat::kNoWindow);
   return 0;
+}
+
+void CPlatformApp::CloseConnection() {
+  if (CGameConnection* connection = GetConnection()) connection->Close();
+}
+
+void CPlatformApp::ReportLeave(int user_id, int chair) {
+  if (CGameConnection* connection = GetConnection()) connection->ReportLeave(user_id, chair);
 }
 
 std::string CPlatformApp::BuildRelaunchRecord() const {

@@ -32,6 +32,10 @@ struct ObjectMessage;
 inline constexpr int RUN_MODE_ONLINE = 0;
 inline constexpr int RUN_MODE_OFFLINE = 1;
 
+// Sizes of the blocks the hooks GetStartInfo and GetTableState hand out.
+inline constexpr size_t kStartInfoSize = 1096;
+inline constexpr size_t kTableStateSize = 8108;
+
 // Why ParseHallCommandLine answered FALSE.
 enum class LaunchFailure { kNone, kTooFewFields };
 
@@ -68,6 +72,25 @@ class CPlatformApp {
   virtual int FilterChatCommand(const char* /*text*/) { return 0; }
   virtual void SortMatchRanking();
   virtual void ReservedHook() {}
+  // The enter replies: each sets the own chair to 0 while it is -1 and tells the GameFrame;
+  // a running table and a table state also mark the game running.
+  virtual void OnEnterWaitingTable(const void* data, size_t length);
+  virtual void OnEnterRunningTable(const void* data, size_t length);
+  virtual void OnEnterTableState(const void* data, size_t length);
+  // The match enter replies. The first takes the own match seat and the match status from
+  // its 328 bytes; the others tell the GameFrame and ignore their data.
+  virtual void OnMatchEntered(const void* data, size_t length);
+  virtual void OnMatchNotSignedUp(const void* data, size_t length);
+  virtual void OnMatchWashedOut(const void* data, size_t length);
+  virtual void OnMatchEnded(const void* data, size_t length);
+  virtual void OnMatchLate(const void* data, size_t length);
+  virtual void OnMatchStarted(const void* data, size_t length);
+  virtual void OnMatchSystemCancel(const void* data, size_t length);
+  virtual void OnMatchSelfCancel(const void* data, size_t length);
+  virtual void OnMatchWaitSignUpCheck(const void* data, size_t length);
+  virtual void OnMatchSystemRejected(const void* data, size_t length);
+  // Shows the text in the wait box for 5 s, then closes the main window.
+  virtual void ShowTextAndClose(const char* text);
   virtual void PromptSilverTooLow(const void* data, size_t length);
   virtual void PromptSilverTooHigh(const void* data, size_t length);
   virtual void SetReplayMode(int flag);
@@ -134,7 +157,11 @@ class CPlatformApp {
   void SetCommandLine(std::string text) { commandLine_ = std::move(text); }
   const std::string& GetCommandLine() const { return commandLine_; }
   LaunchFailure GetLaunchFailure() const { return launchFailure_; }
+  // Connects to the game server and checks the version; FALSE after the failure text and
+  // the leave report to the hall.
   int ConnectServer();
+  // Closes the game-server connection.
+  void CloseConnection();
   // The launch record of a relaunch of this process.
   std::string BuildRelaunchRecord() const;
 
@@ -142,6 +169,7 @@ class CPlatformApp {
   // The main window once it exists (null before and after).
   void SetHallWindowHooks(HallWindowHooks* hooks) { hallWindow_ = hooks; }
   void SetCommThreadId(plat::ThreadId thread) { commThread_ = thread; }
+  plat::ThreadId GetCommThreadId() const { return commThread_; }
   void AnnounceGameWindow(plat::HWND window);
   void ReportLeaveToHall(plat::HWND window);
   bool OpenHallPage(const char* url, int flag);
@@ -300,7 +328,7 @@ class CPlatformApp {
 
  protected:
   // The leave request of a player the hall reports gone; through the connection.
-  virtual void ReportLeave(int /*user_id*/, int /*chair*/) {}
+  virtual void ReportLeave(int user_id, int chair);
   // Sends a UI message to a named child of the SubSystem, or to the SubSystem itself for
   // a null name; nothing when it does not exist.
   void SendToSubSystemChild(const char* child, int type, intptr_t p1, intptr_t p2);

@@ -57,6 +57,19 @@ class RecordingGameFrame : public CGameFrame {
                              int seconds, int style, const char* face, const char* ok_image,
                              const char* cancel_image) override;
   void RefreshPlayerDetail() override { calls.push_back("RefreshPlayerDetail()"); }
+  void OnEnterWaitingTable() override { calls.push_back("OnEnterWaitingTable()"); }
+  void OnEnterRunningTable() override { calls.push_back("OnEnterRunningTable()"); }
+  void OnEnterTableState() override { calls.push_back("OnEnterTableState()"); }
+  void ShowMatchStatus() override { calls.push_back("ShowMatchStatus()"); }
+  void ShowNotSignedUp() override { calls.push_back("ShowNotSignedUp()"); }
+  void ShowWashedOut() override { calls.push_back("ShowWashedOut()"); }
+  void ShowMatchOver() override { calls.push_back("ShowMatchOver()"); }
+  void ShowMatchLate() override { calls.push_back("ShowMatchLate()"); }
+  void ShowSystemCancelled() override { calls.push_back("ShowSystemCancelled()"); }
+  void ShowSelfCancelled() override { calls.push_back("ShowSelfCancelled()"); }
+  void ShowWaitSignUpCheck() override { calls.push_back("ShowWaitSignUpCheck()"); }
+  void ShowSystemRejected() override { calls.push_back("ShowSystemRejected()"); }
+  void ShowMatchStarted() override { calls.push_back("ShowMatchStarted()"); }
   void OnSilverChanged(const void* data, size_t length) override;
   void OnPlayerNames(const void* data, size_t length) override;
 

@@ -1,0 +1,43 @@
+// The stand-in game server as the program it is (vemo-server), on a free loopback port, with
+// its ini file, its output and its log in a temporary folder of its own; stopped when this
+// goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace conntest {
+
+struct StandinConfig {
+  std::string keyHex;  // 32 hex digits
+  int versionMajor = 3;
+  int versionMinor = 1;
+  int leaveWaitSeconds = 0;
+};
+
+class StandinServer {
+ public:
+  StandinServer();
+  ~StandinServer();
+  StandinServer(const StandinServer&) = delete;
+  StandinServer& operator=(const StandinServer&) = delete;
+
+  // True once the server listens; its output tells why not.
+  bool Start(const StandinConfig& config);
+  void Stop();
+  uint16_t port() const { return port_; }
+  std::string Output() const;
+  // The server's log so far, and a wait for a text in it.
+  std::string Log() const;
+  [[nodiscard]] bool WaitForLog(const std::string& text, int timeout_ms = 5000) const;
+
+ private:
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+  uint16_t port_ = 0;
+};
+
+}  // namespace conntest
