@@ -51,9 +51,8 @@ CGameConnection::CGameConnection() : CKslConnection({}, 0, 0, 0, kCrcOn, KSL_MAX
 CGameConnection::~CGameConnection() { CGameConnection::Close(); }
 
 void CGameConnection::InstallWaitHooks(const ProxyWaitHooks& hooks) {
-  // The one place that hands the pump to the library's waits. The library's connection does
-  // not take wait hooks yet; once it does, this becomes: SetWaitHooks(hooks);
-  (void)hooks;
+  // The one place that hands the pump to the library's waits.
+  SetWaitHooks(hooks);
 }
 
 int CGameConnection::InitCipher() {
