@@ -7,6 +7,10 @@
 #include "engine/core/object/engine_object.h"
 #include "engine/core/util/engine_util.h"
 #include "frame/app/hall_keys.h"
+#include "frame/app/skin_keys.h"
+#include "frame/comm/comm_thread.h"
+#include "frame/comm/comm_wait_box.h"
+#include "frame/comm/wait_box_state.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/game_frame.h"
 #include "frame/ui/modal_box.h"
@@ -19,6 +23,7 @@
 #include "platform/ini/ini.h"
 #include "platform/log/platform_log.h"
 #include "platform/msg/message_core.h"
+#include "platform/msg/messages.h"
 #include "platform/msg/restricted_pump.h"
 #include "platform/text/dbcs.h"
 #include "platform/window/display_info.h"
@@ -31,15 +36,6 @@ CPlatformApp* g_app = nullptr;
 constexpr size_t kColorTextSize = 259;  // 258 bytes and the terminator
 constexpr uint32_t kHallEncipher = KSL_CODEC_AES | KSL_CODEC_ENCODE;  // 257
 constexpr uint32_t kHallDecipher = KSL_CODEC_AES | KSL_CODEC_DECODE;  // 258
-
-struct SkinColor {
-  const char* key;
-  COLORREF default_value;
-};
-constexpr SkinColor kSkinColors[7] = {
-    {"AdvHeader", 0x355808}, {"AdvText", 0},        {"AdvBk", 0xE5F1E1}, {"AdvGrid", 0xD9E6D8},
-    {"PlayerViewHeader", 0}, {"PlayerViewText", 0}, {"TitleText", 0},
-};
 
 // Sent now to the object, as the object module delivers a message.
 void Deliver(CEntity* target, int type, intptr_t p1, intptr_t p2) {
@@ -72,17 +68,18 @@ CPlatformApp::CPlatformApp(const char* short_name, int default_port, int version
 }
 
 CPlatformApp::~CPlatformApp() {
+  StopCommThread();
   FreeSignRequests();
   if (restartOnExit_) RestartSelf();
   if (g_app == this) g_app = nullptr;
 }
 
 void CPlatformApp::ReadSkinColors() {
-  for (size_t i = 0; i < std::size(kSkinColors); ++i) {
+  for (size_t i = 0; i < std::size(kAppSkinColors); ++i) {
     char text[kColorTextSize];
-    plat::GetPrivateProfileString("CommColors", kSkinColors[i].key, "", text, sizeof text,
+    plat::GetPrivateProfileString(kSkinColorSection, kAppSkinColors[i].key, "", text, sizeof text,
                                   skinIniPath_);
-    colors_[i] = ParseColorString(text, kSkinColors[i].default_value);
+    colors_[i] = ParseColorString(text, kAppSkinColors[i].default_value);
   }
 }
 
@@ -93,8 +90,7 @@ int CPlatformApp::InitInstance() {
   plat::SetPlatformLogSink([](std::string_view line) { KslLogWrite(std::string(line).c_str()); });
   if (!ParseHallCommandLine()) return 0;
   // POSIX sockets need no start-up and the connection needs no window class.
-  // The communication thread starts here, before the connection that posts to it:
-  //   if (!StartCommThread()) return 0;
+  if (!StartCommThread()) return 0;
   return ConnectServer();
 }
 
@@ -131,7 +127,7 @@ int CPlatformApp::ConnectServer() {
   } else {
     connection->ReadProxySettings(GetHallIniPath());
     const int cipher = connection->InitCipher();
-    connection->SetNotifyThread(commThread_ != 0 ? commThread_ : plat::GetCurrentThreadId());
+    connection->SetNotifyThread(commThreadId_ != 0 ? commThreadId_ : plat::GetCurrentThreadId());
     connected = cipher && connection->Connect("", GetServerHost(), GetServerPort(), &error);
   }
   if (connected) {
@@ -207,20 +203,78 @@ int CPlatformApp::CanUseSafeBox() {
   return !IsLookOn() && IsSilverRoom() && (room_.roomOptions & ROOMOPT_SAFEBOX) != 0;
 }
 
-// ---- Status texts ------------------------------------------------------------------------
+// ---- The communication thread and its wait box -------------------------------------------
 
-void CPlatformApp::ShowStatusText(const char* /*text*/, int /*show*/) {
-  if (commThread_ == 0) return;  // the wait box lives on the communication thread
+// Hands the dialog's sign replies to the application until the thread is stopped; a reply
+// being handled then finishes first.
+struct CPlatformApp::SignReplyGate {
+  std::mutex mutex;
+  CPlatformApp* app = nullptr;
+
+  void Deliver(const plat::COPYDATASTRUCT& record) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (app != nullptr) app->OnSignReply(&record);
+  }
+  void Close() {
+    std::lock_guard<std::mutex> lock(mutex);
+    app = nullptr;
+  }
+};
+
+int CPlatformApp::StartCommThread() {
+  if (commThread_) return 1;
+  auto state = std::make_shared<CommWaitBoxState>();
+  auto box = std::make_unique<CCommWaitBox>(state);
+  auto gate = std::make_shared<SignReplyGate>();
+  gate->app = this;
+  CGameCommThread::Options options;
+  options.skin_ini_path = skinIniPath_;
+  options.box = state;
+  options.on_sign_reply = [gate](const plat::COPYDATASTRUCT& record) { gate->Deliver(record); };
+  auto thread = std::make_unique<CGameCommThread>();
+  if (!thread->Start(std::move(options))) {
+    box.reset();
+    AfxMessageBox("通讯线程创建失败。", MB_ICONERROR);
+    return 0;
+  }
+  SetCommThreadId(thread->GetThreadId());
+  SetSignReplyTarget(thread->GetDialogWindow());
+  commThread_ = std::move(thread);
+  commBox_ = std::move(box);
+  signReplyGate_ = std::move(gate);
+  return 1;
 }
 
-void CPlatformApp::ShowStatusTextEx(const char* /*text*/, int /*seconds*/) {
-  if (commThread_ == 0) return;
+void CPlatformApp::StopCommThread() {
+  if (!commThread_) return;
+  SetCommThreadId(0);
+  SetSignReplyTarget(plat::kNoWindow);
+  commThread_->Stop();
+  commThread_.reset();
+  signReplyGate_->Close();
+  signReplyGate_.reset();
+  commBox_.reset();
+}
+
+void CPlatformApp::ShowStatusText(const char* text, int show) {
+  if (show != 0) {
+    ShowStatusTextEx(text, 0);
+  } else if (commThreadId_ != 0) {
+    plat::PostThreadMessage(commThreadId_, plat::WM_GAME_COMM_STATUS_TEXT, 0, 0);
+  }
+}
+
+void CPlatformApp::ShowStatusTextEx(const char* text, int seconds) {
+  if (commThreadId_ == 0) return;
+  auto copy = std::make_unique<std::string>(text != nullptr ? text : "");
+  plat::PostThreadMessage(commThreadId_, plat::WM_GAME_COMM_STATUS_TEXT, copy, 0, seconds);
 }
 
 void CPlatformApp::ShowStatusTextFor(const char* text, uint32_t ms) {
   ShowStatusText(text, 1);
   plat::RestrictedPumpOptions wait;
   wait.timeout_ms = ms;
+  wait.tick = DrawCommWaitBox;
   plat::RunRestrictedPump(std::move(wait));
   ShowStatusText(nullptr, 0);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,7 +22,9 @@
 #include "frame/records/seat_records.h"
 #include "frame/util/platform_util.h"
 
+class CCommWaitBox;
 class CEntity;
+class CGameCommThread;
 class CGameFrame;
 class CGameConnection;
 class CNotifyHandler;
@@ -168,8 +171,7 @@ class CPlatformApp {
   // ---- The hall ----
   // The main window once it exists (null before and after).
   void SetHallWindowHooks(HallWindowHooks* hooks) { hallWindow_ = hooks; }
-  void SetCommThreadId(plat::ThreadId thread) { commThread_ = thread; }
-  plat::ThreadId GetCommThreadId() const { return commThread_; }
+  void SetCommThreadId(plat::ThreadId thread) { commThreadId_ = thread; }
   void AnnounceGameWindow(plat::HWND window);
   void ReportLeaveToHall(plat::HWND window);
   bool OpenHallPage(const char* url, int flag);
@@ -183,8 +185,20 @@ class CPlatformApp {
   // The main window's WM_COPYDATA records from the hall.
   void OnHallCopyData(const plat::COPYDATASTRUCT* record);
 
-  // ---- Status texts of the communication thread's wait box ----
+  // ---- The communication thread and its wait box ----
+  // Starts the thread (with the wait box on this, the UI thread) and names it as the target
+  // of the main window's announce and the hall's sign replies. FALSE, after a modal box, when
+  // it cannot start. TRUE when it runs already.
+  int StartCommThread();
+  // Ends the thread: it is asked to quit and waited for up to 1000 ms, then left to end on
+  // its own. Nothing when it does not run.
+  void StopCommThread();
+  bool IsCommThreadRunning() const { return commThread_ != nullptr; }
+  // The running thread's id (0 when none): the notify thread of the game connection.
+  plat::ThreadId GetCommThreadId() const { return commThreadId_; }
+  // Shows (show 1) or hides (show 0) the wait box's text; nothing while the thread does not run.
   void ShowStatusText(const char* text, int show);
+  // Shows the text, hidden again after the seconds (0: it stays).
   void ShowStatusTextEx(const char* text, int seconds);
 
   // ---- Forwarders ----
@@ -390,9 +404,13 @@ class CPlatformApp {
   int scoreCount_ = 0;
 
   HallWindowHooks* hallWindow_ = nullptr;
-  plat::ThreadId commThread_ = 0;
+  plat::ThreadId commThreadId_ = 0;
   plat::HWND signReplyTarget_ = plat::kNoWindow;
   HallSignRequests signRequests_;
+  struct SignReplyGate;
+  std::unique_ptr<CGameCommThread> commThread_;
+  std::unique_ptr<CCommWaitBox> commBox_;
+  std::shared_ptr<SignReplyGate> signReplyGate_;
 
   // Read once, by whichever thread needs it first (the wait dialog deciphers replies).
   std::once_flag hallKeyOnce_;

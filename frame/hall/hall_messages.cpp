@@ -36,8 +36,8 @@ void SendToHall(plat::HWND hall, plat::HWND from, uintptr_t type, const void* da
 }  // namespace
 
 void CPlatformApp::AnnounceGameWindow(plat::HWND window) {
-  if (commThread_ != 0) {
-    plat::PostThreadMessage(commThread_, WM_GAME_COMM_SET_TARGET, window, 0);
+  if (commThreadId_ != 0) {
+    plat::PostThreadMessage(commThreadId_, WM_GAME_COMM_SET_TARGET, window, 0);
   }
   const plat::HWND hall = HallWindow(*this);
   if (runMode_ == RUN_MODE_OFFLINE || !plat::IsWindow(hall)) return;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frame/app/platform_app.h"
+#include "frame/comm/comm_wait_box.h"
 #include "frame/records/hall_records.h"
 #include "frame/records/record_reader.h"
 #include "net/base/ksl_log.h"
@@ -32,6 +33,7 @@ std::string CPlatformApp::RequestHallSign() {
   plat::RestrictedPumpOptions wait;
   wait.timeout_ms = kSignWaitMs;
   wait.wake_fd = ticket->wake_fd;
+  wait.tick = DrawCommWaitBox;
   plat::RunRestrictedPump(std::move(wait));
   return signRequests_.EndWait(ticket->cookie, plat::GetTickCount()).value_or("");
 }

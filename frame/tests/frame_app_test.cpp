@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 constexpr const char* kHallKeyHex = "00112233445566778899aabbccddeeff";
 
 // A program folder, a machine settings file whose hall program lies in a platform root, and
-// the fake display.
-class AppTest : public ::testing::Test {
+// the fake display (the fixed one set up first, so it never replaces the one a test sets).
+class AppTest : private FixedTestDisplay, public ::testing::Test {
  protected:
   AppTest() {
     machineIni_ = (dir_.Root() / "rvpk.ini").string();

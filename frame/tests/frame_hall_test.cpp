@@ -320,6 +320,32 @@ TEST_F(HallTest, SignedUrls) {
   replier.join();
 }
 
+// The reply target is the communication thread's wait dialog, a published window: the hall's
+// record reaches it over the link and the waiting request gets its sign.
+TEST_F(HallTest, SignRepliesComeToTheWaitDialogOfTheCommunicationThread) {
+  ASSERT_TRUE(app_.StartCommThread());
+  std::thread hall([this] {
+    ASSERT_TRUE(hall_.WaitForFrames(1));
+    const FakeLinkFrame request = hall_.Frames()[0];
+    ASSERT_EQ(request.message, WM_GAME_HALL_SIGN_REQUEST);
+    ASSERT_GE(request.wparam, plat::kPublishedIdFirst);
+    HallSignReply reply = {};
+    reply.userId = 1001;
+    plat::CopyField(reply.sign, sizeof reply.sign, "d1alog");
+    reply.request = static_cast<int32_t>(request.lparam);
+    std::string cipher(sizeof reply, '\0');
+    ASSERT_TRUE(app_.EncipherHallData(sizeof reply, &reply, cipher.data()));
+    testsupport::RawLinkPeer peer(link_.EndpointOf(request.wparam));
+    ASSERT_TRUE(peer.connected());
+    ASSERT_TRUE(peer.Send(testsupport::LinkFrameBytes(plat::LinkFrameKind::kPost, request.wparam,
+                                                      plat::WM_COPYDATA, 0, 0, COPYDATA_SIGN_REPLY,
+                                                      cipher)));
+  });
+  EXPECT_EQ(app_.MakeSignedUrl("http://a/b", 1), "http://a/b?uid=1001&sign=d1alog");
+  hall.join();
+  app_.StopCommThread();
+}
+
 TEST_F(HallTest, ASilentHallSignsNothingAfterSixSeconds) {
   const uint32_t start = plat::GetTickCount();
   EXPECT_EQ(app_.MakeSignedUrl("http://a/b", 1), "http://a/b?uid=1001&sign=");

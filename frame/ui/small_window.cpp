@@ -53,6 +53,7 @@ bool CSmallWindow::Open(const Options& options) {
   window.borderless = options.borderless;
   window.always_on_top = options.always_on_top;
   window.skip_taskbar = true;
+  window.no_activate = options.no_activate;
   window.placement = plat::WindowOptions::Placement::kCentred;
   if (plat::FindWindowBackend(options.owner) != nullptr) window.modal_for = options.owner;
   if (!backend->Open(hwnd_, window)) {
@@ -152,18 +153,63 @@ void CSmallWindow::FillCircle(int cx, int cy, int radius, uint32_t colour) {
 
 void CSmallWindow::DrawText(int x, int y, const char* text, int size, uint32_t colour, int weight) {
   if (text == nullptr || pixels_.empty()) return;
+  RenderText(pixels_.data(), width_, height_, x, y, text, size, colour, weight, false);
+}
+
+void CSmallWindow::RenderText(uint8_t* pixels, int width, int height, int x, int y,
+                              const char* text, int size, uint32_t colour, int weight, bool wrap) {
   TextStyle style;
   plat::CopyField(style.face, sizeof style.face, "宋体");
   style.color = colour & 0xFFFFFF;
   style.size = size;
   style.advance = size;
   style.weight = weight;
+  style.wrap = wrap ? 1 : 0;
   style.alpha = 255;
   text_.Lock();
   text_.SetStyle(style);
   text_.SetFont(size, weight, "宋体", 0, 0);
-  text_.DrawTaggedText(pixels_.data(), width_, height_, x, y, text);
+  text_.DrawTaggedText(pixels, width, height, x, y, text);
   text_.Unlock();
+}
+
+void CSmallWindow::DrawTextIn(const plat::RECT& box, const char* text, int size, uint32_t colour,
+                              int weight) {
+  const int left = std::max(box.left, 0);
+  const int top = std::max(box.top, 0);
+  const int right = std::min(box.right, width_);
+  const int bottom = std::min(box.bottom, height_);
+  if (text == nullptr || left >= right || top >= bottom) return;
+  // Drawn on a copy of the box's pixels, so the wrapping and the cut follow its edges.
+  const int w = right - left;
+  const int h = bottom - top;
+  std::vector<uint8_t> part(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&part[static_cast<size_t>(y) * w * 4],
+                &pixels_[(static_cast<size_t>(top + y) * width_ + left) * 4],
+                static_cast<size_t>(w) * 4);
+  }
+  RenderText(part.data(), w, h, 0, 0, text, size, colour, weight, true);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&pixels_[(static_cast<size_t>(top + y) * width_ + left) * 4],
+                &part[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4);
+  }
+}
+
+void CSmallWindow::StretchPicture(const uint8_t* bgra, int width, int height,
+                                  const plat::RECT& to) {
+  const int dw = to.right - to.left;
+  const int dh = to.bottom - to.top;
+  if (bgra == nullptr || width <= 0 || height <= 0 || dw <= 0 || dh <= 0) return;
+  for (int y = std::max(to.top, 0); y < std::min(to.bottom, height_); ++y) {
+    const int sy = static_cast<int>(static_cast<int64_t>(y - to.top) * height / dh);
+    for (int x = std::max(to.left, 0); x < std::min(to.right, width_); ++x) {
+      const int sx = static_cast<int>(static_cast<int64_t>(x - to.left) * width / dw);
+      uint8_t* out = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+      std::memcpy(out, &bgra[(static_cast<size_t>(sy) * width + sx) * 4], 3);
+      out[3] = 0xFF;
+    }
+  }
 }
 
 int CSmallWindow::TextWidth(const char* text, int size) {

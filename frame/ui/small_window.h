@@ -1,6 +1,7 @@
 // A small window of its own beside the main window (the modal box, the wait box): a window of
-// the message core with a backend and a 32-bit surface drawn with fills and the engine's
-// text renderer. Input and paint messages reach OnWindowMessage on the thread that opened it.
+// the message core with a backend and a 32-bit surface drawn with fills, pictures and the
+// engine's text renderer. Input and paint messages reach OnWindowMessage on the thread that
+// opened it.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ class CSmallWindow {
     int height = 100;
     bool borderless = false;
     bool always_on_top = false;
+    bool no_activate = false;  // never the active window (see plat::WindowOptions)
     // Centred over this window (kNoWindow: the display) and modal for it.
     plat::HWND owner = plat::kNoWindow;
   };
@@ -58,6 +60,13 @@ class CSmallWindow {
   void FillCircle(int cx, int cy, int radius, uint32_t colour);
   // One line with its top-left at (x, y).
   void DrawText(int x, int y, const char* text, int size, uint32_t colour, int weight = 400);
+  // The text wrapped in the box (left, top, right, bottom), lines from its top, drawn only
+  // inside it.
+  void DrawTextIn(const plat::RECT& box, const char* text, int size, uint32_t colour,
+                  int weight = 400);
+  // A picture of blue, green, red, alpha pixels (rows top first) stretched over the
+  // rectangle, each pixel taking the nearest source pixel.
+  void StretchPicture(const uint8_t* bgra, int width, int height, const plat::RECT& to);
   // The width of a line at that size: a one-byte character is half the size wide (rounded
   // up), a two-byte one the size.
   static int TextWidth(const char* text, int size);
@@ -73,6 +82,9 @@ class CSmallWindow {
 
  private:
   static plat::LRESULT Proc(CSmallWindow* self, plat::MSG& msg);
+  // Draws the text into a width x height buffer with the pen at (x, y).
+  void RenderText(uint8_t* pixels, int width, int height, int x, int y, const char* text, int size,
+                  uint32_t colour, int weight, bool wrap);
 
   plat::HWND hwnd_ = plat::kNoWindow;
   std::unique_ptr<plat::WindowBackend> backend_;

@@ -87,6 +87,7 @@ uint32_t WindowFlags(const WindowOptions& options) {
   if (options.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (options.always_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   if (options.skip_taskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  if (options.no_activate) flags |= SDL_WINDOW_TOOLTIP;
   return flags;
 }
 

@@ -65,6 +65,9 @@ struct WindowOptions {
   int y = 0;
   bool always_on_top = false;
   bool skip_taskbar = false;
+  // A window the user does not work with (a tooltip's kind): it is never made the active
+  // window and takes no focus when shown.
+  bool no_activate = false;
   // The window this one is modal for, which it stays above (kNoWindow: none); that window's
   // backend is open and of the same kind.
   HWND modal_for = kNoWindow;

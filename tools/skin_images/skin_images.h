@@ -1,6 +1,7 @@
 // The images a skin's build draws instead of keeping them in git: PNG, GIF and JPEG files
-// written through the platform's image writers and ".pps" files through the engine's
-// encoder, all made from code, so every build makes the same bytes.
+// written through the platform's image writers, BMP files through the tool's own writer and
+// ".pps" files through the engine's encoder, all made from code, so every build makes the
+// same bytes.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@ struct SkinImage {
   std::vector<uint8_t> bytes;
 };
 
-// The images drawn for a skin; empty for a skin that has none.
+// The images drawn for a skin; empty for a skin that has none. "loose" is no package: its
+// files go beside the packages, into the skins folder itself.
 std::vector<SkinImage> DrawSkinImages(std::string_view skin);
 
 // Writes every image of the skin into the folder (GBK path, created when missing). False,

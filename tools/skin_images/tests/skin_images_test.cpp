@@ -8,6 +8,9 @@
 #include "engine/media/image/decode_image.h"
 #include "engine/media/reskey/res_key.h"
 #include "platform/tests/support/temp_program_dir.h"
+#include "platform/image/image_files.h"
+#include "tools/skin_images/bmp_writer.h"
+#include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/skin_images.h"
 
 namespace {
@@ -45,7 +48,7 @@ TEST(SkinImages, TheTestSkinsImagesDecodeAsTheirKinds) {
 }
 
 TEST(SkinImages, EveryDrawingGivesTheSameBytes) {
-  for (const char* skin : {"test", "default"}) {
+  for (const char* skin : {"test", "default", "loose"}) {
     const std::vector<SkinImage> a = DrawSkinImages(skin);
     const std::vector<SkinImage> b = DrawSkinImages(skin);
     ASSERT_FALSE(a.empty()) << skin;
@@ -65,6 +68,53 @@ TEST(SkinImages, WritesEveryImageIntoTheFolder) {
   dir.Write("blocked", "a file where the folder would be");
   EXPECT_FALSE(WriteSkinImages("test", dir.Dir() + "blocked/test", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A 24-bit BMP as the platform's decoder reads it back: the same pixels (odd widths pad their
+// rows), the headers a reader checks.
+TEST(SkinImages, TheBmpWriterRoundTripsThroughTheDecoder) {
+  for (const int width : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(width);
+    plat::Picture picture;
+    ASSERT_TRUE(plat::AllocatePicture(&picture, width, 3, 1, plat::PictureLayout::kBgra));
+    for (size_t i = 0; i < picture.pixel_bytes; ++i) {
+      picture.pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 37);
+    }
+    const std::vector<uint8_t> bmp = EncodeBmp24(picture);
+    const size_t stride = (width * 3 + 3) / 4 * 4;
+    ASSERT_EQ(bmp.size(), 54 + stride * 3);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[28], 24);  // bits per pixel
+    plat::Picture decoded;
+    ASSERT_TRUE(plat::DecodeBmp(bmp.data(), bmp.size(), &decoded));
+    EXPECT_EQ(decoded.width, width);
+    EXPECT_EQ(decoded.height, 3);
+    EXPECT_EQ(plat::FrameToBgra(decoded, 0), plat::FrameToBgra(picture, 0));
+  }
+  EXPECT_TRUE(EncodeBmp24(plat::Picture{}).empty());
+}
+
+// The wait box's background: 311 x 68, a light edge around a dark-green panel.
+TEST(SkinImages, TheWaitBoxBackgroundIsADarkGreenPanelWithALightEdge) {
+  const std::vector<SkinImage> images = DrawLooseImages();
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].file, "CommDlgBK.bmp");
+  plat::Picture picture;
+  ASSERT_TRUE(plat::DecodeBmp(images[0].bytes.data(), images[0].bytes.size(), &picture));
+  ASSERT_EQ(picture.width, kWaitBoxPanelWidth);
+  ASSERT_EQ(picture.height, kWaitBoxPanelHeight);
+  const std::vector<uint8_t> bgra = plat::FrameToBgra(picture, 0);
+  auto at = [&](int x, int y) { return &bgra[(static_cast<size_t>(y) * picture.width + x) * 4]; };
+  for (const auto& [x, y] : {std::pair{0, 0}, {310, 34}, {155, 67}}) {
+    const uint8_t* edge = at(x, y);
+    EXPECT_GT(edge[0] + edge[1] + edge[2], 3 * 180) << x << "," << y;  // light
+  }
+  for (const auto& [x, y] : {std::pair{20, 10}, {155, 34}, {290, 60}}) {
+    const uint8_t* inside = at(x, y);
+    EXPECT_GT(inside[1], inside[0] + 30) << x << "," << y;  // green over blue
+    EXPECT_GT(inside[1], inside[2] + 30) << x << "," << y;  // and red
+    EXPECT_LT(inside[1], 160) << x << "," << y;             // dark
+  }
 }
 
 }  // namespace
