@@ -74,6 +74,7 @@ TEST_F(AppTest, ConstructionSetsDefaultsAndTheAccessor) {
 }
 
 TEST_F(AppTest, SmallScreenBelow801Pixels) {
+  const FixedTestDisplay fixed;  // its one-time display first, so that it keeps the test's own
   for (const auto& [width, small] : {std::pair{800, 1}, std::pair{801, 0}}) {
     plat::SetDisplayInfoForTesting(plat::DisplayInfo{width, 600, {0, 0, width, 560}});
     TestApp app;
