@@ -15,6 +15,7 @@
 #include "platform/fs/path.h"
 #include "platform/process/process.h"
 #include "platform/text/dbcs.h"
+#include "platform/text/gbk.h"
 
 namespace {
 
@@ -118,5 +119,7 @@ std::string TakePendingRelaunchRecord() { return std::exchange(g_pending_relaunc
 int CPlatformApp::RunSelfWithArgs(const char* text) {
   launch_.relaunched = 1;
   launch_.lookOn = 0;
-  return plat::SpawnDetached({plat::OwnProgramPath(), text != nullptr ? text : ""}) ? 1 : 0;
+  // Arguments to other programs are UTF-8; the program's entry reads them back as GBK.
+  const std::string argument = plat::GbkToUtf8(text != nullptr ? text : "");
+  return plat::SpawnDetached({plat::OwnProgramPath(), argument}) ? 1 : 0;
 }

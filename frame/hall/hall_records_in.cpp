@@ -63,7 +63,7 @@ void CPlatformApp::OnHallEnterData(const uint8_t* data, size_t size) {
   const plat::HWND window = GetHallTargetWindow();
   bool loaded;
   if (IsMatchMode()) {
-    if (size > kNotifyIntervalOffset + 4 && hallWindow_ != nullptr) {
+    if (size >= kNotifyIntervalOffset + 4 && hallWindow_ != nullptr) {
       int32_t seconds;
       std::memcpy(&seconds, data + kNotifyIntervalOffset, sizeof seconds);
       hallWindow_->StartNotifyTimer(seconds);

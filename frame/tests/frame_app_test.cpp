@@ -42,7 +42,6 @@ class AppTest : private FixedTestDisplay, public ::testing::Test {
     plat::WritePrivateProfileString("KEYS", "HallKey", value, Root() + "VeruRudo.ini");
   }
 
-  FixedTestDisplay fixed_;  // first, so the tests' own displays come after it
   testsupport::TempProgramDir dir_;
   std::string machineIni_;
   fs::path root_;

@@ -4,6 +4,8 @@
 // clocks and durations the project uses.
 #pragma once
 
+#include <version>  // defines __GLIBCXX__, also when this is the first header included
+
 #if defined(__GLIBCXX__) && !defined(__clang__)
 #include <bits/chrono.h>
 #else
