@@ -14,9 +14,9 @@
 #include "frame/conn/request_codes.h"
 #include "frame/records/hall_records.h"
 #include "frame/tests/support/conn_test_app.h"
+#include "frame/tests/support/server_peer.h"
 #include "frame/tests/support/standin_server.h"
 #include "net/base/ksl_log.h"
-#include "net/proto/ksl_codec_flags.h"
 #include "net/tests/support/conn_test_support.h"
 #include "net/tests/support/proxy_test_support.h"
 #include "platform/link/hall_link.h"
@@ -64,53 +64,6 @@ class RefusingPort {
  private:
   int fd_;
   uint16_t port_ = 0;
-};
-
-// Another player: the library's connection with the client's greeting and key, its
-// notifications kept by a thread of its own.
-class Peer {
- public:
-  Peer(uint16_t port, std::span<const uint8_t> key)
-      : connection_(key, 128, KSL_CODEC_AES, 0, 1, KSL_MAX_FRAGMENT) {
-    connected_ = connection_.Connect("127.0.0.1", port, 5, plat::kNoWindow, collector_.thread_id(),
-                                     KSL_FIRST_DATA_GREETING, KSL_GREETING_TEXT,
-                                     KSL_GREETING_LENGTH, 5000) != 0;
-  }
-  bool connected() const { return connected_; }
-  // The enter request's reply code; 0 without a reply.
-  uint32_t Enter(int32_t user, int32_t chair) {
-    std::vector<uint8_t> body(108, 0);
-    const int32_t words[6] = {user, 0, 31, 1, 0, chair};  // user, flags, game, room, table, chair
-    std::memcpy(body.data(), words, sizeof words);
-    MessageEnvelope envelope{};
-    envelope.socket = -1;
-    envelope.response_expected = 1;
-    MessageRecord reply;
-    int timed_out = 0;
-    if (!connection_.SendRequest(envelope, KslMakeMessageRecord(REQ_ENTER_GAME, body.data(), 108),
-                                 &reply, &timed_out, 5000)) {
-      return 0;
-    }
-    return reply.Code();
-  }
-  // The data of the first notification of the code, waiting for it.
-  std::optional<std::vector<uint8_t>> WaitFor(uint32_t code) {
-    std::optional<std::vector<uint8_t>> found;
-    (void)WaitUntil(
-        [&] {
-          for (KslMessage& m : collector_.Take()) {
-            if (m.record.Code() == code && !found) found = conn_test::Bytes(m.record);
-          }
-          return found.has_value();
-        },
-        std::chrono::milliseconds(conn_test::kWaitMs));
-    return found;
-  }
-
- private:
-  conn_test::MessageCollector collector_;
-  CKslConnection connection_;
-  bool connected_ = false;
 };
 
 class ConnServerTest : public ::testing::Test, protected proxytest::RealProxyServer {
@@ -263,7 +216,7 @@ TEST_F(ConnServerTest, WithoutTheHallsKeyStartUpDoesNotConnect) {
 TEST_F(ConnServerTest, EnterAsPlayerAfterATakenChairThenChatAndReports) {
   StartServer();
   scene_.Attach(app_);
-  Peer peer(server_.port(), root_.key());
+  conntest::ServerPeer peer(server_.port(), root_.key());
   ASSERT_TRUE(peer.connected());
   ASSERT_EQ(peer.Enter(2002, 1), RSP_ENTER_WAITING);
   ASSERT_TRUE(app_.ConnectServer());

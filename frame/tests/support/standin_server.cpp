@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ namespace {
 
 constexpr auto kStartWait = std::chrono::seconds(10);
 constexpr std::string_view kListening = "listening on 127.0.0.1:";
+constexpr auto kAnswerWait = std::chrono::seconds(5);
 
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,6 +46,16 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& program_d
   }
   env.push_back("VEMO_PROGRAM_DIR=" + program_dir.string() + "/");
   return env;
+}
+
+// The control's answers in the server's output, oldest first.
+std::vector<std::string> Answers(const std::string& output) {
+  std::vector<std::string> answers;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "ok" || line.starts_with("error: ")) answers.push_back(line);
+  }
+  return answers;
 }
 
 }  // namespace
@@ -68,12 +80,16 @@ bool StandinServer::Start(const StandinConfig& config) {
     std::ofstream out(ini);
     out << "[Server]\nPort=0\nKey=" << config.keyHex << "\nVersionMajor=" << config.versionMajor
         << "\nVersionMinor=" << config.versionMinor
-        << "\n[Rooms]\nIds=1\nTables=4\nLeaveWait=" << config.leaveWaitSeconds << "\n";
+        << "\n[Rooms]\nIds=1\nTables=4\nLeaveWait=" << config.leaveWaitSeconds
+        << "\n[Game]\nAutoFill=" << (config.autoFill ? 1 : 0) << "\n";
   }
+  int input[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return false;
   const std::string program = VEMO_SERVER_PROGRAM;
   const std::string ini_arg = ini.string();
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--ini"),
-                             const_cast<char*>(ini_arg.c_str()), nullptr};
+                             const_cast<char*>(ini_arg.c_str()), const_cast<char*>("--commands"),
+                             nullptr};
   std::vector<std::string> env = ChildEnvironment(dir_);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
@@ -81,12 +97,14 @@ bool StandinServer::Start(const StandinConfig& config) {
   const std::string output = (dir_ / "output.txt").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, input[1], 0);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   const int spawned =
       posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  ::close(input[1]);
+  input_ = input[0];
   if (spawned != 0) {
     pid_ = -1;
     return false;
@@ -106,6 +124,8 @@ bool StandinServer::Start(const StandinConfig& config) {
 }
 
 void StandinServer::Stop() {
+  if (input_ != -1) ::close(input_);
+  input_ = -1;
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
   int status = 0;
@@ -133,6 +153,27 @@ std::string StandinServer::Log() const {
 bool StandinServer::WaitForLog(const std::string& text, int timeout_ms) const {
   return testsupport::WaitUntil([&] { return Log().find(text) != std::string::npos; },
                                 std::chrono::milliseconds(timeout_ms));
+}
+
+std::string StandinServer::Command(const std::string& line) {
+  const size_t before = Answers(Output()).size();
+  const std::string bytes = line + "\n";
+  size_t sent = 0;
+  while (sent < bytes.size() && input_ != -1) {
+    const ssize_t n = ::send(input_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return {};
+    sent += static_cast<size_t>(n);
+  }
+  std::string answer;
+  (void)testsupport::WaitUntil(
+      [&] {
+        const std::vector<std::string> answers = Answers(Output());
+        if (answers.size() <= before) return false;
+        answer = answers[before];
+        return true;
+      },
+      std::chrono::duration_cast<std::chrono::milliseconds>(kAnswerWait));
+  return answer;
 }
 
 }  // namespace conntest

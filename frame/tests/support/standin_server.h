@@ -1,6 +1,6 @@
 // The stand-in game server as the program it is (vemo-server), on a free loopback port, with
 // its ini file, its output and its log in a temporary folder of its own; stopped when this
-// goes.
+// goes. Its loopback control (--commands) reads the lines Command writes.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +16,7 @@ struct StandinConfig {
   int versionMajor = 3;
   int versionMinor = 1;
   int leaveWaitSeconds = 0;
+  bool autoFill = false;  // automatic players take the free chairs once a player starts
 };
 
 class StandinServer {
@@ -33,10 +34,13 @@ class StandinServer {
   // The server's log so far, and a wait for a text in it.
   std::string Log() const;
   [[nodiscard]] bool WaitForLog(const std::string& text, int timeout_ms = 5000) const;
+  // Writes a control line; the server's answer ("ok" or "error: ..."), "" when none came.
+  std::string Command(const std::string& line);
 
  private:
   std::filesystem::path dir_;
   pid_t pid_ = -1;
+  int input_ = -1;  // our end of its standard input (a socket: a write never raises SIGPIPE)
   uint16_t port_ = 0;
 };
 
