@@ -124,11 +124,7 @@ class ExposeWatch {
 class ConnWaitsTest : public ::testing::Test {
  protected:
   ConnWaitsTest() : hall_(link_, kHall) {
-    SetSmallWindowBackendFactory([this] {
-      auto backend = std::make_unique<plat::NullWindowBackend>();
-      backends_.push_back(backend.get());
-      return backend;
-    });
+    SetSmallWindowBackendFactory([] { return std::make_unique<plat::NullWindowBackend>(); });
   }
   ~ConnWaitsTest() override {
     app_.connection.Close();
@@ -174,10 +170,13 @@ class ConnWaitsTest : public ::testing::Test {
     const CCommWaitBox* box = GetCommWaitBox();
     return box != nullptr && box->IsOpen() && box->Drawn().text == text;
   }
-  int Presents() const {
-    int presents = 0;
-    for (const plat::NullWindowBackend* backend : backends_) presents += backend->GetPresentCount();
-    return presents;
+  // Frames the open wait box has presented; a box that closes takes its backend with it, so
+  // only the one open now is counted.
+  static int Presents() {
+    const CCommWaitBox* box = GetCommWaitBox();
+    const auto* backend =
+        box != nullptr ? dynamic_cast<const plat::NullWindowBackend*>(box->GetBackend()) : nullptr;
+    return backend != nullptr ? backend->GetPresentCount() : 0;
   }
   // Connects and enters the chair the launch named: the enter reply's code is the test's.
   void ConnectAndEnter() {
@@ -195,7 +194,6 @@ class ConnWaitsTest : public ::testing::Test {
   conntest::HallRoot root_;
   testsupport::TempLinkFolder link_;
   testsupport::FakeLinkWindow hall_;
-  std::vector<plat::NullWindowBackend*> backends_;
   conntest::StandinServer server_;
   FrameScene scene_;
   conntest::ConnTestApp app_;
