@@ -188,16 +188,18 @@ bool CPlatformApp::LoadEnterData(const void* data, size_t length) {
   ClearSeats();
   std::memset(lookOns_, 0, sizeof lookOns_);
   const bool drop_left = IsRandomRoom() && !IsRoomOptionNoExitRequest();
-  int kept = 0;
   for (const SeatRecord& player : parsed->players) {
     if (!ValidChair(player.chair)) continue;
     if (drop_left && player.status == SEAT_STATUS_DROPPED && player.chair != launch_.chair) {
       continue;
     }
     seats_[player.chair] = player;
-    ++kept;
   }
+  // Records of one chair fill one seat: the count is of the seats filled.
+  int kept = 0;
+  for (const SeatRecord& seat : seats_) kept += seat.userId != 0 ? 1 : 0;
   table_.playerCount = kept;
+  tableNo_ = table_.tableNo;
   const size_t looks = std::min<size_t>(parsed->lookOns.size(), kLookOnCount);
   for (size_t i = 0; i < looks; ++i) lookOns_[i] = parsed->lookOns[i];
   table_.lookOnCount = static_cast<int32_t>(looks);
@@ -230,6 +232,7 @@ bool CPlatformApp::LoadMatchEnterData(const void* data, size_t length) {
   matchInfo_ = parsed->match;
   table_.playerCount = std::clamp(table_.playerCount, 0, kSeatCount);
   table_.lookOnCount = std::clamp(table_.lookOnCount, 0, kLookOnCount);
+  tableNo_ = table_.tableNo;
   chairNo_ = 0;
   return true;
 }
@@ -290,7 +293,7 @@ bool CPlatformApp::LoadTablePlayers(const void* data, size_t length) {
       break;
     }
   }
-  chairNo_ = own;
+  chairNo_ = own < kSeatCount ? own : -1;  // only the first 8 ids have a seat
   tableNo_ = table_.tableNo = WordAt(data, 4);
   table_.playerCount = players;
   ClearSeats();
@@ -323,7 +326,8 @@ bool CPlatformApp::ApplyTableAssignment(const void* data, size_t length) {
   if (!Holds("table changed", data, length, kRecords + players * sizeof(NetPlayerRecord))) {
     return false;
   }
-  chairNo_ = WordAt(data, 12);
+  const int own = WordAt(data, 12);
+  chairNo_ = ValidChair(own) ? own : -1;
   tableNo_ = table_.tableNo = WordAt(data, 8);
   table_.playerCount = players;
   ClearSeats();
@@ -359,7 +363,7 @@ bool CPlatformApp::SetMatchTable(const void* data, size_t length) {
 void CPlatformApp::ApplyMatchTableHeader() {
   room_.roomId = matchTable_.roomId;
   matchId_ = matchTable_.matchId;
-  table_.tableNo = matchTable_.tableNo;
+  tableNo_ = table_.tableNo = matchTable_.tableNo;
   table_.playerCount = std::clamp(matchTable_.playerCount, 0, kMatchSeatCount);
 }
 

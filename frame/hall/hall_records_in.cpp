@@ -17,6 +17,11 @@ namespace {
 constexpr size_t kCipherBlock = 16;
 constexpr size_t kNotifyIntervalOffset = 288;  // in the match data's room part
 
+void LogShortRecord(uintptr_t type, size_t size) {
+  KslLogPrintf("hall record %lu: %zu bytes are too short for it; dropped",
+               static_cast<unsigned long>(type), size);
+}
+
 }  // namespace
 
 void CPlatformApp::OnHallCopyData(const plat::COPYDATASTRUCT* record) {
@@ -38,16 +43,25 @@ void CPlatformApp::OnHallCopyData(const plat::COPYDATASTRUCT* record) {
       if (auto look = ReadRecord<LookOnRecord>(plain.data(), plain.size())) {
         if (AddLookOn(*look)) {
           if (CGameFrame* frame = GetGameFrame()) frame->OnLookOnJoined(*look);
+        } else {
+          KslLogPrintf("hall record 4: no free spectator record; dropped");
         }
+      } else {
+        LogShortRecord(type, size);
       }
       break;
     case COPYDATA_PLAYER_LEFT:
-      if (auto left = ReadRecord<HallPlayerLeft>(plain.data(), plain.size()))
+      if (auto left = ReadRecord<HallPlayerLeft>(plain.data(), plain.size())) {
         OnHallPlayerLeft(*left);
+      } else {
+        LogShortRecord(type, size);
+      }
       break;
     case COPYDATA_SHOW_PLAYER_DETAIL:
       if (auto detail = ReadRecord<SeatRecord>(plain.data(), plain.size())) {
         OnHallPlayerDetail(*detail);
+      } else {
+        LogShortRecord(type, size);
       }
       break;
     case COPYDATA_IGNORED:

@@ -20,6 +20,10 @@ constexpr size_t kSignTextMax = 255;
 std::string CPlatformApp::RequestHallSign() {
   const plat::HWND hall = static_cast<plat::HWND>(GetHallWnd());
   if (!plat::IsWindow(hall)) return "";
+  if (signReplyTarget_ == plat::kNoWindow) {
+    KslLogPrintf("hall sign: no window takes the reply; none asked");
+    return "";
+  }
   const auto ticket = signRequests_.Add(GetUserID(), plat::GetTickCount());
   if (!ticket) {
     KslLogPrintf("hall sign: %zu requests pending; none sent", HallSignRequests::kMaxPending);

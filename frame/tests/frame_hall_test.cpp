@@ -34,6 +34,7 @@ using testsupport::FakeLinkFrame;
 using testsupport::FakeLinkWindow;
 
 constexpr plat::HWND kHall = 0x01234568;
+constexpr plat::HWND kReplyTarget = 0x01234570;  // the wait dialog's window, as the hall sees it
 constexpr const char* kKeyHex = "00112233445566778899aabbccddeeff";
 
 // The main window's part, recorded.
@@ -84,6 +85,7 @@ class HallTest : public ::testing::Test {
       return plat::LRESULT{0};
     });
     app_.SetHallWindowHooks(&hooks_);
+    app_.SetSignReplyTarget(kReplyTarget);
     app_.SetCommandLine("\"31|game.host|11|" + std::to_string(kHall) +
                         "|33|1001|5|2|0|0|牌局|0|0|0|0\"");
     EXPECT_TRUE(app_.ParseHallCommandLine());
@@ -306,6 +308,7 @@ TEST_F(HallTest, SignedUrls) {
     ASSERT_TRUE(hall_.WaitForFrames(1));
     const FakeLinkFrame request = hall_.Frames()[0];
     EXPECT_EQ(request.message, WM_GAME_HALL_SIGN_REQUEST);
+    EXPECT_EQ(request.wparam, kReplyTarget);
     HallSignReply reply = {};
     reply.userId = 1001;
     plat::CopyField(reply.sign, sizeof reply.sign, "s1gn");
@@ -344,6 +347,14 @@ TEST_F(HallTest, SignRepliesComeToTheWaitDialogOfTheCommunicationThread) {
   EXPECT_EQ(app_.MakeSignedUrl("http://a/b", 1), "http://a/b?uid=1001&sign=d1alog");
   hall.join();
   app_.StopCommThread();
+}
+
+TEST_F(HallTest, WithoutAReplyTargetNoSignIsAsked) {
+  app_.SetSignReplyTarget(plat::kNoWindow);
+  const uint32_t start = plat::GetTickCount();
+  EXPECT_EQ(app_.MakeSignedUrl("http://a/b", 1), "http://a/b?uid=1001&sign=");
+  EXPECT_LT(plat::GetTickCount() - start, 1000u);
+  EXPECT_TRUE(hall_.Frames().empty());
 }
 
 TEST_F(HallTest, ASilentHallSignsNothingAfterSixSeconds) {

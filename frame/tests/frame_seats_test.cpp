@@ -989,3 +989,53 @@ TEST(ReplayTest, SeatRecordMapsToTheSeat) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- What the table data corrects ----
+
+TEST(LoadEnterDataTest, TheTableBlockCorrectsTheTableAndCountsSeatsOnce) {
+  TestApp app;
+  app.SetCommandLine("7|host|11|22|33|1001|9|2|0|0");  // the launch record says table 9
+  ASSERT_TRUE(app.ParseHallCommandLine());
+  TableDataBuilder b;
+  b.players = {Player(kOwnId, kOwnChair), Player(2000, 0), Player(2001, 0), Player(2002, 0)};
+  ASSERT_TRUE(Load(app, b));
+  EXPECT_EQ(app.GetTableNO(), kOwnTable);
+  EXPECT_EQ(app.GetPlayerCount(), 2);  // three records of chair 0 fill one seat
+}
+
+TEST(LoadEnterDataTest, NameListStopsAtSixtyPieces) {
+  TestApp app;
+  Launch(app);
+  TableDataBuilder b;
+  b.players = {Player(kOwnId, kOwnChair)};
+  std::string names;
+  for (int i = 0; i < 62; ++i) names += (i ? "|n" : "n") + std::to_string(i);
+  b.names = names.c_str();
+  ASSERT_TRUE(Load(app, b));
+  EXPECT_EQ(app.GetExtraString(59), "n59");
+  EXPECT_EQ(app.GetExtraString(60), "");
+}
+
+TEST(ServerSeatsTest, AnOwnIdBeyondTheSeatsGivesNoChair) {
+  TestApp app;
+  Launch(app);
+  std::vector<uint8_t> data;
+  PutWord(data, 4, 6);
+  PutWord(data, 8, 10);
+  for (int i = 0; i < 10; ++i) PutWord(data, 12 + 4 * i, i == 9 ? kOwnId : 100 + i);
+  data.resize(64 + 8 * sizeof(NetPlayerRecord), 0);
+  ASSERT_TRUE(app.LoadTablePlayers(data.data(), data.size()));
+  EXPECT_EQ(app.GetChairNO(), -1);
+  std::vector<uint8_t> moved;
+  PutWord(moved, 8, 6);
+  PutWord(moved, 12, 9);  // no such chair
+  PutWord(moved, 16, 0);
+  moved.resize(68, 0);
+  ASSERT_TRUE(app.ApplyTableAssignment(moved.data(), moved.size()));
+  EXPECT_EQ(app.GetChairNO(), -1);
+  EXPECT_EQ(app.GetTableNO(), 6);
+}
+
+}  // namespace

@@ -37,14 +37,11 @@ int SplitByBar(char* text, char** pieces, int maximum, char** rest) {
     pieces[count++] = start;
     char* bar = std::strchr(start, '|');
     if (bar == nullptr) break;
+    *bar = '\0';
     if (count == maximum) {
-      if (rest != nullptr) {
-        *bar = '\0';
-        *rest = bar + 1;
-      }
+      if (rest != nullptr) *rest = bar + 1;
       break;
     }
-    *bar = '\0';
     start = bar + 1;
   }
   return count;
