@@ -120,13 +120,13 @@ class ConnRequestsTest : public ::testing::Test {
 
 // The hex of a golden body written as words and bytes separated by spaces: "H" is the own
 // header (1001, 7, 5, 2), "M" the 32-byte machine id, "zN" N zero bytes.
-std::string Golden(const std::string& spec, const std::string& machine) {
+std::string Golden(const std::string& layout, const std::string& machine) {
   std::string hex;
   size_t at = 0;
-  while (at < spec.size()) {
-    size_t end = spec.find(' ', at);
-    if (end == std::string::npos) end = spec.size();
-    const std::string token = spec.substr(at, end - at);
+  while (at < layout.size()) {
+    size_t end = layout.find(' ', at);
+    if (end == std::string::npos) end = layout.size();
+    const std::string token = layout.substr(at, end - at);
     if (token == "H") {
       hex += "e9030000070000000500000002000000";
     } else if (token == "M") {
