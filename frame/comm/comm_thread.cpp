@@ -10,6 +10,7 @@
 #include "net/base/ksl_log.h"
 #include "platform/msg/message_core.h"
 #include "platform/msg/messages.h"
+#include "platform/process/thread_name.h"
 #include "platform/time/chrono.h"
 
 // The handshake and the end, the only things both sides touch.
@@ -88,6 +89,7 @@ CGameCommThread::CGameCommThread() = default;
 CGameCommThread::~CGameCommThread() { Stop(); }
 
 void CGameCommThread::Run(std::shared_ptr<Shared> shared, Options options) {
+  plat::SetCurrentThreadName("vemo-comm");
   plat::MSG msg;
   plat::PeekMessage(&msg, plat::kNoWindow, 0, 0, plat::PM_NOREMOVE);  // makes the queue
   bool ready;

@@ -17,6 +17,7 @@
 #include "net/conn/ksl_session.h"
 #include "net/conn/ksl_socket.h"
 #include "net/proto/ksl_framer.h"
+#include "platform/process/thread_name.h"
 #include "platform/time/chrono.h"
 
 namespace {
@@ -438,6 +439,7 @@ class CKslConnection::Receiver final : public CFragmentHandler, public CMessageS
 };
 
 void CKslConnection::ThreadMain(CKslConnection* self, std::shared_ptr<Session> s) {
+  plat::SetCurrentThreadName("vemo-net");
   t_worker_of = self;
   std::vector<uint8_t> block(KSL_READ_SIZE);
   bool reading = true;

@@ -13,6 +13,7 @@
 #include "net/conn/ksl_server_loop.h"
 #include "net/conn/ksl_server_peer.h"
 #include "net/conn/ksl_socket.h"
+#include "platform/process/thread_name.h"
 
 CKslServer::CKslServer(std::span<const uint8_t> key, int key_bits, uint32_t cipher_flags,
                        uint32_t compress_flags, int crc, uint32_t max_fragment)
@@ -64,7 +65,10 @@ int CKslServer::Start(const char* host, uint16_t port, plat::HWND notify_window,
     return 0;
   }
   loop_ = std::move(loop);
-  loop_thread_ = std::thread([loop = loop_.get()] { loop->Run(); });
+  loop_thread_ = std::thread([loop = loop_.get()] {
+    plat::SetCurrentThreadName("vemo-server");
+    loop->Run();
+  });
   return 1;
 }
 

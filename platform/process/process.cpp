@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/log/platform_log.h"
+#include "platform/process/thread_name.h"
 
 extern char** environ;
 
@@ -31,6 +32,7 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   }
   // The child may run for long; a thread of its own reaps it.
   std::thread([pid] {
+    SetCurrentThreadName("vemo-reap");
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

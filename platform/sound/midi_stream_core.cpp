@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/process/thread_name.h"
 #include "platform/time/chrono.h"
 
 namespace plat {
@@ -159,6 +160,7 @@ void MidiStreamCore::Notify(UINT message, uintptr_t p1, uintptr_t p2) {
 }
 
 void MidiStreamCore::CallbackLoop() {
+  SetCurrentThreadName("vemo-midi-cb");
   std::unique_lock lock(mutex_);
   for (;;) {
     notice_cv_.wait(lock, [this] { return !notices_.empty(); });

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/msg/message_core.h"
+#include "platform/process/thread_name.h"
 
 CMidiPlayer::CMidiPlayer(MidiPlayerOptions options)
     : options_(std::move(options)), filler_(options_.on_parse_error) {
@@ -267,6 +268,7 @@ void CMidiPlayer::Schedule(JobKind kind) {
 }
 
 void CMidiPlayer::FeederLoop() {
+  plat::SetCurrentThreadName("vemo-midi-feed");
   std::unique_lock state(state_mutex_);
   for (;;) {
     work_cv_.wait(state, [this] { return quit_ || !jobs_.empty(); });

@@ -9,6 +9,7 @@
 
 #include "platform/msg/message_core.h"
 #include "platform/fs/path.h"
+#include "platform/process/thread_name.h"
 #include "platform/text/dbcs.h"
 #include "platform/transfer/ftp_store.h"
 
@@ -93,6 +94,7 @@ FtpUploadThread StartFtpUpload(std::string_view local_file, std::string_view ser
   UploadJob* raw = job.release();
   try {
     return FtpUploadThread(std::thread([raw] {
+      plat::SetCurrentThreadName("vemo-ftp");
       std::unique_ptr<UploadJob> owned(raw);
       owned->Run();
     }));
