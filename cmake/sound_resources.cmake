@@ -25,9 +25,10 @@ string(REPLACE ";" "," sound_ids "${sound_ids}")
 add_custom_command(OUTPUT ${sound_source}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${sound_dir}
   ${sound_commands}
-  COMMAND ${CMAKE_COMMAND} -DDIR=${sound_dir} -DIDS=${sound_ids} -DOUTPUT=${sound_source}
-    -P ${PROJECT_SOURCE_DIR}/cmake/embed_sounds.cmake
-  DEPENDS tone_maker ${PROJECT_SOURCE_DIR}/cmake/embed_sounds.cmake
+  COMMAND ${CMAKE_COMMAND} -DDIR=${sound_dir} -DSUFFIX=.wav -DIDS=${sound_ids}
+    -DHEADER=platform/sound/embedded_sounds.h -DTYPE=EmbeddedSound -DFUNCTION=EmbeddedSounds
+    -DNAMESPACE=plat -DOUTPUT=${sound_source} -P ${PROJECT_SOURCE_DIR}/cmake/embed_files.cmake
+  DEPENDS tone_maker ${PROJECT_SOURCE_DIR}/cmake/embed_files.cmake
     ${PROJECT_SOURCE_DIR}/cmake/sound_resources.cmake
   COMMENT "Making the embedded sound resources"
   VERBATIM)

@@ -15,7 +15,8 @@ struct SkinImage {
 };
 
 // The images drawn for a skin; empty for a skin that has none. "loose" is no package: its
-// files go beside the packages, into the skins folder itself.
+// files go beside the packages, into the skins folder itself. "program" is no skin: its images
+// are built into the program (cmake/icon_resources.cmake).
 std::vector<SkinImage> DrawSkinImages(std::string_view skin);
 
 // Writes every image of the skin into the folder (GBK path, created when missing). False,

@@ -11,6 +11,7 @@
 #include "platform/image/image_files.h"
 #include "tools/skin_images/bmp_writer.h"
 #include "tools/skin_images/loose_images.h"
+#include "tools/skin_images/program_icon.h"
 #include "tools/skin_images/skin_images.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST(SkinImages, TheTestSkinsImagesDecodeAsTheirKinds) {
 }
 
 TEST(SkinImages, EveryDrawingGivesTheSameBytes) {
-  for (const char* skin : {"test", "default", "loose"}) {
+  for (const char* skin : {"test", "default", "loose", "program"}) {
     const std::vector<SkinImage> a = DrawSkinImages(skin);
     const std::vector<SkinImage> b = DrawSkinImages(skin);
     ASSERT_FALSE(a.empty()) << skin;
@@ -115,6 +116,20 @@ TEST(SkinImages, TheWaitBoxBackgroundIsADarkGreenPanelWithALightEdge) {
     EXPECT_GT(inside[1], inside[2] + 30) << x << "," << y;  // and red
     EXPECT_LT(inside[1], 160) << x << "," << y;             // dark
   }
+}
+
+// The program's images are its icon as resource 128: a PNG of the icon size with alpha, which
+// the frame's tests look into.
+TEST(SkinImages, TheProgramsIconIsAnAlphaPngOfTheIconSize) {
+  const std::vector<SkinImage> images = DrawSkinImages("program");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].file, "icon128.png");
+  plat::Picture picture;
+  ASSERT_TRUE(plat::DecodePng(images[0].bytes.data(), images[0].bytes.size(), &picture));
+  EXPECT_EQ(picture.width, kProgramIconSize);
+  EXPECT_EQ(picture.height, kProgramIconSize);
+  EXPECT_EQ(picture.layout, plat::PictureLayout::kBgra);
+  EXPECT_TRUE(picture.alpha);
 }
 
 }  // namespace
