@@ -13,4 +13,8 @@ inline constexpr int32_t UIMSG_ADVERT_REFRESH_SCORES = 80000054;  // "AdvertBar"
 inline constexpr int32_t UIMSG_USERLIST_REFRESH = 80000055;       // "UserListBar"
 inline constexpr int32_t UIMSG_USERLIST_CLEAR_LOOKON = 80000056;  // "UserListBar"
 inline constexpr int32_t UIMSG_SUBSYS_ADD_NOTICE = 80000057;      // p1: markup text
+inline constexpr int32_t UIMSG_SUBSYS_NOTIFY_TEXT = 80000064;     // p1: the notify text
 inline constexpr int32_t UIMSG_INPUTBAR_SET_SILVER = 80000074;    // "InputBar"; p1: silver
+
+// To the GameFrame.
+inline constexpr int32_t UIMSG_FRAME_CONFIRM_EXIT = 80000082;  // the penalty confirmation's OK

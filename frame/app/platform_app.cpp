@@ -13,6 +13,7 @@
 #include "frame/comm/wait_box_state.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/game_frame.h"
+#include "frame/mainwnd/game_frame_wnd.h"
 #include "frame/ui/modal_box.h"
 #include "frame/ui_messages.h"
 #include "net/base/ksl_log.h"
@@ -68,6 +69,7 @@ CPlatformApp::CPlatformApp(const char* short_name, int default_port, int version
 }
 
 CPlatformApp::~CPlatformApp() {
+  DestroyMainFrame();
   StopCommThread();
   FreeSignRequests();
   if (restartOnExit_) RestartSelf();
@@ -167,10 +169,6 @@ std::string CPlatformApp::BuildRelaunchRecord() const {
 }
 
 int CPlatformApp::EnterGame() { return IsMatchMode() ? EnterMatch() : EnterTable(); }
-
-int CPlatformApp::EnterMatch() { return runMode_ == RUN_MODE_OFFLINE ? 1 : 0; }
-
-int CPlatformApp::EnterTable() { return runMode_ == RUN_MODE_OFFLINE ? 1 : 0; }
 
 CGameFrame* CPlatformApp::CreateGameFrame() { return new CGameFrame(); }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "frame/records/hall_records.h"
 #include "platform/msg/copy_data.h"
 #include "platform/msg/message.h"
+#include "platform/window/window_backend.h"
 #include "frame/records/seat_records.h"
 #include "frame/util/platform_util.h"
 
@@ -27,6 +29,7 @@ class CEntity;
 class CGameCommThread;
 class CGameFrame;
 class CGameConnection;
+class CGameFrameWnd;
 class CNotifyHandler;
 class CTableData;
 class HallWindowHooks;
@@ -69,7 +72,7 @@ class CPlatformApp {
   virtual void PlayResourceSound(int /*id*/, unsigned /*flags*/) {}
   virtual int IsSoundOff() { return 0; }
   // The main window's root object; null until the main window exists.
-  virtual CGameFrame* GetGameFrame() { return nullptr; }
+  virtual CGameFrame* GetGameFrame();
   virtual CEntity* GetMainGameView();
   virtual CEntity* GetSubSystem();
   virtual int FilterChatCommand(const char* /*text*/) { return 0; }
@@ -131,6 +134,17 @@ class CPlatformApp {
   virtual int RunSelfWithArgs(const char* text);
   virtual std::string MakeSignedUrl(const char* url, int sign);
 
+  // ---- The main window ----
+  // Makes the main window, starts its engine with CreateGameFrame's root, shows it and
+  // announces it. FALSE when the window cannot be made or the engine cannot draw.
+  virtual int CreateMainFrame();
+  // The communication thread stopped; the program's exit code (0).
+  virtual int ExitInstance();
+  CGameFrameWnd* GetMainWindow() const { return mainWnd_.get(); }
+  // Destroys the main window and its backend; the program's runner calls it before the
+  // application goes, while the hooks it may call still answer.
+  void DestroyMainFrame();
+
   // ---- Run mode, flags ----
   int GetRunMode() const { return runMode_; }
   void SetRunMode(int mode) { runMode_ = mode; }
@@ -171,6 +185,7 @@ class CPlatformApp {
   // ---- The hall ----
   // The main window once it exists (null before and after).
   void SetHallWindowHooks(HallWindowHooks* hooks) { hallWindow_ = hooks; }
+  HallWindowHooks* GetHallWindowHooks() const { return hallWindow_; }
   void SetCommThreadId(plat::ThreadId thread) { commThreadId_ = thread; }
   void AnnounceGameWindow(plat::HWND window);
   void ReportLeaveToHall(plat::HWND window);
@@ -340,12 +355,17 @@ class CPlatformApp {
   int64_t GetScoreTotal(int chair) const { return scoreTotal_[chair]; }
   void ClearSeats();
 
- protected:
-  // The leave request of a player the hall reports gone; through the connection.
-  virtual void ReportLeave(int user_id, int chair);
   // Sends a UI message to a named child of the SubSystem, or to the SubSystem itself for
   // a null name; nothing when it does not exist.
   void SendToSubSystemChild(const char* child, int type, intptr_t p1, intptr_t p2);
+
+ protected:
+  // The leave request of a player the hall reports gone; through the connection.
+  virtual void ReportLeave(int user_id, int chair);
+  // CreateMainFrame's steps with the window that make gives (the game's frame class) on
+  // the backend of MakeMainWindowBackend.
+  using MainWindowMaker = std::function<std::unique_ptr<CGameFrameWnd>(plat::WindowBackend*)>;
+  int CreateMainFrameOf(const MainWindowMaker& make);
 
  private:
   void ReadSkinColors();
@@ -404,6 +424,8 @@ class CPlatformApp {
   int scoreCount_ = 0;
 
   HallWindowHooks* hallWindow_ = nullptr;
+  std::unique_ptr<plat::WindowBackend> mainBackend_;
+  std::unique_ptr<CGameFrameWnd> mainWnd_;
   plat::ThreadId commThreadId_ = 0;
   plat::HWND signReplyTarget_ = plat::kNoWindow;
   HallSignRequests signRequests_;

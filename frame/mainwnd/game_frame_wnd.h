@@ -14,6 +14,7 @@
 #include "frame/hall/hall_window_hooks.h"
 #include "frame/records/hall_records.h"
 #include "platform/msg/message.h"
+#include "platform/msg/copy_data.h"
 #include "platform/msg/minmax_info.h"
 
 class CGameFrame;
@@ -42,8 +43,8 @@ class CGameFrameWnd : public CLumoraWnd, public HallWindowHooks {
   ~CGameFrameWnd() override;
 
   // The window over the work area (PreCreateWindow), then OnCreate. False when either fails.
-  bool Create(std::string_view gbk_title, uint32_t style, uint32_t ex_style,
-              const plat::RECT& rect, plat::HWND parent) override;
+  bool Create(std::string_view gbk_title, uint32_t style, uint32_t ex_style, const plat::RECT& rect,
+              plat::HWND parent) override;
   plat::LRESULT WindowProc(plat::MSG& msg) override;
 
   // ---- Operations added to the host window, in slot order ----

@@ -46,6 +46,8 @@ HWND CreatePublishedWindow(WNDPROC proc, LinkAcceptFilter accepts) {
 
 bool IsWindowPublished(HWND hwnd) { return link_detail::HasEndpoint(hwnd); }
 
+void ShutdownHallLink() { link_detail::StopLink(); }
+
 void SetLinkPeerCheck(LinkPeerCheck check) { link_detail::SetPeerCheck(std::move(check)); }
 
 namespace link_detail {

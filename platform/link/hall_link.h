@@ -50,6 +50,10 @@ void InstallHallLink();
 // its thread's end, within a second). kNoWindow only when no free id was found.
 HWND CreatePublishedWindow(WNDPROC proc, LinkAcceptFilter accepts);
 
+// Ends the link's thread at the end of the program, once its windows are gone: endpoints
+// still open are closed and their files removed. A window published later starts it again.
+void ShutdownHallLink();
+
 // Whether the window of this process has an endpoint.
 bool IsWindowPublished(HWND hwnd);
 

@@ -1,6 +1,7 @@
 #include "platform/link/link_receiver.h"
 
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,6 +108,27 @@ class Receiver {
     return false;
   }
 
+  // Ends the thread and closes what it served; the next Add starts it again.
+  void Stop() {
+    std::thread thread;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (epoll_ < 0) return;
+      stopping_ = true;
+      const uint64_t one = 1;
+      [[maybe_unused]] ssize_t n = write(wake_, &one, sizeof one);
+      thread = std::move(thread_);
+    }
+    if (thread.joinable()) thread.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (!endpoints_.empty()) RemoveEndpointLocked(endpoints_.begin()->first);
+    while (!peers_.empty()) ClosePeer(peers_.begin()->first);
+    close(wake_);
+    close(epoll_);
+    wake_ = epoll_ = -1;
+    stopping_ = false;
+  }
+
   void SetCheck(LinkPeerCheck check) {
     std::lock_guard<std::mutex> lock(mutex_);
     check_ = check ? std::move(check) : LinkPeerCheck(SameUser);
@@ -120,8 +142,16 @@ class Receiver {
       PlatformLog("hall link: no epoll: %s", std::strerror(errno));
       return;
     }
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+      PlatformLog("hall link: no eventfd: %s", std::strerror(errno));
+      close(epoll_);
+      epoll_ = -1;
+      return;
+    }
+    Watch(wake_, kWakeKey);
     buffer_.resize(kLinkFrameMax);
-    std::thread([this] { Run(); }).detach();
+    thread_ = std::thread([this] { Run(); });
   }
 
   void Watch(int fd, uint64_t key) {
@@ -133,12 +163,13 @@ class Receiver {
 
   void Unwatch(int fd) { epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr); }
 
-  [[noreturn]] void Run() {
+  void Run() {
     epoll_event events[32];
     auto next_sweep = std::chrono::steady_clock::now();
     for (;;) {
       const int n = epoll_wait(epoll_, events, 32, kSweepMs);
       std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
       for (int i = 0; i < n; ++i) {
         const uint64_t key = events[i].data.u64;
         if (endpoints_.count(key)) {
@@ -327,8 +358,13 @@ class Receiver {
     return n == static_cast<ssize_t>(bytes.size()) || (n < 0 && errno != EAGAIN);
   }
 
+  static constexpr uint64_t kWakeKey = 0;  // endpoints and peers count from 1
+
   std::mutex mutex_;
   int epoll_ = -1;
+  int wake_ = -1;  // eventfd that ends the thread
+  bool stopping_ = false;
+  std::thread thread_;
   uint64_t next_key_ = 1;
   std::unordered_map<uint64_t, Endpoint> endpoints_;
   std::unordered_map<uint64_t, Peer> peers_;
@@ -337,7 +373,7 @@ class Receiver {
   std::vector<uint8_t> buffer_;  // the link thread's receive buffer
 };
 
-// Never destroyed: its thread serves until the process ends.
+// Never destroyed: its thread serves until the process ends or StopLink.
 Receiver& TheReceiver() {
   static Receiver* receiver = new Receiver;
   return *receiver;
@@ -354,5 +390,7 @@ void RemoveEndpoint(HWND window) { TheReceiver().Remove(window); }
 bool HasEndpoint(HWND window) { return TheReceiver().Has(window); }
 
 void SetPeerCheck(LinkPeerCheck check) { TheReceiver().SetCheck(std::move(check)); }
+
+void StopLink() { TheReceiver().Stop(); }
 
 }  // namespace plat::link_detail

@@ -24,5 +24,7 @@ void AddEndpoint(HWND window, int listen_fd, std::string path, LinkAcceptFilter 
 void RemoveEndpoint(HWND window);
 bool HasEndpoint(HWND window);
 void SetPeerCheck(LinkPeerCheck check);
+// Ends the receiving thread; endpoints still open are closed and removed.
+void StopLink();
 
 }  // namespace plat::link_detail

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/core/entity/entity.h"
 #include "engine/core/host/host_root.h"
@@ -41,12 +42,14 @@ CLumoraWnd::~CLumoraWnd() {
 bool CLumoraWnd::Create(std::string_view gbk_title, uint32_t /*style*/, uint32_t /*ex_style*/,
                         const plat::RECT& rect, plat::HWND /*parent*/) {
   if (hwnd_ != plat::kNoWindow || backend_ == nullptr) return false;
-  hwnd_ = plat::CreateWindow([this](plat::MSG& msg) { return WindowProc(msg); });
+  hwnd_ = MakeWindow([this](plat::MSG& msg) { return WindowProc(msg); });
+  if (hwnd_ == plat::kNoWindow) return false;
   plat::WindowOptions options;
   options.title = std::string(gbk_title);
   options.width = rect.right - rect.left;
   options.height = rect.bottom - rect.top;
   options.class_style = GetClassStyle();
+  CompleteWindowOptions(options);
   if (!backend_->Open(hwnd_, options)) {
     plat::DestroyWindow(hwnd_);
     hwnd_ = plat::kNoWindow;
@@ -54,6 +57,10 @@ bool CLumoraWnd::Create(std::string_view gbk_title, uint32_t /*style*/, uint32_t
   }
   backend_->GetClientSize(&client_width_, &client_height_);
   return true;
+}
+
+plat::HWND CLumoraWnd::MakeWindow(plat::WNDPROC proc) {
+  return plat::CreateWindow(std::move(proc));
 }
 
 void CLumoraWnd::Load(CEngineModule* module, int guarded) {

@@ -69,6 +69,10 @@ class CLumoraWnd {
  protected:
   // The class style of the window (CS_DBLCLKS for double clicks); none here.
   virtual uint32_t GetClassStyle() const { return 0; }
+  // Completes the options Create opened the backend with (title, size, class style so far).
+  virtual void CompleteWindowOptions(plat::WindowOptions& /*options*/) {}
+  // Makes the window of the message core with the procedure (a window of this thread).
+  virtual plat::HWND MakeWindow(plat::WNDPROC proc);
 
  private:
   CInputModule* Input() const;

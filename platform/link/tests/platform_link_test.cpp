@@ -320,6 +320,24 @@ TEST_F(LinkTest, TheEndpointGoesWithItsWindowOrItsThread) {
   EXPECT_FALSE(IsWindowPublished(other));
 }
 
+TEST_F(LinkTest, ShutdownEndsTheThreadAndClosesEndpointsAndALaterWindowStartsItAgain) {
+  const HWND open = Publish();
+  const std::string endpoint = EndpointOf(open);
+  RawLinkPeer peer(endpoint);
+  ShutdownHallLink();
+  EXPECT_FALSE(IsWindowPublished(open));
+  EXPECT_FALSE(std::filesystem::exists(endpoint));
+  EXPECT_TRUE(peer.WaitClosed());
+  ShutdownHallLink();  // harmless once stopped
+
+  const HWND later = Publish();
+  ASSERT_TRUE(IsWindowPublished(later));
+  RawLinkPeer again(EndpointOf(later));
+  ASSERT_TRUE(again.Send(LinkFrameBytes(LinkFrameKind::kPost, later, kRelay, 7, 8)));
+  ASSERT_TRUE(PumpUntilGot(1));
+  EXPECT_EQ(got_[0].message, kRelay);
+}
+
 TEST_F(LinkTest, AStaleEndpointIsReclaimedAndTakenIdsAreDrawnAgain) {
   InstallHallLink();
   const HWND stale = 0x0100'0001, live = 0x0100'0002;
