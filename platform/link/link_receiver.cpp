@@ -19,6 +19,7 @@
 #include "platform/log/platform_log.h"
 #include "platform/msg/copy_data.h"
 #include "platform/msg/message_core.h"
+#include "platform/process/thread_name.h"
 #include "platform/time/chrono.h"
 
 namespace plat::link_detail {
@@ -151,7 +152,10 @@ class Receiver {
     }
     Watch(wake_, kWakeKey);
     buffer_.resize(kLinkFrameMax);
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+      SetCurrentThreadName("vemo-link");
+      Run();
+    });
   }
 
   void Watch(int fd, uint64_t key) {
