@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -368,10 +369,10 @@ class MainWindowTest : public ::testing::Test {
   // From now on the clock stands still unless a test moves it.
   void UseFakeClock() { clock_.emplace(plat::GetTickCount()); }
 
-  // User 1001 on chair 0 of table 0, a player or a looker-on, launched by the hall at kHall.
-  void Launch(uint16_t port, bool look_on = false) {
-    app_->SetCommandLine("\"31|127.0.0.1|11|" + std::to_string(kHall) + "|33|1001|0|0|" +
-                         (look_on ? "1" : "0") + "|0|牌局|" + std::to_string(port) + "\"");
+  // User 1001 on chair 0 of table 0, launched by the hall at kHall.
+  void Launch(uint16_t port) {
+    app_->SetCommandLine("\"31|127.0.0.1|11|" + std::to_string(kHall) + "|33|1001|0|0|0|0|牌局|" +
+                         std::to_string(port) + "\"");
   }
   // Launched, the room and the own seat as the hall's data would give them.
   void LaunchWithSeat(uint16_t port) {
@@ -817,7 +818,7 @@ TEST_F(MainWindowTest, CloseStepsByMatchTableGameAndRoom) {
     bool lookOn = false;
     bool running = false;
     int exitRequestAgoMs = -1;  // none
-    int exitRequests = 0;  // sent so far
+    int exitRequests = 0;       // sent so far
     int roomOptions = 0;
     int roomType = 0;
     const char* checkLeave = nullptr;  // the server's answer; null: served (not playing)
