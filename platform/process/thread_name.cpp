@@ -7,10 +7,11 @@
 namespace plat {
 
 void SetCurrentThreadName(const char* name) {
-  // A name past 15 bytes is refused whole, so it is cut first.
-  char cut[16] = {};
-  std::memcpy(cut, name, strnlen(name, sizeof cut - 1));
-  pthread_setname_np(pthread_self(), cut);
+  if (!name) return;
+  // The kernel keeps 16 bytes with the terminating zero and refuses a longer name outright.
+  char kept[16] = {};
+  std::strncpy(kept, name, sizeof kept - 1);
+  pthread_setname_np(pthread_self(), kept);
 }
 
 }  // namespace plat

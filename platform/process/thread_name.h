@@ -1,10 +1,9 @@
-// The name of a thread as the system lists it (/proc/<pid>/task/<tid>/comm). Every thread the
-// project starts is named "vemo-" and what it does.
+// The name tools that list a process's threads show for a thread.
 #pragma once
 
 namespace plat {
 
-// Names the calling thread; the system keeps the first 15 bytes.
+// Names the calling thread; only the first 15 bytes are kept. A null name changes nothing.
 void SetCurrentThreadName(const char* name);
 
 }  // namespace plat

@@ -1,11 +1,12 @@
 // test-label: threads
-// Thread names as the system lists them, and the test census of threads and descriptors.
+// Naming the calling thread, and the tests' census of the project's threads and of the open
+// descriptors.
 #include "platform/process/thread_name.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <future>
@@ -18,6 +19,42 @@
 
 namespace plat {
 namespace {
+
+std::string NameOf(pthread_t thread) {
+  char name[64] = {};
+  pthread_getname_np(thread, name, sizeof name);
+  return name;
+}
+
+TEST(ThreadName, TheCallingThreadTakesAtMostFifteenBytes) {
+  struct Case {
+    const char* given;
+    const char* kept;
+  };
+  const std::string own = NameOf(pthread_self());
+  const Case cases[] = {
+      {"vemo-notify", "vemo-notify"},
+      {"exactly-15-byte", "exactly-15-byte"},
+      {"a-name-longer-than-fifteen", "a-name-longer-t"},
+  };
+  for (const Case& c : cases) {
+    std::string seen;
+    std::thread([&] {
+      SetCurrentThreadName(c.given);
+      seen = NameOf(pthread_self());
+    }).join();
+    EXPECT_EQ(seen, c.kept) << c.given;
+  }
+  // A null name changes nothing; only the caller was ever renamed.
+  std::string before, after;
+  std::thread([&] {
+    before = NameOf(pthread_self());
+    SetCurrentThreadName(nullptr);
+    after = NameOf(pthread_self());
+  }).join();
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(NameOf(pthread_self()), own);
+}
 
 // Threads that name themselves and wait until released.
 class NamedThreads {
@@ -52,12 +89,10 @@ class NamedThreads {
 
 TEST(ThreadName, TheProjectsThreadsAreListedByNameUntilTheyEnd) {
   const std::vector<std::string> before = testsupport::ProjectThreadNames();
-  NamedThreads threads(
-      {"vemo-census", "vemo-census", "vemo-a-much-longer-name", "other-thread", "xvemo-prefix"});
+  NamedThreads threads({"vemo-census", "vemo-census", "other-thread", "xvemo-prefix"});
   std::vector<std::string> expected = before;
-  // Two threads of one name are two entries; a long name keeps its first 15 bytes; names of
-  // other prefixes are not the project's.
-  expected.insert(expected.end(), {"vemo-a-much-lon", "vemo-census", "vemo-census"});
+  // Two threads of one name are two entries; names of other prefixes are not the project's.
+  expected.insert(expected.end(), {"vemo-census", "vemo-census"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(testsupport::ProjectThreadNames(), expected);
   threads.Join();
