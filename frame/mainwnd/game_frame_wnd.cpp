@@ -9,6 +9,7 @@
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/game_frame.h"
 #include "frame/mainwnd/notify_download.h"
+#include "frame/mainwnd/window_icon.h"
 #include "frame/notify/notify_handler.h"
 #include "frame/ui_messages.h"
 #include "net/base/ksl_log.h"
@@ -79,6 +80,7 @@ void CGameFrameWnd::CompleteWindowOptions(plat::WindowOptions& options) {
   options.placement = plat::WindowOptions::Placement::kAt;
   options.x = info.ptMaxPosition.x;
   options.y = info.ptMaxPosition.y;
+  options.icon = LoadMainWindowIcon();
 }
 
 plat::HWND CGameFrameWnd::MakeWindow(plat::WNDPROC proc) {

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,7 +13,9 @@
 #include "frame/mainwnd/game_frame_wnd.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "platform/msg/message_core.h"
+#include "platform/tests/support/process_census.h"
 #include "platform/tests/support/temp_program_dir.h"
+#include "platform/tests/support/wait_until.h"
 #include "platform/window/main_window.h"
 
 namespace {
@@ -29,18 +30,6 @@ std::set<std::string> Entries(const char* dir) {
       if (name != "." && name != "..") names.insert(name);
     }
     closedir(d);
-  }
-  return names;
-}
-
-// The names of the threads the project started (libraries' own threads end in their time).
-std::multiset<std::string> ProjectThreads() {
-  std::multiset<std::string> names;
-  for (const std::string& task : Entries("/proc/self/task")) {
-    std::ifstream comm("/proc/self/task/" + task + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name.rfind("vemo-", 0) == 0) names.insert(name);
   }
   return names;
 }
@@ -100,8 +89,8 @@ class ProgramRunnerTest : public ::testing::Test {
 };
 
 TEST_F(ProgramRunnerTest, RunsTheWindowUntilItClosesAndLeavesNothingBehind) {
-  const std::multiset<std::string> threads = ProjectThreads();
-  const std::set<std::string> descriptors = Entries("/proc/self/fd");
+  const std::vector<std::string> threads = testsupport::ProjectThreadNames();
+  const std::vector<int> descriptors = testsupport::OpenDescriptors();
   Seen seen;
   EXPECT_EQ(Run(&seen, false), 0);
   EXPECT_NE(seen.window, plat::kNoWindow);
@@ -112,8 +101,11 @@ TEST_F(ProgramRunnerTest, RunsTheWindowUntilItClosesAndLeavesNothingBehind) {
   EXPECT_FALSE(plat::IsWindow(seen.window));
   EXPECT_EQ(plat::GetMainWindow(), nullptr);
   EXPECT_EQ(GetPlatformApp(), nullptr);
-  EXPECT_EQ(ProjectThreads(), threads);
-  EXPECT_EQ(Entries("/proc/self/fd"), descriptors);
+  // A thread just joined may be listed for a moment while the system finishes it.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ProjectThreadNames() == threads; },
+                                     std::chrono::seconds(5)))
+      << ::testing::PrintToString(testsupport::ProjectThreadNames());
+  EXPECT_EQ(testsupport::OpenDescriptors(), descriptors);
   EXPECT_TRUE(Entries(linkDir_.c_str()).empty());
 }
 
