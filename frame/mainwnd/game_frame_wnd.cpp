@@ -71,7 +71,7 @@ void CGameFrameWnd::CompleteWindowOptions(plat::WindowOptions& options) {
   const plat::RECT work = plat::GetDisplayInfo().work_area;
   info.ptMaxSize = {Width(work), Height(work)};
   info.ptMaxPosition = {work.left, work.top};
-  OnGetMinMaxInfo(&info);
+  plat::SendMessage(GetHwnd(), plat::WM_GETMINMAXINFO, 0, reinterpret_cast<plat::LPARAM>(&info));
   options.width = info.ptMaxSize.x;
   options.height = info.ptMaxSize.y;
   options.borderless = true;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,18 @@ std::set<std::string> Entries(const char* dir) {
       if (name != "." && name != "..") names.insert(name);
     }
     closedir(d);
+  }
+  return names;
+}
+
+// The names of the threads the project started (libraries' own threads end in their time).
+std::multiset<std::string> ProjectThreads() {
+  std::multiset<std::string> names;
+  for (const std::string& task : Entries("/proc/self/task")) {
+    std::ifstream comm("/proc/self/task/" + task + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind("vemo-", 0) == 0) names.insert(name);
   }
   return names;
 }
@@ -87,7 +100,7 @@ class ProgramRunnerTest : public ::testing::Test {
 };
 
 TEST_F(ProgramRunnerTest, RunsTheWindowUntilItClosesAndLeavesNothingBehind) {
-  const std::set<std::string> threads = Entries("/proc/self/task");
+  const std::multiset<std::string> threads = ProjectThreads();
   const std::set<std::string> descriptors = Entries("/proc/self/fd");
   Seen seen;
   EXPECT_EQ(Run(&seen, false), 0);
@@ -99,7 +112,7 @@ TEST_F(ProgramRunnerTest, RunsTheWindowUntilItClosesAndLeavesNothingBehind) {
   EXPECT_FALSE(plat::IsWindow(seen.window));
   EXPECT_EQ(plat::GetMainWindow(), nullptr);
   EXPECT_EQ(GetPlatformApp(), nullptr);
-  EXPECT_EQ(Entries("/proc/self/task"), threads);
+  EXPECT_EQ(ProjectThreads(), threads);
   EXPECT_EQ(Entries("/proc/self/fd"), descriptors);
   EXPECT_TRUE(Entries(linkDir_.c_str()).empty());
 }

@@ -13,8 +13,15 @@ void Put(std::string& bytes, uint32_t value, int size) {
 }  // namespace
 
 std::string MakeWavTone(uint32_t milliseconds, uint32_t hertz, uint32_t rate) {
-  const uint32_t frames = static_cast<uint32_t>(uint64_t{rate} * milliseconds / 1000);
-  const uint32_t data_size = frames * 2;
+  return MakeWavNotes({{milliseconds, hertz}}, rate);
+}
+
+std::string MakeWavNotes(const std::vector<ToneNote>& notes, uint32_t rate) {
+  uint32_t total = 0;
+  for (const ToneNote& note : notes) {
+    total += static_cast<uint32_t>(uint64_t{rate} * note.milliseconds / 1000);
+  }
+  const uint32_t data_size = total * 2;
   std::string wav = "RIFF";
   Put(wav, 36 + data_size, 4);
   wav += "WAVEfmt ";
@@ -28,10 +35,13 @@ std::string MakeWavTone(uint32_t milliseconds, uint32_t hertz, uint32_t rate) {
   wav += "data";
   Put(wav, data_size, 4);
   const double fade = rate * 0.005;
-  for (uint32_t i = 0; i < frames; ++i) {
-    const double edge = std::min({1.0, i / fade, (frames - 1 - i) / fade});
-    const double sample = 0.5 * edge * std::sin(2 * 3.14159265358979 * hertz * i / rate);
-    Put(wav, static_cast<uint16_t>(static_cast<int16_t>(std::lround(sample * 32767))), 2);
+  for (const ToneNote& note : notes) {
+    const uint32_t frames = static_cast<uint32_t>(uint64_t{rate} * note.milliseconds / 1000);
+    for (uint32_t i = 0; i < frames; ++i) {
+      const double edge = std::min({1.0, i / fade, (frames - 1 - i) / fade});
+      const double sample = 0.5 * edge * std::sin(2 * 3.14159265358979 * note.hertz * i / rate);
+      Put(wav, static_cast<uint16_t>(static_cast<int16_t>(std::lround(sample * 32767))), 2);
+    }
   }
   return wav;
 }

@@ -160,6 +160,8 @@ class CServerLobby {
   void LogRefusal(const Request& request, uint32_t code, const std::string& why);
   // Logs the refusal with its reason and answers the code.
   void Refuse(const Request& request, uint32_t code, const std::string& why);
+  // The room's advert page and system message (its settings' section) to a client that entered.
+  void SendRoomTexts(uint32_t token, int32_t room_id);
   void Notify(uint32_t token, uint32_t code, std::span<const uint8_t> data);
   // To everyone online at the table but `except` (0: nobody left out).
   void NotifyTable(const CServerTable& table, uint32_t code, std::span<const uint8_t> data,

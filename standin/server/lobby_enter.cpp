@@ -1,6 +1,8 @@
 // Entering a table: as a player on the chair asked for, as a looker-on of a chair, or back on
 // the chair the same user left off line.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "net/base/ksl_log.h"
 #include "platform/text/dbcs.h"
@@ -93,6 +95,7 @@ void CServerLobby::EnterAsLookOn(const Request& request, Client& client, const E
     const Seat& seat = table.seat(chair);
     if (!seat.Free()) Notify(request.token, NTF_PLAYER_SEATED, BytesOf(seat.record));
   }
+  SendRoomTexts(request.token, table.roomId());
 }
 
 void CServerLobby::EnterAsPlayer(const Request& request, Client& client, const EnterRecord& enter,
@@ -148,6 +151,21 @@ void CServerLobby::EnterAsPlayer(const Request& request, Client& client, const E
       Notify(request.token, NTF_PLAYER_SEATED, BytesOf(other.record));
     }
   }
+  SendRoomTexts(request.token, table.roomId());
+}
+
+void CServerLobby::SendRoomTexts(uint32_t token, int32_t room_id) {
+  const auto texts = config_.roomTexts.find(room_id);
+  if (texts == config_.roomTexts.end()) return;
+  // The text after a head of zero words, NUL-terminated.
+  const auto send = [&](uint32_t code, size_t head, const std::string& text) {
+    if (text.empty()) return;
+    std::vector<uint8_t> body(head + text.size() + 1, 0);
+    std::copy(text.begin(), text.end(), body.begin() + static_cast<ptrdiff_t>(head));
+    Notify(token, code, body);
+  };
+  send(NTF_ADVERT_URL, kAdvertUrlTextOffset, texts->second.advertUrl);
+  send(NTF_SYSTEM_MESSAGE, kSystemMessageTextOffset, texts->second.systemMessage);
 }
 
 }  // namespace vemo_server

@@ -1,6 +1,7 @@
 // The request, notification and reply codes the server speaks, as it reads the client's side.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vemo_server {
@@ -74,8 +75,13 @@ inline constexpr uint32_t NTF_PLAYER_SEATED = 211011;
 inline constexpr uint32_t NTF_LOOKON_LEAVE = 211020;
 inline constexpr uint32_t NTF_GAME_START = 211040;
 inline constexpr uint32_t NTF_GAME_RESULT = 211080;
+inline constexpr uint32_t NTF_SYSTEM_MESSAGE = 211138;
 inline constexpr uint32_t NTF_TABLE_STATE = 211160;
 inline constexpr uint32_t NTF_PLAYER_OFFLINE = 211240;
+inline constexpr uint32_t NTF_ADVERT_URL = 211400;
+// Where the texts of these notifications begin.
+inline constexpr size_t kSystemMessageTextOffset = 8;
+inline constexpr size_t kAdvertUrlTextOffset = 32;
 inline constexpr uint32_t NTF_CARDS_RETURNED = 222091;
 inline constexpr uint32_t NTF_TRIBUTE = 222093;
 inline constexpr uint32_t NTF_RETURN_TRIBUTE = 222096;

@@ -89,6 +89,20 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
     }
     config.roomIds = *ids;
   }
+  for (int32_t id : config.roomIds) {
+    const std::string section = "Room" + std::to_string(id);
+    RoomTexts texts{ini.Get(section, "AdvertUrl").value_or(""),
+                    ini.Get(section, "SystemMessage").value_or("")};
+    for (const auto& [name, value] : {std::pair{"AdvertUrl", &texts.advertUrl},
+                                      std::pair{"SystemMessage", &texts.systemMessage}}) {
+      if (value->size() > kRoomTextMax) {
+        *error = "[" + section + "] " + name + " is longer than " + std::to_string(kRoomTextMax) +
+                 " bytes";
+        return false;
+      }
+    }
+    if (!texts.advertUrl.empty() || !texts.systemMessage.empty()) config.roomTexts[id] = texts;
+  }
   return true;
 }
 

@@ -14,10 +14,13 @@
 //             GraceSeconds=N (past a phase's wait: the server makes the chair's default choice)
 //             Seed=N (reproducible deals: table t of room r shuffles with N + r * 1000 + t;
 //             0: shuffled from the system's random source)
+//   [Room<id>] AdvertUrl=the advert page a player who entered a table of the room is sent
+//             SystemMessage=a text he is sent then (both GBK, at most kRoomTextMax bytes)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,13 @@ namespace vemo_server {
 inline constexpr int kMaxRooms = 64;
 inline constexpr int kMaxTablesPerRoom = 500;
 inline constexpr size_t kKeyBytes = 16;
+inline constexpr size_t kRoomTextMax = 1000;
+
+// The texts of a room's section.
+struct RoomTexts {
+  std::string advertUrl;
+  std::string systemMessage;
+};
 
 struct ServerConfig {
   uint16_t port = 0;  // 0: a free port, printed at start
@@ -45,6 +55,7 @@ struct ServerConfig {
   // gets its default choice (below the client's own 8 s watchdog).
   int graceSeconds = 5;
   int64_t seed = 0;
+  std::map<int32_t, RoomTexts> roomTexts;  // rooms whose section has any
   // The loopback control's lines come on standard input (--commands).
   bool commands = false;
 };

@@ -1,11 +1,12 @@
-// Writes a sine tone as a WAV file (16-bit mono PCM): the source the build encodes the test
-// skin's sounds from.
-// Usage: tone_maker <out.wav> <milliseconds> <hertz>
+// Writes a sine tone, or a few one after another, as a WAV file (16-bit mono PCM): the sounds
+// the build makes for the skins.
+// Usage: tone_maker <out.wav> <milliseconds> <hertz> [<milliseconds> <hertz>]...
 // Exit status: 0 written, 1 not written, 2 wrong arguments.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/sound/wav_tone.h"
 
@@ -21,13 +22,18 @@ uint32_t Number(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const uint32_t ms = argc == 4 ? Number(argv[2]) : 0;
-  const uint32_t hz = argc == 4 ? Number(argv[3]) : 0;
-  if (ms == 0 || hz == 0) {
-    std::fprintf(stderr, "usage: tone_maker <out.wav> <milliseconds> <hertz>\n");
+  std::vector<plat::ToneNote> notes;
+  for (int i = 2; argc % 2 == 0 && i + 1 < argc; i += 2) {
+    notes.push_back({Number(argv[i]), Number(argv[i + 1])});
+    if (notes.back().milliseconds == 0 || notes.back().hertz == 0) notes.clear();
+    if (notes.empty()) break;
+  }
+  if (notes.empty()) {
+    std::fprintf(
+        stderr, "usage: tone_maker <out.wav> <milliseconds> <hertz> [<milliseconds> <hertz>]...\n");
     return 2;
   }
-  const std::string wav = plat::MakeWavTone(ms, hz);
+  const std::string wav = plat::MakeWavNotes(notes);
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
   if (!out.flush()) {

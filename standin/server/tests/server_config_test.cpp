@@ -26,7 +26,9 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
       dir.Write("server.ini", "[Server]\r\nPort=4100\r\nKey=" + std::string(kKey) +
                                   "\r\nVersionMajor=3\r\nVersionMinor=7\r\n"
                                   "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n"
-                                  "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n");
+                                  "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
+                                  "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
+                                  "[Room7]\r\nSystemMessage=not a room of the list\r\n");
   std::string error;
   std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
   ASSERT_TRUE(config) << error;
@@ -41,6 +43,9 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(config->leaveWaitSeconds, 30);
   EXPECT_TRUE(config->autoFill);
   EXPECT_EQ(config->autoFillWaitSeconds, 20);
+  ASSERT_EQ(config->roomTexts.size(), 1u);
+  EXPECT_EQ(config->roomTexts.at(9).advertUrl, "http://h/a.htm");
+  EXPECT_EQ(config->roomTexts.at(9).systemMessage, "hi");
 
   EXPECT_FALSE(config->commands);
 
@@ -69,6 +74,8 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
   const std::string bad_rooms = dir.Write("rooms.ini", "[Rooms]\r\nIds=1,1\r\n");
   const std::string bad_tables = dir.Write("tables.ini", "[Rooms]\r\nTables=0\r\n");
   const std::string bad_wait = dir.Write("wait.ini", "[Game]\r\nAutoFillWait=-1\r\n");
+  const std::string long_text =
+      dir.Write("text.ini", "[Room1]\r\nSystemMessage=" + std::string(1001, 'x') + "\r\n");
   const struct {
     std::vector<std::string> args;
     const char* reason;
@@ -85,6 +92,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
       {{"--ini", bad_rooms, "--port", "1", "--key", kKey}, "distinct"},
       {{"--ini", bad_tables, "--port", "1", "--key", kKey}, "not a number in 1..500"},
       {{"--ini", bad_wait, "--port", "1", "--key", kKey}, "AutoFillWait=-1 is not a number"},
+      {{"--ini", long_text, "--port", "1", "--key", kKey}, "[Room1] SystemMessage is longer"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -72,6 +72,32 @@ TEST_F(TableTest, PlayersAndLookersOnEnterAndSeeTheSeatedPlayers) {
   EXPECT_EQ(WordAt(later.data, 28), 0);
 }
 
+TEST_F(TableTest, AnEnteredClientIsSentItsRoomsAdvertPageAndSystemMessage) {
+  server_.reset();
+  config_.roomTexts[1] = {"http://127.0.0.1/advert.htm", "欢迎光临"};
+  config_.roomTexts[2] = {"", "room two"};
+  StartServer();
+  auto player = Entered(101, 0);
+  auto watcher = Entered(102, 0, true);
+  for (TestClient* client : {player.get(), watcher.get()}) {
+    const auto advert = client->WaitFor(211400);
+    ASSERT_TRUE(advert);
+    EXPECT_EQ(WordAt(advert->data, 0), 0);
+    EXPECT_EQ(TextAt(advert->data, 32, advert->data.size() - 32), "http://127.0.0.1/advert.htm");
+    const auto message = client->WaitFor(211138);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(TextAt(message->data, 8, message->data.size() - 8), "欢迎光临");
+    EXPECT_EQ(message->data.back(), 0);
+  }
+  // Another room sends only what its section has; a room without one sends neither.
+  auto other = Connect(Who{103, 2, 0, 1});
+  EXPECT_EQ(other->Enter().code, kEnterWaiting);
+  const auto message = other->WaitFor(211138);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(TextAt(message->data, 8, message->data.size() - 8), "room two");
+  EXPECT_FALSE(other->WaitFor(211400, 200));
+}
+
 TEST_F(TableTest, TheLongEnterRequestCarriesThePlayersOwnRecord) {
   auto first = Entered(101, 0);
   auto second = Connect(Who{102, 1, 0, 3});

@@ -1,0 +1,332 @@
+// test-label: threads
+// The notify-text downloads against a loopback HTTP server: the texts kept and handed over
+// once, the texts refused without a file, a host that is down and then up, and the end of
+// the list while a download still runs.
+#include "frame/mainwnd/notify_download.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/msg/message_core.h"
+#include "platform/msg/messages.h"
+#include "platform/tests/support/temp_program_dir.h"
+#include "platform/tests/support/wait_until.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::WaitUntil;
+
+std::string Response(const std::string& status, const std::string& body) {
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string Ok(const std::string& body) { return Response("200 OK", body); }
+
+// A loopback HTTP server, one connection at a time. A request's path picks its reply, sent in
+// parts with a pause between them; a gated reply waits for OpenGate before its last part. A
+// path without a reply is answered with nothing. The socket is bound from the start but
+// accepts only once the server is up: until then a connection to it is refused.
+class NotifyHost {
+ public:
+  struct Reply {
+    std::vector<std::string> parts;
+    bool gated = false;
+  };
+
+  explicit NotifyHost(std::map<std::string, Reply> replies)
+      : replies_(std::move(replies)),
+        listen_fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+        stop_fd_(::eventfd(0, EFD_CLOEXEC)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    EXPECT_EQ(::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~NotifyHost() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    gate_changed_.notify_all();
+    const uint64_t one = 1;
+    (void)!::write(stop_fd_, &one, sizeof one);
+    if (thread_.joinable()) thread_.join();
+    ::close(listen_fd_);
+    ::close(stop_fd_);
+  }
+
+  void Up() {
+    ASSERT_EQ(::listen(listen_fd_, 8), 0);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  void OpenGate() {
+    {
+      std::lock_guard lock(mutex_);
+      gate_open_ = true;
+    }
+    gate_changed_.notify_all();
+  }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  // The request targets, in order.
+  std::vector<std::string> Asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+
+ private:
+  // Waits for fd or the stop; false once the server ends.
+  bool WaitFor(int fd) const {
+    pollfd p[2] = {{fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    return ::poll(p, 2, -1) > 0 && !(p[1].revents & POLLIN);
+  }
+
+  void Serve() {
+    while (WaitFor(listen_fd_)) {
+      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      Answer(fd);
+      ::close(fd);
+    }
+  }
+
+  void Answer(int fd) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      if (!WaitFor(fd)) return;
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      head.append(buffer, static_cast<size_t>(n));
+    }
+    const size_t start = head.find(' ') + 1;
+    const std::string target = head.substr(start, head.find(' ', start) - start);
+    {
+      std::lock_guard lock(mutex_);
+      asked_.push_back(target);
+    }
+    const auto reply = replies_.find(target);
+    if (reply == replies_.end()) return;
+    const std::vector<std::string>& parts = reply->second.parts;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(150ms);
+      if (i > 0 && i + 1 == parts.size() && reply->second.gated) {
+        std::unique_lock lock(mutex_);
+        gate_changed_.wait(lock, [this] { return gate_open_ || stopping_; });
+        if (stopping_) return;
+      }
+      for (size_t sent = 0; sent < parts[i].size();) {
+        const ssize_t n = ::send(fd, parts[i].data() + sent, parts[i].size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+      }
+    }
+  }
+
+  const std::map<std::string, Reply> replies_;
+  const int listen_fd_;
+  const int stop_fd_;
+  uint16_t port_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable gate_changed_;
+  bool gate_open_ = false;
+  bool stopping_ = false;
+  std::vector<std::string> asked_;
+  std::thread thread_;
+};
+
+// Whether a thread of this process has the name.
+bool HasThreadNamed(const std::string& name) {
+  bool found = false;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    found = found || (std::getline(comm, line) && line == name);
+  }
+  return found;
+}
+
+class NotifyDownloadTest : public ::testing::Test {
+ protected:
+  NotifyDownloadTest() {
+    std::filesystem::create_directory(Folder());
+    window_ = plat::CreateWindow([this](plat::MSG& msg) -> plat::LRESULT {
+      if (msg.message != plat::WM_GAME_NOTIFY_FILE_READY) return plat::DefWindowProc(msg);
+      posted_.push_back(reinterpret_cast<NotifyDownload*>(msg.lParam));
+      return 0;
+    });
+  }
+  ~NotifyDownloadTest() override { plat::DestroyWindow(window_); }
+
+  std::filesystem::path Folder() const { return dir_.Root() / u8"临时"; }
+  // As the program names it: GBK, with '\\'.
+  std::string LocalFile() const { return dir_.Dir() + "临时\\31_5.txt"; }
+  bool FileLeft() const { return std::filesystem::exists(Folder() / "31_5.txt"); }
+  std::string FileText() const {
+    std::ifstream in(Folder() / "31_5.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  NotifyDownload* Start(CNotifyDownloads& downloads, const NotifyHost& host,
+                        const std::string& path) {
+    return downloads.Start(window_, host.Host(), path, LocalFile());
+  }
+  // Dispatches this thread's messages until the record's post came.
+  bool WaitForPost(const NotifyDownload* record) {
+    return WaitUntil(
+        [&] {
+          Pump();
+          return std::find(posted_.begin(), posted_.end(), record) != posted_.end();
+        },
+        10s);
+  }
+  void Pump() {
+    plat::MSG msg;
+    while (plat::PeekMessage(&msg, plat::kNoWindow, 0, 0, plat::PM_REMOVE))
+      plat::DispatchMessage(msg);
+  }
+
+  testsupport::TempProgramDir dir_;
+  plat::HWND window_ = plat::kNoWindow;
+  std::vector<NotifyDownload*> posted_;
+};
+
+TEST_F(NotifyDownloadTest, MarkedTextsAreKeptAndHandedOverOnce) {
+  const std::string longest = "<Notify>" + std::string(kNotifyTextMaxBytes - 8, 'x');
+  // The first piece of the body is shorter than the mark.
+  const std::string split = Ok("<notify>hello");
+  const size_t after_no = split.find("<notify>") + 3;
+  struct Case {
+    const char* path;
+    std::vector<std::string> parts;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"/notify/game/1.txt", {Ok("<NOTIFY>比赛通知")}, "<NOTIFY>比赛通知"},
+      {"/notify/game/2.txt", {split.substr(0, after_no), split.substr(after_no)}, "<notify>hello"},
+      {"/notify/game/3.txt", {Ok(longest).substr(0, 1000), Ok(longest).substr(1000)}, longest},
+  };
+  std::map<std::string, NotifyHost::Reply> replies;
+  for (const Case& c : cases) replies["/" + std::string(c.path)] = {c.parts};
+  NotifyHost host(replies);
+  host.Up();
+
+  CNotifyDownloads downloads;
+  std::vector<std::string> asked;
+  for (const Case& c : cases) {
+    NotifyDownload* record = Start(downloads, host, c.path);
+    ASSERT_TRUE(WaitForPost(record)) << c.path;
+    EXPECT_TRUE(downloads.Owns(record)) << c.path;
+    EXPECT_EQ(record->window, window_);
+    EXPECT_EQ(record->done.load(), 1) << c.path;
+    EXPECT_EQ(record->error, 0) << c.path;
+    EXPECT_EQ(FileText(), c.text) << c.path;
+
+    EXPECT_EQ(CNotifyDownloads::TakeText(record), c.text) << c.path;
+    EXPECT_FALSE(FileLeft()) << c.path;
+    EXPECT_EQ(CNotifyDownloads::TakeText(record), std::nullopt) << c.path;
+    asked.push_back("/" + std::string(c.path));
+  }
+  EXPECT_EQ(host.Asked(), asked) << "the URL keeps the \"//\" after the host";
+  NotifyDownload stranger;
+  EXPECT_FALSE(downloads.Owns(&stranger));
+  EXPECT_FALSE(downloads.Owns(nullptr));
+}
+
+TEST_F(NotifyDownloadTest, OtherRepliesLeaveNoFileAndNoDoneFlag) {
+  const std::string oversize = "<notify>" + std::string(kNotifyTextMaxBytes - 7, 'x');
+  const std::string cut_short = Response("200 OK", "<notify>" + std::string(100, 'y'));
+  struct Case {
+    const char* what;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"other text", {Ok("hello <notify>")}},
+      {"shorter than the mark", {Ok("<notif")}},
+      {"one byte too many", {Ok(oversize).substr(0, 1000), Ok(oversize).substr(1000)}},
+      {"not found", {Response("404 Not Found", "<notify>missing")}},
+      {"closed before its end", {cut_short.substr(0, cut_short.size() - 10)}},
+  };
+  std::map<std::string, NotifyHost::Reply> replies;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    replies["//" + std::to_string(i) + ".txt"] = {cases[i].parts};
+  }
+  NotifyHost host(replies);
+  host.Up();
+
+  CNotifyDownloads downloads;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    NotifyDownload* record = Start(downloads, host, "/" + std::to_string(i) + ".txt");
+    ASSERT_TRUE(WaitForPost(record)) << cases[i].what;
+    EXPECT_EQ(record->done.load(), 0) << cases[i].what;
+    EXPECT_FALSE(FileLeft()) << cases[i].what;
+    EXPECT_EQ(CNotifyDownloads::TakeText(record), std::nullopt) << cases[i].what;
+  }
+}
+
+TEST_F(NotifyDownloadTest, AHostThatIsDownIsTriedAgainLater) {
+  NotifyHost host({{"//notify/game/31.txt", {{Ok("<notify>now")}}}});
+  CNotifyDownloads downloads;
+  NotifyDownload* refused = Start(downloads, host, "/notify/game/31.txt");
+  ASSERT_TRUE(WaitForPost(refused));
+  EXPECT_EQ(refused->done.load(), 0);
+  EXPECT_FALSE(FileLeft());
+
+  host.Up();
+  NotifyDownload* fetched = Start(downloads, host, "/notify/game/31.txt");
+  ASSERT_TRUE(WaitForPost(fetched));
+  EXPECT_EQ(CNotifyDownloads::TakeText(fetched), "<notify>now");
+  EXPECT_TRUE(downloads.Owns(refused) && downloads.Owns(fetched));
+  EXPECT_EQ(host.Asked(), std::vector<std::string>{"//notify/game/31.txt"});
+}
+
+TEST_F(NotifyDownloadTest, TheListWaitsForARunningDownloadAndLeavesNoFile) {
+  const std::string reply = Ok("<notify>first part, second part");
+  NotifyHost host(
+      {{"//notify/game/31.txt",
+        {{reply.substr(0, reply.size() - 12), reply.substr(reply.size() - 12)}, true}}});
+  host.Up();
+  auto downloads = std::make_unique<CNotifyDownloads>();
+  Start(*downloads, host, "/notify/game/31.txt");
+  // The file is begun once the first part has come; the download then waits for the rest.
+  ASSERT_TRUE(WaitUntil([&] { return FileLeft(); }, 10s));
+  EXPECT_TRUE(HasThreadNamed("vemo-notify"));
+
+  std::atomic<bool> opened{false};
+  std::thread opener([&] {
+    std::this_thread::sleep_for(300ms);
+    opened.store(true);
+    host.OpenGate();
+  });
+  downloads.reset();
+  EXPECT_TRUE(opened.load()) << "the list ended before its download";
+  opener.join();
+  EXPECT_FALSE(FileLeft());
+  Pump();
+  EXPECT_TRUE(posted_.empty()) << "an ended list's record is never posted";
+}
+
+}  // namespace
