@@ -19,6 +19,8 @@ constexpr uint32_t kPlateEdge = 0x8FB57A;
 constexpr uint32_t kTextColour = 0xF0F0F0;
 constexpr uint32_t kDimTextColour = 0xB4C8AA;
 constexpr uint32_t kTableEdge = 0x567F41;
+constexpr const char* kNoteLines[] = {"按【开始】，服务器让自动玩家坐满空位。",
+                                      "这里还不能出牌：桌面上没有牌。"};
 
 }  // namespace
 
@@ -59,6 +61,11 @@ void CProbeTableView::DrawSeats() {
     canvas_->SetFont(kTitleSize, 700, nullptr);
     canvas_->SetTextColor(kTextColour);
     canvas_->DrawText(kPlateMargin, kPlateMargin, title.c_str());
+    // What the table can do yet, in its middle.
+    canvas_->SetFont(kLineSize, 400, nullptr);
+    canvas_->SetTextColor(kDimTextColour);
+    canvas_->DrawTextCentered(width / 2, height / 2 - kLineSize, kNoteLines[0]);
+    canvas_->DrawTextCentered(width / 2, height / 2 + kLineSize, kNoteLines[1]);
     const int own = app->GetChairNO() >= 0 ? app->GetChairNO() : 0;
     for (int chair = 0; chair < app->GetChairCount() && chair < kSeatCount; ++chair) {
       DrawPlate(chair, own, width, height);

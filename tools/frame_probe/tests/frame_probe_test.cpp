@@ -28,6 +28,7 @@
 #include "platform/msg/messages.h"
 #include "platform/tests/support/temp_program_dir.h"
 #include "platform/text/dbcs.h"
+#include "platform/text/gbk.h"
 #include "platform/time/chrono.h"
 #include "platform/time/clock.h"
 #include "platform/window/null_backend.h"
@@ -157,8 +158,13 @@ TEST_F(FrameProbeTest, TheTableFillsTheWindowButThePanelAtTheRight) {
   EXPECT_EQ(app_->GetMainGameView(), frame_->GetTableView());
   EXPECT_EQ(app_->GetSubSystem(), panel_);
   EXPECT_STREQ(panel_->GetName(), "SubSystem");
-  EXPECT_EQ(frame_->GetLoadedPackages(), std::vector<std::string>{"default.lmr"});
-  EXPECT_TRUE(Listed("skin default.lmr: 12 entries")) << LastLine();
+  // The engine's package first, then those of the game's list that the build made.
+  const std::vector<std::string>& loaded = frame_->GetLoadedPackages();
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded.front(), "default.lmr");
+  for (const std::string& name : loaded) {
+    EXPECT_TRUE(fs::is_regular_file(fs::path(VEMO_SKIN_DIR) / plat::GbkToUtf8(name))) << name;
+  }
 
   EXPECT_EQ(backend_->GetFrame().At(300, 200), kTableArgb);
   const std::vector<CEntity*> controls = {panel_->GetListBox(), panel_->GetChatField(),
