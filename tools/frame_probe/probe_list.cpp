@@ -45,12 +45,16 @@ void ProbeList::AddToOutput(std::string text) {
 }
 
 void ProbeList::Printf(const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  va_list again;
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  Add(text);
+  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  Add(std::move(text));
 }
 
 void ProbeList::SetListener(Listener listener) {

@@ -10,12 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/core/canvas/canvas.h"
 #include "engine/core/entity/object_message.h"
 #include "engine/core/richtext/edit_box.h"
 #include "engine/core/ui/text_button.h"
