@@ -63,6 +63,8 @@ void CServerLobby::OnEnter(const Request& request, Client& client) {
            "user " + std::to_string(enter.userId) + " is in already on another connection");
     return;
   }
+  KslLogPrintf("user %d enters room %d table %d chair %d%s", enter.userId, enter.roomId,
+               enter.table, enter.chair, enter.lookOn ? " to watch" : "");
   if (enter.lookOn) {
     EnterAsLookOn(request, client, enter, *table);
   } else {

@@ -4,6 +4,13 @@
 
 #include "platform/window/display_info.h"
 
+namespace {
+
+// A text argument as recorded: a null one as empty.
+std::string Arg(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
 std::vector<int> RecordingPanel::Types() const {
   std::vector<int> types;
   for (const ObjectMessage& msg : received) types.push_back(msg.type);
@@ -13,15 +20,15 @@ std::vector<int> RecordingPanel::Types() const {
 void RecordingGameFrame::ShowMessageBox(const char* text, const ObjectMessage* ok,
                                         const ObjectMessage* /*cancel*/, int seconds, int style,
                                         const char* face) {
-  calls.push_back(std::string("ShowMessageBox(") + text + "," + std::to_string(seconds) + "," +
-                  std::to_string(style) + "," + face + ")");
+  calls.push_back("ShowMessageBox(" + Arg(text) + "," + std::to_string(seconds) + "," +
+                  std::to_string(style) + "," + Arg(face) + ")");
   if (ok != nullptr) okMessages.push_back(*ok);
 }
 
 void RecordingGameFrame::ShowSessionEndBox(const char* text, int seconds, int style,
                                            const char* face) {
-  calls.push_back(std::string("ShowSessionEndBox(") + text + "," + std::to_string(seconds) + "," +
-                  std::to_string(style) + "," + face + ")");
+  calls.push_back("ShowSessionEndBox(" + Arg(text) + "," + std::to_string(seconds) + "," +
+                  std::to_string(style) + "," + Arg(face) + ")");
 }
 
 void RecordingGameFrame::ShowSessionEndLinkBox(const char* text, const char* link_text,
