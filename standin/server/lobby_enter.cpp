@@ -84,8 +84,6 @@ void CServerLobby::EnterAsLookOn(const Request& request, Client& client, const E
   }
   client = Client{enter.userId, &table, enter.chair, true};
   online_[enter.userId] = request.token;
-  KslLogPrintf("user %d watches chair %d of room %d table %d (peer %u)", enter.userId, enter.chair,
-               table.roomId(), table.number(), request.token);
   if (table.Playing()) {
     Reply(request, RSP_ENTER_TABLE_STATE, table.StateFor(enter.chair, true));
     Notify(request.token, NTF_TABLE_STATE, table.StateFor(enter.chair, true));
@@ -137,8 +135,6 @@ void CServerLobby::EnterAsPlayer(const Request& request, Client& client, const E
       DriveDeal(table);  // the chair is the player's again: the backstop waits for it
     }
   } else {
-    KslLogPrintf("user %d enters chair %d of room %d table %d (peer %u)", enter.userId, enter.chair,
-                 table.roomId(), table.number(), request.token);
     TakeSeat(table, enter.chair, enter.userId);
     seat.token = request.token;
     seat.record = PlayerRecordOf(request, enter, table.number());

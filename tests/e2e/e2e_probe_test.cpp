@@ -253,7 +253,7 @@ TEST(ProbeE2e, TheProbeEntersTheTableTheHallNamed) {
   const auto table = std::find(lines.begin(), lines.end(), "probe: OnEnterTable");
   const auto waiting = std::find(lines.begin(), lines.end(), "probe: OnEnterWaitingTable");
   EXPECT_LT(table, waiting);
-  EXPECT_TRUE(server.WaitForLog("user 1001 enters chair 2 of room 1 table 3 (peer "))
+  EXPECT_TRUE(server.WaitForLog("user 1001 enters room 1 table 3 chair 2"))
       << server.Log();
   EXPECT_EQ(run.hall.Count("leave-report"), 0u);
 
