@@ -197,7 +197,9 @@ TEST(ProbeE2e, AStartUpThatFailsShowsItsTextAndReportsTheLeave) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     conntest::StandinServer server;
-    if (c.server) ASSERT_TRUE(server.Start(*c.server)) << server.Output();
+    if (c.server) {
+      ASSERT_TRUE(server.Start(*c.server)) << server.Output();
+    }
     ProbeRun run;
     run.Start(c.server ? server.port() : refusing.port(), c.settings);
     const std::string report = LeaveReport("0", c.required_major, c.required_minor);
@@ -253,8 +255,7 @@ TEST(ProbeE2e, TheProbeEntersTheTableTheHallNamed) {
   const auto table = std::find(lines.begin(), lines.end(), "probe: OnEnterTable");
   const auto waiting = std::find(lines.begin(), lines.end(), "probe: OnEnterWaitingTable");
   EXPECT_LT(table, waiting);
-  EXPECT_TRUE(server.WaitForLog("user 1001 enters room 1 table 3 chair 2"))
-      << server.Log();
+  EXPECT_TRUE(server.WaitForLog("user 1001 enters room 1 table 3 chair 2")) << server.Log();
   EXPECT_EQ(run.hall.Count("leave-report"), 0u);
 
   run.hall.End();
