@@ -269,6 +269,7 @@ void CPlatformApp::ShowStatusTextEx(const char* text, int seconds) {
 }
 
 void CPlatformApp::ShowStatusTextFor(const char* text, uint32_t ms) {
+  KslLogPrintf("status text for %u ms: %s", ms, text != nullptr ? text : "");
   ShowStatusText(text, 1);
   plat::RestrictedPumpOptions wait;
   wait.timeout_ms = ms;

@@ -156,17 +156,19 @@ std::vector<std::string> HallRun::Environment(const std::string& without) const 
   return env;
 }
 
-std::optional<int> HallRun::RunOnce(const std::vector<std::string>& args) {
+std::optional<int> HallRun::RunOnce(const std::vector<std::string>& args, std::string* output) {
   std::vector<std::string> argv = args, env = Environment("");
   std::vector<char*> argp, envp;
   for (std::string& a : argv) argp.push_back(a.data());
   for (std::string& e : env) envp.push_back(e.data());
   argp.push_back(nullptr);
   envp.push_back(nullptr);
+  const std::string sink = output != nullptr ? (dir_ / "once.out").string() : "/dev/null";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, sink.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
   pid_t pid = -1;
   const int error = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
@@ -176,6 +178,12 @@ std::optional<int> HallRun::RunOnce(const std::vector<std::string>& args) {
   for (;;) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
+      if (output != nullptr) {
+        std::ifstream in(sink, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        *output = text.str();
+      }
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     if (Clock::now() >= deadline) {

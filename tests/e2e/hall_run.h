@@ -51,8 +51,9 @@ class HallRun {
   // unless without names a variable to leave out.
   bool Start(const std::vector<std::string>& args = {"--commands"},
              const std::string& without = "");
-  // Runs another program with the run's environment, its output dropped; its exit code.
-  std::optional<int> RunOnce(const std::vector<std::string>& argv);
+  // Runs another program with the run's environment; its exit code. Its output (standard
+  // output and error) goes to *output when given, else it is dropped.
+  std::optional<int> RunOnce(const std::vector<std::string>& argv, std::string* output = nullptr);
   void Command(const std::string& line);  // to the hall's standard input
   void Step(const std::string& line);     // to the client's steps
   void CloseCommands();

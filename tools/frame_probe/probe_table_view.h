@@ -1,0 +1,24 @@
+// The probe's stand-in for the table view "MainGame": the table's colour and, for each chair
+// of the application's table, a plate with the chair, the seated player's full name and
+// silver (the own chair at the bottom, the next ones to the right, top and left).
+#pragma once
+
+#include "engine/core/ui/ui_container.h"
+
+class CCanvas;
+
+class CProbeTableView : public CUIContainer {
+ public:
+  static constexpr uint32_t kTableColour = 0x3F6E2A;  // 0x00BBGGRR: felt green
+
+  // Draws the table again for the current rectangle and the application's seats.
+  void RecalcLayout() override;
+  void DrawSeats();
+
+  CCanvas* GetCanvas() const { return canvas_; }
+
+ private:
+  void DrawPlate(int chair, int own_chair, int width, int height);
+
+  CCanvas* canvas_ = nullptr;
+};
