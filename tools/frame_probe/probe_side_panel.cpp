@@ -116,7 +116,7 @@ void CProbeSidePanel::RecalcLayout() {
   back_->SetTextColor(kEdgeColour);
   back_->DrawLine(0, 0, 0, height - 1);
   back_->SetFillColor(0xFFFFFF);
-  for (const auto [top, frame_height] :
+  for (const auto& [top, frame_height] :
        {std::pair{list_top, list_height}, std::pair{field_top, kFieldHeight}}) {
     back_->FillRect(kMargin, top, kMargin + inner, top + frame_height);
     back_->DrawRect(kMargin, top, kMargin + inner - 1, top + frame_height - 1, 0);
