@@ -109,7 +109,8 @@ class CPlatformApp {
   virtual void PackPlayerRecord(NetPlayerRecord* out, const SeatRecord& seat);
   virtual void UnpackPlayerRecord(SeatRecord* out, const NetPlayerRecord& player);
   // The loaders of server data take the notification's bytes; a record shorter than what
-  // they read changes nothing and is logged.
+  // they read, a count below 0 or beyond the bytes, or a chair outside the seats changes
+  // nothing and is logged. Records beyond a table's size are not applied.
   virtual bool LoadTablePlayers(const void* data, size_t length);
   virtual bool LoadOtherPlayers(const void* data, size_t length);
   virtual bool ApplyTableAssignment(const void* data, size_t length);

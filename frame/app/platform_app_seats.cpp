@@ -41,6 +41,14 @@ bool Holds(const char* what, const void* data, size_t length, size_t need) {
   return false;
 }
 
+// True when count records of size bytes from offset lie inside the data (offset is held
+// already); a negative count or one beyond the bytes is logged.
+bool CountHolds(const char* what, int count, size_t length, size_t offset, size_t size) {
+  if (count >= 0 && static_cast<uint64_t>(count) * size <= length - offset) return true;
+  KslLogPrintf("%s: %zu bytes do not hold %d records; not applied", what, length, count);
+  return false;
+}
+
 template <size_t N>
 void CopyText(char (&dst)[N], const char* src, size_t src_size) {
   plat::CopyField(dst, N, plat::FieldText(src, src_size));
@@ -279,21 +287,34 @@ void CPlatformApp::CopyMatchSeatToSeat(SeatRecord* out, const MatchSeatRecord& m
 // ---- Server data -------------------------------------------------------------------------
 
 bool CPlatformApp::LoadTablePlayers(const void* data, size_t length) {
-  constexpr size_t kIds = 12, kRecords = 64, kMaxIds = 13;
+  constexpr size_t kIds = 12, kRecords = 64;
+  constexpr int kMaxIds = 13;
   if (!Holds("random table start", data, length, kRecords)) return false;
   const int count = WordAt(data, 8);
-  const int players = std::clamp(count, 0, kSeatCount);
-  if (!Holds("random table start", data, length, kRecords + players * sizeof(NetPlayerRecord))) {
+  if (!CountHolds("random table start", count, length, kRecords, sizeof(NetPlayerRecord))) {
     return false;
   }
   int own = -1;
-  for (int i = 0; i < std::min<int>(std::max(count, 0), kMaxIds); ++i) {
+  for (int i = 0; i < std::min(count, kMaxIds); ++i) {
     if (WordAt(data, kIds + 4 * i) == GetUserID()) {
       own = i;
       break;
     }
   }
-  chairNo_ = own < kSeatCount ? own : -1;  // only the first 8 ids have a seat
+  // Only the first 8 ids have a seat; a list without the own user leaves the table as it is.
+  if (!ValidChair(own)) {
+    KslLogPrintf("random table start: the own user has no seat in the list; not applied");
+    return false;
+  }
+  const int players = std::min(count, kSeatCount);
+  for (int i = 0; i < players; ++i) {
+    const auto player = RecordAt<NetPlayerRecord>(data, kRecords + i * sizeof(NetPlayerRecord));
+    if (!ValidChair(player.chair)) {
+      KslLogPrintf("random table start: chair %d of record %d; not applied", player.chair, i);
+      return false;
+    }
+  }
+  chairNo_ = own;
   tableNo_ = table_.tableNo = WordAt(data, 4);
   table_.playerCount = players;
   ClearSeats();
@@ -321,19 +342,28 @@ bool CPlatformApp::LoadOtherPlayers(const void* data, size_t length) {
 bool CPlatformApp::ApplyTableAssignment(const void* data, size_t length) {
   constexpr size_t kRecords = 68;
   if (!Holds("table changed", data, length, kRecords)) return false;
-  const int count = std::max(WordAt(data, 16), 0);
-  const int players = std::min(count, kSeatCount);
-  if (!Holds("table changed", data, length, kRecords + players * sizeof(NetPlayerRecord))) {
+  const int count = WordAt(data, 16);
+  if (!CountHolds("table changed", count, length, kRecords, sizeof(NetPlayerRecord))) {
     return false;
   }
   const int own = WordAt(data, 12);
-  chairNo_ = ValidChair(own) ? own : -1;
+  const int players = std::min(count, kSeatCount);
+  bool chairs_valid = ValidChair(own);
+  for (int i = 0; i < players && chairs_valid; ++i) {
+    chairs_valid =
+        ValidChair(RecordAt<NetPlayerRecord>(data, kRecords + i * sizeof(NetPlayerRecord)).chair);
+  }
+  if (!chairs_valid) {
+    KslLogPrintf("table changed: a chair outside the seats; not applied");
+    return false;
+  }
+  chairNo_ = own;
   tableNo_ = table_.tableNo = WordAt(data, 8);
   table_.playerCount = players;
   ClearSeats();
   for (int i = 0; i < players; ++i) {
     const auto player = RecordAt<NetPlayerRecord>(data, kRecords + i * sizeof(NetPlayerRecord));
-    if (ValidChair(player.chair)) UnpackPlayerRecord(&seats_[player.chair], player);
+    UnpackPlayerRecord(&seats_[player.chair], player);
   }
   return true;
 }
@@ -341,11 +371,11 @@ bool CPlatformApp::ApplyTableAssignment(const void* data, size_t length) {
 bool CPlatformApp::SetMatchTable(const void* data, size_t length) {
   if (!Holds("match table", data, length, sizeof(MatchTableHeader))) return false;
   const auto header = RecordAt<MatchTableHeader>(data, 0);
-  const int players = std::clamp(header.playerCount, 0, kMatchSeatCount);
-  if (!Holds("match table", data, length,
-             sizeof(MatchTableHeader) + players * sizeof(MatchSeatRecord))) {
+  if (!CountHolds("match table", header.playerCount, length, sizeof(MatchTableHeader),
+                  sizeof(MatchSeatRecord))) {
     return false;
   }
+  const int players = std::min(header.playerCount, kMatchSeatCount);
   matchTable_ = header;
   std::memset(matchSeats_, 0, sizeof matchSeats_);
   for (int i = 0; i < players; ++i) {
@@ -467,10 +497,10 @@ bool CPlatformApp::UpdatePlayerNames(const void* data, size_t length) {
 bool CPlatformApp::LoadMatchRanking(const void* data, size_t length) {
   if (!Holds("match ranking", data, length, sizeof(MatchRankHead))) return false;
   MatchRankHead head = RecordAt<MatchRankHead>(data, 0);
-  const size_t present = (length - sizeof head) / sizeof(MatchRankRow);
-  const int rows =
-      static_cast<int>(std::min<size_t>({static_cast<size_t>(std::max(head.rowCount, 0)), present,
-                                         static_cast<size_t>(kRankRowCount)}));
+  if (!CountHolds("match ranking", head.rowCount, length, sizeof head, sizeof(MatchRankRow))) {
+    return false;
+  }
+  const int rows = std::min(head.rowCount, kRankRowCount);
   head.rowCount = rows;
   rankHead_ = head;
   for (int i = 0; i < rows; ++i) {

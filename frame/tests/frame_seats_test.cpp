@@ -799,22 +799,24 @@ TEST(ApplyTableAssignmentTest, RecordsGoToTheirChairs) {
   TestApp app;
   Launch(app);
   app.Seat(6) = Player(9999, 6);
-  const std::vector<uint8_t> d =
-      TableChanged(12, 3, {Net(2005, 5), Net(kOwnId, 3), Net(2008, 8), Net(2000, 0)});
+  const std::vector<uint8_t> d = TableChanged(12, 3, {Net(2005, 5), Net(kOwnId, 3), Net(2000, 0)});
   ASSERT_TRUE(app.ApplyTableAssignment(d.data(), d.size()));
   EXPECT_EQ(app.GetChairNO(), 3);
   EXPECT_EQ(app.GetTableNO(), 12);
   EXPECT_EQ(app.Table().tableNo, 12);
-  EXPECT_EQ(app.GetPlayerCount(), 4);
+  EXPECT_EQ(app.GetPlayerCount(), 3);
   EXPECT_EQ(SeatIds(app), (std::vector<int>{2000, 0, 0, kOwnId, 0, 2005, 0, 0}));
   EXPECT_EQ(app.GetSeatName(5), "n2005");
 }
 
-TEST(ApplyTableAssignmentTest, ShortDataChangesNothing) {
+TEST(ApplyTableAssignmentTest, ShortDataAndChairsOutsideTheSeatsChangeNothing) {
   const std::vector<uint8_t> d = TableChanged(12, 3, {Net(2005, 5), Net(kOwnId, 3)});
   const std::vector<uint8_t> over = TableChanged(12, 3, {Net(2005, 5), Net(kOwnId, 3)}, 3);
+  const std::vector<uint8_t> bad_record = TableChanged(12, 3, {Net(kOwnId, 3), Net(2008, 8)});
+  const std::vector<uint8_t> bad_own = TableChanged(12, 9, {Net(2005, 5)});
   for (const auto& [bytes, length] :
-       {std::pair{&d, d.size() - 1}, std::pair{&d, size_t(20)}, std::pair{&over, over.size()}}) {
+       {std::pair{&d, d.size() - 1}, std::pair{&d, size_t(20)}, std::pair{&over, over.size()},
+        std::pair{&bad_record, bad_record.size()}, std::pair{&bad_own, bad_own.size()}}) {
     TestApp app;
     Launch(app);
     app.Seat(6) = Player(9999, 6);
@@ -1018,24 +1020,27 @@ TEST(LoadEnterDataTest, NameListStopsAtSixtyPieces) {
   EXPECT_EQ(app.GetExtraString(60), "");
 }
 
-TEST(ServerSeatsTest, AnOwnIdBeyondTheSeatsGivesNoChair) {
+TEST(ServerSeatsTest, AnOwnIdBeyondTheSeatsOrMissingChangesNothing) {
   TestApp app;
   Launch(app);
-  std::vector<uint8_t> data;
-  PutWord(data, 4, 6);
-  PutWord(data, 8, 10);
-  for (int i = 0; i < 10; ++i) PutWord(data, 12 + 4 * i, i == 9 ? kOwnId : 100 + i);
-  data.resize(64 + 8 * sizeof(NetPlayerRecord), 0);
-  ASSERT_TRUE(app.LoadTablePlayers(data.data(), data.size()));
-  EXPECT_EQ(app.GetChairNO(), -1);
+  for (const int own_at : {9, -1}) {  // -1: not in the list
+    std::vector<uint8_t> data;
+    PutWord(data, 4, 6);
+    PutWord(data, 8, 10);
+    for (int i = 0; i < 10; ++i) PutWord(data, 12 + 4 * i, i == own_at ? kOwnId : 100 + i);
+    data.resize(64 + 10 * sizeof(NetPlayerRecord), 0);
+    EXPECT_FALSE(app.LoadTablePlayers(data.data(), data.size())) << own_at;
+    EXPECT_EQ(app.GetChairNO(), kOwnChair) << own_at;
+    EXPECT_EQ(app.GetTableNO(), kOwnTable) << own_at;
+  }
   std::vector<uint8_t> moved;
   PutWord(moved, 8, 6);
   PutWord(moved, 12, 9);  // no such chair
   PutWord(moved, 16, 0);
   moved.resize(68, 0);
-  ASSERT_TRUE(app.ApplyTableAssignment(moved.data(), moved.size()));
-  EXPECT_EQ(app.GetChairNO(), -1);
-  EXPECT_EQ(app.GetTableNO(), 6);
+  EXPECT_FALSE(app.ApplyTableAssignment(moved.data(), moved.size()));
+  EXPECT_EQ(app.GetChairNO(), kOwnChair);
+  EXPECT_EQ(app.GetTableNO(), kOwnTable);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "frame/ui_messages.h"
 #include "platform/window/display_info.h"
 
 namespace {
@@ -10,6 +11,17 @@ namespace {
 std::string Arg(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
+
+int RecordingPanel::OnMessage(const ObjectMessage& msg) {
+  received.push_back(msg);
+  if (msg.type == UIMSG_SUBSYS_ADD_NOTICE && msg.p1 != 0) {
+    notices.emplace_back(reinterpret_cast<const char*>(msg.p1));
+  } else if (msg.type == UIMSG_SUBSYS_ADVERT_URL) {
+    const std::unique_ptr<ObjectPayload> payload = AdoptPayload(msg.p1);
+    if (payload != nullptr) payloads.push_back(payload->bytes);
+  }
+  return CEntity::OnMessage(msg);
+}
 
 std::vector<int> RecordingPanel::Types() const {
   std::vector<int> types;
@@ -46,6 +58,65 @@ void RecordingGameFrame::OnSilverChanged(const void* /*data*/, size_t length) {
 
 void RecordingGameFrame::OnPlayerNames(const void* /*data*/, size_t length) {
   calls.push_back("OnPlayerNames(" + std::to_string(length) + ")");
+}
+
+void RecordingGameFrame::RecordData(const char* name, const void* data, size_t length) {
+  calls.push_back(std::string(name) + "(" + std::to_string(length) + ")");
+  lastData = data;
+}
+
+void RecordingGameFrame::ShowSystemBoard(const char* text, uint32_t colour, int size) {
+  calls.push_back(std::string("ShowSystemBoard(") + text + "," + std::to_string(colour) + "," +
+                  std::to_string(size) + ")");
+}
+
+void RecordingGameFrame::OnMatchBegin(const void* data, size_t length) {
+  RecordData("OnMatchBegin", data, length);
+}
+void RecordingGameFrame::ShowMatchProgress(const void* data, size_t length) {
+  RecordData("ShowMatchProgress", data, length);
+}
+void RecordingGameFrame::OnMatchPlayerInfo(const void* data, size_t length) {
+  RecordData("OnMatchPlayerInfo", data, length);
+}
+void RecordingGameFrame::OnMatchEndNotice(const void* data, size_t length) {
+  RecordData("OnMatchEndNotice", data, length);
+}
+void RecordingGameFrame::OnMatchResultNotice(const void* data, size_t length) {
+  RecordData("OnMatchResultNotice", data, length);
+}
+void RecordingGameFrame::ShowExitRequest(const void* data, size_t length) {
+  RecordData("ShowExitRequest", data, length);
+}
+
+void RecordingGameFrame::OnPlayerSeated(SeatRecord& record) {
+  calls.push_back("OnPlayerSeated(" + std::to_string(record.userId) + ")");
+}
+void RecordingGameFrame::OnPlayerLeftSeat(SeatRecord& record) {
+  calls.push_back("OnPlayerLeftSeat(" + std::to_string(record.userId) + ")");
+}
+void RecordingGameFrame::OnLookOnLeft(LookOnRecord& record) {
+  calls.push_back("OnLookOnLeft(" + std::to_string(record.userId) + ")");
+}
+
+uint32_t RecordingGameFrame::PlaySound(const char* name, int /*loops*/,
+                                       const ObjectMessage* /*notify*/) {
+  calls.push_back(std::string("PlaySound(") + name + ")");
+  return 0;
+}
+
+int RecordingRootFrame::OnCreate() {
+  auto make = [this](CEntity* parent, const char* name) {
+    auto* panel = new RecordingPanel;
+    parent->AddObject(panel);
+    panel->SetName(name);
+    return panel;
+  };
+  mainGame = make(this, "MainGame");
+  subSystem = make(this, "SubSystem");
+  AttachMainGame(mainGame);
+  AttachSubSystem(subSystem);
+  return RecordingGameFrame::OnCreate();
 }
 
 FrameScene::FrameScene() {

@@ -34,17 +34,17 @@ class TestTableData : public CTableData {
   int status_ = 0;
 };
 
-// An engine object that keeps every message it gets.
+// An engine object that keeps every message it gets, the texts of the chat notices it is
+// sent (readable only while the message lasts), and the payloads it adopts as their receiver.
 class RecordingPanel : public CEngineObject {
  public:
-  int OnMessage(const ObjectMessage& msg) override {
-    received.push_back(msg);
-    return CEntity::OnMessage(msg);
-  }
+  int OnMessage(const ObjectMessage& msg) override;
   // The types received, in order.
   std::vector<int> Types() const;
 
   std::vector<ObjectMessage> received;
+  std::vector<std::string> notices;   // UIMSG_SUBSYS_ADD_NOTICE texts
+  std::vector<std::string> payloads;  // UIMSG_SUBSYS_ADVERT_URL envelopes, adopted
 };
 
 // A GameFrame that logs its calls as "Name(arguments)".
@@ -72,10 +72,43 @@ class RecordingGameFrame : public CGameFrame {
   void ShowMatchStarted() override { calls.push_back("ShowMatchStarted()"); }
   void OnSilverChanged(const void* data, size_t length) override;
   void OnPlayerNames(const void* data, size_t length) override;
+  void OnSignUpOk() override { calls.push_back("OnSignUpOk()"); }
+  void OnGiveUpOk() override { calls.push_back("OnGiveUpOk()"); }
+  void ShowSystemBoard(const char* text, uint32_t colour, int size) override;
+  void ShowWashoutRound() override { calls.push_back("ShowWashoutRound()"); }
+  void OnMatchBegin(const void* data, size_t length) override;
+  void ShowMatchProgress(const void* data, size_t length) override;
+  void OnMatchPlayerInfo(const void* data, size_t length) override;
+  void OnMatchEndNotice(const void* data, size_t length) override;
+  void OnMatchResultNotice(const void* data, size_t length) override;
+  void OnRandomSeated() override { calls.push_back("OnRandomSeated()"); }
+  // The records as "Name(user id)".
+  void OnPlayerSeated(SeatRecord& record) override;
+  void OnPlayerLeftSeat(SeatRecord& record) override;
+  void OnLookOnLeft(LookOnRecord& record) override;
+  void ShowExitRequest(const void* data, size_t length) override;
+  void OnTableChanged() override { calls.push_back("OnTableChanged()"); }
+  uint32_t PlaySound(const char* name, int loops, const ObjectMessage* notify) override;
 
   std::vector<std::string> calls;
   // The OK message of the last box, when it had one.
   std::vector<ObjectMessage> okMessages;
+  // The data block of the last call that took one.
+  const void* lastData = nullptr;
+
+ protected:
+  // "Name(length)", the data kept in lastData.
+  void RecordData(const char* name, const void* data, size_t length);
+};
+
+// A recording GameFrame that makes its own "MainGame" and "SubSystem" when it is registered,
+// as the game's frame does: the root object of a real main window in tests.
+class RecordingRootFrame : public RecordingGameFrame {
+ public:
+  int OnCreate() override;
+
+  RecordingPanel* mainGame = nullptr;
+  RecordingPanel* subSystem = nullptr;
 };
 
 // Before the first application is made: the fixed display, and no screen for modal boxes.

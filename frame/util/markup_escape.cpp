@@ -1,0 +1,24 @@
+#include "frame/util/markup_escape.h"
+
+namespace {
+
+// After '#' these bytes make an escape of their own ("##", "#/", "#<", "#>").
+bool JoinsHash(char next) { return next == '#' || next == '/' || next == '<' || next == '>'; }
+
+}  // namespace
+
+std::string EscapeMarkup(std::string_view text, MarkupEscape mode) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<' || c == '>') {
+      out += '#';
+    } else if (c == '#') {
+      const bool last = i + 1 == text.size();
+      if (mode == MarkupEscape::kName || last || JoinsHash(text[i + 1])) out += '#';
+    }
+    out += c;
+  }
+  return out;
+}
