@@ -1078,8 +1078,9 @@ TEST_F(MainWindowTest, ShowTextAndCloseShowsItsTextForFiveSecondsThenCloses) {
     const int64_t paused = box_clock.Since(window->closes.back());
     EXPECT_GE(paused, 5000);
     EXPECT_LE(paused, 5000 + BoxClock::kStepMs);
+    // The box is drawn on the clock's ticks: the clock goes on while it still shows the text.
+    EXPECT_TRUE(LoopUntil([] { return !BoxShows("比赛已经结束。"); }));
   }
-  EXPECT_TRUE(LoopUntil([] { return !BoxShows("比赛已经结束。"); }));
   EXPECT_EQ(window->closes.size(), 1u);
 }
 
