@@ -4,28 +4,21 @@
 // the list while a download still runs.
 #include "frame/mainwnd/notify_download.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "frame/tests/support/loopback_http_server.h"
 #include "platform/msg/message_core.h"
 #include "platform/msg/messages.h"
 #include "platform/tests/support/temp_program_dir.h"
@@ -34,129 +27,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using httptest::LoopbackHttpServer;
+using httptest::Ok;
+using httptest::Response;
 using testsupport::WaitUntil;
-
-std::string Response(const std::string& status, const std::string& body) {
-  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
-}
-
-std::string Ok(const std::string& body) { return Response("200 OK", body); }
-
-// A loopback HTTP server, one connection at a time. A request's path picks its reply, sent in
-// parts with a pause between them; a gated reply waits for OpenGate before its last part. A
-// path without a reply is answered with nothing. The socket is bound from the start but
-// accepts only once the server is up: until then a connection to it is refused.
-class NotifyHost {
- public:
-  struct Reply {
-    std::vector<std::string> parts;
-    bool gated = false;
-  };
-
-  explicit NotifyHost(std::map<std::string, Reply> replies)
-      : replies_(std::move(replies)),
-        listen_fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
-        stop_fd_(::eventfd(0, EFD_CLOEXEC)) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    EXPECT_EQ(::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~NotifyHost() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    gate_changed_.notify_all();
-    const uint64_t one = 1;
-    (void)!::write(stop_fd_, &one, sizeof one);
-    if (thread_.joinable()) thread_.join();
-    ::close(listen_fd_);
-    ::close(stop_fd_);
-  }
-
-  void Up() {
-    ASSERT_EQ(::listen(listen_fd_, 8), 0);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  void OpenGate() {
-    {
-      std::lock_guard lock(mutex_);
-      gate_open_ = true;
-    }
-    gate_changed_.notify_all();
-  }
-  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
-  // The request targets, in order.
-  std::vector<std::string> Asked() const {
-    std::lock_guard lock(mutex_);
-    return asked_;
-  }
-
- private:
-  // Waits for fd or the stop; false once the server ends.
-  bool WaitFor(int fd) const {
-    pollfd p[2] = {{fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    return ::poll(p, 2, -1) > 0 && !(p[1].revents & POLLIN);
-  }
-
-  void Serve() {
-    while (WaitFor(listen_fd_)) {
-      const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      Answer(fd);
-      ::close(fd);
-    }
-  }
-
-  void Answer(int fd) {
-    std::string head;
-    char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-      if (!WaitFor(fd)) return;
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) return;
-      head.append(buffer, static_cast<size_t>(n));
-    }
-    const size_t start = head.find(' ') + 1;
-    const std::string target = head.substr(start, head.find(' ', start) - start);
-    {
-      std::lock_guard lock(mutex_);
-      asked_.push_back(target);
-    }
-    const auto reply = replies_.find(target);
-    if (reply == replies_.end()) return;
-    const std::vector<std::string>& parts = reply->second.parts;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) std::this_thread::sleep_for(150ms);
-      if (i > 0 && i + 1 == parts.size() && reply->second.gated) {
-        std::unique_lock lock(mutex_);
-        gate_changed_.wait(lock, [this] { return gate_open_ || stopping_; });
-        if (stopping_) return;
-      }
-      for (size_t sent = 0; sent < parts[i].size();) {
-        const ssize_t n = ::send(fd, parts[i].data() + sent, parts[i].size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<size_t>(n);
-      }
-    }
-  }
-
-  const std::map<std::string, Reply> replies_;
-  const int listen_fd_;
-  const int stop_fd_;
-  uint16_t port_ = 0;
-  mutable std::mutex mutex_;
-  std::condition_variable gate_changed_;
-  bool gate_open_ = false;
-  bool stopping_ = false;
-  std::vector<std::string> asked_;
-  std::thread thread_;
-};
 
 // Whether a thread of this process has the name.
 bool HasThreadNamed(const std::string& name) {
@@ -190,7 +64,7 @@ class NotifyDownloadTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  NotifyDownload* Start(CNotifyDownloads& downloads, const NotifyHost& host,
+  NotifyDownload* Start(CNotifyDownloads& downloads, const LoopbackHttpServer& host,
                         const std::string& path) {
     return downloads.Start(window_, host.Host(), path, LocalFile());
   }
@@ -229,9 +103,9 @@ TEST_F(NotifyDownloadTest, MarkedTextsAreKeptAndHandedOverOnce) {
       {"/notify/game/2.txt", {split.substr(0, after_no), split.substr(after_no)}, "<notify>hello"},
       {"/notify/game/3.txt", {Ok(longest).substr(0, 1000), Ok(longest).substr(1000)}, longest},
   };
-  std::map<std::string, NotifyHost::Reply> replies;
+  std::map<std::string, LoopbackHttpServer::Reply> replies;
   for (const Case& c : cases) replies["/" + std::string(c.path)] = {c.parts};
-  NotifyHost host(replies);
+  LoopbackHttpServer host(replies);
   host.Up();
 
   CNotifyDownloads downloads;
@@ -270,11 +144,11 @@ TEST_F(NotifyDownloadTest, OtherRepliesLeaveNoFileAndNoDoneFlag) {
       {"not found", {Response("404 Not Found", "<notify>missing")}},
       {"closed before its end", {cut_short.substr(0, cut_short.size() - 10)}},
   };
-  std::map<std::string, NotifyHost::Reply> replies;
+  std::map<std::string, LoopbackHttpServer::Reply> replies;
   for (size_t i = 0; i < std::size(cases); ++i) {
     replies["//" + std::to_string(i) + ".txt"] = {cases[i].parts};
   }
-  NotifyHost host(replies);
+  LoopbackHttpServer host(replies);
   host.Up();
 
   CNotifyDownloads downloads;
@@ -288,7 +162,7 @@ TEST_F(NotifyDownloadTest, OtherRepliesLeaveNoFileAndNoDoneFlag) {
 }
 
 TEST_F(NotifyDownloadTest, AHostThatIsDownIsTriedAgainLater) {
-  NotifyHost host({{"//notify/game/31.txt", {{Ok("<notify>now")}}}});
+  LoopbackHttpServer host({{"//notify/game/31.txt", {{Ok("<notify>now")}}}});
   CNotifyDownloads downloads;
   NotifyDownload* refused = Start(downloads, host, "/notify/game/31.txt");
   ASSERT_TRUE(WaitForPost(refused));
@@ -305,7 +179,7 @@ TEST_F(NotifyDownloadTest, AHostThatIsDownIsTriedAgainLater) {
 
 TEST_F(NotifyDownloadTest, TheListWaitsForARunningDownloadAndLeavesNoFile) {
   const std::string reply = Ok("<notify>first part, second part");
-  NotifyHost host(
+  LoopbackHttpServer host(
       {{"//notify/game/31.txt",
         {{reply.substr(0, reply.size() - 12), reply.substr(reply.size() - 12)}, true}}});
   host.Up();
