@@ -173,6 +173,7 @@ class HtmlDocument::Impl final : public litehtml::document_container {
     width_ = std::max(width, 1);
     viewport_height_ = viewport_height > 0 ? viewport_height : width_;
     doc_->media_changed();
+    if (LeaveOutDeepTables()) truncated_ = true;
     doc_->render(width_);
     return doc_->height();
   }
@@ -505,6 +506,28 @@ class HtmlDocument::Impl final : public litehtml::document_container {
       }
     }
     return CollapseSpaces(text);
+  }
+
+  // Takes out the tables nested deeper than the bound, as styled now; true when any.
+  bool LeaveOutDeepTables() {
+    bool any = false;
+    std::vector<std::pair<litehtml::element::ptr, int>> todo = {{doc_->root(), 0}};
+    while (!todo.empty()) {
+      auto [el, tables] = std::move(todo.back());
+      todo.pop_back();
+      const litehtml::style_display display = el->get_display();
+      if (display == litehtml::display_table || display == litehtml::display_inline_table) {
+        if (++tables > kHtmlMaxTableNesting) {
+          el->parent()->removeChild(el);
+          any = true;
+          continue;
+        }
+      }
+      for (size_t i = 0; i < el->get_children_count(); ++i) {
+        todo.emplace_back(el->get_child(static_cast<int>(i)), tables);
+      }
+    }
+    return any;
   }
 
   HtmlElementInfo Info(litehtml::element& el, const char* tag) const {

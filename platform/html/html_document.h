@@ -11,6 +11,8 @@
 // kHtmlMaxTextNodes are cut off with the rest of the page, elements nested deeper than
 // kHtmlMaxDepth are dropped (their text stays in the element around them), cell spans are
 // clamped to kHtmlMaxSpan and a table stops taking rows and cells at kHtmlMaxTableCells.
+// Layout time grows with a power of the table nesting, so tables (elements that style makes
+// tables) nested deeper than kHtmlMaxTableNesting are left out with what they hold.
 // Truncated() tells when any of that happened. Only a page whose parsed tree still comes
 // out deeper or larger than twice the bounds is refused (Load answers false).
 //
@@ -34,6 +36,7 @@ inline constexpr size_t kHtmlMaxTextNodes = 65536;  // words, CJK characters, sp
 inline constexpr int kHtmlMaxDepth = 96;
 inline constexpr int kHtmlMaxSpan = 32;
 inline constexpr int kHtmlMaxTableCells = 16384;  // rows times columns of one table
+inline constexpr int kHtmlMaxTableNesting = 4;
 inline constexpr size_t kHtmlMaxStyleSheetBytes = size_t{1} << 20;
 inline constexpr int kHtmlMaxResources = 64;    // distinct style sheets and images a page asks for
 inline constexpr int kHtmlMaxImageSide = 4096;  // an image's size as layout sees it, aspect kept

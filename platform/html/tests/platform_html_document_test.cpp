@@ -346,6 +346,19 @@ TEST(HtmlDocumentTest, HostilePagesAreBoundedAndStillDrawn) {
   }
 }
 
+TEST(HtmlDocumentTest, TablesNestedPastTheBoundAreLeftOut) {
+  std::string tags, styled;
+  for (int i = 0; i < 30; ++i) {
+    tags += "<table><tr><td>" + std::to_string(i);
+    styled += "<div style='display:table'><div style='display:table-cell'>" + std::to_string(i);
+  }
+  for (const std::string& html : {tags, styled}) {
+    Page page(html);
+    EXPECT_TRUE(page.doc.Truncated());
+    EXPECT_EQ(page.painter.DrawnText(), "0 1 2 3");
+  }
+}
+
 TEST(HtmlDocumentTest, AnImageClaimingAHugeSizeLaysOutWithinTheBound) {
   Page page("");
   page.painter.image_sizes["http://ads.example/window/7/huge.png"] = {60000, 30000};
