@@ -196,6 +196,9 @@ class Bounder {
     stop_ = true;
   }
 
+  // A tag the text ends inside: the parser drops it, and nothing follows.
+  void End() { stop_ = true; }
+
   // Copies text, counting the nodes the layout makes of it; a '<' in it is escaped.
   void Text(std::string_view text) {
     if (!pending_.empty() && !Reconstruct()) return;
@@ -225,7 +228,7 @@ class Bounder {
       if (in_.compare(at, 4, "<!--") == 0) return SkipComment();
       if (StartsWithNoCase(in_, at, "<!doctype")) {
         const size_t close = in_.find('>', at);
-        if (close == std::string_view::npos) return Cut();
+        if (close == std::string_view::npos) return End();
         out_.append(in_.substr(at, close + 1 - at));
         pos_ = close + 1;
         return;
@@ -465,7 +468,7 @@ class Bounder {
   }
 
   void StartTag(const Tag& tag, size_t at) {
-    if (!tag.complete) return Cut();
+    if (!tag.complete) return End();
     pos_ = tag.end;
     const std::string& name = tag.name;
     if (In(name, kIgnored)) return;
@@ -483,12 +486,15 @@ class Bounder {
     const bool leaf = raw || In(name, kVoid);
     size_t top = stack_.size();
     std::vector<const char*> added;
+    // A tag the parser would ignore is left out as well; one past a bound cuts the page.
     bool keep = Plan(tag, &top, &added);
     const bool reopens = !In(name, kClosesP) && !In(name, kTableParts) && !In(name, kHeadRules);
-    if (keep && Depth() + static_cast<int>(added.size()) + 1 > bounds_.max_depth) keep = false;
-    if (keep && !FitsTable(tag, added)) keep = false;
-    if (!keep) {
+    if (keep && (Depth() + static_cast<int>(added.size()) + 1 > bounds_.max_depth ||
+                 !FitsTable(tag, added))) {
+      keep = false;
       cut_ = true;
+    }
+    if (!keep) {
       if (raw) return SkipRawText(name, false);
       if (!leaf && stack_.size() < static_cast<size_t>(2 * bounds_.max_depth)) Push(name, false);
       return;
@@ -577,7 +583,7 @@ class Bounder {
   }
 
   void EndTag(const Tag& tag, size_t at) {
-    if (!tag.complete) return Cut();
+    if (!tag.complete) return End();
     pos_ = tag.end;
     const std::string& name = tag.name;
     const std::string_view raw_tag = in_.substr(at, tag.end - at);

@@ -36,7 +36,9 @@ TEST(HtmlBoundsTest, MarkupWithinTheBoundsPassesAsTheParserWouldReadIt) {
       {"<p>cut here <a href='x", "<p>cut here "},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(plat::BoundHtml(c.in, {}).text, c.out) << c.in;
+    const plat::BoundedHtml bounded = plat::BoundHtml(c.in, {});
+    EXPECT_EQ(bounded.text, c.out) << c.in;
+    EXPECT_FALSE(bounded.cut) << c.in;
   }
 }
 
