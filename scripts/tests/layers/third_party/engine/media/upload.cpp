@@ -1,1 +1,2 @@
 #include <curl/curl.h>  // finding
+#include <gumbo.h>  // finding
