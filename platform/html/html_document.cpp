@@ -152,6 +152,7 @@ class HtmlDocument::Impl final : public litehtml::document_container {
     width_ = 0;
     viewport_height_ = 0;
     cursor_ = HtmlCursor::kArrow;
+    pressed_anchor_.reset();
     truncated_ = html.size() > kHtmlMaxPageBytes;
     const std::string text = MendUtf8(html.substr(0, kHtmlMaxPageBytes));
     HtmlBounds bounds;
@@ -187,19 +188,38 @@ class HtmlDocument::Impl final : public litehtml::document_container {
     doc_->draw(0, x, y, &area);
   }
 
-  template <typename Event>
-  HtmlPointerResult Pointer(int x, int y, Event event) {
+  enum class Press { kNone, kDown, kUp };
+
+  // The pointer moves to (x, y), then presses or releases there. A release clicks an anchor
+  // only when the press was on the same anchor.
+  HtmlPointerResult Pointer(int x, int y, Press press) {
     HtmlPointerResult result;
     clicked_.clear();
     if (!doc_) return result;
     litehtml::position::vector boxes;
     result.redraw = doc_->on_mouse_over(x, y, x, y, boxes);
-    if (event) result.redraw = (doc_.get()->*event)(x, y, x, y, boxes) || result.redraw;
+    if (press == Press::kDown) {
+      pressed_anchor_ = AnchorUnderPointer();
+      result.redraw = doc_->on_lbutton_down(x, y, x, y, boxes) || result.redraw;
+    } else if (press == Press::kUp) {
+      result.redraw = doc_->on_lbutton_up(x, y, x, y, boxes) || result.redraw;
+      if (AnchorUnderPointer() != pressed_anchor_) clicked_.clear();
+      pressed_anchor_.reset();
+    }
     result.redraw = result.redraw || !boxes.empty();
     result.cursor = cursor_;
     result.clicked_url = std::move(clicked_);
     clicked_.clear();
     return result;
+  }
+
+  // The anchor holding the element under the pointer, or null.
+  std::shared_ptr<const litehtml::element> AnchorUnderPointer() const {
+    for (auto el = doc_->get_over_element(); el; el = el->parent()) {
+      const char* tag = el->get_tagName();
+      if (tag && std::strcmp(tag, "a") == 0) return el;
+    }
+    return nullptr;
   }
 
   HtmlPointerResult Leave() {
@@ -552,6 +572,7 @@ class HtmlDocument::Impl final : public litehtml::document_container {
   std::set<std::string> asked_;
   std::map<litehtml::uint_ptr, int> font_descent_;
   std::string clicked_;
+  std::shared_ptr<const litehtml::element> pressed_anchor_;
   HtmlCursor cursor_ = HtmlCursor::kArrow;
   int width_ = 0;
   int viewport_height_ = 0;
@@ -577,18 +598,15 @@ int HtmlDocument::Height() const { return impl_->Height(); }
 void HtmlDocument::Draw(int x, int y, const HtmlRect& clip) { impl_->Draw(x, y, clip); }
 
 HtmlPointerResult HtmlDocument::PointerMove(int x, int y) {
-  return impl_->Pointer(
-      x, y,
-      static_cast<bool (litehtml::document::*)(int, int, int, int, litehtml::position::vector&)>(
-          nullptr));
+  return impl_->Pointer(x, y, Impl::Press::kNone);
 }
 
 HtmlPointerResult HtmlDocument::PointerDown(int x, int y) {
-  return impl_->Pointer(x, y, &litehtml::document::on_lbutton_down);
+  return impl_->Pointer(x, y, Impl::Press::kDown);
 }
 
 HtmlPointerResult HtmlDocument::PointerUp(int x, int y) {
-  return impl_->Pointer(x, y, &litehtml::document::on_lbutton_up);
+  return impl_->Pointer(x, y, Impl::Press::kUp);
 }
 
 HtmlPointerResult HtmlDocument::PointerLeave() { return impl_->Leave(); }

@@ -95,7 +95,8 @@ class HtmlDocument {
   // at (x, y): a page scrolled down by s draws at (0, -s).
   void Draw(int x, int y, const HtmlRect& clip);
 
-  // The pointer in document coordinates (a scrolled view adds its scroll offset).
+  // The pointer in document coordinates (a scrolled view adds its scroll offset). A release
+  // clicks the anchor it is on when the press was on that anchor too.
   HtmlPointerResult PointerMove(int x, int y);
   HtmlPointerResult PointerDown(int x, int y);
   HtmlPointerResult PointerUp(int x, int y);

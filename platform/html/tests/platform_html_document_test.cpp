@@ -165,6 +165,14 @@ TEST(HtmlDocumentTest, AnAnchorUnderThePointerShowsTheHandAndAClickAnswersItsTar
     EXPECT_EQ(page.doc.PointerDown(c.at.x, c.at.y).clicked_url, "");
     EXPECT_EQ(page.doc.PointerUp(c.at.x, c.at.y).clicked_url, c.clicked) << c.at.x << "," << c.at.y;
   }
+  // Pressed on one place and released on another: no click.
+  page.doc.PointerDown(buy.x, buy.y);
+  EXPECT_EQ(page.doc.PointerUp(text.x, text.y).clicked_url, "");
+  page.doc.PointerDown(text.x, text.y);
+  EXPECT_EQ(page.doc.PointerUp(buy.x, buy.y).clicked_url, "");
+  page.doc.PointerDown(buy.x, buy.y);
+  EXPECT_EQ(page.doc.PointerUp(bold.x, bold.y).clicked_url,
+            "http://ads.example/window/shop/buy.htm?id=3");  // within one anchor
   EXPECT_EQ(page.doc.PointerLeave().cursor, plat::HtmlCursor::kArrow);
 }
 

@@ -1,2 +1,1 @@
 #include <curl/curl.h>  // finding
-#include <gumbo.h>  // finding
