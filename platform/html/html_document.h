@@ -66,7 +66,8 @@ struct HtmlPointerResult {
 
 struct HtmlElementInfo {
   std::string tag;   // lower case ("a", "td", ...)
-  std::string text;  // inner text: its text, runs of white space as one space, trimmed
+  std::string text;  // inner text as shown: hidden descendants left out, blocks and line
+                     // breaks set apart, runs of white space as one space, trimmed
   std::string href;  // an anchor's resolved target; empty for other elements
   HtmlRect box;      // in document coordinates, after Layout
 };
