@@ -54,6 +54,7 @@ THIRD_PARTY = [
     (("X11/*",), ("platform/tests/support/",)),
     (("ft2build.h", "freetype/*", "fontconfig/*"), ("platform/font/",)),
     (("png.h", "jpeglib.h", "gif_lib.h"), ("platform/image/",)),
+    (("litehtml.h", "litehtml/*", "gumbo.h"), ("platform/html/",)),
     (("gtest/*", "gmock/*"), (TEST_FOLDERS,)),
     (("benchmark/*",), ()),
 ]

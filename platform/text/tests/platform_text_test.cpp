@@ -7,6 +7,7 @@
 
 #include "platform/text/dbcs.h"
 #include "platform/text/gbk.h"
+#include "platform/text/utf8.h"
 
 namespace {
 
@@ -88,6 +89,27 @@ TEST(Dbcs, PropertyRandomTextCuts) {
       ASSERT_TRUE(n == s.size() || n + 2 > max) << "cut shorter than needed";
     }
   }
+}
+
+TEST(Utf8, IllFormedRunsBecomeOneReplacementEach) {
+  const std::string r = "\xEF\xBF\xBD";
+  const struct {
+    std::string in;
+    std::string out;
+  } kCases[] = {
+      {U8(u8"ok 你好 \U0001F600"), U8(u8"ok 你好 \U0001F600")},
+      {"\xC4\xE3\xBA\xC3!", r + "!"},  // GBK bytes
+      {"a\x80\x80"
+       "b",
+       "a" + r + "b"},                                // stray continuation bytes
+      {"\xE4\xBD", r},                                // cut short
+      {"\xC0\xAF\xE0\x80\xAF", r},                    // overlong
+      {"\xED\xA0\x80", r},                            // a surrogate
+      {"\xF4\x90\x80\x80", r},                        // past U+10FFFF
+      {std::string("a\0\0b", 4), "a" + r + r + "b"},  // NULs, one each
+      {"\xFF" + std::string(1, '\0'), r + r},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(plat::MendUtf8(c.in), c.out) << c.in;
 }
 
 }  // namespace

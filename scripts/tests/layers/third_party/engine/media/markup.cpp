@@ -1,0 +1,1 @@
+#include <gumbo.h>  // finding

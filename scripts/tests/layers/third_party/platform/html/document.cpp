@@ -1,0 +1,2 @@
+#include <litehtml/litehtml.h>
+#include <gumbo.h>

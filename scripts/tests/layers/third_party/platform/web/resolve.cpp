@@ -1,0 +1,1 @@
+#include <litehtml/url.h>  // finding
