@@ -7,6 +7,7 @@
 #include "engine/core/util/engine_util.h"
 #include "engine/media/image/pps_codec.h"
 #include "platform/image/image_files.h"
+#include "tools/skin_images/frame_images.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
 #include "tools/skin_images/widget_images.h"
@@ -158,6 +159,7 @@ ImageRecord Mark(int size) {
 
 std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "default") return DrawWidgetImages();
+  if (skin == "frame") return DrawFrameImages();
   if (skin == "loose") return DrawLooseImages();
   if (skin == "program") return DrawProgramImages();
   if (skin != "test") return {};

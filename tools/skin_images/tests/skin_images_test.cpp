@@ -2,6 +2,7 @@
 // promises, and every drawing gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/util/engine_util.h"
@@ -49,13 +50,38 @@ TEST(SkinImages, TheTestSkinsImagesDecodeAsTheirKinds) {
 }
 
 TEST(SkinImages, EveryDrawingGivesTheSameBytes) {
-  for (const char* skin : {"test", "default", "loose", "program"}) {
+  for (const char* skin : {"test", "default", "frame", "loose", "program"}) {
     const std::vector<SkinImage> a = DrawSkinImages(skin);
     const std::vector<SkinImage> b = DrawSkinImages(skin);
     ASSERT_FALSE(a.empty()) << skin;
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].file;
   }
   EXPECT_TRUE(DrawSkinImages("nothing_drawn").empty());
+}
+
+TEST(SkinImages, TheFrameSkinsStripsHaveTheFramesTheirUsersStepThrough) {
+  const struct {
+    const char* name;
+    uint16_t frames;
+  } kStrips[] = {{"btnFrameClose", 4},    {"btnFrameMax", 4}, {"btnFrameFit", 4},
+                 {"btnFrameMin", 4},      {"btnSet2", 4},     {"btnHelp2", 4},
+                 {"btnShop2", 4},         {"箭头右", 2},      {"箭头左", 2},
+                 {"PlayerBoardSmall", 6}, {"Frame_Top", 1}};
+  const std::vector<SkinImage> images = DrawSkinImages("frame");
+  for (const auto& strip : kStrips) {
+    SCOPED_TRACE(strip.name);
+    const auto image = std::find_if(images.begin(), images.end(), [&](const SkinImage& i) {
+      return i.file == std::string(strip.name) + ".pps";
+    });
+    ASSERT_NE(image, images.end());
+    ImageRecord r;
+    ASSERT_GT(DecodeImage(image->bytes.data(), image->bytes.size(),
+                          HashExtension(GetFileExtLower(image->file)), &r),
+              0);
+    EXPECT_EQ(r.frame_count, strip.frames);
+    EXPECT_EQ(r.flags & IMGREC_ALPHA, IMGREC_ALPHA);
+    EXPECT_TRUE(IsImageRecordConsistent(r));
+  }
 }
 
 TEST(SkinImages, WritesEveryImageIntoTheFolder) {
