@@ -6,6 +6,7 @@
 // and look at it (scripts/pam_to_png.py FILE) before committing it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,7 +15,11 @@
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/gameframe/game_frame.h"
 #include "frame/panels/splitter_bar.h"
+#include "frame/gameframe/frame_messages.h"
 #include "frame/tests/support/frame_test_app.h"
+#include "platform/image/image_files.h"
+#include "platform/image/picture.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/text/gbk.h"
 #include "platform/window/display_info.h"
 
@@ -195,6 +200,65 @@ TEST_F(SplitterTest, TwoClicksCollapseTheSidePanelAndRestoreItsDefaultWidth) {
   EXPECT_EQ(frame->GetSidePanelWidth(), 282);
   EXPECT_EQ(Text(RectOf(frame->panel)), "514,25,796,596");
   app_.frame = nullptr;
+}
+
+// Characters' pictures from a folder of the test's own.
+class CharacterApp : public TestApp {
+ public:
+  std::string GetCharacterDir(int id) override { return dir.Dir() + std::to_string(id) + "/"; }
+  // A one-colour PNG of the size as the character's picture file.
+  void AddPicture(int id, const std::string& file, int size) {
+    plat::Picture picture;
+    ASSERT_TRUE(plat::AllocatePicture(&picture, size, size, 1, plat::PictureLayout::kBgra));
+    std::memset(picture.pixels.get(), 0xFF, static_cast<size_t>(size) * size * 4);
+    const std::vector<uint8_t> png = plat::EncodePng(picture);
+    std::filesystem::create_directories(dir.Path(std::to_string(id)));
+    dir.Write(std::to_string(id) + "/" + file, std::string(png.begin(), png.end()));
+  }
+  testsupport::TempProgramDir dir;
+};
+
+TEST_F(GameFrameTest, CharacterPicturesComeFromTheFolderOrFallBackToCharacterZero) {
+  CharacterApp app;
+  TableFrame* frame = MakeFrame(1280, false);
+  app.frame = frame;
+  app.AddPicture(2, "32x32.png", 32);
+  app.AddPicture(0, "48x48.png", 48);
+  AddSolidImage("Character5Type3", 4, 4, {0xFF102030});  // already known: no file needed
+  struct Case {
+    int id, type;
+    const char* name;
+    int width;
+  };
+  for (const Case& c : {Case{2, 1, "Character2Type1", 32}, Case{3, 2, "Character0Type2", 48},
+                        Case{-4, 2, "Character0Type2", 48}, Case{5, 3, "Character5Type3", 4},
+                        Case{3, 1, "", 0}, Case{0, 7, "", 0}}) {
+    SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.type));
+    const std::string name = frame->GetCharacterImage(c.id, c.type);
+    EXPECT_EQ(name, c.name);
+    if (!name.empty()) EXPECT_EQ(Image(name).width, c.width);
+  }
+  app.frame = nullptr;
+}
+
+TEST_F(GameFrameTest, TheChildRectangleBeforeTheChildIsTheFramesOwn) {
+  auto* frame = Make<CGameFrame>();
+  frame->SetRect({0, 0, 640, 480});
+  const RECT r = frame->GetChildRect(frame->GetMainGame());
+  EXPECT_EQ(Text(r), "0,0,640,480");
+}
+
+TEST_F(GameFrameTest, TheFramesMessagesAreHandled) {
+  TableFrame* frame = MakeFrame(1280, true);
+  auto* settings = Make<MessageSink>();
+  frame->AttachMainGame(settings);
+  for (int32_t type : {UIMSG_FRAME_SETTINGS, UIMSG_FRAME_HELP, UIMSG_FRAME_MAXIMIZE,
+                       UIMSG_FRAME_MINIMIZE, UIMSG_FRAME_DRAG_MOVE, UIMSG_FRAME_DRAG_BEGIN,
+                       UIMSG_FRAME_DRAG_END, UIMSG_FRAME_CLOSE, UIMSG_FRAME_BOX_CLOSE}) {
+    EXPECT_EQ(frame->OnMessage(MakeObjectMessage(frame->GetId(), type)), 1) << type;
+  }
+  // The settings button asks the table view for its settings panel, at once.
+  EXPECT_EQ(settings->TakeTypes(), std::to_string(UIMSG_VIEW_SETTINGS_PANEL));
 }
 
 }  // namespace
