@@ -50,7 +50,7 @@ TEST(SkinImages, TheTestSkinsImagesDecodeAsTheirKinds) {
 }
 
 TEST(SkinImages, EveryDrawingGivesTheSameBytes) {
-  for (const char* skin : {"test", "default", "frame", "loose", "program"}) {
+  for (const char* skin : {"test", "default", "frame", "characters", "loose", "program"}) {
     const std::vector<SkinImage> a = DrawSkinImages(skin);
     const std::vector<SkinImage> b = DrawSkinImages(skin);
     ASSERT_FALSE(a.empty()) << skin;
@@ -84,13 +84,31 @@ TEST(SkinImages, TheFrameSkinsStripsHaveTheFramesTheirUsersStepThrough) {
   }
 }
 
+TEST(SkinImages, EachCharacterHasItsThreePicturesAtTheirSizes) {
+  const std::vector<SkinImage> images = DrawSkinImages("characters");
+  ASSERT_EQ(images.size(), 12u);
+  for (const SkinImage& image : images) {
+    SCOPED_TRACE(image.file);
+    const size_t slash = image.file.find('/'), x = image.file.find('x');
+    const int width = std::stoi(image.file.substr(slash + 1)),
+              height = std::stoi(image.file.substr(x + 1));
+    plat::Picture picture;
+    ASSERT_TRUE(plat::DecodePng(image.bytes.data(), image.bytes.size(), &picture));
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    EXPECT_TRUE(picture.alpha);
+  }
+}
+
 TEST(SkinImages, WritesEveryImageIntoTheFolder) {
   testsupport::TempProgramDir dir;
   std::string error;
-  ASSERT_TRUE(WriteSkinImages("test", dir.Dir() + "drawn/test", &error)) << error;
-  for (const SkinImage& image : DrawSkinImages("test")) {
-    EXPECT_EQ(dir.Read("drawn/test/" + image.file),
-              std::string(image.bytes.begin(), image.bytes.end()));
+  for (const std::string skin : {"test", "characters"}) {  // the characters' in folders
+    ASSERT_TRUE(WriteSkinImages(skin, dir.Dir() + "drawn/" + skin, &error)) << error;
+    for (const SkinImage& image : DrawSkinImages(skin)) {
+      EXPECT_EQ(dir.Read("drawn/" + skin + "/" + image.file),
+                std::string(image.bytes.begin(), image.bytes.end()));
+    }
   }
   dir.Write("blocked", "a file where the folder would be");
   EXPECT_FALSE(WriteSkinImages("test", dir.Dir() + "blocked/test", &error));
