@@ -171,6 +171,18 @@ TEST_F(WindowPlacementTest, MinimizeShowsTheWindowMinimised) {
   EXPECT_TRUE(window_.IsMinimised());
 }
 
+TEST(FrameLayout, AScreenWithoutSizeSkipsTheLayout) {
+  class Area : public CUIContainer {};
+  Area view;
+  CGameFrame frame;  // no engine: the screen is 0 x 0
+  frame.AttachMainGame(&view);
+  view.SetRect({1, 2, 3, 4});
+  frame.RecalcLayout();
+  plat::RECT r;
+  view.GetRect(&r);
+  EXPECT_EQ(r, (plat::RECT{1, 2, 3, 4}));
+}
+
 TEST(FrameShop, TheClothesPageOfACharacterOpensOfflineInTheBrowser) {
   TestApp app;
   app.SetRunMode(RUN_MODE_OFFLINE);
