@@ -37,6 +37,14 @@ constexpr int kSettingHorzScrollBack = 27;  // the name of the horizontal scroll
 
 bool Exists(const ImageInfo& info) { return info.width > 0 && info.height > 0; }
 
+// The canvas takes width x height, keeping its surface when the size holds.
+void Fit(CCanvas* canvas, int width, int height) {
+  if (canvas->GetSurfaceWidth() != width || canvas->GetSurfaceHeight() != height) {
+    canvas->Reallocate(width, height);
+  }
+  canvas->SetSize(width, height);
+}
+
 }  // namespace
 
 ImageInfo CGameFrame::Image(const char* name, int frame) {
@@ -153,14 +161,6 @@ int CGameFrame::RightBorderWidth() {
 int CGameFrame::BottomBorderHeight() {
   const ImageInfo image = Image("Frame_Bottom");
   return Exists(image) ? image.height : bottomBorderHeight_;
-}
-
-// The canvas takes width x height, keeping its surface when the size holds.
-static void Fit(CCanvas* canvas, int width, int height) {
-  if (canvas->GetSurfaceWidth() != width || canvas->GetSurfaceHeight() != height) {
-    canvas->Reallocate(width, height);
-  }
-  canvas->SetSize(width, height);
 }
 
 void CGameFrame::CreateTitleBar() {

@@ -19,7 +19,7 @@ bool IsIdleKickRoom(const CPlatformApp& app) { return app.IsRandomRoom() && app.
 void CGameView::CreateReplayBoard() {
   CPlatformApp* app = GetPlatformApp();
   if (app == nullptr || (!app->IsReplayRecordingEnabled() && !app->IsReplayMode())) return;
-  (void)replayBoard_;  // made here once the replay player exists
+  // The replay player's board is made here, once, when it exists.
 }
 
 void CGameView::ReadIdleTimeout() {

@@ -3,6 +3,7 @@
 // board's guard, the idle kick of automatic-start rooms and the request for the next table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/ui/ui_container.h"
@@ -41,7 +42,6 @@ class CGameView : public CUIContainer {
   uint64_t GetIdleTimer() const { return idleTimer_; }
 
  private:
-  CEntity* replayBoard_ = nullptr;
   uint64_t idleTimer_ = 0;  // the pending delay's event id; 0: none
   int idleSeconds_ = -1;    // 0 or less: no idle kick
 };
