@@ -44,8 +44,14 @@ class TableFrame : public CGameFrame {
   using CGameFrame::GetTitleButton;
   using CGameFrame::GetTitleCanvas;
 
+  int OnMessage(const ObjectMessage& msg) override {
+    got += (got.empty() ? "" : " ") + std::to_string(msg.type);
+    return CGameFrame::OnMessage(msg);
+  }
+
   Area* view = nullptr;
   Area* panel = nullptr;
+  std::string got;  // the message types, in order
 };
 
 std::string Text(const RECT& r) {
@@ -118,6 +124,37 @@ TEST_F(GameFrameTest, TheFrameSkinSetsTheTitleBarBordersAndButtons) {
                           Setting{50010, 70}, Setting{50012, 1}}) {
     EXPECT_EQ(facade_->GetIntValue(s.key), s.value) << s.key;
   }
+}
+
+TEST_F(GameFrameTest, TheTitleBarAndItsButtonsSendTheFramesMessages) {
+  TableFrame* frame = MakeFrame(1280, true);
+  struct Binding {
+    int code;
+    int32_t type;
+  };
+  for (const Binding b :
+       {Binding{OBJMSG_DOUBLE_CLICK, UIMSG_FRAME_MAXIMIZE},
+        Binding{OBJMSG_DRAG, UIMSG_FRAME_DRAG_MOVE}, Binding{OBJMSG_PRESS, UIMSG_FRAME_DRAG_BEGIN},
+        Binding{OBJMSG_RELEASE, UIMSG_FRAME_DRAG_END},
+        Binding{OBJMSG_FOCUS_LOST, UIMSG_FRAME_DRAG_END}}) {
+    const ObjectMessage* bound = frame->GetTitleCanvas()->FindEventHandler(b.code);
+    ASSERT_NE(bound, nullptr) << b.code;
+    EXPECT_EQ(bound->target, frame->GetId());
+    EXPECT_EQ(bound->type, b.type);
+  }
+  const int32_t clicks[] = {UIMSG_FRAME_CLOSE, UIMSG_FRAME_MAXIMIZE, UIMSG_FRAME_MINIMIZE,
+                            UIMSG_FRAME_HELP,  UIMSG_FRAME_SETTINGS, UIMSG_FRAME_SHOP};
+  for (int i = 0; i < 6; ++i) {
+    CImageButton* button = frame->GetTitleButton(i);
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ(button->GetStateSound(CImageButton::kSoundEnter), "SndTouchButton");
+    EXPECT_EQ(button->GetStateSound(CImageButton::kSoundPress), "SndHitButton");
+  }
+  frame->got.clear();
+  for (int i = 0; i < 6; ++i) frame->GetTitleButton(i)->Click();
+  std::string expected;
+  for (int32_t type : clicks) expected += (expected.empty() ? "" : " ") + std::to_string(type);
+  EXPECT_EQ(frame->got, expected);
 }
 
 TEST_F(GameFrameTest, WithoutTheSkinTheFrameFallsBackAndTheCollapsedPanelLiesOutside) {
