@@ -77,6 +77,12 @@ class WatchedBackend final : public plat::WindowBackend {
   void Flash() override { inner_->Flash(); }
   void Raise() override { inner_->Raise(); }
   bool GetCursorPos(int* x, int* y) const override { return inner_->GetCursorPos(x, y); }
+  bool GetGlobalCursorPos(int* x, int* y) const override {
+    return inner_->GetGlobalCursorPos(x, y);
+  }
+  plat::RECT GetWindowRect() const override { return inner_->GetWindowRect(); }
+  void SetWindowRect(const plat::RECT& rect) override { inner_->SetWindowRect(rect); }
+  void Minimise() override { inner_->Minimise(); }
   void SetMouseCapture(bool capture) override { inner_->SetMouseCapture(capture); }
   void SetCursor(plat::HCURSOR cursor) override { inner_->SetCursor(cursor); }
   plat::HCURSOR GetCursor() const override { return inner_->GetCursor(); }

@@ -12,4 +12,32 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {nullptr, "skin.ini"},           // the frame's skin settings
     {nullptr, "CommDlgBK.bmp"},      // the wait box's background, named by skin.ini
     {"Sound.lmr", "SndAhoo.sound"},  // a call to the own user
+    // The window frame, the table background and the splitter bar.
+    {"frame.lmr", "Frame_Top.imge"},
+    {"frame.lmr", "FramePatternLeft.imge"},
+    {"frame.lmr", "FramePatternRight.imge"},
+    {"frame.lmr", "FramePatternMiddle.imge"},
+    {"frame.lmr", "Frame_Left.imge"},
+    {"frame.lmr", "Frame_Right.imge"},
+    {"frame.lmr", "Frame_Bottom.imge"},
+    {"frame.lmr", "btnFrameClose.imge"},
+    {"frame.lmr", "btnFrameFit.imge"},
+    {"frame.lmr", "btnFrameMax.imge"},
+    {"frame.lmr", "btnFrameMin.imge"},
+    {"frame.lmr", "btnSet2.imge"},
+    {"frame.lmr", "btnHelp2.imge"},
+    {"frame.lmr", "btnShop2.imge"},
+    {"frame.lmr", "GameIcon.imge"},
+    {"frame.lmr", "TablePatten.imge"},
+    {"frame.lmr", "TableHalo.imge"},
+    {"frame.lmr", "TableCornerLT.imge"},
+    {"frame.lmr", "TableCornerRT.imge"},
+    {"frame.lmr", "TableCornerLB.imge"},
+    {"frame.lmr", "TableCornerRB.imge"},
+    {"frame.lmr", "左右分隔条_bg.imge"},
+    {"frame.lmr", "箭头右.imge"},
+    {"frame.lmr", "箭头左.imge"},
+    {"frame.lmr", "PlayerBoardSmall.imge"},
+    {"default.lmr", "SndTouchButton.sound"},  // the frame buttons' hover
+    {"default.lmr", "SndHitButton.sound"},    // and press
 };

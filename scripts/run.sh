@@ -99,6 +99,7 @@ fi
 iconv -f UTF-8 -t GBK > "$run/hall.ini" <<EOF
 [Hall]
 Client=$build/tools/vemo-frame
+Characters=$build/skins/Character
 [Launch]
 GameId=31
 ServerHost=127.0.0.1

@@ -7,33 +7,56 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/ui/ui_container.h"
 #include "frame/records/seat_records.h"
 
+class CCanvas;
+class CImageButton;
+class CMessageRelay;
+class CSplitterBar;
+
 class CGameFrame : public CUIContainer {
  public:
-  CGameFrame() = default;
+  // The title bar's height, the left border's width and the bottom border's height while the
+  // skin lacks their images.
+  static constexpr int kDefaultTitleHeight = 25;
+  static constexpr int kDefaultBorderWidth = 3;
+
+  // Maximized, so both side-panel widths start at the maximized default.
+  CGameFrame();
   ~CGameFrame() override = default;
 
+  // Names the object, loads the skin packages, writes the frame's settings, makes the frame
+  // buttons and the background, then the children.
+  int OnCreate() override;
+  int OnMessage(const ObjectMessage& msg) override;
+  // The children's rectangles for the engine's screen, then the background and the frame.
+  void RecalcLayout() override;
   void OnEnterTable() override;
-  virtual void InitFrameSettings() {}
+  virtual void InitFrameSettings();
   virtual void LoadSkinPackages() {}
-  virtual void CreateTableBackground() {}
-  virtual void CreateTitleBar() {}
-  virtual void CreateLeftBorder() {}
-  virtual void CreateRightBorder() {}
-  virtual void CreateBottomBorder() {}
-  virtual void CreateSplitterBackground() {}
-  virtual void CreateFrameButtons() {}
+  // The felt over the screen, the table's light and corners in "MainGame", then the frame.
+  virtual void CreateTableBackground();
+  virtual void CreateTitleBar();
+  virtual void CreateLeftBorder();
+  virtual void CreateRightBorder();
+  virtual void CreateBottomBorder();
+  virtual void CreateSplitterBackground();
+  // The title and border canvases, the title-bar buttons and the splitter bar, each made
+  // when missing.
+  virtual void CreateFrameButtons();
   virtual void CreateChildPanels() {}
   // Remember the child, name it "MainGame" / "SubSystem" and link it under the frame.
   virtual void AttachMainGame(CEntity* view);
   virtual void AttachSubSystem(CEntity* panel);
-  virtual int GetDefaultSidePanelWidth() { return 0; }
-  virtual void OnEnterWaitingTable() {}
-  virtual void OnEnterRunningTable() {}
-  virtual void OnEnterTableState() {}
+  // 250; maximized 282 on a work area at least 1280 wide, else max(250, width * 2 / 9).
+  virtual int GetDefaultSidePanelWidth();
+  // The event forwarders: each message goes to "MainGame", then to "SubSystem", at once.
+  virtual void OnEnterWaitingTable();
+  virtual void OnEnterRunningTable();
+  virtual void OnEnterTableState();
   virtual void ShowMatchStatus() {}
   virtual void ShowNotSignedUp() {}
   virtual void ShowWashedOut() {}
@@ -48,22 +71,28 @@ class CGameFrame : public CUIContainer {
   virtual void OnGiveUpOk() {}
   virtual void RequestExit() {}
   virtual void ConfirmExit() {}
-  virtual void OpenShopForClothes(int /*character_id*/) {}
+  // Negative ids are ignored.
+  virtual void OpenShopForClothes(int character_id);
   virtual void OnSelectedPlayerCommand(int /*user_id*/) {}
   virtual void SignUp() {}
   virtual void GiveUp() {}
   virtual void OnPlayerBoardClick(int /*user_id*/, int /*x*/, int /*y*/) {}
   virtual void HidePlayerDetail(int /*user_id*/) {}
-  virtual void ToggleMaximize() {}
-  virtual void Minimize() {}
-  virtual void DragMove() {}
-  virtual void BeginDrag(int /*x*/, int /*y*/) {}
-  virtual void EndDrag() {}
-  virtual void OpenGameSettings() {}
+  // Restores the window to the last position at the minimum size, or fills the work area;
+  // the side panel collapses on a work area at most 800 wide.
+  virtual void ToggleMaximize();
+  virtual void Minimize();
+  // Follows the cursor while a drag runs; a maximized window is first restored under it.
+  virtual void DragMove();
+  // (x, y): the press in window coordinates.
+  virtual void BeginDrag(int x, int y);
+  virtual void EndDrag();
+  virtual void OpenGameSettings();
   virtual void OpenHelpPage() {}
-  virtual void OpenShop() {}
-  virtual int GetMinWidth() { return 0; }
-  virtual int GetMinHeight() { return 0; }
+  virtual void OpenShop();
+  // 1050 on a work area at least 1280 wide, else 800.
+  virtual int GetMinWidth();
+  virtual int GetMinHeight() { return 600; }
   virtual void ShowPlayerDetailAt(int /*user_id*/, int /*x*/, int /*y*/) {}
   virtual void ShowPlayerDetailBesideList(int /*user_id*/, int /*pinned*/) {}
   virtual void ShowAutoPlayAnimation(int /*on*/) {}
@@ -94,24 +123,107 @@ class CGameFrame : public CUIContainer {
   virtual void OnMatchPlayerInfo(const void* /*data*/, size_t /*length*/) {}
   virtual void OnMatchEndNotice(const void* /*data*/, size_t /*length*/) {}
   virtual void OnMatchResultNotice(const void* /*data*/, size_t /*length*/) {}
-  virtual void OnRandomSeated() {}
-  virtual void OnPlayerSeated(SeatRecord& /*record*/) {}
-  virtual void OnPlayerLeftSeat(SeatRecord& /*record*/) {}
-  virtual void OnLookOnJoined(const LookOnRecord& /*record*/) {}
-  virtual void OnLookOnLeft(LookOnRecord& /*record*/) {}
+  virtual void OnRandomSeated();
+  virtual void OnPlayerSeated(SeatRecord& record);
+  virtual void OnPlayerLeftSeat(SeatRecord& record);
+  virtual void OnLookOnJoined(const LookOnRecord& record);
+  // The record is cleared once the children saw it.
+  virtual void OnLookOnLeft(LookOnRecord& record);
   virtual void ShowExitRequest(const void* /*data*/, size_t /*length*/) {}
-  virtual void OnTableChanged() {}
-  virtual void OnSilverChanged(const void* /*data*/, size_t /*length*/) {}
-  virtual void OnPlayerNames(const void* /*data*/, size_t /*length*/) {}
-  virtual void CancelMainGameBox() {}
+  virtual void OnTableChanged();
+  virtual void OnSilverChanged(const void* data, size_t length);
+  // To "SubSystem" first.
+  virtual void OnPlayerNames(const void* data, size_t length);
+  virtual void CancelMainGameBox();
   virtual void ShowForcedExitRequestBox() {}
   virtual void ShowMatchQuitBoard() {}
-  virtual int IsMaximized() { return 1; }
+  // The main window covers the work area. Without a main window: the maximized flag.
+  virtual int IsMaximized();
 
   CEntity* GetMainGame() const { return mainGame_; }
   CEntity* GetSubSystem() const { return subSystem_; }
+  CSplitterBar* GetSplitterBar() const { return splitter_; }
+  // Made in tournament mode only.
+  CMessageRelay* GetMessageRelay() const { return messageRelay_; }
+  // The rectangle of a child, or the frame's own without one.
+  RECT GetChildRect(CEntity* child);
+  // The image name "Character<id>Type<type>" (type 1: 32 x 32, 2: 48 x 48, else 135 x 270),
+  // registered from the character's folder when the paint module does not know it yet;
+  // character 0's when the file is missing, "" when that is missing too. Negative ids are 0.
+  std::string GetCharacterImage(int character_id, int size_type);
+  // Neither lays out again.
+  void SetSidePanelWidth(int width) { sidePanelWidth_ = width; }
+  void SetDefaultSidePanelWidth(int width) { defaultSidePanelWidth_ = width; }
+  int GetSidePanelWidth() const { return sidePanelWidth_; }
+  int GetSidePanelDefaultWidth() const { return defaultSidePanelWidth_; }
+  // The restored window's top-left on the desktop.
+  void GetLastWindowPos(int* x, int* y) const {
+    *x = lastWindowX_;
+    *y = lastWindowY_;
+  }
+
+ protected:
+  // The splitter bar joins the frame (CreateFrameButtons makes one when missing).
+  void SetSplitterBar(CSplitterBar* splitter) { splitter_ = splitter; }
+  // Collapses an expanded splitter and hides the side panel.
+  void CollapseSidePanel();
+  // The address of the platform's shop site.
+  virtual std::string GetShopUrl();
+  CCanvas* GetTitleCanvas() const { return titleCanvas_; }
+  CCanvas* GetLeftBorderCanvas() const { return leftBorderCanvas_; }
+  CCanvas* GetBottomBorderCanvas() const { return bottomBorderCanvas_; }
+  // Close, fit/maximize, minimize, help, settings, shop: right to left on the title bar.
+  CImageButton* GetTitleButton(int index) const {
+    CImageButton* const buttons[] = {closeButton_, fitButton_,      minimizeButton_,
+                                     helpButton_,  settingsButton_, shopButton_};
+    return index >= 0 && index < 6 ? buttons[index] : nullptr;
+  }
 
  private:
+  void SendToChild(CEntity* child, int32_t type, const void* record);
+  void SendToBoth(int32_t type, const void* record);
+  void RefreshUsers();
+  ImageInfo Image(const char* name, int frame = 0);
+  int TitleHeight();
+  int LeftBorderWidth();
+  int RightBorderWidth();
+  int BottomBorderHeight();
+  int SplitterWidth();
+  CCanvas* MakeFrameCanvas(const char* image, int width, int height, double z);
+  CImageButton* MakeFrameButton(const char* image, int32_t message);
+  void CreateTitleText(int height);
+
   CEntity* mainGame_ = nullptr;
   CEntity* subSystem_ = nullptr;
+  int defaultSidePanelWidth_ = 0;
+  int sidePanelWidth_ = 0;
+  int titleHeight_ = kDefaultTitleHeight;
+  int leftBorderWidth_ = kDefaultBorderWidth;
+  int bottomBorderHeight_ = kDefaultBorderWidth;
+  int maximized_ = 1;
+  int maximizedCache_ = 1;
+  int lastWindowX_ = 100;
+  int lastWindowY_ = 100;
+  int dragAnchorX_ = -1;  // -1: no drag
+  int dragAnchorY_ = -1;
+  CCanvas* titleCanvas_ = nullptr;
+  CCanvas* titleTextCanvas_ = nullptr;
+  CCanvas* leftBorderCanvas_ = nullptr;
+  CCanvas* rightBorderCanvas_ = nullptr;
+  CCanvas* bottomBorderCanvas_ = nullptr;
+  CImageButton* closeButton_ = nullptr;
+  CImageButton* fitButton_ = nullptr;
+  CImageButton* minimizeButton_ = nullptr;
+  CImageButton* settingsButton_ = nullptr;
+  CImageButton* helpButton_ = nullptr;
+  CImageButton* shopButton_ = nullptr;
+  CSplitterBar* splitter_ = nullptr;
+  CMessageRelay* messageRelay_ = nullptr;
 };
+
+// The rectangle of "MainGame" / "SubSystem" of the main window's frame in client
+// coordinates, or the frame's own while the child is missing; zeros without a frame.
+void GetMainGameRect(int* left, int* top, int* right, int* bottom);
+void GetSubSystemRect(int* left, int* top, int* right, int* bottom);
+// GetCharacterImage of the main window's frame; "" without one.
+std::string GetCharacterImagePath(int character_id, int size_type);

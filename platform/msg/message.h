@@ -19,6 +19,7 @@ using ThreadId = uint32_t;  // 0 is no thread
 
 struct RECT {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const RECT&) const = default;
 };
 
 // A payload type that owns memory beyond its own object says how much with HeapBytes().

@@ -6,6 +6,7 @@
 
 #include "platform/msg/message_core.h"
 #include "platform/time/clock.h"
+#include "platform/window/display_info.h"
 #include "platform/window/main_window.h"
 #include "platform/window/wait_cursor.h"
 
@@ -46,6 +47,25 @@ uint32_t ReadPixel(const uint8_t* p, int bytes_per_pixel) {
     default:
       return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
+}
+
+// Where a window of these options opens on the desktop.
+void PlaceOnDesktop(const WindowOptions& options, int* left, int* top) {
+  const RECT work = GetDisplayInfo().work_area;
+  switch (options.placement) {
+    case WindowOptions::Placement::kAt:
+      *left = options.x;
+      *top = options.y;
+      return;
+    case WindowOptions::Placement::kCentred:
+      *left = work.left + (work.right - work.left - options.width) / 2;
+      *top = work.top + (work.bottom - work.top - options.height) / 2;
+      return;
+    case WindowOptions::Placement::kSystem:
+      *left = work.left;
+      *top = work.top;
+      return;
   }
 }
 
@@ -158,6 +178,7 @@ bool NullWindowBackend::Open(HWND hwnd, const WindowOptions& options) {
     title_ = options.title;
     width_ = options.width;
     height_ = options.height;
+    PlaceOnDesktop(options, &left_, &top_);
     minimised_ = false;
     focus_ = true;
     ResizeFrameLocked(width_, height_);
@@ -278,6 +299,35 @@ bool NullWindowBackend::GetCursorPos(int* x, int* y) const {
   return true;
 }
 
+bool NullWindowBackend::GetGlobalCursorPos(int* x, int* y) const {
+  std::lock_guard<std::mutex> lock(NullLock());
+  if (!cursor_known_) return false;
+  *x = left_ + cursor_x_;
+  *y = top_ + cursor_y_;
+  return true;
+}
+
+RECT NullWindowBackend::GetWindowRect() const {
+  std::lock_guard<std::mutex> lock(NullLock());
+  return {left_, top_, left_ + width_, top_ + height_};
+}
+
+void NullWindowBackend::SetWindowRect(const RECT& rect) {
+  std::lock_guard<std::mutex> lock(NullLock());
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (!open_ || width <= 0 || height <= 0) return;
+  // The pointer stays where it is on the desktop.
+  cursor_x_ += left_ - rect.left;
+  cursor_y_ += top_ - rect.top;
+  left_ = rect.left;
+  top_ = rect.top;
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  ResizeFrameLocked(width, height);
+  if (!minimised_) QueueLocked(WM_SIZE, SIZE_RESTORED, MakeLParam(width, height), 0);
+}
+
 void NullWindowBackend::SetMouseCapture(bool capture) {
   std::lock_guard<std::mutex> lock(NullLock());
   capture_ = capture;
@@ -366,6 +416,13 @@ void NullWindowBackend::MoveCursor(int x, int y) {
   cursor_known_ = true;
   cursor_x_ = x;
   cursor_y_ = y;
+}
+
+void NullWindowBackend::MoveGlobalCursor(int x, int y) {
+  std::lock_guard<std::mutex> lock(NullLock());
+  cursor_known_ = true;
+  cursor_x_ = x - left_;
+  cursor_y_ = y - top_;
 }
 
 void NullWindowBackend::SetMinimised(bool minimised) {

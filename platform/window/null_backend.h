@@ -3,7 +3,10 @@
 // set by the test (each with the messages a real window would get). Scripted input can wait
 // for a tick, so it follows a FakeClock. The options it was opened with are kept; flashes
 // and raises are counted. The null windows of one thread deliver their scripted input in
-// the order it was queued.
+// the order it was queued. The window lies on a desktop whose work area is the display's
+// (SetDisplayInfoForTesting sets it): it opens at its options' place (centred in the work
+// area, or at its top-left), and the pointer is one point seen in client and in screen
+// coordinates.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +45,11 @@ class NullWindowBackend final : public WindowBackend {
   void Flash() override;
   void Raise() override;
   bool GetCursorPos(int* x, int* y) const override;
+  bool GetGlobalCursorPos(int* x, int* y) const override;
+  RECT GetWindowRect() const override;
+  // A new size changes the composed image as Resize does.
+  void SetWindowRect(const RECT& rect) override;
+  void Minimise() override { SetMinimised(true); }
   void SetMouseCapture(bool capture) override;
   void SetCursor(HCURSOR cursor) override;
   HCURSOR GetCursor() const override;
@@ -64,6 +72,8 @@ class NullWindowBackend final : public WindowBackend {
   void QueueWheel(int x, int y, int delta, WPARAM keys = 0, uint32_t at_tick = 0);
   // The pointer moves without a message, as when it passes outside the window.
   void MoveCursor(int x, int y);
+  // The same at a point of the desktop.
+  void MoveGlobalCursor(int x, int y);
   // WM_SIZE SIZE_MINIMIZED with 0 x 0, or SIZE_RESTORED with the client size.
   void SetMinimised(bool minimised);
   // WM_SETFOCUS or WM_KILLFOCUS.
@@ -105,6 +115,8 @@ class NullWindowBackend final : public WindowBackend {
   HWND hwnd_ = kNoWindow;
   WindowOptions options_;
   std::string title_;
+  int left_ = 0;  // the window's top-left on the desktop
+  int top_ = 0;
   int width_ = 0;
   int height_ = 0;
   bool minimised_ = false;

@@ -371,6 +371,31 @@ bool SdlWindowBackend::GetCursorPos(int* x, int* y) const {
   return state_ && state_->input.GetPointer(x, y);
 }
 
+bool SdlWindowBackend::GetGlobalCursorPos(int* x, int* y) const {
+  if (!state_) return false;
+  SDL_GetGlobalMouseState(x, y);
+  return true;
+}
+
+RECT SdlWindowBackend::GetWindowRect() const {
+  if (!state_) return {};
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(state_->window, &x, &y);
+  SDL_GetWindowSize(state_->window, &width, &height);
+  return {x, y, x + width, y + height};
+}
+
+void SdlWindowBackend::SetWindowRect(const RECT& rect) {
+  if (!state_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  SDL_SetWindowAlwaysOnTop(state_->window, SDL_FALSE);
+  SDL_SetWindowPosition(state_->window, rect.left, rect.top);
+  SDL_SetWindowSize(state_->window, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void SdlWindowBackend::Minimise() {
+  if (state_) SDL_MinimizeWindow(state_->window);
+}
+
 void SdlWindowBackend::SetMouseCapture(bool capture) {
   if (!state_) return;
   state_->input.SetCapture(capture);

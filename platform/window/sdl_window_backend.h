@@ -36,6 +36,10 @@ class SdlWindowBackend final : public WindowBackend {
   void Flash() override;
   void Raise() override;
   bool GetCursorPos(int* x, int* y) const override;
+  bool GetGlobalCursorPos(int* x, int* y) const override;
+  RECT GetWindowRect() const override;
+  void SetWindowRect(const RECT& rect) override;
+  void Minimise() override;
   void SetMouseCapture(bool capture) override;
   void SetCursor(HCURSOR cursor) override;
   HCURSOR GetCursor() const override;

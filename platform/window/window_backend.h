@@ -105,6 +105,15 @@ class WindowBackend : public InputSource {
   // The pointer position in client coordinates, also outside the client area; false when
   // unknown.
   virtual bool GetCursorPos(int* x, int* y) const = 0;
+  // The pointer position on the desktop, in screen coordinates; false when unknown.
+  virtual bool GetGlobalCursorPos(int* x, int* y) const = 0;
+  // The window's rectangle on the desktop, in screen coordinates.
+  virtual RECT GetWindowRect() const = 0;
+  // Moves and sizes the window and takes it out of the always-on-top layer; a new size
+  // arrives as WM_SIZE.
+  virtual void SetWindowRect(const RECT& rect) = 0;
+  // Shows the window minimised (WM_SIZE SIZE_MINIMIZED follows).
+  virtual void Minimise() = 0;
   virtual void SetMouseCapture(bool capture) = 0;
   // The cursor image over the window; a handle the backend does not know shows the arrow.
   virtual void SetCursor(HCURSOR cursor) = 0;

@@ -131,6 +131,7 @@ void ReadIni(const plat::IniDocument& ini, HallSettings& s, std::string* root, s
   SettingsReader r(ini, error);
   r.Path("Hall", "Client", &s.client);
   r.Path("Hall", "Root", root);
+  r.Path("Hall", "Characters", &s.characters);
   r.Path("Web", "Folder", &s.web_folder);
   r.Number("Web", "Port", &s.web_port, 0, 65535);
   r.Number("Web", "DeadlineMs", &s.web_deadline_ms, 100, 600000);
@@ -289,6 +290,7 @@ std::optional<HallSettings> LoadHallSettings(int argc, const char* const* argv,
   }
   settings.root = AbsolutePath(root);
   settings.client = AbsolutePath(settings.client);
+  if (!settings.characters.empty()) settings.characters = AbsolutePath(settings.characters);
   settings.web_folder =
       settings.web_folder.empty() ? settings.root + "/web" : AbsolutePath(settings.web_folder);
   return settings;

@@ -5,6 +5,8 @@
 // The ini file (default "vemo-hall.ini" in the program folder; a named one must exist). Texts
 // are GBK; numbers are whole decimals. Every field of the records the hall sends is a setting:
 //   [Hall]    Client=the client program (required)   Root=the platform root (unless --root)
+//             Characters=a folder of the characters' pictures (<id>/<size>.png), copied into
+//             the root's Share/Image/Character/
 //   [Web]     Folder=the folder served (default <root>/web)  Port=N (0: a free one)
 //             DeadlineMs=N (per connection)
 //   [Launch]  GameId ServerHost ServerPort ValueA ValueB UserId Table Chair LookOn DisplayName
@@ -92,6 +94,7 @@ struct HallProxy {
 struct HallSettings {
   std::string root;        // file-system path, absolute
   std::string client;      // file-system path of the client program
+  std::string characters;  // file-system path of the characters' pictures; "" for none
   std::string web_folder;  // file-system path
   uint16_t web_port = 0;
   uint32_t web_deadline_ms = 10000;

@@ -100,6 +100,16 @@ bool PreparePlatformRoot(const HallSettings& s, std::string* error) {
     *error = "cannot write the machine settings file " + plat::GbkToUtf8(plat::MachineIniPath());
     return false;
   }
+  if (!s.characters.empty()) {
+    const fs::path pictures = fs::path(s.root) / "Share" / "Image" / "Character";
+    fs::create_directories(pictures, ec);
+    fs::copy(s.characters, pictures,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      *error = "cannot copy the characters' pictures from " + s.characters + ": " + ec.message();
+      return false;
+    }
+  }
   return WritePrivateFile((fs::path(s.root) / kHallIniName).string(), HallIniText(s), error);
 }
 

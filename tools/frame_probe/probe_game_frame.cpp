@@ -25,12 +25,6 @@ std::string Text(const char* text) { return text != nullptr ? text : "(null)"; }
 
 }  // namespace
 
-int CProbeGameFrame::OnCreate() {
-  LoadSkinPackages();
-  CreateChildPanels();
-  return 0;
-}
-
 void CProbeGameFrame::LoadSkinPackages() {
   CPlatformApp* app = GetPlatformApp();
   if (app == nullptr) return;
@@ -57,13 +51,6 @@ void CProbeGameFrame::CreateChildPanels() {
   AddObject(panel_);
   AttachMainGame(table_);
   AttachSubSystem(panel_);
-}
-
-void CProbeGameFrame::RecalcLayout() {
-  const RECT view = GetViewRect(nullptr);
-  const int split = view.right - GetDefaultSidePanelWidth();
-  if (table_ != nullptr) table_->SetRect({view.left, view.top, split, view.bottom});
-  if (panel_ != nullptr) panel_->SetRect({split, view.top, view.right, view.bottom});
 }
 
 void CProbeGameFrame::RedrawSeats() {

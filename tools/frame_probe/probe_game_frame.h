@@ -1,6 +1,6 @@
 // CProbeGameFrame: the probe's "GameFrame". It lists every operation it is called with, with
-// its main arguments, before the base's, and fills the window with a table view ("MainGame")
-// and a stand-in side panel ("SubSystem") of kSidePanelWidth pixels at the right. On its
+// its main arguments, before the base's, whose frame, buttons and layout it keeps, with its
+// table view ("MainGame") and a stand-in side panel ("SubSystem") as the children. On its
 // creation it loads the skin packages.
 #pragma once
 
@@ -15,19 +15,12 @@ class CProbeTableView;
 
 class CProbeGameFrame : public CGameFrame {
  public:
-  static constexpr int kSidePanelWidth = 240;
-
   explicit CProbeGameFrame(ProbeList& list) : list_(list) {}
-
-  // The packages, then the two areas.
-  int OnCreate() override;
-  void RecalcLayout() override;
 
   // The packages, each as the program folder plus its name: "default.lmr" (the engine's
   // own widgets), then the game's list as far as its packages were built.
   void LoadSkinPackages() override;
   void CreateChildPanels() override;
-  int GetDefaultSidePanelWidth() override { return kSidePanelWidth; }
 
   void OnEnterTable() override;
   void OnEnterWaitingTable() override;

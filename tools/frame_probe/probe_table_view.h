@@ -1,13 +1,14 @@
 // The probe's stand-in for the table view "MainGame": the table's colour and, for each chair
 // of the application's table, a plate with the chair, the seated player's full name and
-// silver (the own chair at the bottom, the next ones to the right, top and left).
+// silver (the own chair at the bottom, the next ones to the right, top and left). The rest is
+// the table view base's.
 #pragma once
 
-#include "engine/core/ui/ui_container.h"
+#include "frame/gameframe/game_view.h"
 
 class CCanvas;
 
-class CProbeTableView : public CUIContainer {
+class CProbeTableView : public CGameView {
  public:
   static constexpr uint32_t kTableColour = 0x3F6E2A;  // 0x00BBGGRR: felt green
 

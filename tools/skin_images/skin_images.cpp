@@ -7,6 +7,8 @@
 #include "engine/core/util/engine_util.h"
 #include "engine/media/image/pps_codec.h"
 #include "platform/image/image_files.h"
+#include "tools/skin_images/character_images.h"
+#include "tools/skin_images/frame_images.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
 #include "tools/skin_images/widget_images.h"
@@ -158,6 +160,8 @@ ImageRecord Mark(int size) {
 
 std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "default") return DrawWidgetImages();
+  if (skin == "frame") return DrawFrameImages();
+  if (skin == "characters") return DrawCharacterImages();
   if (skin == "loose") return DrawLooseImages();
   if (skin == "program") return DrawProgramImages();
   if (skin != "test") return {};
@@ -180,6 +184,12 @@ bool WriteSkinImages(std::string_view skin, std::string_view folder, std::string
   for (const SkinImage& image : DrawSkinImages(skin)) {
     if (image.bytes.empty()) {
       *error = image.file + ": cannot be drawn";
+      return false;
+    }
+    const size_t slash = image.file.rfind('/');
+    if (slash != std::string::npos &&
+        !BuildDirectory(dir + "/" + image.file.substr(0, slash + 1), true)) {
+      *error = image.file + ": its folder cannot be created";
       return false;
     }
     if (!SaveFileData(dir + "/" + image.file, image.bytes.data(), image.bytes.size())) {

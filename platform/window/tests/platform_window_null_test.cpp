@@ -8,6 +8,7 @@
 
 #include "platform/msg/message_core.h"
 #include "platform/time/clock.h"
+#include "platform/window/display_info.h"
 #include "platform/window/null_backend.h"
 
 namespace plat {
@@ -179,6 +180,57 @@ TEST_F(NullBackendTest, TheWheelCarriesClientCoordinatesAndTheCursorMovesWithout
   EXPECT_TRUE(Pump().empty());
   ASSERT_TRUE(backend_.GetCursorPos(&x, &y));
   EXPECT_EQ(x, 40) << "outside the 8 x 6 client area";
+}
+
+TEST_F(NullBackendTest, TheWindowLiesOnADesktopThatMovesAndSizesIt) {
+  EXPECT_EQ(backend_.GetWindowRect(), (RECT{0, 0, 8, 6})) << "the fixed display's work area";
+  backend_.MoveGlobalCursor(3, 4);
+  backend_.SetWindowRect(RECT{10, 20, 18, 26});  // moved only: no message
+  EXPECT_TRUE(Pump().empty());
+  int x = 0, y = 0;
+  ASSERT_TRUE(backend_.GetGlobalCursorPos(&x, &y));
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 4);
+  ASSERT_TRUE(backend_.GetCursorPos(&x, &y));
+  EXPECT_EQ(x, -7);
+  EXPECT_EQ(y, -16);
+
+  backend_.SetWindowRect(RECT{5, 5, 17, 14});
+  backend_.SetWindowRect(RECT{5, 5, 5, 14});  // empty: ignored
+  EXPECT_EQ(Pump(), std::vector<UINT>{WM_SIZE});
+  EXPECT_EQ(seen_.back().lParam, MakeLParam(12, 9));
+  EXPECT_EQ(backend_.GetWindowRect(), (RECT{5, 5, 17, 14}));
+  EXPECT_EQ(backend_.GetFrame().pixels.size(), 12u * 9u);
+
+  backend_.Minimise();
+  EXPECT_TRUE(backend_.IsMinimised());
+  EXPECT_EQ(Pump(), std::vector<UINT>{WM_SIZE});
+  EXPECT_EQ(seen_.back().wParam, SIZE_MINIMIZED);
+}
+
+TEST(NullBackendPlacement, OpensWhereItsOptionsPlaceItInTheWorkArea) {
+  SetDisplayInfoForTesting(DisplayInfo{1000, 800, {100, 50, 900, 750}});
+  struct Case {
+    WindowOptions::Placement placement;
+    RECT expected;
+  };
+  for (const Case& c : {Case{WindowOptions::Placement::kSystem, {100, 50, 300, 150}},
+                        Case{WindowOptions::Placement::kCentred, {400, 350, 600, 450}},
+                        Case{WindowOptions::Placement::kAt, {7, 9, 207, 109}}}) {
+    const HWND hwnd = CreateWindow([](MSG&) { return LRESULT{0}; });
+    WindowOptions options;
+    options.width = 200;
+    options.height = 100;
+    options.placement = c.placement;
+    options.x = 7;
+    options.y = 9;
+    NullWindowBackend backend;
+    ASSERT_TRUE(backend.Open(hwnd, options));
+    EXPECT_EQ(backend.GetWindowRect(), c.expected);
+    backend.Close();
+    DestroyWindow(hwnd);
+  }
+  SetDisplayInfoForTesting(std::nullopt);
 }
 
 TEST_F(NullBackendTest, OpensOnceForALiveWindowAndDetachesOnClose) {

@@ -222,6 +222,21 @@ TEST_F(PlatformRootTest, LinkMachineSettingsAndPrivateHallIni) {
   EXPECT_NE(text.find("Need=1\r\nHost=proxy.host\r\nUser=u\r\npwd=p\r\n"), std::string::npos);
 }
 
+TEST_F(PlatformRootTest, TheCharactersPicturesAreCopiedIntoTheRoot) {
+  const fs::path source = dir_.Root() / "characters";
+  fs::create_directories(source / "2");
+  dir_.Write("characters/2/48x48.png", "png bytes");
+  settings_.characters = source.string();
+  std::string error;
+  ASSERT_TRUE(PreparePlatformRoot(settings_, &error)) << error;
+  ASSERT_TRUE(PreparePlatformRoot(settings_, &error)) << error;  // again over its own copies
+  EXPECT_EQ(dir_.Read("root/Share/Image/Character/2/48x48.png"), "png bytes");
+
+  settings_.characters = (dir_.Root() / "missing").string();
+  EXPECT_FALSE(PreparePlatformRoot(settings_, &error));
+  EXPECT_NE(error.find("characters"), std::string::npos);
+}
+
 TEST_F(PlatformRootTest, RefusedWithoutANamedMachineSettingsFile) {
   unsetenv("VEMO_MACHINE_INI");
   std::string error;

@@ -44,7 +44,9 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 1280;  // the fixed display's work area
 constexpr int kHeight = 760;
-constexpr uint32_t kTableArgb = 0xFF2A6E3F;  // CProbeTableView::kTableColour
+// CProbeTableView::kTableColour (0xFF2A6E3F) as the blitter lays an opaque pixel over the
+// frame's opaque felt: each channel c * 255 >> 8.
+constexpr uint32_t kTableArgb = 0xFF296D3E;
 
 uint32_t Argb(uint32_t colorref) {
   return 0xFF000000u | (colorref & 0xFF) << 16 | (colorref & 0xFF00) | (colorref >> 16 & 0xFF);
@@ -144,15 +146,18 @@ class FrameProbeTest : public ::testing::Test {
   plat::NullWindowBackend* backend_ = nullptr;
 };
 
-TEST_F(FrameProbeTest, TheTableFillsTheWindowButThePanelAtTheRight) {
+TEST_F(FrameProbeTest, TheTableFillsTheFrameButThePanelAtTheRight) {
   RECT table, panel;
   frame_->GetTableView()->GetRect(&table);
   panel_->GetRect(&panel);
-  EXPECT_EQ(table.left, 0);
-  EXPECT_EQ(table.right, kWidth - CProbeGameFrame::kSidePanelWidth);
-  EXPECT_EQ(table.bottom, kHeight);
-  EXPECT_EQ(panel.left, table.right);
-  EXPECT_EQ(panel.right, kWidth);
+  // Inside the title bar and the borders; the maximized side panel of a 1280-wide work area,
+  // the splitter strip between the two.
+  EXPECT_EQ(table.left, 4);
+  EXPECT_EQ(table.top, 25);
+  EXPECT_EQ(table.bottom, kHeight - 4);
+  EXPECT_EQ(panel.left, table.right + 6);
+  EXPECT_EQ(panel.right, kWidth - 4);
+  EXPECT_EQ(panel.right - panel.left, 282);
   EXPECT_EQ(app_->GetMainGameView(), frame_->GetTableView());
   EXPECT_EQ(app_->GetSubSystem(), panel_);
   EXPECT_STREQ(panel_->GetName(), "SubSystem");

@@ -2,6 +2,7 @@
 // promises, and every drawing gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/util/engine_util.h"
@@ -49,7 +50,7 @@ TEST(SkinImages, TheTestSkinsImagesDecodeAsTheirKinds) {
 }
 
 TEST(SkinImages, EveryDrawingGivesTheSameBytes) {
-  for (const char* skin : {"test", "default", "loose", "program"}) {
+  for (const char* skin : {"test", "default", "frame", "characters", "loose", "program"}) {
     const std::vector<SkinImage> a = DrawSkinImages(skin);
     const std::vector<SkinImage> b = DrawSkinImages(skin);
     ASSERT_FALSE(a.empty()) << skin;
@@ -58,13 +59,56 @@ TEST(SkinImages, EveryDrawingGivesTheSameBytes) {
   EXPECT_TRUE(DrawSkinImages("nothing_drawn").empty());
 }
 
+TEST(SkinImages, TheFrameSkinsStripsHaveTheFramesTheirUsersStepThrough) {
+  const struct {
+    const char* name;
+    uint16_t frames;
+  } kStrips[] = {{"btnFrameClose", 4},    {"btnFrameMax", 4}, {"btnFrameFit", 4},
+                 {"btnFrameMin", 4},      {"btnSet2", 4},     {"btnHelp2", 4},
+                 {"btnShop2", 4},         {"箭头右", 2},      {"箭头左", 2},
+                 {"PlayerBoardSmall", 6}, {"Frame_Top", 1}};
+  const std::vector<SkinImage> images = DrawSkinImages("frame");
+  for (const auto& strip : kStrips) {
+    SCOPED_TRACE(strip.name);
+    const auto image = std::find_if(images.begin(), images.end(), [&](const SkinImage& i) {
+      return i.file == std::string(strip.name) + ".pps";
+    });
+    ASSERT_NE(image, images.end());
+    ImageRecord r;
+    ASSERT_GT(DecodeImage(image->bytes.data(), image->bytes.size(),
+                          HashExtension(GetFileExtLower(image->file)), &r),
+              0);
+    EXPECT_EQ(r.frame_count, strip.frames);
+    EXPECT_EQ(r.flags & IMGREC_ALPHA, IMGREC_ALPHA);
+    EXPECT_TRUE(IsImageRecordConsistent(r));
+  }
+}
+
+TEST(SkinImages, EachCharacterHasItsThreePicturesAtTheirSizes) {
+  const std::vector<SkinImage> images = DrawSkinImages("characters");
+  ASSERT_EQ(images.size(), 12u);
+  for (const SkinImage& image : images) {
+    SCOPED_TRACE(image.file);
+    const size_t slash = image.file.find('/'), x = image.file.find('x');
+    const int width = std::stoi(image.file.substr(slash + 1)),
+              height = std::stoi(image.file.substr(x + 1));
+    plat::Picture picture;
+    ASSERT_TRUE(plat::DecodePng(image.bytes.data(), image.bytes.size(), &picture));
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    EXPECT_TRUE(picture.alpha);
+  }
+}
+
 TEST(SkinImages, WritesEveryImageIntoTheFolder) {
   testsupport::TempProgramDir dir;
   std::string error;
-  ASSERT_TRUE(WriteSkinImages("test", dir.Dir() + "drawn/test", &error)) << error;
-  for (const SkinImage& image : DrawSkinImages("test")) {
-    EXPECT_EQ(dir.Read("drawn/test/" + image.file),
-              std::string(image.bytes.begin(), image.bytes.end()));
+  for (const std::string skin : {"test", "characters"}) {  // the characters' in folders
+    ASSERT_TRUE(WriteSkinImages(skin, dir.Dir() + "drawn/" + skin, &error)) << error;
+    for (const SkinImage& image : DrawSkinImages(skin)) {
+      EXPECT_EQ(dir.Read("drawn/" + skin + "/" + image.file),
+                std::string(image.bytes.begin(), image.bytes.end()));
+    }
   }
   dir.Write("blocked", "a file where the folder would be");
   EXPECT_FALSE(WriteSkinImages("test", dir.Dir() + "blocked/test", &error));

@@ -1,0 +1,37 @@
+// Object messages of the GameFrame, its buttons and title bar, and those it sends to its
+// children.
+#pragma once
+
+#include <cstdint>
+
+// To the GameFrame.
+inline constexpr int32_t UIMSG_FRAME_SETTINGS = 80000078;
+inline constexpr int32_t UIMSG_FRAME_HELP = 80000079;
+inline constexpr int32_t UIMSG_FRAME_SHOP = 80000080;
+inline constexpr int32_t UIMSG_FRAME_CLOSE = 80000081;
+inline constexpr int32_t UIMSG_FRAME_BOX_CLOSE = 80000083;
+inline constexpr int32_t UIMSG_FRAME_MAXIMIZE = 80000086;
+inline constexpr int32_t UIMSG_FRAME_MINIMIZE = 80000087;
+inline constexpr int32_t UIMSG_FRAME_DRAG_MOVE = 80000088;
+inline constexpr int32_t UIMSG_FRAME_DRAG_BEGIN = 80000089;  // p2: the input state
+inline constexpr int32_t UIMSG_FRAME_DRAG_END = 80000090;
+
+// To "MainGame": the table view shows its settings panel.
+inline constexpr int32_t UIMSG_VIEW_SETTINGS_PANEL = 80000076;
+
+// To "MainGame" and "SubSystem"; p1: the record or notification body, when there is one.
+inline constexpr int32_t UIMSG_TABLE_ENTER_WAITING = 80000011;
+inline constexpr int32_t UIMSG_TABLE_ENTER_RUNNING = 80000012;
+inline constexpr int32_t UIMSG_TABLE_ENTER_STATE = 80000013;
+inline constexpr int32_t UIMSG_TABLE_PLAYER_ENTER = 80000014;
+inline constexpr int32_t UIMSG_TABLE_LOOKON_ENTER = 80000015;
+inline constexpr int32_t UIMSG_TABLE_PLAYER_LEAVE = 80000016;
+inline constexpr int32_t UIMSG_TABLE_LOOKON_LEAVE = 80000017;
+inline constexpr int32_t UIMSG_TABLE_RANDOM_SEATED = 80000018;
+inline constexpr int32_t UIMSG_TABLE_CHANGED = 80000020;
+inline constexpr int32_t UIMSG_SUBSYS_SAFEBOX_NOTICE = 80000021;
+inline constexpr int32_t UIMSG_SUBSYS_RESERVED = 80000062;
+// To "SubSystem": the user list shows the table's people again.
+inline constexpr int32_t UIMSG_SUBSYS_REFRESH_USERS = 80000019;
+// To "MainGame": the table view closes its box and arranges its table again.
+inline constexpr int32_t UIMSG_VIEW_CANCEL_BOX = 80000003;
