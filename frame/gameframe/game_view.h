@@ -7,14 +7,13 @@
 #include <cstdint>
 
 #include "engine/core/ui/ui_container.h"
+#include "frame/ui_messages.h"
 
 class CGameFrame;
 class CMessageRelay;
 
 // To the view: the idle time ran out.
 inline constexpr int32_t UIMSG_VIEW_IDLE_KICK = 80000095;
-// To the view; p1: a game text record, its text at +32.
-inline constexpr int32_t UIMSG_VIEW_SHOW_TEXT = 80000063;
 
 class CGameView : public CUIContainer {
  public:

@@ -19,6 +19,7 @@
 #include "net/base/ksl_log.h"
 #include "net/tests/support/conn_test_support.h"
 #include "net/tests/support/proxy_test_support.h"
+#include "platform/time/clock.h"
 #include "platform/link/hall_link.h"
 #include "platform/msg/message_core.h"
 #include "platform/tests/support/link_test_peers.h"
@@ -148,9 +149,10 @@ TEST_F(ConnServerTest, StartUpConnectsDirectlyWithGreetingAndCipher) {
 
 TEST_F(ConnServerTest, AVersionMismatchEndsStartUpWithTheServersVersionForTheHall) {
   StartServer(4, 1);
-  const auto start = std::chrono::steady_clock::now();
+  // The pause is counted in the tick count's whole milliseconds.
+  const uint32_t start = plat::GetTickCount();
   EXPECT_FALSE(app_.ConnectServer());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_GE(plat::GetTickCount() - start, 3000u);
   EXPECT_NE(ReadClientLog().find("connect: 您的游戏程序太旧了,必须下载新的程序才能玩游戏。"),
             std::string::npos);
   EXPECT_EQ(app_.GetRequiredMajor(), 4);
@@ -192,9 +194,10 @@ TEST_F(ConnServerTest, VersionRowsOfTheRealServer) {
 TEST_F(ConnServerTest, NoServerShowsTheConnectTextAndReportsTheLeave) {
   RefusingPort nobody;
   Launch(nobody.port());
-  const auto start = std::chrono::steady_clock::now();
+  // The pause is counted in the tick count's whole milliseconds.
+  const uint32_t start = plat::GetTickCount();
   EXPECT_FALSE(app_.ConnectServer());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+  EXPECT_GE(plat::GetTickCount() - start, 2000u);
   EXPECT_NE(ReadClientLog().find("connect: 无法连接游戏服务器，请稍后再试。"), std::string::npos)
       << ReadClientLog();
   const FakeLinkFrame report = LeaveReport();

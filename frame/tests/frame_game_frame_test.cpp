@@ -273,7 +273,9 @@ TEST_F(GameFrameTest, CharacterPicturesComeFromTheFolderOrFallBackToCharacterZer
     SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.type));
     const std::string name = frame->GetCharacterImage(c.id, c.type);
     EXPECT_EQ(name, c.name);
-    if (!name.empty()) EXPECT_EQ(Image(name).width, c.width);
+    if (!name.empty()) {
+      EXPECT_EQ(Image(name).width, c.width);
+    }
   }
   app.frame = nullptr;
 }
