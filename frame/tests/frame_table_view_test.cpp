@@ -50,8 +50,12 @@ class Panel : public CUIContainer {
   std::vector<intptr_t> records;
 };
 
+// Records the frame's boxes, and forwards table events as the frame itself does.
 class Frame : public RecordingGameFrame {
  public:
+  void OnPlayerSeated(SeatRecord& record) override { CGameFrame::OnPlayerSeated(record); }
+  void OnLookOnLeft(LookOnRecord& record) override { CGameFrame::OnLookOnLeft(record); }
+  void OnTableChanged() override { CGameFrame::OnTableChanged(); }
   void CreateChildPanels() override {
     view = new TableView;
     panel = new Panel;
