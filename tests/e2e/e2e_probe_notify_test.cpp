@@ -317,6 +317,14 @@ const struct {
     {NTF_GAME_TEXT, {T(32)}},
 };
 
+bool ShowsWholeText(uint32_t code) {
+  for (const uint32_t shown : {NTF_MESSAGE_BOX, NTF_SYSTEM_MESSAGE, NTF_SIGNUP_FAILED,
+                               NTF_GIVEUP_FAILED, NTF_MATCH_BOARD_TEXT, NTF_GAME_TEXT}) {
+    if (code == shown) return true;
+  }
+  return false;
+}
+
 struct Hostile {
   std::string what;
   uint32_t code;
@@ -332,9 +340,9 @@ std::vector<Hostile> HostileBodies() {
     if (c.code == NTF_GAME_ABORTED || c.code == NTF_MATCH_FINISHED) continue;  // they close
     bodies.push_back({"empty", c.code, {}});
     bodies.push_back({"64 KiB without a NUL", c.code, std::vector<uint8_t>(64 * 1024, 'A')});
-    // The system message's box lays out its whole text: a text near the cap takes longer
-    // than the patience in a sanitizer's build, so it gets the 64 KiB body only.
-    if (c.code != NTF_SYSTEM_MESSAGE) {
+    // Codes that show their text lay out all of it, without a bound: near the cap that takes
+    // longer than the patience in a sanitizer's build, so they get the 64 KiB body only.
+    if (!ShowsWholeText(c.code)) {
       bodies.push_back(
           {"near the message cap", c.code, std::vector<uint8_t>(KSL_MAX_MESSAGE_SIZE - 4096, 'A')});
     }

@@ -35,14 +35,16 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 // One run of the hall with the probe as its client at table 3, chair 2 of room 1.
 class ProbeRun {
  public:
-  ProbeRun() {
+  // real_window: the probe opens its SDL window on $DISPLAY instead of the null backend.
+  explicit ProbeRun(bool real_window = false) {
     std::filesystem::create_directory_symlink(VEMO_SKIN_DIR, hall.ProgramDir() / "skins");
     // The hall starts this in the probe's place: it tells the probe's pid (so that the run
     // can end it) and, once the probe ended, its exit status. Sounds play on SDL's dummy
     // audio device.
     const std::filesystem::path wrapper = hall.Dir() / "probe.sh";
-    std::ofstream(wrapper) << "#!/bin/sh\nexport SDL_AUDIODRIVER=dummy\n\"" VEMO_PROBE_PROGRAM
-                              "\" \"$@\" &\npid=$!\n"
+    std::ofstream(wrapper) << "#!/bin/sh\nexport SDL_AUDIODRIVER=dummy\n"
+                           << (real_window ? "export VEMO_WINDOW=sdl\n" : "")
+                           << "\"" VEMO_PROBE_PROGRAM "\" \"$@\" &\npid=$!\n"
                            << "echo \"client: start pid=$pid\"\nwait $pid\n"
                            << "echo \"probe-exit status=$?\"\n";
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);

@@ -18,8 +18,8 @@ struct StandinConfig {
   int leaveWaitSeconds = 0;
   bool autoFill = false;  // automatic players take the free chairs once a player starts
   // Room 1's advert page and system message (GBK), sent to whoever enters; empty: none.
-  std::string advertUrl;
-  std::string systemMessage;
+  std::string advertUrl = "";
+  std::string systemMessage = "";
 };
 
 class StandinServer {
