@@ -66,7 +66,8 @@ void CNotifyHandler::OnPlayerSeated(const void* data, size_t length) {
   NetPlayerRecord player;
   std::memcpy(&player, data, sizeof player);
   if (!SeatingApplies(app)) return;
-  if (player.userId <= 0 || !notify::IsChair(player.chair)) {
+  // Id 0 is an empty seat; the server's automatic players have negative ids.
+  if (player.userId == 0 || !notify::IsChair(player.chair)) {
     notify::LogRefused(NTF_PLAYER_SEATED, length, "no user or no seat");
     return;
   }

@@ -449,6 +449,17 @@ std::vector<Row> DispatchRows() {
          EXPECT_EQ(t.app.Seat(1).silver, 20010);
          EXPECT_EQ(t.app.GetPlayerCount(), 4);
        }},
+      {"an automatic player (a negative id) is seated",
+       NTF_PLAYER_SEATED,
+       Body().Put(0, Net(-2, 1)),
+       {"OnPlayerSeated(-2)"},
+       {},
+       {},
+       {},
+       [](Table& t) {
+         EXPECT_EQ(t.app.GetSeatUserID(1), -2);
+         EXPECT_EQ(t.app.GetPlayerCount(), 4);
+       }},
       {"a seat taken again keeps the count",
        NTF_PLAYER_SEATED,
        Body().Put(0, Net(2004, 3)),
@@ -968,7 +979,6 @@ std::vector<HostileBody> BadCountsAndChairs() {
       Refused("count beyond the records", NTF_TABLE_CHANGED,
               TableChanged(12, 3, {Net(kOwnId, 3), Net(2000, 0)}, 3)),
       Refused("user 0", NTF_PLAYER_SEATED, Body().Put(0, Net(0, 1))),
-      Refused("user -5", NTF_PLAYER_SEATED, Body().Put(0, Net(-5, 1))),
   };
   for (const int32_t chair : {-1, 8, 0x7FFFFFFF}) {
     const std::string at = "chair " + std::to_string(chair);

@@ -23,14 +23,13 @@
 #include "platform/text/gbk.h"
 #include "platform/time/chrono.h"
 #include "tests/e2e/hall_run.h"
+#include "tests/e2e/probe_run.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-constexpr milliseconds kPauseSlack{200};
 
 // A loopback port that refuses connections: bound, never listening, while this lives.
 class RefusingPort {
@@ -55,80 +54,12 @@ class RefusingPort {
   int port_ = 0;
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The hall's leave report of user 1001 at table 3, chair 2 of game 31, from the window, with
 // the versions the server asked for.
 std::string LeaveReport(const std::string& window, int major, int minor) {
   return "leave-report type=2 window=" + window + " words=" + window + " 1001 3 2 " +
          std::to_string(major) + " 0 0 31 " + std::to_string(minor);
 }
-
-// One run of the hall with the probe as its client at table 3, chair 2 of room 1.
-class ProbeRun {
- public:
-  ProbeRun() {
-    fs::create_directory_symlink(VEMO_SKIN_DIR, hall.ProgramDir() / "skins");
-    // The hall starts this in the probe's place: it tells the probe's pid (so that the run
-    // can end it) and, once the probe ended, its exit status.
-    const fs::path wrapper = hall.Dir() / "probe.sh";
-    std::ofstream(wrapper) << "#!/bin/sh\n\"" VEMO_PROBE_PROGRAM "\" \"$@\" &\npid=$!\n"
-                           << "echo \"client: start pid=$pid\"\nwait $pid\n"
-                           << "echo \"probe-exit status=$?\"\n";
-    fs::permissions(wrapper, fs::perms::owner_all);
-  }
-  // Ends the hall and the probe; what they printed when the test failed.
-  ~ProbeRun() {
-    hall.End();
-    EXPECT_EQ(hall.FilesHoldingKeys(), std::vector<std::string>{});
-    EXPECT_EQ(hall.SanitizerReports(), std::vector<std::string>{});
-    if (::testing::Test::HasFailure()) {
-      for (const std::string& line : hall.Lines()) std::printf("  | %s\n", line.c_str());
-      std::printf("  client log:\n%s\n", plat::GbkToUtf8(ClientLog()).c_str());
-    }
-  }
-
-  // The game server at the port.
-  void Start(int server_port, std::vector<Setting> changes = {}) {
-    changes.insert(changes.begin(), {{"Hall", "Client", (hall.Dir() / "probe.sh").string()},
-                                     {"Launch", "ServerPort", std::to_string(server_port)},
-                                     {"Launch", "Table", "3"},
-                                     {"Room", "Id", "1"}});
-    hall.WriteSettings(changes);
-    ASSERT_TRUE(hall.Start());
-  }
-
-  // The client's log so far (GBK).
-  std::string ClientLog() {
-    std::string all;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(hall.ProgramDir(), ignored)) {
-      if (entry.path().filename().string().rfind("Game", 0) == 0) all += ReadFile(entry.path());
-    }
-    return all;
-  }
-  [[nodiscard]] bool ClientLogGets(const std::string& gbk) {
-    return testsupport::WaitUntil([&] { return ClientLog().find(gbk) != std::string::npos; },
-                                  kPatience);
-  }
-
-  // The time between the first lines holding the two texts was the pause.
-  void ExpectPause(const std::string& from, const std::string& to, milliseconds pause) {
-    const auto start = hall.ArrivalOf(from);
-    const auto end = hall.ArrivalOf(to);
-    ASSERT_TRUE(start && end) << from << " .. " << to;
-    const auto took = std::chrono::duration_cast<milliseconds>(*end - *start);
-    EXPECT_GE(took, pause - kPauseSlack) << from << " .. " << to;
-    EXPECT_LE(took, pause + kPauseSlack) << from << " .. " << to;
-  }
-
-  HallRun hall;
-};
 
 TEST(ProbeE2e, WithoutTheHallsLaunchRecordTheProbeAsksAndEnds) {
   ProbeRun run;

@@ -2,6 +2,7 @@
 
 #include "frame/app/platform_app.h"
 #include "net/base/ksl_util.h"
+#include "platform/text/dbcs.h"
 #include "tools/frame_probe/probe_side_panel.h"
 #include "tools/frame_probe/probe_table_view.h"
 
@@ -197,6 +198,14 @@ void CProbeGameFrame::ShowSessionEndLinkBox(const char* text, const char* link_t
                                     cancel_image);
 }
 
+// The channel it plays on: 0 when the sound is missing or cannot play.
+uint32_t CProbeGameFrame::PlaySound(const char* name, int loops, const ObjectMessage* notify) {
+  const uint32_t channel = CGameFrame::PlaySound(name, loops, notify);
+  list_.Add("PlaySound " + Text(name) + " loops=" + std::to_string(loops) +
+            " channel=" + std::to_string(channel));
+  return channel;
+}
+
 void CProbeGameFrame::ShowPlayerDetail(const SeatRecord& record) {
   list_.Printf("ShowPlayerDetail user=%d", record.userId);
   CGameFrame::ShowPlayerDetail(record);
@@ -217,7 +226,9 @@ void CProbeGameFrame::OnRandomSeated() {
 }
 
 void CProbeGameFrame::OnPlayerSeated(SeatRecord& record) {
-  list_.Printf("OnPlayerSeated user=%d chair=%d", record.userId, record.chair);
+  list_.Add("OnPlayerSeated user=" + std::to_string(record.userId) +
+            " chair=" + std::to_string(record.chair) +
+            " name=" + std::string(plat::FieldText(record.name, sizeof record.name)));
   CGameFrame::OnPlayerSeated(record);
   RedrawSeats();
 }

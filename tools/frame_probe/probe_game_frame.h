@@ -86,6 +86,7 @@ class CProbeGameFrame : public CGameFrame {
   void CancelMainGameBox() override;
   void ShowForcedExitRequestBox() override;
   void ShowMatchQuitBoard() override;
+  uint32_t PlaySound(const char* name, int loops, const ObjectMessage* notify) override;
 
   CProbeTableView* GetTableView() const { return table_; }
   CProbeSidePanel* GetSidePanel() const { return panel_; }

@@ -1,5 +1,6 @@
 #include "tools/frame_probe/probe_table_view.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/canvas/canvas.h"
@@ -57,7 +58,10 @@ void CProbeTableView::DrawSeats() {
   CPlatformApp* app = GetPlatformApp();
   if (app != nullptr) {
     std::string title = std::string(app->GetGameDisplayName()) + "  " + app->GetRoomName();
-    if (app->GetTableNO() >= 0) title += "  第" + std::to_string(app->GetTableNO() + 1) + "桌";
+    // The server names the table: any number, shown counting from 1 without overflow.
+    if (app->GetTableNO() >= 0) {
+      title += "  第" + std::to_string(int64_t{app->GetTableNO()} + 1) + "桌";
+    }
     canvas_->SetFont(kTitleSize, 700, nullptr);
     canvas_->SetTextColor(kTextColour);
     canvas_->DrawText(kPlateMargin, kPlateMargin, title.c_str());

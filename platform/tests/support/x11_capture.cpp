@@ -1,7 +1,10 @@
 #include "platform/tests/support/x11_capture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -53,6 +56,45 @@ bool GetX11ScreenSize(int* width, int* height) {
   *height = DisplayHeight(display, DefaultScreen(display));
   XCloseDisplay(display);
   return true;
+}
+
+bool FindX11WindowOfProcess(long pid, unsigned long* found, int* width, int* height) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
+  bool ok = false;
+  std::vector<Window> pending = {DefaultRootWindow(display)};
+  while (!pending.empty() && !ok && pid_atom != None) {
+    const Window window = pending.back();
+    pending.pop_back();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+      const long owner = count == 1 ? *reinterpret_cast<long*>(data) : -1;
+      XFree(data);
+      XWindowAttributes attributes{};
+      if (owner == pid && XGetWindowAttributes(display, window, &attributes) &&
+          attributes.map_state == IsViewable) {
+        *found = window;
+        *width = attributes.width;
+        *height = attributes.height;
+        ok = true;
+      }
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &n)) {
+      for (unsigned int i = 0; i < n; ++i) pending.push_back(children[i]);
+      if (children != nullptr) XFree(children);
+    }
+  }
+  XCloseDisplay(display);
+  return ok;
 }
 
 }  // namespace testsupport

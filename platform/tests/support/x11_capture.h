@@ -12,6 +12,10 @@ namespace testsupport {
 // without a display, or when the server cannot read the window (unmapped, wrong size).
 bool CaptureX11Window(unsigned long window, int width, int height, std::vector<uint32_t>* pixels);
 
+// The mapped window whose _NET_WM_PID is the process's, with its size; false without a
+// display or when there is none.
+bool FindX11WindowOfProcess(long pid, unsigned long* window, int* width, int* height);
+
 // The size of the display's default screen; false without a display.
 bool GetX11ScreenSize(int* width, int* height);
 

@@ -1,8 +1,10 @@
 #include "platform/tests/support/x11_input.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <initializer_list>
+#include <string>
 
 namespace testsupport {
 namespace {
@@ -48,6 +50,40 @@ bool SendX11Click(unsigned long window, int x, int y) {
     button.xbutton.same_screen = True;
     ok = Send(display, window, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, button) &&
          ok;
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  return ok;
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+bool SendX11Text(unsigned long window, const std::string& text) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  bool ok = true;
+  for (const char c : text + "\r") {
+    const char name[2] = {c, 0};
+    const KeySym sym = c == '\r' ? XK_Return : c == ' ' ? XK_space : XStringToKeysym(name);
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    if (code == 0) {
+      ok = false;
+      continue;
+    }
+    for (const int type : {KeyPress, KeyRelease}) {
+      XEvent key{};
+      key.xkey.type = type;
+      key.xkey.window = window;
+      key.xkey.root = DefaultRootWindow(display);
+      key.xkey.time = CurrentTime;
+      key.xkey.keycode = code;
+      key.xkey.same_screen = True;
+      ok = Send(display, window, type == KeyPress ? KeyPressMask : KeyReleaseMask, key) && ok;
+    }
   }
   XSync(display, False);
   XCloseDisplay(display);

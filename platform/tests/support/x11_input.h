@@ -2,10 +2,17 @@
 // user's: the window's owner sees them arrive on its own display connection.
 #pragma once
 
+#include <string>
+
 namespace testsupport {
 
 // The pointer moves to (x, y) of the window, then its left button is pressed and released
 // there. False without a display or when the server refused an event.
 bool SendX11Click(unsigned long window, int x, int y);
+
+// The window gets the keyboard focus, then a press and release of the key of each character
+// (lowercase letters, digits, space) and of Return. False without a display or when a
+// character has no key or the server refused an event.
+bool SendX11Text(unsigned long window, const std::string& text);
 
 }  // namespace testsupport

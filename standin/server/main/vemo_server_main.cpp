@@ -10,12 +10,14 @@
 #include <string>
 
 #include "net/base/ksl_log.h"
+#include "net/proto/ksl_message.h"
 #include "standin/server/game_server.h"
 #include "standin/server/server_config.h"
 
 namespace {
 
-constexpr size_t kMaxLine = 64 * 1024;
+// A notify line carries its body as hex: room for a body up to the network's message cap.
+constexpr size_t kMaxLine = 2 * KSL_MAX_MESSAGE_SIZE + 1024;
 
 // Runs the complete lines in *input; false once a line runs past kMaxLine.
 bool RunLines(vemo_server::CGameServer& server, std::string* input) {

@@ -194,7 +194,7 @@ TEST_F(FrameProbeTest, SeatCallsDrawTheSeatsAgain) {
   const std::vector<uint32_t> empty = PixelsIn(plate);
   frame_->OnPlayerSeated(seat);
   ASSERT_TRUE(Pump([&] { return PixelsIn(plate) != empty; }));
-  EXPECT_TRUE(Listed("OnPlayerSeated user=7 chair=1"));
+  EXPECT_TRUE(Listed("OnPlayerSeated user=7 chair=1 name=p7"));
 }
 
 TEST_F(FrameProbeTest, ThePanelListsWhatTheApplicationSendsIt) {

@@ -1,0 +1,130 @@
+// The frame probe (vemo-frame) in a real SDL window on the X server (ctest runs it under its
+// own Xvfb), started by the real vemo-hall with the real vemo-server: it enters, a chat line
+// typed into its chat field through the X server reaches the other player at the table, and
+// the window's picture as the X server shows it is written as a PNG to the artifact folder.
+// test-label: display
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/tests/support/standin_server.h"
+#include "platform/image/image_files.h"
+#include "platform/tests/support/wait_until.h"
+#include "platform/tests/support/x11_capture.h"
+#include "platform/tests/support/x11_input.h"
+#include "standin/server/tests/support/test_client.h"
+#include "tests/e2e/hall_run.h"
+#include "tests/e2e/probe_run.h"
+#include "tools/frame_probe/probe_side_panel.h"
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kNtfChat = 201210;
+constexpr size_t kChatTextOffset = 48;
+
+struct XWindow {
+  unsigned long id = 0;
+  int width = 0, height = 0;
+};
+
+std::optional<XWindow> FindWindowOf(long pid) {
+  XWindow window;
+  if (!testsupport::FindX11WindowOfProcess(pid, &window.id, &window.width, &window.height)) {
+    return std::nullopt;
+  }
+  return window;
+}
+
+std::vector<uint8_t> KeyBytes() {
+  std::vector<uint8_t> key;
+  const std::string hex = kGameKeyHex;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    key.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return key;
+}
+
+// The pixels of the side panel's list (above the chat field, whose caret blinks).
+std::vector<uint32_t> ListOf(const std::vector<uint32_t>& pixels, const XWindow& window) {
+  std::vector<uint32_t> list;
+  const int bottom = window.height - 8 - 26 - 8 - 26 - 8;
+  for (int y = 8; y < bottom; ++y) {
+    for (int x = window.width - CProbeSidePanel::kWidth + 8; x < window.width - 8; ++x) {
+      list.push_back(pixels[static_cast<size_t>(y) * window.width + x]);
+    }
+  }
+  return list;
+}
+
+std::filesystem::path ArtifactDir(const HallRun& hall) {
+  const char* folder = std::getenv("VEMO_ARTIFACT_DIR");
+  return folder != nullptr && *folder != 0 ? std::filesystem::path(folder) : hall.Dir();
+}
+
+TEST(ProbeDisplayE2e, AChatLineTypedIntoTheWindowReachesTheTable) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  conntest::StandinServer server;
+  ASSERT_TRUE(server.Start({kGameKeyHex})) << server.Output();
+  // The other player at the table, there before the probe: it hears the chat the server
+  // relays.
+  server_test::TestClient other(server.port(), KeyBytes(), {2002, 1, 3, 0, false});
+  ASSERT_TRUE(other.connected());
+  ASSERT_TRUE(other.Enter().ok);
+  ProbeRun run(/*real_window=*/true);
+  run.Start(server.port());
+  const auto start = run.hall.Expect("client: start pid=");
+  ASSERT_TRUE(start);
+  const long pid = std::stol(HallRun::Value(*start, "pid"));
+  ASSERT_TRUE(server.WaitForLog("user 1001 enters room 1 table 3 chair 2", 15000)) << server.Log();
+
+  std::optional<XWindow> window;
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return (window = FindWindowOf(pid)).has_value(); }, kPatience));
+  // The chat field sits above the buttons at the foot of the side panel.
+  const int field_x = window->width - CProbeSidePanel::kWidth / 2;
+  const int field_y = window->height - 8 - 26 - 8 - 13;
+  ASSERT_TRUE(testsupport::SendX11Click(window->id, field_x, field_y));
+  std::vector<uint32_t> before;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return testsupport::CaptureX11Window(window->id, window->width, window->height, &before);
+      },
+      kPatience));
+  ASSERT_TRUE(testsupport::SendX11Text(window->id, "hello table 7"));
+  const auto chat = other.WaitFor(kNtfChat, static_cast<int>(kPatience.count()));
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(server_test::TextAt(chat->data, kChatTextOffset, 80), "hello table 7");
+  EXPECT_EQ(server_test::WordAt(chat->data, 0), 1001);
+
+  // The window as the X server shows it, once the panel's list drew the lines of the chat.
+  std::vector<uint32_t> pixels;
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return testsupport::CaptureX11Window(window->id, window->width, window->height, &pixels) &&
+               ListOf(pixels, *window) != ListOf(before, *window);
+      },
+      kPatience));
+  plat::Picture picture;
+  ASSERT_TRUE(plat::AllocatePicture(&picture, window->width, window->height, 1,
+                                    plat::PictureLayout::kBgra));
+  std::memcpy(picture.pixels.get(), pixels.data(), picture.pixel_bytes);
+  picture.alpha = false;
+  const std::vector<uint8_t> png = plat::EncodePng(picture);
+  const std::filesystem::path path = ArtifactDir(run.hall) / "vemo-frame-display-chat.png";
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.close();
+  EXPECT_TRUE(!png.empty() && out) << path;
+  std::printf("screenshot: %s\n", path.c_str());
+}
+
+}  // namespace
+}  // namespace e2e
