@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "frame/app/launch_record.h"
+#include "frame/app/url_open_record.h"
 #include "frame/hall/sign_requests.h"
 #include "frame/records/hall_records.h"
 #include "platform/msg/copy_data.h"
@@ -134,6 +135,11 @@ class CPlatformApp {
   virtual void LaunchHall();
   virtual int RunSelfWithArgs(const char* text);
   virtual std::string MakeSignedUrl(const char* url, int sign);
+  // Opens the address (signed when sign is set) in the user's browser on a worker thread,
+  // showing "正在打开<its first 32 bytes>..." meanwhile; the thread posts WM_GAME_URL_OPENED with
+  // its record to the main window when it is done.
+  virtual void OpenUrl(const char* url, int sign);
+  static void OpenUrlThreadProc(std::unique_ptr<UrlOpenRecord> record);
 
   // ---- The main window ----
   // Makes the main window, starts its engine with CreateGameFrame's root, shows it and
