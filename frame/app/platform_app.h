@@ -241,6 +241,8 @@ class CPlatformApp {
   bool DecipherHallData(size_t size, const void* input, void* output);
   // The 16-byte connection key of the hall's settings, when set.
   std::optional<std::array<uint8_t, 16>> GetGameKey();
+  // The 16-byte key of the allowed-host file of the web views ("AdvertKey"), when set.
+  std::optional<std::array<uint8_t, 16>> GetAdvertKey();
 
   // ---- Colours ----
   COLORREF GetAdvHeaderColor() const { return colors_[0]; }
@@ -446,6 +448,8 @@ class CPlatformApp {
   std::optional<std::array<uint8_t, 16>> hallKey_;
   std::optional<std::array<uint8_t, 16>> gameKey_;
   bool gameKeyRead_ = false;
+  std::optional<std::array<uint8_t, 16>> advertKey_;
+  bool advertKeyRead_ = false;
 };
 
 // The application object, or null outside its life.
