@@ -393,6 +393,15 @@ std::optional<std::array<uint8_t, 16>> CPlatformApp::GetGameKey() {
   return gameKey_;
 }
 
+std::optional<std::array<uint8_t, 16>> CPlatformApp::GetAdvertKey() {
+  if (!advertKeyRead_) {
+    advertKeyRead_ = true;
+    advertKey_ = ReadHallKeySetting(GetHallIniPath(), "AdvertKey");
+    if (!advertKey_) KslLogPrintf("web views: no AdvertKey of 32 hex digits in the hall settings");
+  }
+  return advertKey_;
+}
+
 bool CPlatformApp::RunHallCipher(size_t size, const void* input, void* output, bool encode) {
   if (input == nullptr || output == nullptr || !LoadHallKey()) return false;
   const size_t blocks = (size + 15) / 16 * 16;

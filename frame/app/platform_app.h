@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "frame/app/launch_record.h"
+#include "frame/app/url_open_record.h"
 #include "frame/hall/sign_requests.h"
 #include "frame/records/hall_records.h"
 #include "platform/msg/copy_data.h"
@@ -134,6 +135,11 @@ class CPlatformApp {
   virtual void LaunchHall();
   virtual int RunSelfWithArgs(const char* text);
   virtual std::string MakeSignedUrl(const char* url, int sign);
+  // Opens the address (signed when sign is set) in the user's browser on a worker thread,
+  // showing "正在打开<its first 32 bytes>..." meanwhile; the thread posts WM_GAME_URL_OPENED with
+  // its record to the main window when it is done.
+  virtual void OpenUrl(const char* url, int sign);
+  static void OpenUrlThreadProc(std::unique_ptr<UrlOpenRecord> record);
 
   // ---- The main window ----
   // Makes the main window, starts its engine with CreateGameFrame's root, shows it and
@@ -235,6 +241,8 @@ class CPlatformApp {
   bool DecipherHallData(size_t size, const void* input, void* output);
   // The 16-byte connection key of the hall's settings, when set.
   std::optional<std::array<uint8_t, 16>> GetGameKey();
+  // The 16-byte key of the allowed-host file of the web views ("AdvertKey"), when set.
+  std::optional<std::array<uint8_t, 16>> GetAdvertKey();
 
   // ---- Colours ----
   COLORREF GetAdvHeaderColor() const { return colors_[0]; }
@@ -440,6 +448,8 @@ class CPlatformApp {
   std::optional<std::array<uint8_t, 16>> hallKey_;
   std::optional<std::array<uint8_t, 16>> gameKey_;
   bool gameKeyRead_ = false;
+  std::optional<std::array<uint8_t, 16>> advertKey_;
+  bool advertKeyRead_ = false;
 };
 
 // The application object, or null outside its life.

@@ -9,6 +9,7 @@
 #include "frame/records/hall_records.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "frame/ui_messages.h"
+#include "frame/web/allowed_hosts.h"
 #include "net/base/ksl_log.h"
 #include "platform/ini/ini.h"
 #include "platform/tests/support/temp_program_dir.h"
@@ -261,6 +262,19 @@ TEST_F(AppTest, HallCipherWithoutAValidKeyFails) {
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ((*key)[0], 0xff);
   EXPECT_EQ((*key)[15], 0x00);
+  EXPECT_FALSE(app.GetAdvertKey().has_value());
+}
+
+TEST_F(AppTest, TheAdvertKeyReadsTheAllowedHostFile) {
+  plat::WritePrivateProfileString("KEYS", "AdvertKey", "00112233445566778899aabbccddeeff",
+                                  Root() + "VeruRudo.ini");
+  TestApp app;
+  const auto key = app.GetAdvertKey();
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ((*key)[1], 0x11);
+  const std::string file = dir_.Write("domain.dat", BuildAllowedHostFile({"Example.COM"}, *key));
+  EXPECT_EQ(ReadAllowedHostFile(file, *app.GetAdvertKey()),
+            std::vector<std::string>{"example.com"});
 }
 
 TEST_F(AppTest, ForwardersReachTheGameFrameAndTheSubSystem) {

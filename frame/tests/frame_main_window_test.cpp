@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,10 +37,12 @@
 #include "platform/tests/support/link_test_peers.h"
 #include "platform/tests/support/wait_until.h"
 #include "platform/text/dbcs.h"
+#include "platform/text/gbk.h"
 #include "platform/time/clock.h"
 #include "platform/window/display_info.h"
 #include "platform/window/main_window.h"
 #include "platform/window/null_backend.h"
+#include "platform/web/url_opener.h"
 
 namespace {
 
@@ -248,6 +252,12 @@ class SpyWnd : public CGameFrameWnd {
     CGameFrameWnd::OnNetNotify(std::move(message));
   }
 
+  void OnUrlThreadDone() override {
+    ++urlsOpened;
+    CGameFrameWnd::OnUrlThreadDone();
+  }
+
+  int urlsOpened = 0;
   bool runClose = false;
   bool closing = false;
   bool nested = false;
@@ -1082,6 +1092,66 @@ TEST_F(MainWindowTest, ShowTextAndCloseShowsItsTextForFiveSecondsThenCloses) {
     EXPECT_TRUE(LoopUntil([] { return !BoxShows("比赛已经结束。"); }));
   }
   EXPECT_EQ(window->closes.size(), 1u);
+}
+
+// A launcher that keeps the argument vectors it was given, from the opening threads, and
+// holds each thread until the test lets it go.
+class RecordingLauncher {
+ public:
+  RecordingLauncher() {
+    plat::SetUrlLauncher([this](const std::vector<std::string>& argv) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      runs_.push_back(argv);
+      released_.wait(lock, [this] { return released_count_ >= runs_.size(); });
+      return true;
+    });
+  }
+  ~RecordingLauncher() {
+    Release();
+    plat::SetUrlLauncher(nullptr);
+  }
+  std::vector<std::vector<std::string>> Runs() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return runs_;
+  }
+  // Lets the threads that reached the launcher go on.
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_count_ = runs_.size();
+    released_.notify_all();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable released_;
+  std::vector<std::vector<std::string>> runs_;
+  size_t released_count_ = 0;
+};
+
+TEST_F(MainWindowTest, OpenUrlShowsItsTextWhileTheBrowserStarts) {
+  StartOnline();
+  RecordingLauncher launcher;
+  // 31 bytes, then a two-byte character the status text may not split.
+  const std::string head = "http://127.0.0.1/shop/aaaaaaaaa";
+  ASSERT_EQ(head.size(), 31u);
+  const std::string url = head + "中/" + std::string(1200, 'b');
+  app_->OpenUrl(url.c_str(), 0);
+  ASSERT_TRUE(LoopUntil([&] { return BoxShows("正在打开" + head + "..."); }));
+  ASSERT_TRUE(LoopUntil([&] { return !launcher.Runs().empty(); }));
+  // The address as UTF-8, cut to the record's 1023 bytes.
+  const std::string sent = plat::GbkToUtf8(url.substr(0, 1023));
+  EXPECT_EQ(launcher.Runs()[0], (std::vector<std::string>{"xdg-open", sent}));
+  EXPECT_TRUE(BoxShows("正在打开" + head + "..."));
+  launcher.Release();
+  // The window hides the text once the thread is done, long before its 15 seconds.
+  SpyWnd* window = app_->Window();
+  ASSERT_TRUE(LoopUntil([&] { return window->urlsOpened == 1; }));
+  EXPECT_TRUE(LoopUntil([] { return !GetCommWaitBox()->IsOpen(); }));
+
+  // An address the opener refuses reaches no program; the thread still reports back.
+  app_->OpenUrl("file:///etc/passwd", 0);
+  ASSERT_TRUE(LoopUntil([&] { return window->urlsOpened == 2; }));
+  EXPECT_EQ(launcher.Runs().size(), 1u);
 }
 
 }  // namespace
