@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>  // std::chrono clocks; <chrono> itself does not build with GBK literals
+#include <optional>
 
 #include "platform/msg/thread_queue.h"
 #include "platform/time/clock.h"
@@ -401,6 +402,19 @@ UINT GetQueueStatus() {
   return status;
 }
 
+namespace {
+
+// The serial of the window's paint request, none when it is valid.
+std::optional<uint64_t> PaintSerial(ThreadQueue& queue, HWND hwnd) {
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  for (const PaintRequest& r : queue.paint) {
+    if (r.hwnd == hwnd) return r.serial;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 LRESULT DispatchMessage(MSG& msg) {
   if (msg.message == WM_TIMER) {
     TIMERPROC proc;
@@ -417,8 +431,16 @@ LRESULT DispatchMessage(MSG& msg) {
   }
   std::shared_ptr<WindowEntry> entry = FindOwnWindow(msg.hwnd);
   if (!entry) return 0;
+  if (msg.message != WM_PAINT) return entry->proc(msg);
+  // A procedure that leaves the window invalid gets no second WM_PAINT for the same area; an
+  // invalidation made meanwhile (another thread's) keeps its request.
+  const std::optional<uint64_t> serial = PaintSerial(*entry->queue, msg.hwnd);
   const LRESULT result = entry->proc(msg);
-  if (msg.message == WM_PAINT) ValidateRect(msg.hwnd, nullptr);
+  ThreadQueue& queue = *entry->queue;
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  std::erase_if(queue.paint, [&](const PaintRequest& r) {
+    return r.hwnd == msg.hwnd && serial && r.serial == *serial;
+  });
   return result;
 }
 
@@ -466,9 +488,10 @@ bool InvalidateRect(HWND hwnd, const RECT* rect) {
   auto it = std::find_if(queue.paint.begin(), queue.paint.end(),
                          [&](const PaintRequest& r) { return r.hwnd == hwnd; });
   if (it == queue.paint.end()) {
-    queue.paint.push_back(PaintRequest{hwnd, area});
+    queue.paint.push_back(PaintRequest{hwnd, area, ++queue.paint_serial});
   } else {
     it->area = Union(it->area, area);
+    it->serial = ++queue.paint_serial;
   }
   queue.WakeLocked();
   return true;

@@ -33,6 +33,7 @@ struct SentItem {
 struct PaintRequest {
   HWND hwnd = kNoWindow;
   RECT area;
+  uint64_t serial = 0;  // changes with every invalidation
 };
 
 class ThreadQueue {
@@ -58,6 +59,7 @@ class ThreadQueue {
   bool quit = false;
   int quit_code = 0;
   std::vector<PaintRequest> paint;
+  uint64_t paint_serial = 0;  // the last invalidation's
   TimerList timers;
   InputSource* source = nullptr;
   std::vector<HWND> modal;  // windows the restricted pump hands their input

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/msg/message_core.h"
@@ -246,6 +247,31 @@ TEST_F(MsgQueueTest, PaintComesWhileInvalidAndMergesRequests) {
   DispatchMessage(msg);  // WM_PAINT handled: the window is valid
   EXPECT_FALSE(GetUpdateRect(hwnd, nullptr));
   EXPECT_FALSE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MsgQueueTest, AnInvalidationWhileThePaintRunsKeepsItsRequest) {
+  // Another thread invalidates the window while its procedure paints (after the procedure read
+  // what to draw): the window is painted again, however the procedure validated.
+  bool once = false;
+  const HWND hwnd = CreateWindow([&](MSG& msg) -> LRESULT {
+    if (msg.message != WM_PAINT) return 0;
+    ValidateRect(msg.hwnd, nullptr);
+    if (!once) {
+      once = true;
+      std::thread([&] { InvalidateRect(msg.hwnd, nullptr); }).join();
+    }
+    return 0;
+  });
+  windows_.push_back(hwnd);
+  InvalidateRect(hwnd, nullptr);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  DispatchMessage(msg);
+  EXPECT_TRUE(GetUpdateRect(hwnd, nullptr)) << "the later invalidation stays";
+  ASSERT_TRUE(PeekMessage(&msg, kNoWindow, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_PAINT);
+  DispatchMessage(msg);
+  EXPECT_FALSE(GetUpdateRect(hwnd, nullptr));
 }
 
 TEST_F(MsgQueueTest, FiltersSelectByWindowAndRange) {
