@@ -30,12 +30,12 @@ class BufferPainter : public plat::HtmlPainter {
  public:
   BufferPainter() : pixels(kWidth * kHeight, 0) { clips_.push_back({0, 0, kWidth, kHeight}); }
 
-  plat::HtmlFontId CreateFont(const plat::HtmlFontSpec& spec,
+  plat::HtmlFontId CreateFont(const plat::HtmlFontStyle& style,
                               plat::HtmlFontMetrics* metrics) override {
-    metrics->height = spec.size + 2;
-    metrics->ascent = spec.size;
+    metrics->height = style.size + 2;
+    metrics->ascent = style.size;
     metrics->descent = 2;
-    metrics->x_height = spec.size / 2;
+    metrics->x_height = style.size / 2;
     return ++fonts_;
   }
   void DeleteFont(plat::HtmlFontId) override {}

@@ -13,12 +13,12 @@ namespace {
 // Measures text at a fixed width a byte and draws nothing.
 class NullPainter : public plat::HtmlPainter {
  public:
-  plat::HtmlFontId CreateFont(const plat::HtmlFontSpec& spec,
+  plat::HtmlFontId CreateFont(const plat::HtmlFontStyle& style,
                               plat::HtmlFontMetrics* metrics) override {
-    metrics->height = spec.size + 2;
-    metrics->ascent = spec.size;
+    metrics->height = style.size + 2;
+    metrics->ascent = style.size;
     metrics->descent = 2;
-    metrics->x_height = spec.size / 2;
+    metrics->x_height = style.size / 2;
     return ++fonts_;
   }
   void DeleteFont(plat::HtmlFontId) override {}

@@ -37,23 +37,23 @@ bool IsGeneric(const std::string& family) {
 
 }  // namespace
 
-std::string CCanvasHtmlPainter::FaceFor(const plat::HtmlFontSpec& spec) {
-  if (spec.families.empty() || spec.families[0].empty() || IsGeneric(spec.families[0])) {
+std::string CCanvasHtmlPainter::FaceFor(const plat::HtmlFontStyle& style) {
+  if (style.families.empty() || style.families[0].empty() || IsGeneric(style.families[0])) {
     return kGenericFace;
   }
-  std::string face = plat::Utf8ToGbk(spec.families[0]);
+  std::string face = plat::Utf8ToGbk(style.families[0]);
   return face.substr(0, plat::DbcsFitLength(face, 31));
 }
 
-plat::HtmlFontId CCanvasHtmlPainter::CreateFont(const plat::HtmlFontSpec& spec,
+plat::HtmlFontId CCanvasHtmlPainter::CreateFont(const plat::HtmlFontStyle& style,
                                                 plat::HtmlFontMetrics* metrics) {
   Font font;
-  font.face = FaceFor(spec);
-  font.size = std::clamp(spec.size, 1, CTextRenderer::kMaxSize - 1);
-  font.weight = spec.weight;
-  font.italic = spec.italic;
-  font.underline = spec.underline;
-  font.line_through = spec.line_through;
+  font.face = FaceFor(style);
+  font.size = std::clamp(style.size, 1, CTextRenderer::kMaxSize - 1);
+  font.weight = style.weight;
+  font.italic = style.italic;
+  font.underline = style.underline;
+  font.line_through = style.line_through;
   // The renderer's glyph cells are `size` rows, every character's bottom on the line's bottom.
   if (metrics != nullptr) {
     metrics->height = font.size;

@@ -20,7 +20,7 @@ class CCanvasHtmlPainter : public plat::HtmlPainter {
 
   explicit CCanvasHtmlPainter(CCanvas& canvas) : canvas_(canvas) {}
 
-  plat::HtmlFontId CreateFont(const plat::HtmlFontSpec& spec,
+  plat::HtmlFontId CreateFont(const plat::HtmlFontStyle& style,
                               plat::HtmlFontMetrics* metrics) override;
   void DeleteFont(plat::HtmlFontId font) override;
   int TextWidth(plat::HtmlFontId font, std::string_view text) override;
@@ -39,9 +39,9 @@ class CCanvasHtmlPainter : public plat::HtmlPainter {
   bool AddImage(const std::string& url, const uint8_t* data, size_t length);
   void ClearImages() { images_.clear(); }
 
-  // The face a font spec is drawn with: its first family in GBK, or kGenericFace for a
+  // The face a font style is drawn with: its first family in GBK, or kGenericFace for a
   // generic one or none.
-  static std::string FaceFor(const plat::HtmlFontSpec& spec);
+  static std::string FaceFor(const plat::HtmlFontStyle& style);
 
  private:
   struct Font {

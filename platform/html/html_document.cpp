@@ -258,23 +258,23 @@ class HtmlDocument::Impl final : public litehtml::document_container {
   litehtml::uint_ptr create_font(const char* face, int size, int weight,
                                  litehtml::font_style italic, unsigned int decoration,
                                  litehtml::font_metrics* fm) override {
-    HtmlFontSpec spec;
-    spec.families = SplitFamilies(face);
-    spec.size = std::clamp(size, 1, 256);
-    spec.weight = std::clamp(weight, 100, 900);
-    spec.italic = italic == litehtml::fontStyleItalic;
-    spec.underline = (decoration & litehtml::font_decoration_underline) != 0;
-    spec.line_through = (decoration & litehtml::font_decoration_linethrough) != 0;
-    spec.overline = (decoration & litehtml::font_decoration_overline) != 0;
+    HtmlFontStyle style;
+    style.families = SplitFamilies(face);
+    style.size = std::clamp(size, 1, 256);
+    style.weight = std::clamp(weight, 100, 900);
+    style.italic = italic == litehtml::fontStyleItalic;
+    style.underline = (decoration & litehtml::font_decoration_underline) != 0;
+    style.line_through = (decoration & litehtml::font_decoration_linethrough) != 0;
+    style.overline = (decoration & litehtml::font_decoration_overline) != 0;
     HtmlFontMetrics metrics;
-    const HtmlFontId font = painter_.CreateFont(spec, &metrics);
+    const HtmlFontId font = painter_.CreateFont(style, &metrics);
     if (fm) {
       fm->height = metrics.height;
       fm->ascent = metrics.ascent;
       fm->descent = metrics.descent;
       fm->x_height = metrics.x_height;
       // Decorated text draws its spaces, so the lines run on under them.
-      fm->draw_spaces = spec.underline || spec.line_through || spec.overline;
+      fm->draw_spaces = style.underline || style.line_through || style.overline;
     }
     if (font != 0) font_descent_[font] = metrics.descent;
     return font;

@@ -36,7 +36,7 @@ struct HtmlColor {
 // A painter's own handle of a font it made; 0 is no font.
 using HtmlFontId = uintptr_t;
 
-struct HtmlFontSpec {
+struct HtmlFontStyle {
   std::vector<std::string> families;  // as the style names them, in order, quotes removed
                                       // ("serif", "sans-serif", "monospace" are generic)
   int size = 12;                      // pixels, 1..256
@@ -92,9 +92,9 @@ class HtmlPainter {
  public:
   virtual ~HtmlPainter() = default;
 
-  // A font for the spec, its metrics in *metrics. Fonts live until DeleteFont, which the
+  // A font for the style, its metrics in *metrics. Fonts live until DeleteFont, which the
   // document calls for each of its fonts before it goes.
-  virtual HtmlFontId CreateFont(const HtmlFontSpec& spec, HtmlFontMetrics* metrics) = 0;
+  virtual HtmlFontId CreateFont(const HtmlFontStyle& style, HtmlFontMetrics* metrics) = 0;
   virtual void DeleteFont(HtmlFontId font) = 0;
   virtual int TextWidth(HtmlFontId font, std::string_view text) = 0;
   // One run of text in `box` (its width as TextWidth answered); the baseline is at

@@ -26,10 +26,10 @@ struct PainterCanvas {
     return DrawnGlyphs(*r.glyphs, pixels, canvas.GetSurfaceWidth(), canvas.GetSurfaceHeight());
   }
   plat::HtmlFontId Font(int size, std::vector<std::string> families = {"serif"}) {
-    plat::HtmlFontSpec spec;
-    spec.families = std::move(families);
-    spec.size = size;
-    return painter.CreateFont(spec, &metrics);
+    plat::HtmlFontStyle style;
+    style.families = std::move(families);
+    style.size = size;
+    return painter.CreateFont(style, &metrics);
   }
 
   FakeRenderer r;
@@ -67,9 +67,9 @@ TEST(CanvasHtmlPainterTest, FacesComeFromTheFirstFamily) {
       {{"Arial"}, "Arial"},
   };
   for (const auto& c : kCases) {
-    plat::HtmlFontSpec spec;
-    spec.families = c.families;
-    EXPECT_EQ(CCanvasHtmlPainter::FaceFor(spec), c.face);
+    plat::HtmlFontStyle style;
+    style.families = c.families;
+    EXPECT_EQ(CCanvasHtmlPainter::FaceFor(style), c.face);
   }
 }
 

@@ -4,14 +4,14 @@
 
 namespace testsupport {
 
-plat::HtmlFontId RecordingHtmlPainter::CreateFont(const plat::HtmlFontSpec& spec,
+plat::HtmlFontId RecordingHtmlPainter::CreateFont(const plat::HtmlFontStyle& style,
                                                   plat::HtmlFontMetrics* metrics) {
-  metrics->height = spec.size + 2;
-  metrics->ascent = spec.size * 4 / 5;
-  metrics->descent = spec.size - metrics->ascent;
-  metrics->x_height = spec.size / 2;
+  metrics->height = style.size + 2;
+  metrics->ascent = style.size * 4 / 5;
+  metrics->descent = style.size - metrics->ascent;
+  metrics->x_height = style.size / 2;
   const plat::HtmlFontId id = static_cast<plat::HtmlFontId>(++fonts_made);
-  fonts[id] = spec;
+  fonts[id] = style;
   return id;
 }
 

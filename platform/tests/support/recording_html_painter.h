@@ -21,7 +21,7 @@ class RecordingHtmlPainter : public plat::HtmlPainter {
     plat::HtmlRect box;  // text box, box, image rectangle or clip
     plat::HtmlColor color;
     std::string text;  // text runs; image URL
-    plat::HtmlFontSpec font;
+    plat::HtmlFontStyle font;
     int baseline = 0;
     plat::HtmlBorders borders;
     plat::HtmlRect clip;  // images
@@ -29,7 +29,7 @@ class RecordingHtmlPainter : public plat::HtmlPainter {
     bool repeat_y = false;
   };
 
-  plat::HtmlFontId CreateFont(const plat::HtmlFontSpec& spec,
+  plat::HtmlFontId CreateFont(const plat::HtmlFontStyle& style,
                               plat::HtmlFontMetrics* metrics) override;
   void DeleteFont(plat::HtmlFontId font) override;
   int TextWidth(plat::HtmlFontId font, std::string_view text) override;
@@ -48,7 +48,7 @@ class RecordingHtmlPainter : public plat::HtmlPainter {
 
   std::map<std::string, plat::HtmlSize> image_sizes;  // by URL; others are {0, 0}
   std::vector<Call> calls;
-  std::map<plat::HtmlFontId, plat::HtmlFontSpec> fonts;  // alive
+  std::map<plat::HtmlFontId, plat::HtmlFontStyle> fonts;  // alive
   int fonts_made = 0;
   int clip_depth = 0;
   int max_clip_depth = 0;
