@@ -1,0 +1,82 @@
+// CFixHtmlView: an HTML page drawn by the engine, a UI object whose body is a canvas. Pages
+// are fetched on worker threads (CWebPageFetch) and shown on the UI thread, where the view's
+// own message window receives the answers. Every navigation passes OnBeforeNavigate2 first.
+// No script runs; style sheets and images are not fetched yet (the document has no loader).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/ui/ui_object.h"
+#include "platform/msg/message.h"
+
+class CCanvas;
+class CCanvasHtmlPainter;
+class CWebPageFetch;
+struct WebFetchAnswer;
+namespace plat {
+class HtmlDocument;
+}
+
+class CFixHtmlView : public CUIObject {
+ public:
+  // The error page shown after a failed fetch.
+  static constexpr const char* kErrorPageUrl = "about:navcancl.htm";
+  static constexpr int kWheelStep = 36;  // pixels a wheel notch scrolls
+
+  CFixHtmlView();
+  ~CFixHtmlView() override;
+
+  // The canvas body (shown), the document and the message window.
+  int OnCreate() override;
+  int OnMessage(const ObjectMessage& msg) override;
+
+  // The view's top-left corner at (x, y), w x h pixels; the page is laid out again.
+  virtual void MoveWindow(int x, int y, int w, int h);
+  // Navigates again to the current page.
+  virtual void Refresh();
+  // A GET, or a POST of post_data (post_length bytes, its text length when 0) with the
+  // header lines; "about:blank" is built in. flags and target_frame are not used. False
+  // when OnBeforeNavigate2 cancelled it or the fetch could not start.
+  virtual bool Navigate(const char* url, int flags = 0, const char* target_frame = nullptr,
+                        const char* headers = nullptr, const void* post_data = nullptr,
+                        size_t post_length = 0);
+
+  // Asked before any navigation; false cancels it.
+  virtual bool OnBeforeNavigate2(const std::string& /*url*/) { return true; }
+  // A page is shown whole.
+  virtual void OnDocumentComplete(const std::string& /*url*/) {}
+  // A fetch failed: status is the HTTP status of 400 or more, else 0 (no connection, a
+  // time-out, a page too large). The error page follows.
+  virtual void OnNavigateError(const std::string& /*url*/, int /*status*/) {}
+
+  const std::string& GetLocationUrl() const { return location_; }
+  CCanvas* GetCanvas() const { return canvas_; }
+  plat::HWND GetMessageWindow() const { return window_; }
+  int GetScrollY() const { return scroll_y_; }
+  // Scrolls to pos, kept inside the page, and redraws.
+  void ScrollTo(int pos);
+
+ protected:
+  plat::HtmlDocument* Document() const { return document_.get(); }
+
+ private:
+  void OnFetched(std::unique_ptr<WebFetchAnswer> answer);
+  // Replaces the page with the UTF-8 html of url and draws it.
+  void ShowPage(std::string_view html, const std::string& url);
+  // Lays the page out at the view's width and draws it.
+  void LayoutAndPaint();
+  void Paint();
+
+  CCanvas* canvas_ = nullptr;
+  std::unique_ptr<CCanvasHtmlPainter> painter_;
+  std::unique_ptr<plat::HtmlDocument> document_;
+  plat::HWND window_ = plat::kNoWindow;
+  std::unique_ptr<CWebPageFetch> fetch_;
+  std::string location_;  // the page shown or being fetched
+  int width_ = 1;
+  int height_ = 1;
+  int scroll_y_ = 0;
+};
