@@ -4,12 +4,14 @@
 #include <cctype>
 
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/entity/input_state.h"
 #include "frame/web/canvas_html_painter.h"
 #include "frame/web/web_page_fetch.h"
 #include "frame/web/web_page_request.h"
 #include "platform/html/html_document.h"
 #include "platform/msg/message_core.h"
 #include "platform/text/gbk.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 
@@ -31,6 +33,14 @@ bool DeclaresGbk(std::string_view page) {
   return head.compare(value, 2, "gb") == 0;
 }
 
+bool IsScript(std::string_view url) {
+  constexpr std::string_view kScheme = "javascript:";
+  return url.size() >= kScheme.size() &&
+         std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
 }  // namespace
 
 CFixHtmlView::CFixHtmlView() = default;
@@ -44,8 +54,10 @@ int CFixHtmlView::OnCreate() {
   canvas_ = CreateCanvas(width_, height_, kNoColorKey);
   if (canvas_ == nullptr) return -1;
   SetBody(canvas_, LINK_STANDARD);
-  canvas_->BindEvent(OBJMSG_WHEEL_UP, GetId(), OBJMSG_WHEEL_UP, 0, 0);
-  canvas_->BindEvent(OBJMSG_WHEEL_DOWN, GetId(), OBJMSG_WHEEL_DOWN, 0, 0);
+  for (int code : {OBJMSG_WHEEL_UP, OBJMSG_WHEEL_DOWN, OBJMSG_POINTER_MOVE, OBJMSG_PRESS,
+                   OBJMSG_RELEASE, OBJMSG_POINTER_LEAVE}) {
+    canvas_->BindEvent(code, GetId(), code, 0, 0);
+  }
   canvas_->Show();
   painter_ = std::make_unique<CCanvasHtmlPainter>(*canvas_);
   document_ = std::make_unique<plat::HtmlDocument>(*painter_, nullptr);
@@ -65,6 +77,12 @@ int CFixHtmlView::OnMessage(const ObjectMessage& msg) {
       return 1;
     case OBJMSG_WHEEL_DOWN:
       ScrollTo(scroll_y_ + kWheelStep);
+      return 1;
+    case OBJMSG_POINTER_MOVE:
+    case OBJMSG_PRESS:
+    case OBJMSG_RELEASE:
+    case OBJMSG_POINTER_LEAVE:
+      OnPointer(msg);
       return 1;
     default:
       return CUIObject::OnMessage(msg);
@@ -90,6 +108,7 @@ bool CFixHtmlView::Navigate(const char* url, int /*flags*/, const char* /*target
                             const char* headers, const void* post_data, size_t post_length) {
   const std::string target = url != nullptr ? url : "";
   if (document_ == nullptr || !OnBeforeNavigate2(target)) return false;
+  if (IsScript(target)) return true;
   location_ = target;
   if (target == "about:blank") {
     fetch_->CancelAll();
@@ -100,6 +119,33 @@ bool CFixHtmlView::Navigate(const char* url, int /*flags*/, const char* /*target
   fetch_->Start(MakeWebPageRequest(target, headers, post_data, post_length),
                 plat::kHtmlMaxPageBytes);
   return true;
+}
+
+void CFixHtmlView::OnPointer(const ObjectMessage& msg) {
+  if (document_ == nullptr) return;
+  if (msg.type == OBJMSG_POINTER_LEAVE) {
+    Apply(document_->PointerLeave());
+    return;
+  }
+  const InputState* state = InputStateOf(msg);
+  if (state == nullptr) return;
+  const int x = state->x - static_cast<int>(GetLeft());
+  const int y = state->y - static_cast<int>(GetTop()) + scroll_y_;
+  if (msg.type == OBJMSG_PRESS) {
+    Apply(document_->PointerDown(x, y));
+  } else if (msg.type == OBJMSG_RELEASE) {
+    Apply(document_->PointerUp(x, y));
+  } else {
+    Apply(document_->PointerMove(x, y));
+  }
+}
+
+void CFixHtmlView::Apply(const plat::HtmlPointerResult& result) {
+  SetCursor(plat::SystemCursor(result.cursor == plat::HtmlCursor::kHand
+                                   ? plat::CursorShape::kHand
+                                   : plat::CursorShape::kArrow));
+  if (result.redraw) Paint();
+  if (!result.clicked_url.empty()) Navigate(result.clicked_url.c_str());
 }
 
 void CFixHtmlView::OnFetched(std::unique_ptr<WebFetchAnswer> answer) {

@@ -1,7 +1,8 @@
 // CFixHtmlView: an HTML page drawn by the engine, a UI object whose body is a canvas. Pages
 // are fetched on worker threads (CWebPageFetch) and shown on the UI thread, where the view's
-// own message window receives the answers. Every navigation passes OnBeforeNavigate2 first.
-// No script runs; style sheets and images are not fetched yet (the document has no loader).
+// own message window receives the answers. Every navigation, a link clicked in the page too,
+// passes OnBeforeNavigate2 first. No script runs: "javascript:" addresses do nothing. Style
+// sheets and images are not fetched yet (the document has no loader).
 #pragma once
 
 #include <cstddef>
@@ -10,15 +11,13 @@
 #include <string_view>
 
 #include "engine/core/ui/ui_object.h"
+#include "platform/html/html_document.h"
 #include "platform/msg/message.h"
 
 class CCanvas;
 class CCanvasHtmlPainter;
 class CWebPageFetch;
 struct WebFetchAnswer;
-namespace plat {
-class HtmlDocument;
-}
 
 class CFixHtmlView : public CUIObject {
  public:
@@ -29,7 +28,8 @@ class CFixHtmlView : public CUIObject {
   CFixHtmlView();
   ~CFixHtmlView() override;
 
-  // The canvas body (shown), the document and the message window.
+  // The canvas body (shown, taking the pointer and the wheel), the document and the message
+  // window.
   int OnCreate() override;
   int OnMessage(const ObjectMessage& msg) override;
 
@@ -64,6 +64,9 @@ class CFixHtmlView : public CUIObject {
 
  private:
   void OnFetched(std::unique_ptr<WebFetchAnswer> answer);
+  // The pointer's event in document coordinates: redraws, the cursor, a clicked link.
+  void OnPointer(const ObjectMessage& msg);
+  void Apply(const plat::HtmlPointerResult& result);
   // Replaces the page with the UTF-8 html of url and draws it.
   void ShowPage(std::string_view html, const std::string& url);
   // Lays the page out at the view's width and draws it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/entity/input_state.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/tests/support/loopback_http_server.h"
 #include "platform/msg/message_core.h"
@@ -43,6 +44,19 @@ class FixHtmlViewTest : public WidgetTest {
       plat::DispatchMessage(msg);
     }
   }
+  // The pointer's event at (x, y) in the view.
+  void Pointer(int type, int x, int y) {
+    InputState state;
+    state.x = 10 + x;
+    state.y = 20 + y;
+    view_->SendMessage(
+        MakeObjectMessage(view_->GetId(), type, 0, reinterpret_cast<intptr_t>(&state)));
+  }
+  void Click(int x, int y) {
+    Pointer(OBJMSG_POINTER_MOVE, x, y);
+    Pointer(OBJMSG_PRESS, x, y);
+    Pointer(OBJMSG_RELEASE, x, y);
+  }
   uint32_t Pixel(int x, int y) { return view_->GetCanvas()->GetPixel(x, y); }
   std::string Url(const std::string& path) { return "http://" + server_.Host() + path; }
 
@@ -52,6 +66,12 @@ class FixHtmlViewTest : public WidgetTest {
                       "height:40px\"></div></body></html>")}}},
       {"/tall.htm",
        {{httptest::Ok("<html><body><div style=\"height:1000px\"></div></body></html>")}}},
+      {"/links.htm",
+       {{httptest::Ok("<html><body style=\"margin:0\">"
+                      "<a href=\"blue.htm\" style=\"display:block;height:30px\">go</a>"
+                      "<a href=\"javascript:void(0)\" style=\"display:block;height:30px\">js</a>"
+                      "<a href=\"/refused.htm\" style=\"display:block;height:30px\">no</a>"
+                      "</body></html>")}}},
       {"/gone.htm", {{httptest::Response("404 Not Found", "no page")}}},
   }};
   LoggingView* view_ = nullptr;
@@ -87,6 +107,30 @@ TEST_F(FixHtmlViewTest, ARefusedNavigationFetchesNothing) {
   EXPECT_FALSE(view_->Navigate(Url("/refused.htm").c_str()));
   EXPECT_EQ(view_->log, std::vector<std::string>{"before " + Url("/refused.htm")});
   EXPECT_TRUE(server_.Asked().empty());
+}
+
+TEST_F(FixHtmlViewTest, ClickedLinksNavigateThroughTheCheckAndScriptDoesNothing) {
+  server_.Up();
+  ASSERT_TRUE(view_->Navigate(Url("/links.htm").c_str()));
+  WaitForLog(2);
+  Pointer(OBJMSG_POINTER_MOVE, 5, 100);
+  EXPECT_EQ(backend_.GetCursor(), plat::SystemCursor(plat::CursorShape::kArrow));
+  Pointer(OBJMSG_POINTER_MOVE, 5, 45);
+  EXPECT_EQ(backend_.GetCursor(), plat::SystemCursor(plat::CursorShape::kHand));
+
+  view_->log.clear();
+  Click(5, 75);  // refused
+  Click(5, 45);  // script: checked, then nothing
+  EXPECT_EQ(view_->log, (std::vector<std::string>{"before " + Url("/refused.htm"),
+                                                  "before javascript:void(0)"}));
+  EXPECT_EQ(view_->GetLocationUrl(), Url("/links.htm"));
+
+  view_->log.clear();
+  Click(5, 15);
+  WaitForLog(2);
+  EXPECT_EQ(view_->log, (std::vector<std::string>{"before " + Url("/blue.htm"),
+                                                  "complete " + Url("/blue.htm")}));
+  EXPECT_EQ(server_.Asked(), (std::vector<std::string>{"/links.htm", "/blue.htm"}));
 }
 
 TEST_F(FixHtmlViewTest, TheWheelScrollsInsideThePage) {
