@@ -5,6 +5,8 @@
 
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/entity/input_state.h"
+#include "frame/app/platform_app.h"
+#include "frame/web/allowed_hosts.h"
 #include "frame/web/canvas_html_painter.h"
 #include "frame/web/web_page_fetch.h"
 #include "frame/web/web_page_request.h"
@@ -119,6 +121,26 @@ bool CFixHtmlView::Navigate(const char* url, int /*flags*/, const char* /*target
   fetch_->Start(MakeWebPageRequest(target, headers, post_data, post_length),
                 plat::kHtmlMaxPageBytes);
   return true;
+}
+
+bool CFixHtmlView::OnBeforeNavigate2(const std::string& url) {
+  return !filter_ || IsUrlAllowed(url);
+}
+
+bool CFixHtmlView::IsUrlAllowed(const std::string& url) {
+  return IsUrlAllowedByHosts(url, [this] { return LoadAllowedHosts(); });
+}
+
+std::vector<std::string> CFixHtmlView::LoadAllowedHosts() {
+  const std::optional<HallKey> key = AllowedHostKey();
+  if (!key) return {};
+  return ReadAllowedHostFile(host_file_, *key);
+}
+
+std::optional<HallKey> CFixHtmlView::AllowedHostKey() {
+  CPlatformApp* app = GetPlatformApp();
+  if (app == nullptr) return std::nullopt;
+  return app->GetAdvertKey();
 }
 
 void CFixHtmlView::OnPointer(const ObjectMessage& msg) {

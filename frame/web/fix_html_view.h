@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "frame/app/hall_keys.h"
 #include "engine/core/ui/ui_object.h"
 #include "platform/html/html_document.h"
 #include "platform/msg/message.h"
@@ -44,8 +47,18 @@ class CFixHtmlView : public CUIObject {
                         const char* headers = nullptr, const void* post_data = nullptr,
                         size_t post_length = 0);
 
-  // Asked before any navigation; false cancels it.
-  virtual bool OnBeforeNavigate2(const std::string& /*url*/) { return true; }
+  // Asked before any navigation; false cancels it. Here: with the filter on, only allowed
+  // addresses pass.
+  virtual bool OnBeforeNavigate2(const std::string& url);
+
+  // The allowed-host file (a GBK path) and whether navigation is limited to its hosts.
+  virtual void SetHostFilePath(const char* path) { host_file_ = path != nullptr ? path : ""; }
+  virtual void SetUrlFilter(int on) { filter_ = on != 0; }
+  // "javascript:" addresses, and those whose host the file lists (itself, after its first
+  // label, or by its last two labels).
+  virtual bool IsUrlAllowed(const std::string& url);
+  // The file's lower-case hosts; none when it cannot be read or there is no key.
+  virtual std::vector<std::string> LoadAllowedHosts();
   // A page is shown whole.
   virtual void OnDocumentComplete(const std::string& /*url*/) {}
   // A fetch failed: status is the HTTP status of 400 or more, else 0 (no connection, a
@@ -61,6 +74,8 @@ class CFixHtmlView : public CUIObject {
 
  protected:
   plat::HtmlDocument* Document() const { return document_.get(); }
+  // The key of the allowed-host file: the application's "AdvertKey".
+  virtual std::optional<HallKey> AllowedHostKey();
 
  private:
   void OnFetched(std::unique_ptr<WebFetchAnswer> answer);
@@ -79,6 +94,8 @@ class CFixHtmlView : public CUIObject {
   plat::HWND window_ = plat::kNoWindow;
   std::unique_ptr<CWebPageFetch> fetch_;
   std::string location_;  // the page shown or being fetched
+  std::string host_file_;
+  bool filter_ = false;
   int width_ = 1;
   int height_ = 1;
   int scroll_y_ = 0;

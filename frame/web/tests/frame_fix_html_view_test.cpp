@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/entity/input_state.h"
 #include "engine/tests/support/widget_fixture.h"
+#include "frame/web/allowed_hosts.h"
 #include "frame/tests/support/loopback_http_server.h"
 #include "platform/msg/message_core.h"
 
@@ -131,6 +136,51 @@ TEST_F(FixHtmlViewTest, ClickedLinksNavigateThroughTheCheckAndScriptDoesNothing)
   EXPECT_EQ(view_->log, (std::vector<std::string>{"before " + Url("/blue.htm"),
                                                   "complete " + Url("/blue.htm")}));
   EXPECT_EQ(server_.Asked(), (std::vector<std::string>{"/links.htm", "/blue.htm"}));
+}
+
+// The plain view with a key of its own.
+class KeyedView : public CFixHtmlView {
+ public:
+  static constexpr HallKey kKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+ protected:
+  std::optional<HallKey> AllowedHostKey() override { return kKey; }
+};
+
+TEST_F(FixHtmlViewTest, TheFilterLetsOnlyTheFilesHostsThrough) {
+  char folder_template[] = "/tmp/fix_html_view_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder_template), nullptr);
+  const std::filesystem::path folder = folder_template;
+  const std::filesystem::path file = folder / "domain.dat";
+  std::ofstream(file, std::ios::binary)
+      << BuildAllowedHostFile({"127.0.0.1:8000", "example.org"}, KeyedView::kKey);
+
+  auto* view = Make<KeyedView>();
+  view->SetHostFilePath(file.c_str());
+  const struct {
+    const char* url;
+    bool allowed;
+  } kCases[] = {
+      {"http://127.0.0.1:8000/lm.htm", true},
+      {"http://127.0.0.1:8001/lm.htm", false},
+      {"http://www.example.org/", true},
+      {"http://a.b.example.org/", true},
+      {"http://example.org.evil.net/", false},
+      {"http://user@example.org/", false},
+      {"javascript:void(0)", true},
+  };
+  for (const auto& c : kCases) {
+    view->SetUrlFilter(1);
+    EXPECT_EQ(view->OnBeforeNavigate2(c.url), c.allowed) << c.url;
+    view->SetUrlFilter(0);
+    EXPECT_TRUE(view->OnBeforeNavigate2(c.url)) << c.url;
+  }
+
+  view->SetUrlFilter(1);
+  view->SetHostFilePath((folder / "missing.dat").c_str());
+  EXPECT_FALSE(view->OnBeforeNavigate2("http://127.0.0.1:8000/lm.htm"));
+  EXPECT_TRUE(view->OnBeforeNavigate2("javascript:void(0)"));
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(FixHtmlViewTest, TheWheelScrollsInsideThePage) {
