@@ -64,7 +64,7 @@ int CFixHtmlView::OnCreate() {
   painter_ = std::make_unique<CCanvasHtmlPainter>(*canvas_);
   document_ = std::make_unique<plat::HtmlDocument>(*painter_, nullptr);
   window_ = plat::CreateWindow([this](plat::MSG& msg) -> plat::LRESULT {
-    if (msg.message != kFetchedMessage) return plat::DefWindowProc(msg);
+    if (msg.message != kFetchedMessage) return OnWindowMessage(msg) ? 0 : plat::DefWindowProc(msg);
     OnFetched(plat::TakePayload<WebFetchAnswer>(msg));
     return 0;
   });
@@ -124,7 +124,7 @@ bool CFixHtmlView::Navigate(const char* url, int /*flags*/, const char* /*target
 }
 
 bool CFixHtmlView::OnBeforeNavigate2(const std::string& url) {
-  return !filter_ || IsUrlAllowed(url);
+  return !filter_ || url == "about:blank" || IsUrlAllowed(url);  // the blank page fetches nothing
 }
 
 bool CFixHtmlView::IsUrlAllowed(const std::string& url) {
@@ -176,6 +176,7 @@ void CFixHtmlView::OnFetched(std::unique_ptr<WebFetchAnswer> answer) {
   if (!answer->result.Ok()) {
     const int status = answer->result.status >= 400 ? answer->result.status : 0;
     OnNavigateError(answer->url, status);
+    OnBeforeNavigate2(kErrorPageUrl);  // told, as of any page; built in, it is shown anyway
     location_ = kErrorPageUrl;
     ShowPage(reinterpret_cast<const char*>(kErrorPage), location_);
     return;

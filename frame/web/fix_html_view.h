@@ -48,7 +48,8 @@ class CFixHtmlView : public CUIObject {
                         size_t post_length = 0);
 
   // Asked before any navigation; false cancels it. Here: with the filter on, only allowed
-  // addresses pass.
+  // addresses and "about:blank" pass. Also asked before the error page, which is shown
+  // whatever the answer.
   virtual bool OnBeforeNavigate2(const std::string& url);
 
   // The allowed-host file (a GBK path) and whether navigation is limited to its hosts.
@@ -62,7 +63,7 @@ class CFixHtmlView : public CUIObject {
   // A page is shown whole.
   virtual void OnDocumentComplete(const std::string& /*url*/) {}
   // A fetch failed: status is the HTTP status of 400 or more, else 0 (no connection, a
-  // time-out, a page too large). The error page follows.
+  // time-out, a page too large). The error page (kErrorPageUrl) follows.
   virtual void OnNavigateError(const std::string& /*url*/, int /*status*/) {}
 
   const std::string& GetLocationUrl() const { return location_; }
@@ -74,6 +75,9 @@ class CFixHtmlView : public CUIObject {
 
  protected:
   plat::HtmlDocument* Document() const { return document_.get(); }
+  // A message of the view's window other than its fetches' answers; false leaves it to the
+  // default handling.
+  virtual bool OnWindowMessage(plat::MSG& /*msg*/) { return false; }
   // The key of the allowed-host file: the application's "AdvertKey".
   virtual std::optional<HallKey> AllowedHostKey();
 
