@@ -88,6 +88,9 @@ class AdvertHtmlCtrlTest : public WidgetTest {
        {{httptest::Ok("<html><body><a href=\"vrlnew://shop.test/buy?id=3\">twin</a>"
                       "<p>twin</p><a href=\"vrlnew://help.test/\">twin</a></body></html>")}}},
       {"/page.htm?uid=1&sign=S", {{httptest::Ok("<p>signed</p>")}}},
+      {"/gbk.htm",  // plain literals are GBK here
+       {{httptest::Ok("<html><head><meta charset=\"gb2312\"></head><body>"
+                      "<a href=\"vrlnew://shop.test/\">购买</a></body></html>")}}},
       {"/gone.htm", {{httptest::Response("404 Not Found", "no")}}},
   }};
   std::filesystem::path folder_;
@@ -124,6 +127,14 @@ TEST_F(AdvertHtmlCtrlTest, ClickByTextClicksEveryMatchingElement) {
   Handle();
   EXPECT_EQ(app_.opened,
             (std::vector<std::string>{"http://shop.test/buy?id=3", "http://help.test/"}));
+}
+
+TEST_F(AdvertHtmlCtrlTest, APageDeclaredGbkIsReadAsGbk) {
+  ASSERT_TRUE(ctrl_->Navigate(("http://" + server_.Host() + "/gbk.htm").c_str()));
+  Handle(1);
+  EXPECT_EQ(ctrl_->ClickElementByText("购买"), 3);  // the root, the body and the anchor
+  Handle();
+  EXPECT_EQ(app_.opened, std::vector<std::string>{"http://shop.test/"});
 }
 
 TEST_F(AdvertHtmlCtrlTest, FailuresSetTheFailedFlagAndLeaveLoadedClear) {
