@@ -19,6 +19,23 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+bool CHtmlCtrl::CreateFromStatic(int control_id, CEngineObject* parent) {
+  if (parent == nullptr || control_id == GetId() || !parent->HasChild(control_id)) return false;
+  CEntity* placeholder = parent->FindObjectById(control_id);
+  if (placeholder == nullptr) return false;
+  const int left = static_cast<int>(placeholder->GetLeft());
+  const int top = static_cast<int>(placeholder->GetTop());
+  const int width = static_cast<int>(placeholder->GetRight()) - left;
+  const int height = static_cast<int>(placeholder->GetBottom()) - top;
+  SetName(placeholder->GetName());
+  parent->RemoveChild(control_id);
+  parent->DestroyObject(placeholder, 0);
+  MoveWindow(left, top, width, height);
+  parent->AddChild(this, LINK_STANDARD);
+  Show();
+  return true;
+}
+
 bool CAdvertHtmlCtrl::OnBeforeNavigate2(const std::string& url) {
   auto request = std::make_unique<CWebNavigateRequest>(url, this);
   if (CWebNavigateRequest::Defer(request)) return false;

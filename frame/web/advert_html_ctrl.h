@@ -12,7 +12,14 @@
 #include "frame/web/web_navigate_request.h"
 
 // A view placed as a child control.
-class CHtmlCtrl : public CFixHtmlView {};
+class CHtmlCtrl : public CFixHtmlView {
+ public:
+  // Takes the place of parent's child of that object id: the view gets its rectangle and its
+  // name, is linked to parent, shown, and the placeholder is destroyed. The view keeps its
+  // own id (the object module gives ids). False, changing nothing, when parent has no such
+  // child. The view must be registered first.
+  virtual bool CreateFromStatic(int control_id, CEngineObject* parent);
+};
 
 class CAdvertHtmlCtrl : public CHtmlCtrl, public CWebNavigateTarget {
  public:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/canvas/canvas.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "frame/tests/support/loopback_http_server.h"
@@ -155,6 +156,36 @@ TEST_F(AdvertHtmlCtrlTest, FailuresSetTheFailedFlagAndLeaveLoadedClear) {
   ctrl_->ResetFlags();
   EXPECT_FALSE(ctrl_->Navigate(CFixHtmlView::kErrorPageUrl));  // not a listed host
   EXPECT_EQ(ctrl_->IsFailed(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using HtmlCtrlTest = WidgetTest;
+
+TEST_F(HtmlCtrlTest, CreateFromStaticTakesThePlaceholdersRectangleAndName) {
+  CEngineObject* parent = Make<CEngineObject>();
+  CCanvas* placeholder = parent->CreateCanvas(120, 80, kNoColorKey);
+  ASSERT_NE(placeholder, nullptr);
+  placeholder->SetName("advert");
+  placeholder->SetPosition(30 + 60, 40 + 40);  // top-left (30, 40)
+  parent->AddChild(placeholder, LINK_STANDARD);
+  const int id = placeholder->GetId();
+
+  auto* view = Make<CHtmlCtrl>();
+  EXPECT_FALSE(view->CreateFromStatic(id + 1000, parent));
+  EXPECT_FALSE(view->CreateFromStatic(sink_->GetId(), parent));  // not parent's child
+  ASSERT_TRUE(view->CreateFromStatic(id, parent));
+  EXPECT_EQ(facade_->FindObjectById(id), nullptr);
+  EXPECT_FALSE(parent->HasChild(id));
+  EXPECT_TRUE(parent->HasChild(view->GetId()));
+  EXPECT_STREQ(view->GetName(), "advert");
+  EXPECT_EQ(view->GetLeft(), 30);
+  EXPECT_EQ(view->GetTop(), 40);
+  EXPECT_EQ(view->GetCanvas()->GetSurfaceWidth(), 120);
+  EXPECT_EQ(view->GetCanvas()->GetSurfaceHeight(), 80);
+  EXPECT_TRUE(view->IsShown());
 }
 
 }  // namespace
