@@ -36,6 +36,37 @@ bool HostOf(const std::string& url, std::string* host) {
   return ok;
 }
 
+// "Name: value": a token before the colon, then printable ASCII or tabs.
+bool IsHeaderLine(const std::string& line) {
+  const size_t colon = line.find(':');
+  if (colon == 0 || colon == std::string::npos) return false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    const bool in_name = i < colon;
+    if (in_name ? (c <= 0x20 || c >= 0x7F) : ((c < 0x20 && c != '\t') || c >= 0x7F)) return false;
+  }
+  return true;
+}
+
+// The request's header lines for libcurl; "Expect:" keeps a POST from waiting on 100-continue.
+curl_slist* HeaderList(const HttpRequest& request) {
+  curl_slist* list = nullptr;
+  for (const std::string& line : request.headers) list = curl_slist_append(list, line.c_str());
+  if (request.post) list = curl_slist_append(list, "Expect:");
+  return list;
+}
+
+// Sets the request's method on the handle; a POST carries body.
+void SetMethod(CURL* curl, bool post, const std::string& body) {
+  if (!post) {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    return;
+  }
+  curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+}
+
 // One request's body on its way to the sink.
 struct Receiver {
   CURL* curl;
@@ -45,6 +76,12 @@ struct Receiver {
   bool too_large = false;
   bool stopped = false;
 };
+
+// Polled by libcurl while the transfer runs, data or not; nonzero aborts it.
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel->load() ? 1 : 0;
+}
 
 size_t Receive(char* data, size_t size, size_t count, void* user) {
   auto& receiver = *static_cast<Receiver*>(user);
@@ -66,18 +103,23 @@ size_t Receive(char* data, size_t size, size_t count, void* user) {
 
 HttpGetError ErrorOf(const Receiver& receiver, CURLcode rc) {
   if (receiver.too_large) return HttpGetError::kTooLarge;
-  if (receiver.stopped) return HttpGetError::kStopped;
+  if (receiver.stopped || rc == CURLE_ABORTED_BY_CALLBACK) return HttpGetError::kStopped;
   if (rc == CURLE_OPERATION_TIMEDOUT) return HttpGetError::kTimedOut;
   return rc == CURLE_OK ? HttpGetError::kNone : HttpGetError::kFailed;
 }
 
 }  // namespace
 
-HttpGetResult HttpGet(const std::string& url, const HttpSink& sink, const HttpGetLimits& limits) {
+HttpGetResult HttpFetch(const HttpRequest& request, const HttpSink& sink,
+                        const HttpGetLimits& limits) {
   HttpGetResult result;
   std::string host;
-  if (!HostOf(url, &host)) {
+  if (!HostOf(request.url, &host)) {
     result.error = HttpGetError::kBadUrl;
+    return result;
+  }
+  if (!std::all_of(request.headers.begin(), request.headers.end(), IsHeaderLine)) {
+    result.error = HttpGetError::kBadHeader;
     return result;
   }
   InitCurlOnce();
@@ -90,7 +132,15 @@ HttpGetResult HttpGet(const std::string& url, const HttpSink& sink, const HttpGe
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
-  std::string current = url;
+  if (limits.cancel != nullptr) {
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, limits.cancel);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
+  curl_slist* headers = HeaderList(request);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  std::string current = request.url;
+  bool post = request.post;
   for (int redirects = 0;; ++redirects) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -98,8 +148,13 @@ HttpGetResult HttpGet(const std::string& url, const HttpSink& sink, const HttpGe
       result.error = HttpGetError::kTimedOut;
       break;
     }
+    if (limits.cancel != nullptr && limits.cancel->load()) {
+      result.error = HttpGetError::kStopped;
+      break;
+    }
     Receiver receiver{curl, sink, limits.max_bytes};
     curl_easy_setopt(curl, CURLOPT_URL, current.c_str());
+    SetMethod(curl, post, request.body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiver);
     const CURLcode rc = curl_easy_perform(curl);
@@ -118,15 +173,26 @@ HttpGetResult HttpGet(const std::string& url, const HttpSink& sink, const HttpGe
       break;
     }
     current = location;
+    post = post && (status == 307 || status == 308);
   }
   curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
   return result;
 }
 
+HttpGetResult HttpGet(const std::string& url, const HttpSink& sink, const HttpGetLimits& limits) {
+  return HttpFetch({.url = url}, sink, limits);
+}
+
 HttpGetResult HttpGetBody(const std::string& url, std::string* body, const HttpGetLimits& limits) {
+  return HttpFetchBody({.url = url}, body, limits);
+}
+
+HttpGetResult HttpFetchBody(const HttpRequest& request, std::string* body,
+                            const HttpGetLimits& limits) {
   body->clear();
-  return HttpGet(
-      url,
+  return HttpFetch(
+      request,
       [body](const char* data, size_t size) {
         body->append(data, size);
         return true;

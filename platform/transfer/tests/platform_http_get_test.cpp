@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include "platform/time/chrono.h"
 #include <map>
 #include <mutex>
 #include <string>
@@ -54,6 +56,11 @@ class CannedServer {
     std::lock_guard lock(mutex_);
     return asked_;
   }
+  // The requests that came, whole: head and body.
+  std::vector<std::string> Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
 
  private:
   // Waits for fd or the stop; false once the server ends.
@@ -82,9 +89,19 @@ class CannedServer {
     }
     const size_t start = head.find(' ') + 1;
     const std::string path = head.substr(start, head.find(' ', start) - start);
+    const size_t length_at = head.find("Content-Length: ");
+    const size_t length =
+        length_at == std::string::npos ? 0 : std::stoul(head.substr(length_at + 16));
+    while (head.size() < head.find("\r\n\r\n") + 4 + length) {
+      if (!WaitFor(fd)) return;
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      head.append(buffer, static_cast<size_t>(n));
+    }
     {
       std::lock_guard lock(mutex_);
       asked_.push_back(path);
+      requests_.push_back(head);
     }
     const auto answer = answers_.find(path);
     if (answer == answers_.end()) {
@@ -105,6 +122,7 @@ class CannedServer {
   uint16_t port_ = 0;
   mutable std::mutex mutex_;
   std::vector<std::string> asked_;
+  std::vector<std::string> requests_;
   std::thread thread_;
 };
 
@@ -185,6 +203,25 @@ TEST(HttpGet, SilentServerTimesOutAndSinkCanStop) {
   EXPECT_EQ(server.Asked(), (std::vector<std::string>{"/page", "/silent"}));
 }
 
+TEST(HttpGet, CancelEndsATransferTheServerNeverAnswers) {
+  CannedServer server({});
+  std::atomic<bool> cancel = false;
+  std::string body;
+  std::thread canceller([&] {
+    while (server.Asked().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cancel = true;
+  });
+  const plat::HttpGetResult r =
+      plat::HttpGetBody(server.Url("/silent"), &body, {.timeout_ms = 60000, .cancel = &cancel});
+  canceller.join();
+  EXPECT_EQ(r.error, HttpGetError::kStopped);
+
+  // Already cancelled: nothing is asked.
+  EXPECT_EQ(plat::HttpGetBody(server.Url("/other"), &body, {.cancel = &cancel}).error,
+            HttpGetError::kStopped);
+  EXPECT_EQ(server.Asked(), std::vector<std::string>{"/silent"});
+}
+
 TEST(HttpGet, FollowsRedirectsOnlyOnTheHostAndOnlySoMany) {
   CannedServer probe({});
   const std::string port = std::to_string(probe.Port());
@@ -231,6 +268,73 @@ TEST(HttpGet, FollowsRedirectsOnlyOnTheHostAndOnlySoMany) {
   EXPECT_EQ(plat::HttpGetBody(server.Url("/absolute"), &body, {.timeout_ms = 300}).error,
             HttpGetError::kTimedOut);
   EXPECT_EQ(probe.Asked(), std::vector<std::string>{"/elsewhere"});
+}
+
+TEST(HttpFetch, PostsTheBodyWithTheHeadersAndRedirectsAsBrowsersDo) {
+  CannedServer server({
+      {"/form", Response("200 OK", "taken")},
+      {"/see-other", Redirect("/form")},  // 302: the form's answer is fetched with a GET
+      {"/again",
+       "HTTP/1.1 307 Temporary Redirect\r\nLocation: /form\r\nContent-Length: 0\r\n"
+       "Connection: close\r\n\r\n"},
+  });
+  const std::string body = "amount=5&note=%C4%E3";
+  const plat::HttpRequest post{
+      .url = server.Url("/form"),
+      .headers = {"Content-Type: application/x-www-form-urlencoded", "X-Table:\t7"},
+      .post = true,
+      .body = body};
+  std::string answer;
+  EXPECT_TRUE(plat::HttpFetchBody(post, &answer).Ok());
+  EXPECT_EQ(answer, "taken");
+
+  plat::HttpRequest redirected = post;
+  redirected.url = server.Url("/see-other");
+  EXPECT_TRUE(plat::HttpFetchBody(redirected, &answer).Ok());
+  redirected.url = server.Url("/again");
+  EXPECT_TRUE(plat::HttpFetchBody(redirected, &answer).Ok());
+
+  struct Expected {
+    const char* start;  // the request line's beginning
+    bool has_body;
+  };
+  const Expected expected[] = {
+      {"POST /form ", true},  {"POST /see-other ", true}, {"GET /form ", false},
+      {"POST /again ", true}, {"POST /form ", true},
+  };
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), std::size(expected));
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const std::string& r = requests[i];
+    EXPECT_EQ(r.rfind(expected[i].start, 0), 0u) << r;
+    EXPECT_NE(r.find("\r\nX-Table:\t7\r\n"), std::string::npos) << r;
+    EXPECT_EQ(r.find("Expect:"), std::string::npos) << r;
+    const std::string sent = r.substr(r.find("\r\n\r\n") + 4);
+    EXPECT_EQ(sent, expected[i].has_body ? body : "") << r;
+    if (expected[i].has_body) {
+      EXPECT_NE(r.find("Content-Length: " + std::to_string(body.size())), std::string::npos);
+    }
+  }
+
+  // A body larger than libcurl's 100-continue threshold goes straight out.
+  plat::HttpRequest large = post;
+  large.body.assign(2 << 20, 'a');
+  EXPECT_TRUE(plat::HttpFetchBody(large, &answer, {.timeout_ms = 5000}).Ok());
+  EXPECT_EQ(server.Requests().back().size() - server.Requests().back().find("\r\n\r\n") - 4,
+            large.body.size());
+}
+
+TEST(HttpFetch, RefusesMalformedHeaderLinesBeforeConnecting) {
+  CannedServer server({});
+  const char* lines[] = {
+      "no colon", ": no name", "Bad Name: x", "X-A: one\r\nX-B: two", "X-A: \x01", "X-A: \xC4\xE3",
+  };
+  for (const char* line : lines) {
+    std::string body;
+    const plat::HttpRequest request{.url = server.Url("/x"), .headers = {line}};
+    EXPECT_EQ(plat::HttpFetchBody(request, &body).error, HttpGetError::kBadHeader) << line;
+  }
+  EXPECT_TRUE(server.Asked().empty());
 }
 
 TEST(HttpGet, RefusesUrlsBeforeConnecting) {
