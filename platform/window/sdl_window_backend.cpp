@@ -254,7 +254,10 @@ bool SdlWindowBackend::Open(HWND hwnd, const WindowOptions& options) {
     return false;
   }
   WakeEventType();
-  SDL_StopTextInput();
+  // Every key press makes its character, whichever object has the focus then: SDL turns key
+  // presses into text as it reads them, maybe long before the press that focuses a field is
+  // handled, so text stays on for good.
+  SDL_StartTextInput();
   SetIcon(window, options.icon);
   if (options.modal_for != kNoWindow) {
     // Refused by drivers without the notion (the dummy one): the window is then just on top.
@@ -439,9 +442,7 @@ void SdlWindowBackend::StartTextInput(const RECT& caret) {
   SDL_StartTextInput();
 }
 
-void SdlWindowBackend::StopTextInput() {
-  if (state_) SDL_StopTextInput();
-}
+void SdlWindowBackend::StopTextInput() {}
 
 bool SdlWindowBackend::PollInput(MSG* out) { return state_ && state_->hub->PollInput(out); }
 

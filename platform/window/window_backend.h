@@ -121,8 +121,8 @@ class WindowBackend : public InputSource {
   // The cursor's display count, 0 at first: show adds 1, hide takes 1 away, and the cursor is
   // shown while the count is 0 or above. Answers the new count.
   virtual int ShowCursor(bool show) = 0;
-  // Typed text (input method) on, with the caret rectangle for its composition window; the
-  // text then arrives as WM_CHAR messages, one per GBK byte.
+  // A caret shows: its rectangle places the input method's composition window. Typed text
+  // arrives as WM_CHAR messages, one per GBK byte, caret or not.
   virtual void StartTextInput(const RECT& caret) = 0;
   virtual void StopTextInput() = 0;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/msg/message_core.h"
@@ -115,6 +116,23 @@ TEST_F(X11BackendTest, TwoWindowsOfOneThreadGetTheirOwnClicks) {
                                         {hwnd_, WM_LBUTTONUP, MakeLParam(20, 30)}}));
   other.Close();
   DestroyWindow(other_hwnd);
+}
+
+// Keys waiting in the X queue are read as one batch, before the press that would focus a field
+// is handled: their characters come whether a caret shows or not.
+TEST_F(X11BackendTest, TypedKeysMakeCharactersWithoutACaret) {
+  window_.StopTextInput();
+  ASSERT_TRUE(testsupport::SendX11Text(window_.GetX11Window(), "ab c"));
+  std::string typed;
+  const auto take = [&] {
+    MSG msg;
+    while (window_.PollInput(&msg)) {
+      if (msg.message == WM_CHAR) typed += static_cast<char>(msg.wParam);
+    }
+    return typed.size() >= 5;
+  };
+  EXPECT_TRUE(testsupport::WaitUntil(take, std::chrono::seconds(10)));
+  EXPECT_EQ(typed, "ab c\r");
 }
 
 TEST_F(X11BackendTest, TheServerShowsThePresentedPixels) {
