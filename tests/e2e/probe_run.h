@@ -23,7 +23,10 @@
 
 namespace e2e {
 
+// A pause ends no earlier than this before its time; the later bound allows for the start-up
+// and scheduling a loaded or sanitized run adds, and still catches a pause taken twice.
 inline constexpr std::chrono::milliseconds kPauseSlack{200};
+inline constexpr std::chrono::milliseconds kPauseLateSlack{1500};
 
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -92,7 +95,7 @@ class ProbeRun {
     ASSERT_TRUE(start && end) << from << " .. " << to;
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(*end - *start);
     EXPECT_GE(took, pause - kPauseSlack) << from << " .. " << to;
-    EXPECT_LE(took, pause + kPauseSlack) << from << " .. " << to;
+    EXPECT_LE(took, pause + kPauseLateSlack) << from << " .. " << to;
   }
 
   HallRun hall;

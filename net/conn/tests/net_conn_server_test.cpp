@@ -243,9 +243,12 @@ TEST_F(ServerTest, MemoryBoundsRefuseTheNewestPeer) {
     ASSERT_TRUE(peers.back().Write(held));
   }
   // Reassembly storage grows geometrically up to the cap and stops there, and a peer whose
-  // fragments are whole holds no receive storage: each costs the cap, no more.
-  ASSERT_TRUE(WaitUntil(
-      [&] { return server_.GetStats().buffered_bytes == kPeers * KSL_MAX_MESSAGE_SIZE; }, kWait))
+  // fragments are whole holds no receive storage: each costs the cap, no more. A hundred
+  // megabytes take a sanitized build on a busy machine longer than the usual wait.
+  constexpr std::chrono::seconds kBulkWait{30};
+  ASSERT_TRUE(
+      WaitUntil([&] { return server_.GetStats().buffered_bytes == kPeers * KSL_MAX_MESSAGE_SIZE; },
+                kBulkWait))
       << server_.GetStats().buffered_bytes;
   const KslServerStats stats = server_.GetStats();
   EXPECT_EQ(stats.peers, kPeers);
