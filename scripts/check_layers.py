@@ -50,8 +50,9 @@ THIRD_PARTY = [
     (("SDL_ttf.h", "SDL2/SDL_ttf.h", "pixman.h", "pixman-1/*"), ()),
     # platform/sound/ starts SDL's audio under SDL2_mixer.
     (("SDL.h", "SDL_*.h", "SDL2/*"), ("platform/window/", "platform/input/", "platform/sound/")),
-    # The window tests read a real window's picture back from the X server.
-    (("X11/*",), ("platform/tests/support/",)),
+    # The window tests read a real window's picture back from the X server; the window
+    # folder reads the root window for the desktop screenshot.
+    (("X11/*",), ("platform/tests/support/", "platform/window/")),
     (("ft2build.h", "freetype/*", "fontconfig/*"), ("platform/font/",)),
     (("png.h", "jpeglib.h", "gif_lib.h"), ("platform/image/",)),
     (("litehtml.h", "litehtml/*", "gumbo.h"), ("platform/html/",)),

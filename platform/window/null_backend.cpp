@@ -475,6 +475,15 @@ NullWindowBackend::Frame NullWindowBackend::GetFrame() const {
   return frame_;
 }
 
+bool NullWindowBackend::ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height) const {
+  std::lock_guard<std::mutex> lock(NullLock());
+  *width = frame_.width;
+  *height = frame_.height;
+  pixels->resize(frame_.pixels.size());
+  for (size_t i = 0; i < pixels->size(); ++i) (*pixels)[i] = frame_.pixels[i] | 0xFF000000u;
+  return true;
+}
+
 int NullWindowBackend::GetPresentCount() const {
   std::lock_guard<std::mutex> lock(NullLock());
   return present_count_;

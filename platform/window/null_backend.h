@@ -56,6 +56,8 @@ class NullWindowBackend final : public WindowBackend {
   int ShowCursor(bool show) override;
   void StartTextInput(const RECT& caret) override;
   void StopTextInput() override;
+  // The composed frame, alpha 0xFF.
+  bool ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height) const override;
 
   // InputSource
   bool PollInput(MSG* out) override;

@@ -57,9 +57,12 @@ class SdlWindowBackend final : public WindowBackend {
   // id (0 for another video driver), the flashes asked for and the window surface's pixels
   // as 0xAARRGGBB values with the alpha forced to 0xFF.
   uint32_t GetSdlWindowId() const;
-  unsigned long GetX11Window() const;
+  unsigned long GetX11Window() const override;
   int GetFlashCount() const { return flash_count_; }
   bool ReadSurface(std::vector<uint32_t>* pixels, int* width, int* height) const;
+  bool ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height) const override {
+    return ReadSurface(pixels, width, height);
+  }
 
  private:
   struct State;

@@ -125,6 +125,15 @@ class WindowBackend : public InputSource {
   // arrives as WM_CHAR messages, one per GBK byte, caret or not.
   virtual void StartTextInput(const RECT& caret) = 0;
   virtual void StopTextInput() = 0;
+
+  // What the window shows: its client area as 0xFFRRGGBB values, rows top first. False when
+  // the backend cannot read its picture back.
+  virtual bool ReadFrame(std::vector<uint32_t>* /*pixels*/, int* /*width*/, int* /*height*/) const {
+    return false;
+  }
+  // The window's X11 id; 0 when it is not on an X server (the null backend, SDL's other video
+  // drivers).
+  virtual unsigned long GetX11Window() const { return 0; }
 };
 
 }  // namespace plat

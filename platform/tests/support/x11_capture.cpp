@@ -58,6 +58,50 @@ bool GetX11ScreenSize(int* width, int* height) {
   return true;
 }
 
+X11Connection::X11Connection() : display_(XOpenDisplay(nullptr)) {}
+
+X11Connection::~X11Connection() {
+  if (display_ != nullptr) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+bool GetX11Root(unsigned long* root, int* depth) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  *root = DefaultRootWindow(display);
+  *depth = DefaultDepth(display, DefaultScreen(display));
+  XCloseDisplay(display);
+  return true;
+}
+
+bool FillX11Root(const std::vector<X11Fill>& fills) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+  // The channel's 8 bits scaled into its mask.
+  const auto place = [](uint32_t value, unsigned long mask) {
+    if (mask == 0) return 0ul;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return ((value * max + 127) / 255) << shift;
+  };
+  const Window root = DefaultRootWindow(display);
+  GC gc = XCreateGC(display, root, 0, nullptr);
+  XSetSubwindowMode(display, gc, IncludeInferiors);
+  for (const X11Fill& fill : fills) {
+    XSetForeground(display, gc,
+                   place(fill.rgb >> 16 & 0xFF, visual->red_mask) |
+                       place(fill.rgb >> 8 & 0xFF, visual->green_mask) |
+                       place(fill.rgb & 0xFF, visual->blue_mask));
+    XFillRectangle(display, root, gc, fill.x, fill.y, static_cast<unsigned>(fill.width),
+                   static_cast<unsigned>(fill.height));
+  }
+  XFreeGC(display, gc);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
 bool FindX11WindowOfProcess(long pid, unsigned long* found, int* width, int* height) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
