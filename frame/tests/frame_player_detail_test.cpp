@@ -16,6 +16,7 @@
 #include "engine/core/canvas/image_sprite.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/tests/support/widget_fixture.h"
+#include "frame/conn/game_connection.h"
 #include "frame/gameframe/frame_messages.h"
 #include "frame/gameframe/game_frame.h"
 #include "frame/gameframe/player_detail_lines.h"
@@ -61,10 +62,22 @@ class Hooks : public HallWindowHooks {
   int cursorX = 400, cursorY = 500;
 };
 
+// Keeps the users it is asked to query.
+class QueryConnection : public CGameConnection {
+ public:
+  int QueryPlayer(int target_user_id) override {
+    queried.push_back(target_user_id);
+    return 1;
+  }
+  std::vector<int> queried;
+};
+
 class DetailApp : public TestApp {
  public:
   int IsMatchMode() override { return match; }
+  CGameConnection* GetConnection() override { return &connection; }
   int match = 0;
+  QueryConnection connection;
 };
 
 SeatRecord Seat(int user, int character, const char* name) {
@@ -423,6 +436,16 @@ TEST_F(PlayerDetailTest, ABoardClickFollowsTheRoomRules) {
   EXPECT_EQ(Centre(), "250,350") << "at the cursor 400,500";
   frame_->OnPlayerBoardClick(4444, 0, 0);
   EXPECT_TRUE(frame_->IsPlayerDetailShownFor(kOwnUser));
+}
+
+TEST_F(PlayerDetailTest, TheSelectedPlayerIsQueriedOnlyWhileThePanelShows) {
+  MakeFrame(false);
+  EXPECT_EQ(frame_->QuerySelectedPlayer(), -1) << "no panel yet";
+  frame_->ShowPlayerDetail(Seat(2002, 5, "甲"));
+  EXPECT_EQ(frame_->QuerySelectedPlayer(), -1) << "filled, not shown";
+  frame_->ShowPlayerDetailAt(2002, 300, 200);
+  EXPECT_EQ(frame_->QuerySelectedPlayer(), 1);
+  EXPECT_EQ(app_.connection.queried, std::vector<int>{2002});
 }
 
 TEST_F(PlayerDetailTest, TournamentClicksUseTheMatchSeats) {
