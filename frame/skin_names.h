@@ -40,4 +40,10 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "PlayerBoardSmall.imge"},
     {"default.lmr", "SndTouchButton.sound"},  // the frame buttons' hover
     {"default.lmr", "SndHitButton.sound"},    // and press
+    // The player detail panel and the auto-play sign.
+    {"frame.lmr", "bit_playerdetail.imge"},
+    {"frame.lmr", "bit_Duan.imge"},
+    {"frame.lmr", "btn_redcrossEx.imge"},
+    {"frame.lmr", "btn_buycharacter.imge"},
+    {"frame.lmr", "animation_autoplaying.imge"},
 };

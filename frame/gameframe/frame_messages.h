@@ -15,6 +15,13 @@ inline constexpr int32_t UIMSG_FRAME_MINIMIZE = 80000087;
 inline constexpr int32_t UIMSG_FRAME_DRAG_MOVE = 80000088;
 inline constexpr int32_t UIMSG_FRAME_DRAG_BEGIN = 80000089;  // p2: the input state
 inline constexpr int32_t UIMSG_FRAME_DRAG_END = 80000090;
+// The player detail panel. Board messages: p1 the user id, p2 the input state.
+inline constexpr int32_t UIMSG_FRAME_BUY_CHARACTER = 80000041;
+inline constexpr int32_t UIMSG_FRAME_BOARD_CLICK = 80000047;
+inline constexpr int32_t UIMSG_FRAME_BOARD_RIGHT_PRESS = 80000048;
+inline constexpr int32_t UIMSG_FRAME_DETAIL_ENTER = 80000049;
+inline constexpr int32_t UIMSG_FRAME_DETAIL_LEAVE = 80000050;  // p2: the input state
+inline constexpr int32_t UIMSG_FRAME_DETAIL_CLOSE = 80000051;
 
 // To "MainGame": the table view shows its settings panel.
 inline constexpr int32_t UIMSG_VIEW_SETTINGS_PANEL = 80000076;

@@ -66,6 +66,14 @@ int CGameFrame::OnMessage(const ObjectMessage& msg) {
     case UIMSG_FRAME_DRAG_END:
       EndDrag();
       return 1;
+    case UIMSG_FRAME_BUY_CHARACTER:
+    case UIMSG_FRAME_BOARD_CLICK:
+    case UIMSG_FRAME_BOARD_RIGHT_PRESS:
+    case UIMSG_FRAME_DETAIL_ENTER:
+    case UIMSG_FRAME_DETAIL_LEAVE:
+    case UIMSG_FRAME_DETAIL_CLOSE:
+      OnDetailMessage(msg);
+      return 1;
     default:
       return CUIContainer::OnMessage(msg);
   }

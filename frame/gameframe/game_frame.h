@@ -8,14 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/ui/ui_container.h"
 #include "frame/records/seat_records.h"
 
 class CCanvas;
 class CImageButton;
+class CImageSprite;
 class CMessageRelay;
 class CSplitterBar;
+struct DetailLine;
 
 class CGameFrame : public CUIContainer {
  public:
@@ -76,8 +79,12 @@ class CGameFrame : public CUIContainer {
   virtual void OnSelectedPlayerCommand(int /*user_id*/) {}
   virtual void SignUp() {}
   virtual void GiveUp() {}
-  virtual void OnPlayerBoardClick(int /*user_id*/, int /*x*/, int /*y*/) {}
-  virtual void HidePlayerDetail(int /*user_id*/) {}
+  // In an anonymous room a seated player sees only his own details. Outside tournaments the
+  // details are requested; in them they come from the match seat, shown at (x, y), and a
+  // user without one hides the panel.
+  virtual void OnPlayerBoardClick(int user_id, int x, int y);
+  // Fades the panel out when it shows that user.
+  virtual void HidePlayerDetail(int user_id);
   // Restores the window to the last position at the minimum size, or fills the work area;
   // the side panel collapses on a work area at most 800 wide.
   virtual void ToggleMaximize();
@@ -93,9 +100,11 @@ class CGameFrame : public CUIContainer {
   // 1050 on a work area at least 1280 wide, else 800.
   virtual int GetMinWidth();
   virtual int GetMinHeight() { return 600; }
-  virtual void ShowPlayerDetailAt(int /*user_id*/, int /*x*/, int /*y*/) {}
-  virtual void ShowPlayerDetailBesideList(int /*user_id*/, int /*pinned*/) {}
-  virtual void ShowAutoPlayAnimation(int /*on*/) {}
+  // Beside the point, inside "MainGame" by the small board's height but on its right.
+  virtual void ShowPlayerDetailAt(int user_id, int x, int y);
+  // At the right of "MainGame", level with "UserListBar"; pinned panels ignore the pointer.
+  virtual void ShowPlayerDetailBesideList(int user_id, int pinned);
+  virtual void ShowAutoPlayAnimation(int on);
   // The OK and cancel messages are sent when the buttons are pressed; either may be null.
   virtual void ShowMessageBox(const char* /*text*/, const ObjectMessage* /*ok*/,
                               const ObjectMessage* /*cancel*/, int /*seconds*/, int /*style*/,
@@ -109,18 +118,24 @@ class CGameFrame : public CUIContainer {
   virtual void ShowMatchResult(const void* /*data*/, size_t /*length*/) {}
   virtual void PlayMatchEndAnimation() {}
   virtual void HideMatchResult() {}
-  virtual int QuerySelectedPlayer() { return -1; }
-  virtual void ShowMatchPlayerDetail(const void* /*data*/, size_t /*length*/) {}
-  virtual void ShowPlayerDetail(const SeatRecord& /*record*/) {}
-  virtual void RefreshPlayerDetail() {}
+  // While the panel shows: the connection's player query for the selected user (its
+  // result); else -1.
+  virtual int QuerySelectedPlayer();
+  // Fill the panel (made on first use) without showing it. A match detail shorter than its
+  // record is refused and logged.
+  virtual void ShowMatchPlayerDetail(const void* data, size_t length);
+  virtual void ShowPlayerDetail(const SeatRecord& record);
+  // While the panel shows a user: his details again, the panel kept.
+  virtual void RefreshPlayerDetail();
   // True while the detail panel shows that user.
-  virtual int IsPlayerDetailShownFor(int /*user_id*/) { return 0; }
+  virtual int IsPlayerDetailShownFor(int user_id);
   virtual void ShowMatchWelcome() {}
   virtual void ShowSystemBoard(const char* /*text*/, uint32_t /*colour*/, int /*size*/) {}
   virtual void ShowWashoutRound() {}
   virtual void OnMatchBegin(const void* /*data*/, size_t /*length*/) {}
   virtual void ShowMatchProgress(const void* /*data*/, size_t /*length*/) {}
-  virtual void OnMatchPlayerInfo(const void* /*data*/, size_t /*length*/) {}
+  // The match detail, shown pinned beside the user list.
+  virtual void OnMatchPlayerInfo(const void* data, size_t length);
   virtual void OnMatchEndNotice(const void* /*data*/, size_t /*length*/) {}
   virtual void OnMatchResultNotice(const void* /*data*/, size_t /*length*/) {}
   virtual void OnRandomSeated();
@@ -139,6 +154,16 @@ class CGameFrame : public CUIContainer {
   virtual void ShowMatchQuitBoard() {}
   // The main window covers the work area. Without a main window: the maximized flag.
   virtual int IsMaximized();
+
+  // Offline: the local record shown at the pointer. Online: the hall is asked (it answers
+  // with the record the main window shows); with hide set the panel hides meanwhile.
+  void RequestPlayerDetail(int user_id, int hide);
+  // Null until first filled.
+  CCanvas* GetPlayerDetailPanel() const { return detailPanel_; }
+  int GetSelectedUserId() const { return selectedUserId_; }
+  int GetSelectedCharacterId() const { return selectedCharacterId_; }
+  int IsPlayerDetailPinned() const { return detailPinned_; }
+  CImageSprite* GetAutoPlaySprite() const { return autoPlay_; }
 
   CEntity* GetMainGame() const { return mainGame_; }
   CEntity* GetSubSystem() const { return subSystem_; }
@@ -192,6 +217,14 @@ class CGameFrame : public CUIContainer {
   CCanvas* MakeFrameCanvas(const char* image, int width, int height, double z);
   CImageButton* MakeFrameButton(const char* image, int32_t message);
   void CreateTitleText(int height);
+  // The detail panel and its buttons, made once; false without the panel's image.
+  bool MakeDetailPanel(bool for_match);
+  void ClearDetailPanel();
+  void DrawDetailLines(const std::vector<DetailLine>& lines);
+  // Stops the panel's fades and hides it at once.
+  void HideDetailNow();
+  void OnDetailMessage(const ObjectMessage& msg);
+  void CentreAutoPlay();
 
   CEntity* mainGame_ = nullptr;
   CEntity* subSystem_ = nullptr;
@@ -219,6 +252,13 @@ class CGameFrame : public CUIContainer {
   CImageButton* shopButton_ = nullptr;
   CSplitterBar* splitter_ = nullptr;
   CMessageRelay* messageRelay_ = nullptr;
+  CCanvas* detailPanel_ = nullptr;
+  CImageButton* detailCloseButton_ = nullptr;
+  CImageButton* buyCharacterButton_ = nullptr;
+  int selectedUserId_ = -1;
+  int selectedCharacterId_ = -1;
+  int detailPinned_ = 0;
+  CImageSprite* autoPlay_ = nullptr;
 };
 
 // The rectangle of "MainGame" / "SubSystem" of the main window's frame in client

@@ -343,5 +343,6 @@ void CGameFrame::RecalcLayout() {
     view->SetRect({kMargin, top, right - SplitterWidth(), height - kMargin});
   }
   CreateTableBackground();
+  CentreAutoPlay();
   // The tournament items follow the table view here in tournament mode.
 }

@@ -262,6 +262,35 @@ TEST_F(ConnServerTest, EnterAsPlayerAfterATakenChairThenChatAndReports) {
       << server_.Log();
 }
 
+// In a room whose words offer it the next-table request moves the player on; the start
+// information carries the room's idle seconds.
+TEST_F(ConnServerTest, TheNextTableRequestMovesThePlayerToAnotherTable) {
+  StandinConfig config;
+  config.keyHex = root_.KeyHex();
+  config.roomOptions = 0x82;
+  config.idleSeconds = 25;
+  ASSERT_TRUE(server_.Start(config)) << server_.Output();
+  Launch(server_.port());
+  app_.Room().roomOptions = 0x82;
+  scene_.Attach(app_);
+  conntest::ServerPeer peer(server_.port(), root_.key());
+  ASSERT_TRUE(peer.connected());
+  ASSERT_EQ(peer.Enter(2002, 1), RSP_ENTER_WAITING);
+  ASSERT_TRUE(app_.ConnectServer());
+  std::string text;
+  ASSERT_TRUE(app_.connection.EnterGame(text)) << text;
+  int32_t idle = 0;
+  std::memcpy(&idle, app_.startInfo.data() + 56, sizeof idle);
+  EXPECT_EQ(idle, 25);
+  ASSERT_TRUE(peer.WaitFor(211011));
+
+  EXPECT_TRUE(app_.connection.RequestNextTable(text)) << text;
+  const auto left = peer.WaitFor(211010);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(WordOf(std::string(left->begin(), left->end()), 0), 1001);
+  EXPECT_TRUE(server_.WaitForLog("user 1001 moves to room 1 table 1 chair 0")) << server_.Log();
+}
+
 TEST_F(ConnServerTest, ThroughASocks5ProxyWithUserAndPassword) {
   StartMicrosocks("alice", "s3cret");
   if (IsSkipped() || HasFatalFailure()) return;

@@ -26,9 +26,9 @@ namespace {
 // Answered RSP_UNSUPPORTED: tournaments, the safe box, lottery, table changes, player queries
 // and bids. Codes nobody knows are answered so too.
 constexpr uint32_t kUnsupported[] = {
-    REQ_SAFEBOX_QUERY, REQ_SAFEBOX_TAKE, REQ_SAFEBOX_SAVE, REQ_SAFEBOX_KEY,  REQ_MATCH_TABLE_CHECK,
-    REQ_ENTER_MATCH,   REQ_MATCH_READY,  REQ_MATCH_SIGNUP, REQ_MATCH_GIVEUP, REQ_CHANGE_TABLE,
-    REQ_NEXT_TABLE,    REQ_QUERY_PLAYER, REQ_BID,
+    REQ_SAFEBOX_QUERY,     REQ_SAFEBOX_TAKE, REQ_SAFEBOX_SAVE, REQ_SAFEBOX_KEY,
+    REQ_MATCH_TABLE_CHECK, REQ_ENTER_MATCH,  REQ_MATCH_READY,  REQ_MATCH_SIGNUP,
+    REQ_MATCH_GIVEUP,      REQ_CHANGE_TABLE, REQ_QUERY_PLAYER, REQ_BID,
 };
 
 bool IsUnsupported(uint32_t code) {
@@ -55,6 +55,7 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
       {REQ_REPORT_LEAVE, sizeof(LeaveRecord), true, &CServerLobby::OnLeave},
       {REQ_EXIT_REQUEST, sizeof(ExitRequestRecord), true, &CServerLobby::OnExitRequest},
       {REQ_EXIT_ANSWER, sizeof(HeadPairRecord), true, &CServerLobby::OnExitAnswer},
+      {REQ_NEXT_TABLE, sizeof(RequestHead), true, &CServerLobby::OnNextTable},
       {REQ_GET_TABLE_STATE, sizeof(RequestHead), true, &CServerLobby::OnTableState},
       {REQ_CALL_TRUMP, sizeof(CallRecord), true, &CServerLobby::OnCallTrump},
       {REQ_RETURN_CARDS, sizeof(ReturnCardsRecord), true, &CServerLobby::OnReturnCards},

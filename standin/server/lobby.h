@@ -114,6 +114,11 @@ class CServerLobby {
   // Ends an open exit request once every other player on line has agreed.
   void CompleteExitVote(CServerTable& table);
   void ForcedExit(CServerTable& table, int chair);
+  // ---- The next table (lobby_next_table.cpp) ----
+  // In rooms that offer it, moves a waiting player to the next table with a free chair.
+  void OnNextTable(const Request& request, Client& client);
+  // The table's start information with the room's idle seconds.
+  StartInfo StartInfoOf(const CServerTable& table) const;
 
   // ---- Deals (lobby_deal.cpp) ----
   void OnTableState(const Request& request, Client& client);

@@ -88,7 +88,7 @@ void CServerLobby::EnterAsLookOn(const Request& request, Client& client, const E
     Reply(request, RSP_ENTER_TABLE_STATE, table.StateFor(enter.chair, true));
     Notify(request.token, NTF_TABLE_STATE, table.StateFor(enter.chair, true));
   } else {
-    const StartInfo info = table.StartInfoFor();
+    const StartInfo info = StartInfoOf(table);
     Reply(request, RSP_ENTER_WAITING, BytesOf(info));
   }
   for (int chair = 0; chair < kChairs; ++chair) {
@@ -139,7 +139,7 @@ void CServerLobby::EnterAsPlayer(const Request& request, Client& client, const E
     seat.token = request.token;
     seat.record = PlayerRecordOf(request, enter, table.number());
     seat.seatedAt = std::chrono::steady_clock::now();
-    const StartInfo info = table.StartInfoFor();
+    const StartInfo info = StartInfoOf(table);
     Reply(request, RSP_ENTER_WAITING, BytesOf(info));
     NotifyTable(table, NTF_PLAYER_SEATED, BytesOf(seat.record), request.token);
   }

@@ -79,6 +79,7 @@ inline constexpr uint32_t NTF_SYSTEM_MESSAGE = 211138;
 inline constexpr uint32_t NTF_TABLE_STATE = 211160;
 inline constexpr uint32_t NTF_PLAYER_OFFLINE = 211240;
 inline constexpr uint32_t NTF_ADVERT_URL = 211400;
+inline constexpr uint32_t NTF_TABLE_CHANGED = 211700;
 // Where the texts of these notifications begin.
 inline constexpr size_t kSystemMessageTextOffset = 8;
 inline constexpr size_t kAdvertUrlTextOffset = 32;

@@ -1,6 +1,7 @@
 #include "standin/server/server_config.h"
 
 #include <charconv>
+#include <tuple>
 #include <string_view>
 #include <type_traits>
 
@@ -102,6 +103,16 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
       }
     }
     if (!texts.advertUrl.empty() || !texts.systemMessage.empty()) config.roomTexts[id] = texts;
+    RoomRules rules;
+    bool any = false;
+    for (const auto& [name, out, lo] :
+         {std::tuple{"Type", &rules.type, 0L}, std::tuple{"Options", &rules.options, 0L},
+          std::tuple{"IdleSeconds", &rules.idleSeconds, 0L}}) {
+      if (!ini.Get(section, name)) continue;
+      if (!number(IniValue{section.c_str(), name}, lo, 0x7FFFFFFF, out)) return false;
+      any = true;
+    }
+    if (any) config.roomRules[id] = rules;
   }
   return true;
 }

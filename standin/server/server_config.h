@@ -16,6 +16,8 @@
 //             0: shuffled from the system's random source)
 //   [Room<id>] AdvertUrl=the advert page a player who entered a table of the room is sent
 //             SystemMessage=a text he is sent then (both GBK, at most kRoomTextMax bytes)
+//             Type=N  Options=N  (the room's words, as the hall's launch record has them)
+//             IdleSeconds=N (what the start information tells a waiting player)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
@@ -38,6 +40,15 @@ struct RoomTexts {
   std::string systemMessage;
 };
 
+// The room's words of its section. Options with bits 1 and 7 offer the next-table request.
+struct RoomRules {
+  int32_t type = 0;
+  int32_t options = 0;
+  int32_t idleSeconds = 0;
+};
+inline constexpr int32_t kRoomOptionNoExitRequest = 0x2;
+inline constexpr int32_t kRoomOptionAutoStart = 0x80;
+
 struct ServerConfig {
   uint16_t port = 0;  // 0: a free port, printed at start
   std::vector<uint8_t> key;
@@ -56,6 +67,7 @@ struct ServerConfig {
   int graceSeconds = 5;
   int64_t seed = 0;
   std::map<int32_t, RoomTexts> roomTexts;  // rooms whose section has any
+  std::map<int32_t, RoomRules> roomRules;  // rooms whose section has any of the words
   // The loopback control's lines come on standard input (--commands).
   bool commands = false;
 };

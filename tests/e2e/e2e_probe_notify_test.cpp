@@ -256,6 +256,28 @@ TEST(ProbeNotifyE2e, AfterAnAbortedGameTheHallsPlayerLeftRecordsAreIgnored) {
   }
 }
 
+// The hall's player record shows the detail panel at the pointer; the server's match player
+// notice shows it pinned beside the list, and one a byte short of its record is refused and
+// logged.
+TEST(ProbeNotifyE2e, PlayerDetailsFromTheHallAndTheServerShowThePanel) {
+  EnteredProbe probe;
+  ASSERT_TRUE(probe.Entered()) << probe.server.Output();
+  HallRun& hall = probe.run.hall;
+  hall.Mark();
+  hall.Command("detail 1001");
+  EXPECT_TRUE(hall.Expect("probe: ShowPlayerDetailAt user=1001"));
+  auto panel = hall.Expect("probe: detail panel left=");
+  ASSERT_TRUE(panel);
+  EXPECT_NE(panel->find("shown=1"), std::string::npos) << *panel;
+  hall.Mark();
+  ASSERT_TRUE(probe.Push(NTF_MATCH_PLAYER_INFO, Body(159).Word(0, kOtherUser).bytes()));
+  EXPECT_TRUE(hall.Expect("probe: OnMatchPlayerInfo length=159"));
+  ASSERT_TRUE(probe.Push(NTF_MATCH_PLAYER_INFO, Body(160).Word(0, kOtherUser).bytes()));
+  EXPECT_TRUE(hall.Expect("probe: ShowPlayerDetailBesideList user=2002 pinned=1"));
+  EXPECT_EQ(hall.Count("probe: ShowPlayerDetailBesideList"), 1u);
+  EXPECT_NE(probe.run.ClientLog().find("match player detail: 159 bytes"), std::string::npos);
+}
+
 // ---- Hostile bodies ------------------------------------------------------------------------
 
 // The fixed part each code reads: words (4 bytes) and the first byte of texts (1).

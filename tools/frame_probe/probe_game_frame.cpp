@@ -1,5 +1,9 @@
 #include "tools/frame_probe/probe_game_frame.h"
 
+#include <cstdio>
+#include <string>
+
+#include "engine/core/canvas/canvas.h"
 #include "frame/app/platform_app.h"
 #include "net/base/ksl_util.h"
 #include "platform/text/dbcs.h"
@@ -157,13 +161,29 @@ void CProbeGameFrame::HidePlayerDetail(int user_id) {
 }
 
 void CProbeGameFrame::ShowPlayerDetailAt(int user_id, int x, int y) {
-  list_.Printf("ShowPlayerDetailAt user=%d x=%d y=%d", user_id, x, y);
+  // The panel's placements reach standard output in a real window too.
+  list_.AddToOutput("ShowPlayerDetailAt user=" + std::to_string(user_id) +
+                    " x=" + std::to_string(x) + " y=" + std::to_string(y));
   CGameFrame::ShowPlayerDetailAt(user_id, x, y);
+  ListDetailPanel();
 }
 
 void CProbeGameFrame::ShowPlayerDetailBesideList(int user_id, int pinned) {
-  list_.Printf("ShowPlayerDetailBesideList user=%d pinned=%d", user_id, pinned);
+  list_.AddToOutput("ShowPlayerDetailBesideList user=" + std::to_string(user_id) +
+                    " pinned=" + std::to_string(pinned));
   CGameFrame::ShowPlayerDetailBesideList(user_id, pinned);
+  ListDetailPanel();
+}
+
+void CProbeGameFrame::ListDetailPanel() {
+  const CCanvas* panel = GetPlayerDetailPanel();
+  if (panel == nullptr) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "detail panel left=%d top=%d right=%d bottom=%d shown=%d",
+                static_cast<int>(panel->GetLeft()), static_cast<int>(panel->GetTop()),
+                static_cast<int>(panel->GetRight()), static_cast<int>(panel->GetBottom()),
+                panel->IsShown());
+  list_.AddToOutput(line);
 }
 
 void CProbeGameFrame::ShowAutoPlayAnimation(int on) {

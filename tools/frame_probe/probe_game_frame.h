@@ -96,6 +96,8 @@ class CProbeGameFrame : public CGameFrame {
  private:
   // The seats may have changed: the table view draws them again.
   void RedrawSeats();
+  // Where the player detail panel is, once it exists.
+  void ListDetailPanel();
 
   ProbeList& list_;
   CProbeTableView* table_ = nullptr;

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/image/image_record.h"
 #include "engine/media/image/pps_codec.h"
+#include "tools/skin_images/player_detail_images.h"
 
 namespace {
 
@@ -245,5 +247,6 @@ std::vector<SkinImage> DrawFrameImages() {
   images.push_back(Pps(
       "箭头左", Image(6, 85, 2, [](int f, int x, int y) { return SplitArrow(f, x, y, false); })));
   images.push_back(Pps("PlayerBoardSmall", Image(120, 40, 6, PlayerBoard)));
+  for (SkinImage& image : DrawPlayerDetailImages()) images.push_back(std::move(image));
   return images;
 }

@@ -86,6 +86,8 @@ bool StandinServer::Start(const StandinConfig& config) {
     if (!config.systemMessage.empty()) {
       out << "SystemMessage=" << config.systemMessage << "\n";
     }
+    if (config.roomOptions != 0) out << "Options=" << config.roomOptions << "\n";
+    if (config.idleSeconds != 0) out << "IdleSeconds=" << config.idleSeconds << "\n";
   }
   int input[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return false;

@@ -20,6 +20,9 @@ struct StandinConfig {
   // Room 1's advert page and system message (GBK), sent to whoever enters; empty: none.
   std::string advertUrl = "";
   std::string systemMessage = "";
+  // Room 1's option word and the idle seconds of its start information; 0: not written.
+  int roomOptions = 0;
+  int idleSeconds = 0;
 };
 
 class StandinServer {

@@ -28,6 +28,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
                                   "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n"
                                   "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
                                   "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
+                                  "[Room5]\r\nOptions=130\r\nIdleSeconds=25\r\n"
                                   "[Room7]\r\nSystemMessage=not a room of the list\r\n");
   std::string error;
   std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
@@ -46,6 +47,10 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   ASSERT_EQ(config->roomTexts.size(), 1u);
   EXPECT_EQ(config->roomTexts.at(9).advertUrl, "http://h/a.htm");
   EXPECT_EQ(config->roomTexts.at(9).systemMessage, "hi");
+  ASSERT_EQ(config->roomRules.size(), 1u);
+  EXPECT_EQ(config->roomRules.at(5).type, 0);
+  EXPECT_EQ(config->roomRules.at(5).options, 130);
+  EXPECT_EQ(config->roomRules.at(5).idleSeconds, 25);
 
   EXPECT_FALSE(config->commands);
 
@@ -74,6 +79,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
   const std::string bad_rooms = dir.Write("rooms.ini", "[Rooms]\r\nIds=1,1\r\n");
   const std::string bad_tables = dir.Write("tables.ini", "[Rooms]\r\nTables=0\r\n");
   const std::string bad_wait = dir.Write("wait.ini", "[Game]\r\nAutoFillWait=-1\r\n");
+  const std::string bad_idle = dir.Write("idle.ini", "[Room1]\r\nIdleSeconds=soon\r\n");
   const std::string long_text =
       dir.Write("text.ini", "[Room1]\r\nSystemMessage=" + std::string(1001, 'x') + "\r\n");
   const struct {
@@ -93,6 +99,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
       {{"--ini", bad_tables, "--port", "1", "--key", kKey}, "not a number in 1..500"},
       {{"--ini", bad_wait, "--port", "1", "--key", kKey}, "AutoFillWait=-1 is not a number"},
       {{"--ini", long_text, "--port", "1", "--key", kKey}, "[Room1] SystemMessage is longer"},
+      {{"--ini", bad_idle, "--port", "1", "--key", kKey}, "[Room1] IdleSeconds=soon is not"},
   };
   for (const auto& c : cases) {
     std::string error;

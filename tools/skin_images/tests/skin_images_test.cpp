@@ -63,10 +63,14 @@ TEST(SkinImages, TheFrameSkinsStripsHaveTheFramesTheirUsersStepThrough) {
   const struct {
     const char* name;
     uint16_t frames;
-  } kStrips[] = {{"btnFrameClose", 4},    {"btnFrameMax", 4}, {"btnFrameFit", 4},
-                 {"btnFrameMin", 4},      {"btnSet2", 4},     {"btnHelp2", 4},
-                 {"btnShop2", 4},         {"箭头右", 2},      {"箭头左", 2},
-                 {"PlayerBoardSmall", 6}, {"Frame_Top", 1}};
+  } kStrips[] = {{"btnFrameClose", 4},    {"btnFrameMax", 4},
+                 {"btnFrameFit", 4},      {"btnFrameMin", 4},
+                 {"btnSet2", 4},          {"btnHelp2", 4},
+                 {"btnShop2", 4},         {"箭头右", 2},
+                 {"箭头左", 2},           {"PlayerBoardSmall", 6},
+                 {"Frame_Top", 1},        {"bit_playerdetail", 1},
+                 {"bit_Duan", 9},         {"btn_redcrossEx", 4},
+                 {"btn_buycharacter", 4}, {"animation_autoplaying", 8}};
   const std::vector<SkinImage> images = DrawSkinImages("frame");
   for (const auto& strip : kStrips) {
     SCOPED_TRACE(strip.name);
