@@ -191,19 +191,23 @@ void CCanvasHtmlPainter::DrawBorders(const plat::HtmlRect& box, const plat::Html
   }
 }
 
-bool CCanvasHtmlPainter::DecodeImage(const uint8_t* data, size_t length, Image* out) {
+bool CCanvasHtmlPainter::DecodeImage(const uint8_t* data, size_t length, Image* out,
+                                     size_t max_bgra_bytes) {
   plat::ImageFileFormat format;
   uint32_t claimed_width = 0, claimed_height = 0;
   if (!plat::SniffImageFile(data, length, &format) ||
       !plat::ReadImageFileSize(format, data, length, &claimed_width, &claimed_height) ||
       claimed_width > uint32_t{plat::kHtmlMaxImageSide} ||
-      claimed_height > uint32_t{plat::kHtmlMaxImageSide}) {
+      claimed_height > uint32_t{plat::kHtmlMaxImageSide} ||
+      uint64_t{claimed_width} * claimed_height * 4 > max_bgra_bytes) {
     return false;
   }
   plat::Picture picture;
   if (!plat::DecodeImageFile(format, data, length, &picture) || picture.width == 0 ||
       picture.height == 0 || picture.width > plat::kHtmlMaxImageSide ||
-      picture.height > plat::kHtmlMaxImageSide || !plat::HoldsItsPixels(picture)) {
+      picture.height > plat::kHtmlMaxImageSide ||
+      uint64_t{picture.width} * picture.height * 4 > max_bgra_bytes ||
+      !plat::HoldsItsPixels(picture)) {
     return false;
   }
   Image image;

@@ -43,9 +43,10 @@ class CCanvasHtmlPainter : public plat::HtmlPainter {
   };
 
   // Decodes an image file (PNG, GIF, JPEG, BMP; the first frame); false for other bytes or a
-  // header that claims more than kHtmlMaxImageSide a side, refused before any pixel is
-  // allocated. Touches no painter: any thread may call it.
-  static bool DecodeImage(const uint8_t* data, size_t length, Image* out);
+  // header that claims more than kHtmlMaxImageSide a side or more than max_bgra_bytes of
+  // pixels, refused before any pixel is allocated. Touches no painter: any thread may call it.
+  static bool DecodeImage(const uint8_t* data, size_t length, Image* out,
+                          size_t max_bgra_bytes = SIZE_MAX);
   // DecodeImage for the address; false, leaving nothing, when it fails.
   bool AddImage(const std::string& url, const uint8_t* data, size_t length);
   void AddImage(const std::string& url, Image image) { images_[url] = std::move(image); }

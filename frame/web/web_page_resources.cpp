@@ -35,6 +35,7 @@ void CWebPageResources::NewPage() {
   painter_.ClearImages();
   pending_ = 0;
   pending_sheets_ = 0;
+  pixel_bytes_ = 0;
   sheets_came_ = false;
 }
 
@@ -62,7 +63,7 @@ void CWebPageResources::Ask(const std::string& url, bool image, size_t max_bytes
   entry.pending = true;
   ++pending_;
   if (!image) ++pending_sheets_;
-  fetch_.Start(page_, url, image, max_bytes);
+  fetch_.Start(page_, url, image, max_bytes, kMaxImagePixelBytes);
 }
 
 CWebPageResources::Change CWebPageResources::OnAnswer(WebResourceAnswer& answer) {
@@ -72,7 +73,9 @@ CWebPageResources::Change CWebPageResources::OnAnswer(WebResourceAnswer& answer)
   it->second.pending = false;
   --pending_;
   if (answer.image) {
-    if (!answer.ok) return Change::kNone;
+    const size_t bytes = answer.decoded.bgra.size();
+    if (!answer.ok || bytes > kMaxPagePixelBytes - pixel_bytes_) return Change::kNone;
+    pixel_bytes_ += bytes;
     painter_.AddImage(answer.url, std::move(answer.decoded));
     return Change::kImage;
   }

@@ -3,7 +3,8 @@
 // style sheet not here yet is answered "none", and once the sheets the page waits for have
 // come the view loads the page again, answered from what came; an image that comes goes to
 // the painter and the view lays the page out again. At most kHtmlMaxResources distinct
-// addresses a page, each at most kMaxResourceBytes.
+// addresses a page, each at most kMaxResourceBytes; an image at most kMaxImagePixelBytes
+// decoded, and the page's images together at most kMaxPagePixelBytes (the rest left out).
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,8 @@ class CCanvasHtmlPainter;
 class CWebPageResources : public plat::HtmlLoader {
  public:
   static constexpr size_t kMaxResourceBytes = size_t{1} << 20;
+  static constexpr size_t kMaxImagePixelBytes = size_t{16} << 20;  // 2048 x 2048
+  static constexpr size_t kMaxPagePixelBytes = size_t{64} << 20;
 
   enum class Change {
     kNone,
@@ -59,5 +62,6 @@ class CWebPageResources : public plat::HtmlLoader {
   std::map<std::string, Entry> entries_;
   int pending_ = 0;
   int pending_sheets_ = 0;
+  size_t pixel_bytes_ = 0;    // of the images handed to the painter
   bool sheets_came_ = false;  // since the page was last answered whole
 };

@@ -16,10 +16,11 @@ CWebResourceFetch::~CWebResourceFetch() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void CWebResourceFetch::Start(uint32_t page, const std::string& url, bool image, size_t max_bytes) {
+void CWebResourceFetch::Start(uint32_t page, const std::string& url, bool image, size_t max_bytes,
+                              size_t max_bgra_bytes) {
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back({page, url, image, max_bytes, cancel_});
+    jobs_.push_back({page, url, image, max_bytes, max_bgra_bytes, cancel_});
   }
   if (workers_.size() < static_cast<size_t>(kWorkers)) {
     workers_.emplace_back([this] { Work(); });
@@ -46,8 +47,13 @@ void CWebResourceFetch::Work() {
     }
     std::unique_ptr<WebResourceAnswer> answer = Fetch(job);
     // A cancelled fetch is not answered; one cancelled after this check is stale on arrival
-    // and the view drops it by its page.
-    if (!*job.cancel) plat::PostMessage(window_, message_, answer);
+    // and the view drops it by its page. An answer too large for the queue goes as a failure,
+    // so that the page does not wait for it.
+    if (*job.cancel || plat::PostMessage(window_, message_, answer)) continue;
+    answer->ok = false;
+    answer->style_sheet = {};
+    answer->decoded = {};
+    plat::PostMessage(window_, message_, answer);
   }
 }
 
@@ -66,7 +72,7 @@ std::unique_ptr<WebResourceAnswer> CWebResourceFetch::Fetch(const Job& job) {
     answer->ok = true;
   } else {
     answer->ok = CCanvasHtmlPainter::DecodeImage(reinterpret_cast<const uint8_t*>(body.data()),
-                                                 body.size(), &answer->decoded);
+                                                 body.size(), &answer->decoded, job.max_bgra_bytes);
   }
   return answer;
 }

@@ -43,9 +43,10 @@ class CWebResourceFetch {
   CWebResourceFetch(const CWebResourceFetch&) = delete;
   CWebResourceFetch& operator=(const CWebResourceFetch&) = delete;
 
-  // Queues a fetch of url, bounded by max_bytes and kWebFetchTimeoutMs; page is handed back
-  // with the answer.
-  void Start(uint32_t page, const std::string& url, bool image, size_t max_bytes);
+  // Queues a fetch of url, bounded by max_bytes and kWebFetchTimeoutMs; an image is decoded
+  // within max_bgra_bytes of pixels. page is handed back with the answer.
+  void Start(uint32_t page, const std::string& url, bool image, size_t max_bytes,
+             size_t max_bgra_bytes);
   // Drops the queued fetches and cancels the running ones: none of them is answered.
   void CancelAll();
 
@@ -55,6 +56,7 @@ class CWebResourceFetch {
     std::string url;
     bool image = false;
     size_t max_bytes = 0;
+    size_t max_bgra_bytes = 0;
     std::shared_ptr<std::atomic<bool>> cancel;
   };
   void Work();

@@ -3,8 +3,7 @@
 // servers while the core's frames go on.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,7 +37,10 @@ TEST_F(HtmlViewResourcesTest, LinkedStyleSheetsAndImagesAreFetchedAndDrawn) {
   EXPECT_EQ(Pixel(5, 45), kRed);  // the image under it, at its natural size
   EXPECT_EQ(Pixel(25, 45), kWhite);
   EXPECT_EQ(Pixel(5, 55), kWhite);
-  EXPECT_EQ(server.Asked(), (std::vector<std::string>{"/styled.htm", "/box.css", "/red.png"}));
+  // Each once; the sheet and the image in either order, fetched side by side.
+  std::vector<std::string> asked = server.Asked();
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"/box.css", "/red.png", "/styled.htm"}));
 }
 
 TEST_F(HtmlViewResourcesTest, ResourcesPastTheCapsAreLeftOut) {
@@ -56,6 +58,7 @@ TEST_F(HtmlViewResourcesTest, ResourcesPastTheCapsAreLeftOut) {
       {"an image file past 1 MiB", kBoxSheet, big_png},
       {"an image claiming 60000 x 60000", kBoxSheet,
        ClaimingSides(SolidPng(20, 10, 0xFF0000), 60000, 60000)},
+      {"an image of more than 2048 x 2048 pixels", kBoxSheet, SolidPng(2049, 2048, 0xFF0000)},
       {"text for an image", kBoxSheet, "<html>not an image</html>"},
       {"a 404 for both", "", ""},
   };
