@@ -203,7 +203,7 @@ void CFixHtmlView::OnResource(std::unique_ptr<WebResourceAnswer> answer) {
   if (answer == nullptr || resources_ == nullptr) return;
   switch (resources_->OnAnswer(*answer)) {
     case CWebPageResources::Change::kStyleSheets:
-      ReloadPage();
+      LoadPage();
       break;
     case CWebPageResources::Change::kImage:
       LayoutAndPaint();
@@ -227,10 +227,10 @@ void CFixHtmlView::ShowPage(std::string_view html, const std::string& url) {
   page_html_ = html;
   page_url_ = url;
   scroll_y_ = 0;
-  ReloadPage();
+  LoadPage();
 }
 
-void CFixHtmlView::ReloadPage() {
+void CFixHtmlView::LoadPage() {
   if (!document_->Load(page_html_, page_url_)) document_->Load("", page_url_);
   LayoutAndPaint();
 }

@@ -94,8 +94,9 @@ class CFixHtmlView : public CUIObject {
   void Apply(const plat::HtmlPointerResult& result);
   // Replaces the page with the UTF-8 html of url and draws it.
   void ShowPage(std::string_view html, const std::string& url);
-  // Loads the page shown again (its style sheets came), keeping the scroll offset.
-  void ReloadPage();
+  // Loads the page held (page_html_) into the document and draws it, keeping the scroll
+  // offset: when it is shown, and again when its style sheets have come.
+  void LoadPage();
   // Lays the page out at the view's width and draws it.
   void LayoutAndPaint();
   void Paint();

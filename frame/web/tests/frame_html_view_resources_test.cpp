@@ -27,20 +27,25 @@ using HtmlViewResourcesTest = HtmlViewTest;
 TEST_F(HtmlViewResourcesTest, LinkedStyleSheetsAndImagesAreFetchedAndDrawn) {
   LoopbackHttpServer server{{
       {"/styled.htm", {{Ok(kStyledPage)}}},
-      {"/box.css", {{Ok(kBoxSheet)}}},
+      // The sheet imports one more, asked for once the first has come.
+      {"/box.css", {{Ok(std::string("@import url(more.css);") + kBoxSheet)}}},
+      {"/more.css", {{Ok("img{margin-left:10px}")}}},
       {"/red.png", {{Ok(SolidPng(20, 10, 0xFF0000))}}},
   }};
   server.Up();
   ASSERT_TRUE(view_->Navigate(Url(server, "/styled.htm").c_str()));
   ASSERT_TRUE(RunUntilComplete(Url(server, "/styled.htm")));
   EXPECT_EQ(Pixel(5, 5), kBlue);  // the sheet's box
-  EXPECT_EQ(Pixel(5, 45), kRed);  // the image under it, at its natural size
-  EXPECT_EQ(Pixel(25, 45), kWhite);
-  EXPECT_EQ(Pixel(5, 55), kWhite);
-  // Each once; the sheet and the image in either order, fetched side by side.
+  // The image under it at its natural size, moved by the imported sheet.
+  EXPECT_EQ(Pixel(5, 45), kWhite);
+  EXPECT_EQ(Pixel(15, 45), kRed);
+  EXPECT_EQ(Pixel(29, 49), kRed);
+  EXPECT_EQ(Pixel(31, 45), kWhite);
+  EXPECT_EQ(Pixel(15, 51), kWhite);
+  // Each once; the sheets and the image in any order, fetched side by side.
   std::vector<std::string> asked = server.Asked();
   std::sort(asked.begin(), asked.end());
-  EXPECT_EQ(asked, (std::vector<std::string>{"/box.css", "/red.png", "/styled.htm"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"/box.css", "/more.css", "/red.png", "/styled.htm"}));
 }
 
 TEST_F(HtmlViewResourcesTest, ResourcesPastTheCapsAreLeftOut) {
