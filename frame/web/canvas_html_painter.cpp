@@ -191,26 +191,23 @@ void CCanvasHtmlPainter::DrawBorders(const plat::HtmlRect& box, const plat::Html
   }
 }
 
-bool CCanvasHtmlPainter::AddImage(const std::string& url, const uint8_t* data, size_t length) {
-  const auto starts = [&](const char* magic, size_t n) {
-    return length >= n && std::memcmp(data, magic, n) == 0;
-  };
+bool CCanvasHtmlPainter::DecodeImage(const uint8_t* data, size_t length, Image* out,
+                                     size_t max_bgra_bytes) {
   plat::ImageFileFormat format;
-  if (starts("\x89PNG", 4)) {
-    format = plat::ImageFileFormat::kPng;
-  } else if (starts("GIF8", 4)) {
-    format = plat::ImageFileFormat::kGif;
-  } else if (starts("\xFF\xD8", 2)) {
-    format = plat::ImageFileFormat::kJpeg;
-  } else if (starts("BM", 2)) {
-    format = plat::ImageFileFormat::kBmp;
-  } else {
+  uint32_t claimed_width = 0, claimed_height = 0;
+  if (!plat::SniffImageFile(data, length, &format) ||
+      !plat::ReadImageFileSize(format, data, length, &claimed_width, &claimed_height) ||
+      claimed_width > uint32_t{plat::kHtmlMaxImageSide} ||
+      claimed_height > uint32_t{plat::kHtmlMaxImageSide} ||
+      uint64_t{claimed_width} * claimed_height * 4 > max_bgra_bytes) {
     return false;
   }
   plat::Picture picture;
   if (!plat::DecodeImageFile(format, data, length, &picture) || picture.width == 0 ||
       picture.height == 0 || picture.width > plat::kHtmlMaxImageSide ||
-      picture.height > plat::kHtmlMaxImageSide || !plat::HoldsItsPixels(picture)) {
+      picture.height > plat::kHtmlMaxImageSide ||
+      uint64_t{picture.width} * picture.height * 4 > max_bgra_bytes ||
+      !plat::HoldsItsPixels(picture)) {
     return false;
   }
   Image image;
@@ -219,12 +216,13 @@ bool CCanvasHtmlPainter::AddImage(const std::string& url, const uint8_t* data, s
   image.bgra.resize(size_t(image.width) * image.height * 4);
   const uint8_t* src = picture.pixels.get();
   for (size_t i = 0, n = size_t(image.width) * image.height; i < n; ++i) {
-    uint8_t* out = &image.bgra[i * 4];
+    uint8_t* pixel = &image.bgra[i * 4];
     if (picture.layout == plat::PictureLayout::kBgra) {
-      std::memcpy(out, src + i * 4, 4);
+      std::memcpy(pixel, src + i * 4, 4);
       if (!picture.alpha) {
-        const uint32_t rgb = uint32_t{out[2]} | uint32_t{out[1]} << 8 | uint32_t{out[0]} << 16;
-        out[3] = picture.transparent && rgb == picture.key ? 0 : 255;
+        const uint32_t rgb =
+            uint32_t{pixel[2]} | uint32_t{pixel[1]} << 8 | uint32_t{pixel[0]} << 16;
+        pixel[3] = picture.transparent && rgb == picture.key ? 0 : 255;
       }
       continue;
     }
@@ -232,12 +230,20 @@ bool CCanvasHtmlPainter::AddImage(const std::string& url, const uint8_t* data, s
     const uint8_t index = src[i * (with_alpha ? 2 : 1)];
     const uint8_t* rgb =
         index < picture.palette_count ? &picture.palette[size_t(index) * 3] : nullptr;
-    out[0] = rgb != nullptr ? rgb[2] : 0;
-    out[1] = rgb != nullptr ? rgb[1] : 0;
-    out[2] = rgb != nullptr ? rgb[0] : 0;
-    out[3] = with_alpha ? src[i * 2 + 1] : (picture.transparent && index == picture.key ? 0 : 255);
+    pixel[0] = rgb != nullptr ? rgb[2] : 0;
+    pixel[1] = rgb != nullptr ? rgb[1] : 0;
+    pixel[2] = rgb != nullptr ? rgb[0] : 0;
+    pixel[3] =
+        with_alpha ? src[i * 2 + 1] : (picture.transparent && index == picture.key ? 0 : 255);
   }
-  images_[url] = std::move(image);
+  *out = std::move(image);
+  return true;
+}
+
+bool CCanvasHtmlPainter::AddImage(const std::string& url, const uint8_t* data, size_t length) {
+  Image image;
+  if (!DecodeImage(data, length, &image)) return false;
+  AddImage(url, std::move(image));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/html/html_painter.h"
@@ -34,9 +35,21 @@ class CCanvasHtmlPainter : public plat::HtmlPainter {
   void PopClip() override;
   int DefaultFontSize() const override { return 12; }
 
-  // Decodes an image file (PNG, GIF, JPEG, BMP; the first frame) for the address; false,
-  // leaving nothing, for other bytes or an image larger than kHtmlMaxImageSide a side.
+  // A decoded image: blue, green, red, alpha per pixel, rows top first.
+  struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bgra;
+  };
+
+  // Decodes an image file (PNG, GIF, JPEG, BMP; the first frame); false for other bytes or a
+  // header that claims more than kHtmlMaxImageSide a side or more than max_bgra_bytes of
+  // pixels, refused before any pixel is allocated. Touches no painter: any thread may call it.
+  static bool DecodeImage(const uint8_t* data, size_t length, Image* out,
+                          size_t max_bgra_bytes = SIZE_MAX);
+  // DecodeImage for the address; false, leaving nothing, when it fails.
   bool AddImage(const std::string& url, const uint8_t* data, size_t length);
+  void AddImage(const std::string& url, Image image) { images_[url] = std::move(image); }
   void ClearImages() { images_.clear(); }
 
   // The face a font style is drawn with: its first family in GBK, or kGenericFace for a
@@ -51,12 +64,6 @@ class CCanvasHtmlPainter : public plat::HtmlPainter {
     bool italic = false;
     bool underline = false;
     bool line_through = false;
-  };
-
-  struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> bgra;
   };
 
   // box cut to the surface and the innermost clip.

@@ -10,6 +10,7 @@
 #include "frame/web/canvas_html_painter.h"
 #include "frame/web/web_page_fetch.h"
 #include "frame/web/web_page_request.h"
+#include "frame/web/web_page_resources.h"
 #include "platform/html/html_document.h"
 #include "platform/msg/message_core.h"
 #include "platform/text/gbk.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr plat::UINT kFetchedMessage = plat::WM_USER + 1;
+constexpr plat::UINT kResourceMessage = plat::WM_USER + 2;
 
 // UTF-8, as documents take it.
 constexpr char8_t kErrorPage[] =
@@ -49,6 +51,8 @@ CFixHtmlView::CFixHtmlView() = default;
 
 CFixHtmlView::~CFixHtmlView() {
   fetch_.reset();  // threads joined before the window goes
+  document_.reset();
+  resources_.reset();
   if (window_ != plat::kNoWindow) plat::DestroyWindow(window_);
 }
 
@@ -62,12 +66,18 @@ int CFixHtmlView::OnCreate() {
   }
   canvas_->Show();
   painter_ = std::make_unique<CCanvasHtmlPainter>(*canvas_);
-  document_ = std::make_unique<plat::HtmlDocument>(*painter_, nullptr);
   window_ = plat::CreateWindow([this](plat::MSG& msg) -> plat::LRESULT {
-    if (msg.message != kFetchedMessage) return OnWindowMessage(msg) ? 0 : plat::DefWindowProc(msg);
-    OnFetched(plat::TakePayload<WebFetchAnswer>(msg));
+    if (msg.message == kFetchedMessage) {
+      OnFetched(plat::TakePayload<WebFetchAnswer>(msg));
+    } else if (msg.message == kResourceMessage) {
+      OnResource(plat::TakePayload<WebResourceAnswer>(msg));
+    } else {
+      return OnWindowMessage(msg) ? 0 : plat::DefWindowProc(msg);
+    }
     return 0;
   });
+  resources_ = std::make_unique<CWebPageResources>(*painter_, window_, kResourceMessage);
+  document_ = std::make_unique<plat::HtmlDocument>(*painter_, resources_.get());
   fetch_ = std::make_unique<CWebPageFetch>(window_, kFetchedMessage);
   return 0;
 }
@@ -112,6 +122,8 @@ bool CFixHtmlView::Navigate(const char* url, int /*flags*/, const char* /*target
   if (document_ == nullptr || !OnBeforeNavigate2(target)) return false;
   if (IsScript(target)) return true;
   location_ = target;
+  resources_->CancelFetches();
+  completing_url_.clear();
   if (target == "about:blank") {
     fetch_->CancelAll();
     ShowPage("", target);
@@ -183,12 +195,43 @@ void CFixHtmlView::OnFetched(std::unique_ptr<WebFetchAnswer> answer) {
   }
   const std::string& body = answer->body;
   ShowPage(DeclaresGbk(body) ? plat::GbkToUtf8(body) : body, answer->url);
-  OnDocumentComplete(answer->url);
+  completing_url_ = answer->url;
+  CompleteWhenLoaded();
+}
+
+void CFixHtmlView::OnResource(std::unique_ptr<WebResourceAnswer> answer) {
+  if (answer == nullptr || resources_ == nullptr) return;
+  switch (resources_->OnAnswer(*answer)) {
+    case CWebPageResources::Change::kStyleSheets:
+      LoadPage();
+      break;
+    case CWebPageResources::Change::kImage:
+      LayoutAndPaint();
+      break;
+    case CWebPageResources::Change::kNone:
+      break;
+  }
+  CompleteWhenLoaded();
+}
+
+void CFixHtmlView::CompleteWhenLoaded() {
+  if (completing_url_.empty() || resources_->Pending()) return;
+  const std::string url = std::move(completing_url_);
+  completing_url_.clear();
+  OnDocumentComplete(url);
 }
 
 void CFixHtmlView::ShowPage(std::string_view html, const std::string& url) {
-  if (!document_->Load(html, url)) document_->Load("", url);
+  resources_->NewPage();
+  completing_url_.clear();
+  page_html_ = html;
+  page_url_ = url;
   scroll_y_ = 0;
+  LoadPage();
+}
+
+void CFixHtmlView::LoadPage() {
+  if (!document_->Load(page_html_, page_url_)) document_->Load("", page_url_);
   LayoutAndPaint();
 }
 

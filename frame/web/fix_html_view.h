@@ -1,8 +1,9 @@
 // CFixHtmlView: an HTML page drawn by the engine, a UI object whose body is a canvas. Pages
 // are fetched on worker threads (CWebPageFetch) and shown on the UI thread, where the view's
 // own message window receives the answers. Every navigation, a link clicked in the page too,
-// passes OnBeforeNavigate2 first. No script runs: "javascript:" addresses do nothing. Style
-// sheets and images are not fetched yet (the document has no loader).
+// passes OnBeforeNavigate2 first. No script runs: "javascript:" addresses do nothing. The
+// page's style sheets and images are fetched on worker threads too (CWebPageResources): the
+// page is shown at once and drawn again as they come.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,9 @@
 class CCanvas;
 class CCanvasHtmlPainter;
 class CWebPageFetch;
+class CWebPageResources;
 struct WebFetchAnswer;
+struct WebResourceAnswer;
 
 class CFixHtmlView : public CUIObject {
  public:
@@ -60,7 +63,7 @@ class CFixHtmlView : public CUIObject {
   virtual bool IsUrlAllowed(const std::string& url);
   // The file's lower-case hosts; none when it cannot be read or there is no key.
   virtual std::vector<std::string> LoadAllowedHosts();
-  // A page is shown whole.
+  // A page is shown whole: it came, and its style sheets and images came or failed.
   virtual void OnDocumentComplete(const std::string& /*url*/) {}
   // A fetch failed: status is the HTTP status of 400 or more, else 0 (no connection, a
   // time-out, a page too large). The error page (kErrorPageUrl) follows.
@@ -83,21 +86,31 @@ class CFixHtmlView : public CUIObject {
 
  private:
   void OnFetched(std::unique_ptr<WebFetchAnswer> answer);
+  void OnResource(std::unique_ptr<WebResourceAnswer> answer);
+  // OnDocumentComplete of the page shown, once nothing of it is still to come.
+  void CompleteWhenLoaded();
   // The pointer's event in document coordinates: redraws, the cursor, a clicked link.
   void OnPointer(const ObjectMessage& msg);
   void Apply(const plat::HtmlPointerResult& result);
   // Replaces the page with the UTF-8 html of url and draws it.
   void ShowPage(std::string_view html, const std::string& url);
+  // Loads the page held (page_html_) into the document and draws it, keeping the scroll
+  // offset: when it is shown, and again when its style sheets have come.
+  void LoadPage();
   // Lays the page out at the view's width and draws it.
   void LayoutAndPaint();
   void Paint();
 
   CCanvas* canvas_ = nullptr;
   std::unique_ptr<CCanvasHtmlPainter> painter_;
-  std::unique_ptr<plat::HtmlDocument> document_;
   plat::HWND window_ = plat::kNoWindow;
+  std::unique_ptr<CWebPageResources> resources_;
+  std::unique_ptr<plat::HtmlDocument> document_;
   std::unique_ptr<CWebPageFetch> fetch_;
-  std::string location_;  // the page shown or being fetched
+  std::string location_;   // the page shown or being fetched
+  std::string page_html_;  // the page shown, UTF-8, and its address
+  std::string page_url_;
+  std::string completing_url_;  // the page shown, until OnDocumentComplete
   std::string host_file_;
   bool filter_ = false;
   int width_ = 1;

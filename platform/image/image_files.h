@@ -16,6 +16,15 @@ enum class ImageFileFormat : uint8_t { kBmp, kGif, kJpeg, kPng, kIco };
 
 bool DecodeImageFile(ImageFileFormat format, const uint8_t* data, size_t length, Picture* out);
 
+// The format whose signature the bytes begin with: PNG, GIF, JPEG or BMP (an icon has no
+// signature); false for other bytes.
+bool SniffImageFile(const uint8_t* data, size_t length, ImageFileFormat* format);
+// The sides a PNG, GIF (its logical screen), JPEG (its first frame) or BMP file claims, read
+// from its header without decoding anything, so that a caller can refuse a size before any
+// pixel is allocated. False when the header is not whole or the format is another.
+bool ReadImageFileSize(ImageFileFormat format, const uint8_t* data, size_t length, uint32_t* width,
+                       uint32_t* height);
+
 // PNG: a palette gives kIndexed with the PLTE entries; a tRNS whose entries are all 0 or
 // 255 with exactly one 0 makes that index transparent, any other tRNS gives kIndexedAlpha.
 // Gray gives kIndexed with a gray palette (its tRNS value is the transparent index).

@@ -116,6 +116,10 @@ void LoopbackHttpServer::Answer(int fd) {
     }
     if (!Send(fd, parts[i])) return;
   }
+  while (reply.endless && !parts.empty() && Send(fd, parts.back())) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+  }
 }
 
 bool LoopbackHttpServer::Send(int fd, const std::string& bytes) const {

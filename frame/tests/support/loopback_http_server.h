@@ -1,8 +1,8 @@
 // A loopback HTTP server for the notify-text tests, one connection at a time. A request's
 // target picks its reply, sent in parts with a pause between them so that each part arrives
-// as a read of its own; a gated reply waits for OpenGate before its last part. A target
-// without a reply is answered with nothing. The socket is bound from the start but accepts
-// only once the server is up: until then a connection to it is refused.
+// as a read of its own; a gated reply waits for OpenGate before its last part, an endless one
+// never ends. A target without a reply is answered with nothing. The socket is bound from the
+// start but accepts only once the server is up: until then a connection to it is refused.
 #pragma once
 
 #include <condition_variable>
@@ -24,6 +24,7 @@ class LoopbackHttpServer {
   struct Reply {
     std::vector<std::string> parts;
     bool gated = false;
+    bool endless = false;  // the last part is sent again and again while the peer reads
   };
 
   explicit LoopbackHttpServer(std::map<std::string, Reply> replies = {});
