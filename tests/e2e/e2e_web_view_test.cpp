@@ -4,7 +4,7 @@
 // and the advert page the real vemo-hall serves: drawn (a golden image), its links through
 // the host filter, the platform's schemes carried out. To regenerate the golden after a
 // deliberate change, run
-//   VEMO_UPDATE_GOLDENS=1 build/release/e2e_web_view_test
+//   VEMO_UPDATE_GOLDENS=1 build/release/tests/e2e/e2e_web_view_test --gtest_filter=*Golden*
 // and look at it (scripts/pam_to_png.py --scale 3 FILE) before committing it.
 #include <gtest/gtest.h>
 
