@@ -1,5 +1,7 @@
 #include "standin/hall/hall_settings.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <filesystem>
 #include <string_view>
@@ -211,6 +213,15 @@ void ReadIni(const plat::IniDocument& ini, HallSettings& s, std::string* root, s
       break;
     }
     *key = *parsed;
+  }
+  if (const std::optional<std::string> advert = r.Text("Keys", "AdvertKey"); advert) {
+    if (const std::optional<HallKeyBytes> parsed = ParseKey(*advert)) {
+      s.advert_key = *parsed;
+    } else {
+      r.Fail("[Keys] AdvertKey is not 32 hex digits");
+    }
+  } else if (::getentropy(s.advert_key.data(), s.advert_key.size()) != 0) {
+    r.Fail("no random bytes for the advert key");
   }
 }
 

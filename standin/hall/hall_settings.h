@@ -21,6 +21,7 @@
 //   [Sign]    Text Mode=on-time|late|wrong-user|wrong-cookie|never
 //   [Proxy]   Need Sock Host Port User Pwd   (written for the client; Need=0 unless set)
 //   [Keys]    HallKey GameKey   (32 hex digits each; required)
+//             AdvertKey   (likewise, the key of the allowed-host file; default: a random one)
 #pragma once
 
 #include <array>
@@ -116,6 +117,7 @@ struct HallSettings {
   HallProxy proxy;
   HallKeyBytes hall_key{};
   HallKeyBytes game_key{};
+  HallKeyBytes advert_key{};
 };
 
 // The settings, or nothing with the reason in *error.

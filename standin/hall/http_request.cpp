@@ -166,8 +166,10 @@ HttpParse ParseHttpRequest(std::string_view bytes, const HttpLimits& limits) {
   for (head.remove_prefix(line_end + kLineEnd.size()); !head.empty();
        head.remove_prefix(line_end + kLineEnd.size())) {
     line_end = head.find(kLineEnd);
-    if (int status = ReadHeader(head.substr(0, line_end), limits, &headers))
-      return Refuse(parse, status);
+    const std::string_view line = head.substr(0, line_end);
+    if (int status = ReadHeader(line, limits, &headers)) return Refuse(parse, status);
+    const size_t colon = line.find(':');
+    parse.request.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
   }
   const bool http11 = parse.request.minor_version == 1;
   if (headers.transfer_encoding || (http11 ? headers.hosts != 1 : headers.hosts > 1))

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vemo_hall {
 
@@ -20,6 +22,8 @@ struct HttpRequest {
   std::string path;       // inside the served folder, as WebPathOf gives it
   int minor_version = 1;  // HTTP/1.<minor>
   bool keep_alive = true;
+  // The header lines' names and values (values trimmed), in order.
+  std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
 };
 

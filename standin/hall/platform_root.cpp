@@ -64,6 +64,7 @@ std::string HallIniText(const HallSettings& s) {
   }
   ini.Set("KEYS", "HallKey", Hex(s.hall_key));
   ini.Set("KEYS", "GameKey", Hex(s.game_key));
+  ini.Set("KEYS", "AdvertKey", Hex(s.advert_key));
   return ini.Serialize();
 }
 

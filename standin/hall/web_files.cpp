@@ -63,6 +63,7 @@ const char* ContentTypeOf(std::string_view path) {
       {"css", "text/css"},    {"js", "text/javascript"}, {"xml", "text/xml"},
       {"png", "image/png"},   {"gif", "image/gif"},      {"jpg", "image/jpeg"},
       {"jpeg", "image/jpeg"}, {"bmp", "image/bmp"},      {"ico", "image/x-icon"},
+      {"aspx", "text/html"},
   };
   const size_t dot = path.rfind('.');
   const size_t slash = path.rfind('/');

@@ -251,6 +251,7 @@ class WebHost::Loop {
         record.status = 404;
         c.out = StatusResponse(404, !c.close_after);
       }
+      record.headers = std::move(parse.request.headers);
       record.body = std::move(parse.request.body);
     }
     c.out_sent = 0;

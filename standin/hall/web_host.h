@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "standin/hall/http_request.h"
 
@@ -31,7 +33,8 @@ struct WebRequestRecord {
   std::string target;
   int status = 0;      // 200, 400, 404, 405, 413; 0: closed unanswered at its deadline
   uint64_t bytes = 0;  // the size of the file answered with
-  std::string body;    // the request's body
+  std::vector<std::pair<std::string, std::string>> headers;  // the request's, in order
+  std::string body;                                          // the request's body
 };
 
 class WebHost {

@@ -17,6 +17,7 @@
 #include "platform/msg/message_core.h"
 #include "platform/msg/messages.h"
 #include "platform/text/gbk.h"
+#include "standin/hall/advert_site.h"
 #include "standin/hall/hall_service.h"
 #include "standin/hall/hall_settings.h"
 #include "standin/hall/platform_root.h"
@@ -159,6 +160,10 @@ int main(int argc, char** argv) {
   if (!web_started) {
     std::fprintf(stderr, "%s: the web host cannot serve %s\n", argv[0],
                  settings->web_folder.c_str());
+    return 1;
+  }
+  if (!vemo_hall::WriteAdvertSite(*settings, web.Address(), &error)) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
     return 1;
   }
   out.Line("web " + web.Address() + " folder=" + settings->web_folder);

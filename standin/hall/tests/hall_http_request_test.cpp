@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "standin/hall/http_request.h"
 
@@ -89,6 +91,12 @@ TEST(HttpRequest, ReadsRequestLinesHeadersAndBodies) {
     EXPECT_EQ(parse.request.keep_alive, c.keep_alive) << c.what;
     EXPECT_EQ(parse.request.body, c.body) << c.what;
   }
+
+  // The header lines as sent, values trimmed.
+  const HttpParse form =
+      ParseHttpRequest(Get("/a", "Host: h\r\nX-Game:\t 31 \r\nx-game: again\r\n"));
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(form.request.headers, (Lines{{"Host", "h"}, {"X-Game", "31"}, {"x-game", "again"}}));
 }
 
 TEST(HttpRequest, OnlyTheFirstRequestIsTakenAndItsLineIsKeptWhenRefused) {

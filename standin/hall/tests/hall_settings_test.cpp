@@ -102,6 +102,16 @@ TEST_F(HallSettingsTest, ArgumentsAndDefaults) {
   EXPECT_EQ(s->launch.server_host, "127.0.0.1");
   EXPECT_EQ(s->sign_mode, SignMode::kOnTime);
   EXPECT_FALSE(s->match_mode || s->exit_with_client || s->commands);
+
+  // The advert key as given, else a fresh one for each run.
+  const auto given = Load(std::string("[Hall]\nClient=c\nRoot=r\n") + kKeys +
+                          "AdvertKey=000102030405060708090A0B0C0D0E0F\n");
+  ASSERT_TRUE(given) << error_;
+  EXPECT_EQ(given->advert_key,
+            (HallKeyBytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  const auto again = Load(std::string("[Hall]\nClient=c\n") + kKeys, {"--root", "r"});
+  ASSERT_TRUE(again) << error_;
+  EXPECT_NE(again->advert_key, s->advert_key);
 }
 
 TEST_F(HallSettingsTest, UnusableSettingsAreRefused) {
@@ -116,6 +126,7 @@ TEST_F(HallSettingsTest, UnusableSettingsAreRefused) {
       {good + "[Keys]\nHallKey=00112233445566778899aabbccddeeff\nGameKey=0011\n",
        {},
        "[Keys] GameKey is not 32 hex digits"},
+      {good + kKeys + "AdvertKey=00112233\n", {}, "[Keys] AdvertKey is not 32 hex digits"},
       {"[Hall]\nRoot=r\n" + std::string(kKeys), {}, "no client program: give [Hall] Client"},
       {"[Hall]\nClient=c\n" + std::string(kKeys),
        {},
@@ -172,6 +183,7 @@ class PlatformRootTest : public ::testing::Test {
     settings_.web_folder = settings_.root + "/web";
     settings_.hall_key[0] = 0xab;
     settings_.game_key[15] = 0xcd;
+    settings_.advert_key[1] = 0xef;
     machine_ini_ = (dir_.Root() / "machine" / "rvpk.ini").string();
     fs::create_directories(dir_.Root() / "machine");
     if (const char* was = getenv("VEMO_MACHINE_INI")) previous_ = was;
@@ -211,6 +223,8 @@ TEST_F(PlatformRootTest, LinkMachineSettingsAndPrivateHallIni) {
             "ab000000000000000000000000000000");
   EXPECT_EQ(plat::GetPrivateProfileString("KEYS", "GameKey", "", hall_ini),
             "000000000000000000000000000000cd");
+  EXPECT_EQ(plat::GetPrivateProfileString("KEYS", "AdvertKey", "", hall_ini),
+            "00ef0000000000000000000000000000");
   EXPECT_EQ(plat::GetPrivateProfileString("PROXY", "Need", "", hall_ini), "0");
   EXPECT_EQ(plat::GetPrivateProfileString("PROXY", "Host", "none", hall_ini), "none");
 
