@@ -22,13 +22,13 @@ std::optional<ServerConfig> Load(std::vector<std::string> args, std::string* err
 
 TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   testsupport::TempProgramDir dir;
-  const std::string ini =
-      dir.Write("server.ini", "[Server]\r\nPort=4100\r\nKey=" + std::string(kKey) +
-                                  "\r\nVersionMajor=3\r\nVersionMinor=7\r\n"
-                                  "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n"
-                                  "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
-                                  "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
-                                  "[Room7]\r\nSystemMessage=not a room of the list\r\n");
+  const std::string ini = dir.Write(
+      "server.ini", "[Server]\r\nPort=4100\r\nKey=" + std::string(kKey) +
+                        "\r\nVersionMajor=3\r\nVersionMinor=7\r\n"
+                        "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\nAnonymous=9\r\n"
+                        "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
+                        "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
+                        "[Room7]\r\nSystemMessage=not a room of the list\r\n");
   std::string error;
   std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
   ASSERT_TRUE(config) << error;
@@ -39,6 +39,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(config->versionMajor, 3);
   EXPECT_EQ(config->versionMinor, 7);
   EXPECT_EQ(config->roomIds, (std::vector<int32_t>{5, 9}));
+  EXPECT_EQ(config->anonymousRooms, (std::vector<int32_t>{9}));
   EXPECT_EQ(config->tablesPerRoom, 12);
   EXPECT_EQ(config->leaveWaitSeconds, 30);
   EXPECT_TRUE(config->autoFill);
@@ -72,6 +73,7 @@ TEST(ServerConfigTest, TheDefaultIniFileIsInTheProgramFolder) {
 TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
   testsupport::TempProgramDir dir;
   const std::string bad_rooms = dir.Write("rooms.ini", "[Rooms]\r\nIds=1,1\r\n");
+  const std::string bad_anonymous = dir.Write("anonymous.ini", "[Rooms]\r\nAnonymous=x\r\n");
   const std::string bad_tables = dir.Write("tables.ini", "[Rooms]\r\nTables=0\r\n");
   const std::string bad_wait = dir.Write("wait.ini", "[Game]\r\nAutoFillWait=-1\r\n");
   const std::string long_text =
@@ -91,6 +93,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
       {{"--ini", "missing.ini", "--port", "1", "--key", kKey}, "cannot read"},
       {{"--ini", bad_rooms, "--port", "1", "--key", kKey}, "distinct"},
       {{"--ini", bad_tables, "--port", "1", "--key", kKey}, "not a number in 1..500"},
+      {{"--ini", bad_anonymous, "--port", "1", "--key", kKey}, "Anonymous=x is not a list"},
       {{"--ini", bad_wait, "--port", "1", "--key", kKey}, "AutoFillWait=-1 is not a number"},
       {{"--ini", long_text, "--port", "1", "--key", kKey}, "[Room1] SystemMessage is longer"},
   };
