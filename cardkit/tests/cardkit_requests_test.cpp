@@ -185,6 +185,7 @@ TEST_F(CardRequestsTest, TheClientStateNamesAFailedTableMessagesCode) {
 }
 
 TEST_F(CardRequestsTest, WaitedRequestsAnswerTheReplyCode) {
+  const size_t failures = CountInClientLog("ProcoessRequest Faild");
   std::string text;
   Answer(REQ_BID, RSP_UNSUPPORTED);
   EXPECT_EQ(connection().SendBid(0, 3), RSP_UNSUPPORTED);
@@ -207,7 +208,8 @@ TEST_F(CardRequestsTest, WaitedRequestsAnswerTheReplyCode) {
   EXPECT_EQ(reply_code, RSP_SUCCESS);
   ASSERT_EQ(length, 4);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.get()), 4), "abcd");
-  EXPECT_EQ(CountInClientLog("ProcoessRequest Faild"), 0u) << "answered requests are no failures";
+  EXPECT_EQ(CountInClientLog("ProcoessRequest Faild"), failures)
+      << "answered requests are no failures";
 }
 
 TEST_F(CardRequestsTest, PlaysOutsideOneTo64CardsAreNotSent) {
@@ -223,7 +225,9 @@ TEST_F(CardRequestsTest, PlaysOutsideOneTo64CardsAreNotSent) {
 
 TEST_F(CardRequestsTest, NotConnectedEveryRequestFailsAndWaitedCardRequestsAreLogged) {
   connection().Close();
+  const std::string bid_line = "ProcoessRequest Faild,ReQuestId:222050,nResponse:1031";
   const size_t before = CountInClientLog("ProcoessRequest Faild");
+  const size_t bids_before = CountInClientLog(bid_line);
   std::string text;
   EXPECT_EQ(connection().SendBid(0, 1), RSP_SEND_FAILED);
   EXPECT_EQ(connection().SendPlayCards(text, Play(1, 0)), RSP_SEND_FAILED);
@@ -241,7 +245,7 @@ TEST_F(CardRequestsTest, NotConnectedEveryRequestFailsAndWaitedCardRequestsAreLo
   EXPECT_EQ(connection().CheckLeave(), 0) << "a platform request";
   // The waited card requests: the bid, the play and the waited table message.
   EXPECT_EQ(CountInClientLog("ProcoessRequest Faild") - before, 3u);
-  EXPECT_EQ(CountInClientLog("ProcoessRequest Faild,ReQuestId:222050,nResponse:1031"), 1u);
+  EXPECT_EQ(CountInClientLog(bid_line) - bids_before, 1u);
 }
 
 TEST(CardRequestTimeoutTest, FiveSecondsAbove220000) {
