@@ -98,7 +98,9 @@ void CCardGameApp::RegisterFileType(const char* extension, const char* type,
   entry.extension = extension;
   entry.type = type;
   entry.description = description;
-  entry.icon = plat::ToFsPath(icon);
+  // The platform root's folders may differ in case from the name.
+  entry.icon = plat::FindExisting(icon);
+  if (entry.icon.empty()) entry.icon = plat::ToFsPath(icon);
   entry.program = plat::OwnProgramPath();
   WriteFileTypeRegistration(entry, UserDataHome());
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,18 @@ TEST_F(RegistrationTest, StartUpRegistersTheReplayTypeOnlyWhenAsked) {
                 "/share/Image/common/replayico.png\n"
                 "MimeType=application/x-vrreplay;\n"
                 "NoDisplay=true\n");
+}
+
+TEST_F(RegistrationTest, TheIconIsTheOneThePlatformRootHolds) {
+  const std::string root = plat::GbkToUtf8(dir_.Dir()) + plat::GbkToUtf8("平台");
+  fs::create_directories(root + "/Share/image/Common");
+  std::ofstream(root + "/Share/image/Common/replayico.png") << "png";
+  TestCardApp app;
+  app.RegisterReplayFileType();
+  EXPECT_NE(Read("applications/vemo-vrreplay.desktop")
+                .find("\nIcon=" + root + "/Share/image/Common/replayico.png\n"),
+            std::string::npos)
+      << Read("applications/vemo-vrreplay.desktop");
 }
 
 TEST_F(RegistrationTest, TheOpenCommandQuotesThePathAndAStepThatFailsIsSkipped) {
