@@ -84,7 +84,7 @@ void CCardGameApp::OnNetworkError() {
     view->RestoreTableState();
   }
   SetRestartOnExit(1);
-  ShowSystemMessage(kNetworkErrorText, kNetworkErrorSeconds, 0, nullptr);
+  ShowSystemMessage(kNetworkErrorText, kNetworkErrorSeconds, 0, "");
 }
 
 void CCardGameApp::RegisterReplayFileType() {
