@@ -63,13 +63,14 @@ std::string JoinWithSpaces(const std::vector<std::string>& words) {
   return text;
 }
 
-}  // namespace
-
+// The program's path, then the arguments (GBK).
 std::string ProcessCommandLineText(const std::vector<std::string>& arguments) {
   std::vector<std::string> words{plat::OwnProgramPath()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   return plat::Utf8ToGbk(JoinWithSpaces(words));
 }
+
+}  // namespace
 
 int RunProgram(int argc, char** argv, const PlatformAppFactory& factory) {
   bool sdl_started = false;

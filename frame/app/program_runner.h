@@ -5,8 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 class CPlatformApp;
 
@@ -18,7 +16,3 @@ using PlatformAppFactory = std::function<std::unique_ptr<CPlatformApp>()>;
 // the application to register its file types. Answers the exit code: 0, or 1 when start-up
 // failed.
 int RunProgram(int argc, char** argv, const PlatformAppFactory& factory);
-
-// The process command line of those arguments (GBK): the program's path, then each argument,
-// joined with one space.
-std::string ProcessCommandLineText(const std::vector<std::string>& arguments);
