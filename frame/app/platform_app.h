@@ -22,6 +22,7 @@
 #include "platform/msg/copy_data.h"
 #include "platform/msg/message.h"
 #include "platform/window/window_backend.h"
+#include "rules/vemo/vemo_blocks.h"
 #include "frame/records/seat_records.h"
 #include "frame/util/platform_util.h"
 
@@ -39,9 +40,10 @@ struct ObjectMessage;
 inline constexpr int RUN_MODE_ONLINE = 0;
 inline constexpr int RUN_MODE_OFFLINE = 1;
 
-// Sizes of the blocks the hooks GetStartInfo and GetTableState hand out.
+// Sizes of the blocks the hooks GetStartInfo and GetTableState hand out; the table state is
+// the rules' block (kTableStateSize, 8108 bytes).
 inline constexpr size_t kStartInfoSize = 1096;
-inline constexpr size_t kTableStateSize = 8108;
+static_assert(kTableStateSize == 8108);
 
 // Why ParseHallCommandLine answered FALSE.
 enum class LaunchFailure { kNone, kTooFewFields };
@@ -180,6 +182,12 @@ class CPlatformApp {
   int ParseHallCommandLine();
   void SetCommandLine(std::string text) { commandLine_ = std::move(text); }
   const std::string& GetCommandLine() const { return commandLine_; }
+  // The whole command line of the process (GBK): the program's path, then its arguments.
+  void SetProcessCommandLine(std::string text) { processCommandLine_ = std::move(text); }
+  const std::string& GetProcessCommandLine() const { return processCommandLine_; }
+  // The program was asked to register its file types (--register-file-type).
+  void SetFileTypeRegistration(int flag) { fileTypeRegistration_ = flag; }
+  int IsFileTypeRegistrationAsked() const { return fileTypeRegistration_; }
   LaunchFailure GetLaunchFailure() const { return launchFailure_; }
   // Connects to the game server and checks the version; FALSE after the failure text and
   // the leave report to the hall.
@@ -369,6 +377,11 @@ class CPlatformApp {
   void SendToSubSystemChild(const char* child, int type, intptr_t p1, intptr_t p2);
 
  protected:
+  // Replaces the advert background and grid colours read at construction.
+  void SetAdvColors(COLORREF background, COLORREF grid) {
+    colors_[2] = background;
+    colors_[3] = grid;
+  }
   // The leave request of a player the hall reports gone; through the connection.
   virtual void ReportLeave(int user_id, int chair);
   // CreateMainFrame's steps with the window that make gives (the game's frame class) on
@@ -394,6 +407,8 @@ class CPlatformApp {
   int versionMajor_;
   int versionMinor_;
   std::string commandLine_;
+  std::string processCommandLine_;
+  int fileTypeRegistration_ = 0;
   LaunchFailure launchFailure_ = LaunchFailure::kNone;
 
   int runMode_ = RUN_MODE_ONLINE;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/app/platform_app.h"
 #include "net/base/ksl_log.h"
@@ -37,13 +38,36 @@ bool StartDisplay(bool* sdl_started) {
   return true;
 }
 
-std::string LaunchText(int argc, char** argv) {
-  std::string text;
+constexpr const char* kRegisterFileTypeOption = "--register-file-type";
+
+// The arguments after the program's name, without the runner's own option.
+std::vector<std::string> ProgramArguments(int argc, char** argv, bool* register_file_type) {
+  std::vector<std::string> arguments;
+  *register_file_type = false;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
+    if (std::strcmp(argv[i], kRegisterFileTypeOption) == 0) {
+      *register_file_type = true;
+      continue;
+    }
+    arguments.emplace_back(argv[i]);
   }
-  return plat::Utf8ToGbk(text);
+  return arguments;
+}
+
+std::string JoinWithSpaces(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += ' ';
+    text += word;
+  }
+  return text;
+}
+
+// The program's path, then the arguments (GBK).
+std::string ProcessCommandLineText(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{plat::OwnProgramPath()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return plat::Utf8ToGbk(JoinWithSpaces(words));
 }
 
 }  // namespace
@@ -53,8 +77,12 @@ int RunProgram(int argc, char** argv, const PlatformAppFactory& factory) {
   if (!StartDisplay(&sdl_started)) return 1;
   int status = 1;
   {
+    bool register_file_type = false;
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv, &register_file_type);
     std::unique_ptr<CPlatformApp> app = factory();
-    app->SetCommandLine(LaunchText(argc, argv));
+    app->SetCommandLine(plat::Utf8ToGbk(JoinWithSpaces(arguments)));
+    app->SetProcessCommandLine(ProcessCommandLineText(arguments));
+    app->SetFileTypeRegistration(register_file_type ? 1 : 0);
     if (app->InitInstance()) {
       plat::MSG msg;
       while (plat::GetMessage(&msg, plat::kNoWindow, 0, 0) > 0) plat::DispatchMessage(msg);

@@ -115,6 +115,10 @@ class CGameConnection : public CKslConnection {
   int SendBody(uint32_t code, const void* body, size_t size, int wants_reply);
   // The header of the own seat.
   CommonRequestHeader OwnHeader();
+  // The client-state report of a failed notification (its message value 0), and its sending
+  // as REQ_CLIENT_STATE without waiting.
+  ClientStateReport MakeClientStateReport(uint32_t code, size_t length);
+  int SendClientStateReport(const ClientStateReport& report);
 
  private:
   class BlockingWait;

@@ -201,6 +201,10 @@ int CGameConnection::SendPulse() {
 }
 
 int CGameConnection::SendClientState(uint32_t code, const void* /*data*/, size_t length) {
+  return SendClientStateReport(MakeClientStateReport(code, length));
+}
+
+ClientStateReport CGameConnection::MakeClientStateReport(uint32_t code, size_t length) {
   ClientStateReport report{};
   CPlatformApp* app = GetGameApp();
   if (app != nullptr) {
@@ -220,6 +224,10 @@ int CGameConnection::SendClientState(uint32_t code, const void* /*data*/, size_t
     report.lastLength = last.length;
     report.lastTick = last.tick;
   }
+  return report;
+}
+
+int CGameConnection::SendClientStateReport(const ClientStateReport& report) {
   uint8_t body[kClientStateBodySize] = {};
   std::memcpy(body, &report, sizeof report);
   return SendBody(REQ_CLIENT_STATE, body, sizeof body, 0);

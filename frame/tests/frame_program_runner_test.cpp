@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "frame/app/platform_app.h"
 #include "frame/app/program_runner.h"
@@ -13,6 +14,8 @@
 #include "frame/mainwnd/game_frame_wnd.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "platform/msg/message_core.h"
+#include "platform/process/process.h"
+#include "platform/text/gbk.h"
 #include "platform/tests/support/process_census.h"
 #include "platform/tests/support/temp_program_dir.h"
 #include "platform/tests/support/wait_until.h"
@@ -41,6 +44,9 @@ struct Seen {
   bool hallWatch = false;
   bool isMain = false;
   bool hasFrame = false;
+  std::string launchText;
+  std::string processText;
+  int registration = -1;
 };
 
 // An offline application that makes its main window and closes it once the loop runs.
@@ -50,6 +56,9 @@ class OfflineApp : private FixedTestDisplay, public CPlatformApp {
       : CPlatformApp("vemo", 21406, 3, 1), seen_(seen), failStart_(fail_start) {}
   int GetChairCount() override { return 4; }
   int InitInstance() override {
+    seen_->launchText = GetCommandLine();
+    seen_->processText = GetProcessCommandLine();
+    seen_->registration = IsFileTypeRegistrationAsked();
     SetRunMode(RUN_MODE_OFFLINE);
     if (failStart_ || !CPlatformApp::InitInstance() || !CreateMainFrame()) return 0;
     CGameFrameWnd* window = GetMainWindow();
@@ -78,10 +87,14 @@ class ProgramRunnerTest : public ::testing::Test {
     unsetenv("VEMO_WINDOW");
     unsetenv("VEMO_LINK_DIR");
   }
-  int Run(Seen* seen, bool fail_start) {
-    char name[] = "vemo-frame";
-    char* argv[] = {name, nullptr};
-    return RunProgram(1, argv, [&] { return std::make_unique<OfflineApp>(seen, fail_start); });
+  int Run(Seen* seen, bool fail_start, std::vector<std::string> arguments = {}) {
+    std::vector<std::string> words{"vemo-frame"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return RunProgram(static_cast<int>(words.size()), argv.data(),
+                      [&] { return std::make_unique<OfflineApp>(seen, fail_start); });
   }
 
   testsupport::TempProgramDir dir_;
@@ -107,6 +120,31 @@ TEST_F(ProgramRunnerTest, RunsTheWindowUntilItClosesAndLeavesNothingBehind) {
       << ::testing::PrintToString(testsupport::ProjectThreadNames());
   EXPECT_EQ(testsupport::OpenDescriptors(), descriptors);
   EXPECT_TRUE(Entries(linkDir_.c_str()).empty());
+}
+
+TEST_F(ProgramRunnerTest, TheRegistrationOptionIsTheRunnersAndThePathLeadsTheProcessText) {
+  const std::string program = plat::Utf8ToGbk(plat::OwnProgramPath());
+  ASSERT_FALSE(program.empty());
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string launch;
+    int registration;
+  };
+  const Row rows[] = {
+      {{}, "", 0},
+      {{"/tmp/录像 1.vrrep"}, "/tmp/录像 1.vrrep", 0},
+      {{"a|b", "--register-file-type", "c"}, "a|b c", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.launch);
+    Seen seen;
+    std::vector<std::string> utf8;
+    for (const std::string& word : row.arguments) utf8.push_back(plat::GbkToUtf8(word));
+    EXPECT_EQ(Run(&seen, true, utf8), 1);
+    EXPECT_EQ(seen.launchText, row.launch);
+    EXPECT_EQ(seen.processText, row.launch.empty() ? program : program + " " + row.launch);
+    EXPECT_EQ(seen.registration, row.registration);
+  }
 }
 
 TEST_F(ProgramRunnerTest, AFailedStartEndsWithOne) {

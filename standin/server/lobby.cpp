@@ -50,6 +50,8 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
       {REQ_CHAT, sizeof(ChatBody), true, &CServerLobby::OnChat},
       {REQ_CALL_PLAYER, sizeof(HeadPairRecord), true, &CServerLobby::OnCallPlayer},
       {REQ_TABLE_MESSAGE, sizeof(TableMessageHead), true, &CServerLobby::OnTableMessage},
+      {REQ_VIEW_CARDS_ASK, sizeof(RequestHead), true, &CServerLobby::OnViewCardsAsk},
+      {REQ_VIEW_CARDS_ANSWER, sizeof(HeadPairRecord), true, &CServerLobby::OnViewCardsAnswer},
       {REQ_CHECK_LEAVE, sizeof(RequestHead), true, &CServerLobby::OnCheckLeave},
       {REQ_LEAVE_TABLE, sizeof(LeaveRecord), true, &CServerLobby::OnLeave},
       {REQ_REPORT_LEAVE, sizeof(LeaveRecord), true, &CServerLobby::OnLeave},

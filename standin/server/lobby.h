@@ -107,6 +107,13 @@ class CServerLobby {
   void OnChat(const Request& request, Client& client);
   void OnCallPlayer(const Request& request, Client& client);
   void OnTableMessage(const Request& request, Client& client);
+  // ---- Showing a hand to a looker-on (lobby_view_cards.cpp) ----
+  void OnViewCardsAsk(const Request& request, Client& client);
+  void OnViewCardsAnswer(const Request& request, Client& client);
+  // The chair's hand to every looker-on allowed to see it; after the reply while one is sent.
+  void SendViewedCards(CServerTable& table, int chair);
+  bool IsAnonymousRoom(int32_t roomId) const;
+
   void OnCheckLeave(const Request& request, Client& client);
   void OnLeave(const Request& request, Client& client);
   void OnExitRequest(const Request& request, Client& client);

@@ -31,6 +31,13 @@ class CServerLobby::TableSink : public IDealSink {
       if (table_.seat(chair).Online()) deliver(table_.seat(chair).token, chair, false);
     }
     for (const LookOn& l : table_.lookOns()) deliver(l.token, l.chair, true);
+    // A looker-on allowed to see the hand of the chair that played gets it again.
+    if (code == NTF_CARDS_PLAYED) {
+      const std::vector<uint8_t> play = build(-1, true);
+      int32_t chair = -1;
+      if (play.size() >= 16) std::memcpy(&chair, play.data() + 12, 4);
+      lobby_.SendViewedCards(table_, chair);
+    }
   }
 
  private:

@@ -1,6 +1,8 @@
 // The requests of a seated connection: version, pulse and state reports, start, chat, calls,
 // table messages and leaving.
 
+#include <cstring>
+
 #include "net/base/ksl_log.h"
 #include "platform/time/chrono.h"
 #include "platform/text/dbcs.h"
@@ -112,6 +114,20 @@ void CServerLobby::OnTableMessage(const Request& request, Client& client) {
   if (head.code == TMSG_PLAYER_BACK) {
     Refuse(request, RSP_FAILED, "the return mark is the server's");
     return;
+  }
+  if (head.code == TMSG_SHOW_HAND) {
+    Refuse(request, RSP_FAILED, "a hand is shown only through the view-cards answer");
+    return;
+  }
+  if (head.code == TMSG_AUTOPLAY_ON || head.code == TMSG_AUTOPLAY_OFF) {
+    int32_t chair = -1;
+    if (payload == sizeof chair) std::memcpy(&chair, request.body.data() + sizeof head, 4);
+    if (payload != sizeof chair || client.lookOn || chair != client.chair) {
+      Refuse(request, RSP_FAILED,
+             "auto-play mark of " + std::to_string(payload) + " bytes names chair " +
+                 std::to_string(chair) + ", not the sender's");
+      return;
+    }
   }
   Reply(request, RSP_SUCCESS);
   SendTableMessage(*client.table, client.userId, head.code,

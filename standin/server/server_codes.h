@@ -60,6 +60,8 @@ inline constexpr uint32_t REQ_RETURN_CARDS = 222090;
 inline constexpr uint32_t REQ_TRIBUTE = 222092;
 inline constexpr uint32_t REQ_RETURN_TRIBUTE = 222096;
 inline constexpr uint32_t REQ_TABLE_MESSAGE = 229510;
+inline constexpr uint32_t REQ_VIEW_CARDS_ASK = 229550;
+inline constexpr uint32_t REQ_VIEW_CARDS_ANSWER = 229560;
 inline constexpr uint32_t REQ_LOTTERY_FIRST = 19840347;
 inline constexpr uint32_t REQ_LOTTERY_LAST = 19840349;
 
@@ -92,9 +94,15 @@ inline constexpr uint32_t NTF_THROW_FORCED = 222175;
 inline constexpr uint32_t NTF_TRUMP_CALL_MADE = 222185;
 inline constexpr uint32_t NTF_PLAY_START = 225166;
 inline constexpr uint32_t NTF_TABLE_MESSAGE = 229500;
+inline constexpr uint32_t NTF_VIEW_CARDS_ASK = 229550;     // to the watched player
+inline constexpr uint32_t NTF_VIEW_CARDS_ANSWER = 229570;  // to the table
+inline constexpr uint32_t NTF_VIEWED_CARDS = 229580;       // to the allowed looker-on alone
 
 // Table-message codes the server reads.
 inline constexpr int32_t TMSG_PLAYER_BACK = 19840324;
 inline constexpr int32_t TMSG_BACK_ONLINE = 19840325;
+inline constexpr int32_t TMSG_AUTOPLAY_ON = 19840329;   // 4 bytes: the sender's chair
+inline constexpr int32_t TMSG_AUTOPLAY_OFF = 19840330;  // 4 bytes: the sender's chair
+inline constexpr int32_t TMSG_SHOW_HAND = 19840341;     // no client sends it
 
 }  // namespace vemo_server

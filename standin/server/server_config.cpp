@@ -90,6 +90,15 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
     }
     config.roomIds = *ids;
   }
+  const std::string anonymous = text({"Rooms", "Anonymous"});
+  if (!anonymous.empty()) {
+    const std::optional<std::vector<int32_t>> ids = ParseRoomIds(anonymous);
+    if (!ids) {
+      *error = "[Rooms] Anonymous=" + anonymous + " is not a list of room ids";
+      return false;
+    }
+    config.anonymousRooms = *ids;
+  }
   for (int32_t id : config.roomIds) {
     const std::string section = "Room" + std::to_string(id);
     RoomTexts texts{ini.Get(section, "AdvertUrl").value_or(""),

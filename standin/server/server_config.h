@@ -8,6 +8,7 @@
 //   [Server]  Port=N   Key=32 hex digits (the 16-byte connection key the clients hold too)
 //             VersionMajor=N  VersionMinor=N   (what the version check answers)
 //   [Rooms]   Ids=1,2,...  Tables=N  LeaveWait=seconds a player stays before leaving
+//             Anonymous=1,2,... (rooms whose players stay unknown: nobody is shown a hand)
 //   [Game]    AutoFill=1 (automatic players take the free chairs when a player starts)
 //             AutoFillWait=seconds (they sit only once the first start waited that long)
 //             ThinkMs=N (the automatic players' think time)
@@ -68,6 +69,7 @@ struct ServerConfig {
   int64_t seed = 0;
   std::map<int32_t, RoomTexts> roomTexts;  // rooms whose section has any
   std::map<int32_t, RoomRules> roomRules;  // rooms whose section has any of the words
+  std::vector<int32_t> anonymousRooms;
   // The loopback control's lines come on standard input (--commands).
   bool commands = false;
 };

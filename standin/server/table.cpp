@@ -27,6 +27,7 @@ bool CServerTable::AddLookOn(const LookOn& lookOn) {
 
 void CServerTable::RemoveLookOn(uint32_t token) {
   std::erase_if(lookOns_, [&](const LookOn& l) { return l.token == token; });
+  std::erase_if(viewGrants_, [&](const ViewGrant& g) { return g.token == token; });
 }
 
 std::vector<uint32_t> CServerTable::Audience() const {
@@ -75,6 +76,7 @@ void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed) {
 void CServerTable::EndDeal() {
   phase_ = TablePhase::kWaiting;
   exitVote_ = {};
+  viewGrants_.clear();
   for (Seat& s : seats_) s.started = s.automatic;
 }
 
@@ -85,6 +87,7 @@ void CServerTable::EndGame() {
   rules_.reset();
   rulesUsers_ = {};
   exitVote_ = {};
+  viewGrants_.clear();
   for (Seat& s : seats_) s.started = s.automatic;
 }
 

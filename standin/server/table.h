@@ -43,6 +43,16 @@ struct LookOn {
   int chair = 0;  // the chair watched
 };
 
+// A looker-on's ask to see the hand of the chair he watches: pending until its player answers,
+// then, when allowed, that looker-on gets the hand after each of the chair's plays until the
+// deal ends.
+struct ViewGrant {
+  int32_t askerId = 0;
+  uint32_t token = 0;
+  int chair = 0;
+  bool allowed = false;
+};
+
 // A forced-exit request waiting for the other players' answers.
 struct ExitVote {
   int chair = -1;       // the requester; -1 when none is open
@@ -96,6 +106,8 @@ class CServerTable {
   StartInfo StartInfoFor() const;
 
   ExitVote& exitVote() { return exitVote_; }
+  // Cleared when the deal or the game ends; a looker-on who goes takes his along.
+  std::vector<ViewGrant>& viewGrants() { return viewGrants_; }
 
  private:
   const int32_t roomId_;
@@ -104,6 +116,7 @@ class CServerTable {
   std::array<Seat, kChairs> seats_{};
   std::vector<LookOn> lookOns_;
   ExitVote exitVote_;
+  std::vector<ViewGrant> viewGrants_;
   std::unique_ptr<CVemoRules> rules_;
   std::array<int32_t, kChairs> rulesUsers_{};  // the users the rules object was made for
   std::unique_ptr<IDealSink> sink_;

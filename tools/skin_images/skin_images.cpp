@@ -11,6 +11,7 @@
 #include "tools/skin_images/frame_images.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
+#include "tools/skin_images/replay_icon_images.h"
 #include "tools/skin_images/widget_images.h"
 
 namespace {
@@ -164,6 +165,7 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "characters") return DrawCharacterImages();
   if (skin == "loose") return DrawLooseImages();
   if (skin == "program") return DrawProgramImages();
+  if (skin == "replay-icon") return DrawReplayIconImages();
   if (skin != "test") return {};
   return {
       {"card.png", plat::EncodePng(Card(71, 96))},

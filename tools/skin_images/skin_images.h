@@ -17,8 +17,9 @@ struct SkinImage {
 // The images drawn for a skin; empty for a skin that has none. "loose" is no package: its
 // files go beside the packages, into the skins folder itself. "program" is no skin: its images
 // are built into the program (cmake/icon_resources.cmake). "characters" is no skin either: the
-// characters' pictures, which the hall copies into the platform root. A file name may start
-// with a folder.
+// characters' pictures, which the hall copies into the platform root. "replay-icon" is the
+// icon of the replay files, which the platform root keeps too. A file name may start with a
+// folder.
 std::vector<SkinImage> DrawSkinImages(std::string_view skin);
 
 // Writes every image of the skin into the folder (GBK path, created when missing). False,

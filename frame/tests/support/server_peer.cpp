@@ -29,12 +29,14 @@ uint32_t ServerPeer::Ask(uint32_t code, const void* body, size_t size) {
   return reply.Code();
 }
 
-uint32_t ServerPeer::Enter(int32_t user, int32_t chair) {
+uint32_t ServerPeer::Enter(int32_t user, int32_t chair, bool look_on) {
   user_ = user;
   chair_ = chair;
   std::vector<uint8_t> body(108, 0);
   const int32_t words[6] = {user, 0, 31, 1, 0, chair};  // user, flags, game, room, table, chair
   std::memcpy(body.data(), words, sizeof words);
+  const int32_t look_on_word = look_on ? 1 : 0;
+  std::memcpy(body.data() + 56, &look_on_word, sizeof look_on_word);
   return Ask(REQ_ENTER_GAME, body.data(), body.size());
 }
 

@@ -16,10 +16,13 @@ class ServerPeer {
  public:
   ServerPeer(uint16_t port, std::span<const uint8_t> key);
   bool connected() const { return connected_; }
-  // The enter request's reply code for user on chair of table 0 in room 1; 0 without a reply.
-  uint32_t Enter(int32_t user, int32_t chair);
+  // The enter request's reply code for user on chair of table 0 in room 1 (watching it when
+  // look_on); 0 without a reply.
+  uint32_t Enter(int32_t user, int32_t chair, bool look_on = false);
   // The start request's reply code once entered; 0 without a reply.
   uint32_t Start();
+  // Any request and its reply code; 0 without a reply.
+  uint32_t Request(uint32_t code, const void* body, size_t size) { return Ask(code, body, size); }
   // The data of the first notification of the code, waiting for it.
   std::optional<std::vector<uint8_t>> WaitFor(uint32_t code);
 

@@ -26,6 +26,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
       dir.Write("server.ini", "[Server]\r\nPort=4100\r\nKey=" + std::string(kKey) +
                                   "\r\nVersionMajor=3\r\nVersionMinor=7\r\n"
                                   "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n"
+                                  "Anonymous=9\r\n"
                                   "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
                                   "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
                                   "[Room5]\r\nOptions=130\r\nIdleSeconds=25\r\n"
@@ -40,6 +41,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(config->versionMajor, 3);
   EXPECT_EQ(config->versionMinor, 7);
   EXPECT_EQ(config->roomIds, (std::vector<int32_t>{5, 9}));
+  EXPECT_EQ(config->anonymousRooms, (std::vector<int32_t>{9}));
   EXPECT_EQ(config->tablesPerRoom, 12);
   EXPECT_EQ(config->leaveWaitSeconds, 30);
   EXPECT_TRUE(config->autoFill);
@@ -77,6 +79,7 @@ TEST(ServerConfigTest, TheDefaultIniFileIsInTheProgramFolder) {
 TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
   testsupport::TempProgramDir dir;
   const std::string bad_rooms = dir.Write("rooms.ini", "[Rooms]\r\nIds=1,1\r\n");
+  const std::string bad_anonymous = dir.Write("anonymous.ini", "[Rooms]\r\nAnonymous=x\r\n");
   const std::string bad_tables = dir.Write("tables.ini", "[Rooms]\r\nTables=0\r\n");
   const std::string bad_wait = dir.Write("wait.ini", "[Game]\r\nAutoFillWait=-1\r\n");
   const std::string bad_idle = dir.Write("idle.ini", "[Room1]\r\nIdleSeconds=soon\r\n");
@@ -97,6 +100,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
       {{"--ini", "missing.ini", "--port", "1", "--key", kKey}, "cannot read"},
       {{"--ini", bad_rooms, "--port", "1", "--key", kKey}, "distinct"},
       {{"--ini", bad_tables, "--port", "1", "--key", kKey}, "not a number in 1..500"},
+      {{"--ini", bad_anonymous, "--port", "1", "--key", kKey}, "Anonymous=x is not a list"},
       {{"--ini", bad_wait, "--port", "1", "--key", kKey}, "AutoFillWait=-1 is not a number"},
       {{"--ini", long_text, "--port", "1", "--key", kKey}, "[Room1] SystemMessage is longer"},
       {{"--ini", bad_idle, "--port", "1", "--key", kKey}, "[Room1] IdleSeconds=soon is not"},

@@ -39,6 +39,7 @@ class HostileTest : public ServerFixture {
 TEST_F(HostileTest, RequestsThatDoNotFitAreRefusedAndChangeNothing) {
   auto outsider = Connect(Who{150, 1, 0, 2});
   const std::vector<uint8_t> big(2000, 7);
+  const std::vector<uint8_t> chair0 = {0, 0, 0, 0};
   const struct {
     const char* name;
     TestClient* client;
@@ -68,6 +69,12 @@ TEST_F(HostileTest, RequestsThatDoNotFitAreRefusedAndChangeNothing) {
        [&](TestClient& c) { return c.TableMessage(19840329, big); }, kFailed},
       {"negative payload length", partner_.get(), kTableMessage,
        [](TestClient& c) { return c.TableMessage(19840329).Word(16, -4); }, kFailed},
+      {"auto-play mark naming another chair", partner_.get(), kTableMessage,
+       [&](TestClient& c) { return c.TableMessage(19840329, chair0); }, kFailed},
+      {"auto-play mark without its chair", partner_.get(), kTableMessage,
+       [](TestClient& c) { return c.TableMessage(19840330); }, kFailed},
+      {"a shown hand as a table message", partner_.get(), kTableMessage,
+       [&](TestClient& c) { return c.TableMessage(19840341, chair0); }, kFailed},
       {"exit answer without a request", partner_.get(), 201213,
        [](TestClient& c) { return c.Head(40).Word(16, 101).Word(20, 1); }, kFailed},
       {"exit request while waiting", partner_.get(), 201212,

@@ -13,6 +13,7 @@
 #include "tools/skin_images/bmp_writer.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
+#include "tools/skin_images/replay_icon_images.h"
 #include "tools/skin_images/skin_images.h"
 
 namespace {
@@ -50,7 +51,8 @@ TEST(SkinImages, TheTestSkinsImagesDecodeAsTheirKinds) {
 }
 
 TEST(SkinImages, EveryDrawingGivesTheSameBytes) {
-  for (const char* skin : {"test", "default", "frame", "characters", "loose", "program"}) {
+  for (const char* skin :
+       {"test", "default", "frame", "characters", "loose", "program", "replay-icon"}) {
     const std::vector<SkinImage> a = DrawSkinImages(skin);
     const std::vector<SkinImage> b = DrawSkinImages(skin);
     ASSERT_FALSE(a.empty()) << skin;
@@ -178,6 +180,30 @@ TEST(SkinImages, TheProgramsIconIsAnAlphaPngOfTheIconSize) {
   EXPECT_EQ(picture.height, kProgramIconSize);
   EXPECT_EQ(picture.layout, plat::PictureLayout::kBgra);
   EXPECT_TRUE(picture.alpha);
+}
+
+// The replay icon: a page on a transparent ground with a green play button whose mark is white.
+TEST(SkinImages, TheReplayIconIsAPageWithAGreenPlayButton) {
+  const std::vector<SkinImage> images = DrawSkinImages("replay-icon");
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].file, "replayico.png");
+  plat::Picture picture;
+  ASSERT_TRUE(plat::DecodePng(images[0].bytes.data(), images[0].bytes.size(), &picture));
+  ASSERT_EQ(picture.width, kReplayIconSize);
+  ASSERT_EQ(picture.height, kReplayIconSize);
+  ASSERT_EQ(picture.layout, plat::PictureLayout::kBgra);
+  const auto at = [&](int x, int y) {
+    return &picture.pixels[(size_t(y) * kReplayIconSize + x) * 4];
+  };
+  EXPECT_EQ(at(2, 24)[3], 0) << "left of the page";
+  const uint8_t* page = at(14, 40);  // below the button
+  EXPECT_EQ(page[3], 255);
+  EXPECT_GT(std::min({page[0], page[1], page[2]}), 230);
+  const uint8_t* button = at(24, 19);  // inside the button, above its mark
+  EXPECT_GT(button[1], button[0] + 60);
+  EXPECT_GT(button[1], button[2] + 60);
+  const uint8_t* mark = at(25, 28);
+  EXPECT_GT(std::min({mark[0], mark[1], mark[2]}), 230);
 }
 
 }  // namespace
