@@ -34,6 +34,7 @@ void CFacePicker::Create(int columns, int rows, int cell_size, int margin) {
   hover_ = CreateCanvas(p, p, kNoColorKey);
   if (hover_ != nullptr) {
     hover_->DrawBorder(kHoverColor, 1);
+    hover_->Redraw();
     hover_->SetZ(grid_->GetZ() + kHoverLift);
     hover_->Hide();
     grid_->AddChild(hover_, kChildLink);
@@ -61,6 +62,7 @@ CImageButton* CFacePicker::MakePageButton(const char* image, int32_t message) {
   const ObjectMessage click{GetId(), message, 0, 0};
   button->Create(info, &click, 0, 0);
   button->SetZ(grid_->GetZ() + kButtonLift);
+  button->Show();
   grid_->AddChild(button, kChildLink | LINK_Z);
   return button;
 }
@@ -155,6 +157,7 @@ void CFacePicker::ShowPreview(int x, int y) {
     hover_->SetPosition(cell_x, cell_y);
     hover_->SetZ(grid_->GetZ() + kHoverShownLift);
     hover_->Show();
+    hover_->Redraw();
   }
   ImageInfo info;
   GetImageInfo(&info, (kAnimationPrefix + faces_[face].image_code).c_str(), 0);
