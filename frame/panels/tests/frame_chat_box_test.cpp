@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/ui/image_button.h"
+#include "engine/core/ui/scroll_bar.h"
 #include "engine/tests/support/rich_text_fixture.h"
 #include "frame/panels/face_picker.h"
 #include "frame/panels/game_rich_text.h"
@@ -120,6 +121,28 @@ TEST_F(ChatBoxTest, TheFaceButtonTogglesThePickerAndALostFocusClosesIt) {
       {box_->GetId(), UIMSG_CHATBOX_PICKER_LOST, 0, reinterpret_cast<intptr_t>(&elsewhere)});
   EXPECT_FALSE(picker->IsShown());
   EXPECT_FALSE(button->IsChecked());
+}
+
+TEST_F(ChatBoxTest, TheScrollBarStandsFivePixelsRightOfTheEngineBoxsPlace) {
+  core_.LoadDefaultSettings();
+  for (const char* name : {"ScrollBar_VertBack", "ScrollBar_VertBtn", "ScrollBar_VertPattern",
+                           "ScrollBar_VertUpBtn", "ScrollBar_VertDownBtn"}) {
+    AddImage(name, 12, 12, 0xFF808080);
+  }
+  auto* box = new CChatBox;
+  objects_->AddObject(box, panel_);
+  box->SetSize(240, 150);
+  box->SetPosition(200, 150);
+  box->Layout();
+  for (int i = 0; i < 40; ++i) box->AppendText("a line\r\n");
+  CGameRichText* view = box->GetView();
+  view->Redraw(0);  // the redraw the appends asked for
+  ASSERT_NE(view->GetScrollBar(), nullptr);
+  ASSERT_TRUE(view->IsScrollBarShown());
+  const double bar_width = view->GetScrollBar()->GetWidth();
+  // The engine box puts the bar inside its right edge, the box giving up the bar's width.
+  EXPECT_EQ(view->GetScrollBar()->GetX(), view->GetLeft() + view->GetWidth() - bar_width / 2 + 5);
+  EXPECT_EQ(view->GetViewWidth(), view->GetWidth() - bar_width);
 }
 
 }  // namespace
