@@ -100,12 +100,14 @@ TEST_F(GameRichTextTest, TheGameDialectGivesTheseRunsAndLinks) {
   }
 }
 
+// A peer's tags show as typed; the colours ("#r") and faces ("#有钱") a peer types still work.
 TEST_F(GameRichTextTest, APeersEscapedLineShowsItsTagsAsTypedAndItsFacesAnimated) {
   CGameRichText* box = Box(kLinks);
-  const std::string line = "<c=255><url_text=/,x>#有钱<e=l>y<>";
-  box->AppendText(("<c=255>" + EscapeMarkup(line, MarkupEscape::kPeerText) + "<>").c_str());
+  const std::string line = "<c=255><url_text=/,x>#r红#有钱<e=l>y<>\xE1<size=40>";
+  box->AppendText(("<c=16711680>" + EscapeMarkup(line, MarkupEscape::kPeerText) + "<>").c_str());
   EXPECT_EQ(Runs(*box),
-            "<c=255><url_text=/,x>{c=FF,s=14} <#有钱 8x6>{c=FF,s=6} <e=l>y<>{c=FF,s=14}");
+            "<c=255><url_text=/,x>{c=FF0000,s=14} 红{c=FF,s=14} <#有钱 8x6>{c=FF,s=6} "
+            "<e=l>y<>?<size=40>{c=FF,s=14}");
   EXPECT_TRUE(Targets(*box).empty());
 }
 
