@@ -177,7 +177,8 @@ int CGameRichText::ParseStyleTag(std::string_view text) {
     }
   }
   if (const auto twips = tag.Int("s=")) {
-    style.size = std::clamp(*twips * kPixelsPerInch / kTwipsPerInch, 1, max_size);
+    const int64_t pixels = int64_t{*twips} * kPixelsPerInch / kTwipsPerInch;
+    style.size = static_cast<int>(std::clamp<int64_t>(pixels, 1, max_size));
     matched = true;
   }
   if (const auto size = tag.Int("size=")) {

@@ -54,6 +54,7 @@ TEST_F(GameRichTextTest, TheGameDialectGivesTheseRunsAndLinks) {
       {"#xy#", kPlain, 1000, "#xy#{c=10101,s=14}", {}},
       {"<s=240>a<size=40>b", kPlain, 1000, "a{c=10101,s=16} b{c=10101,s=40}", {}},
       {"<size=40>a<s=9000>b", kPlain, 30, "ab{c=10101,s=30}", {}},
+      {"<s=2000000000>a<s=-2000000000>b", kPlain, 30, "a{c=10101,s=30} b{c=10101,s=1}", {}},
       {"<s=180,c=255,e=b>a", kPlain, 1000, "a{c=FF,s=13,b}", {}},
       {"<c=255,e=b,s=240>a", kPlain, 1000, "a{c=FF,s=17,b}", {}},
       {"<e=b>a<e=b>b<c=255>c",
