@@ -46,4 +46,42 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "btn_redcrossEx.imge"},
     {"frame.lmr", "btn_buycharacter.imge"},
     {"frame.lmr", "animation_autoplaying.imge"},
+    // The side panel's bars, the chat box, the input bar and the system-bar tool buttons.
+    {"聊天框资源包.lmr", "SystemOperateBar.imge"},
+    {"聊天框资源包.lmr", "SystemMatchListBar.imge"},
+    {"聊天框资源包.lmr", "SystemUserListBar.imge"},
+    {"聊天框资源包.lmr", "UserListBlock.imge"},
+    {"聊天框资源包.lmr", "bit_SystemBar.imge"},
+    {"聊天框资源包.lmr", "SystemChatBox1.imge"},
+    {"聊天框资源包.lmr", "SystemChatBox2.imge"},
+    {"聊天框资源包.lmr", "SystemInputBar.imge"},
+    {"聊天框资源包.lmr", "InputBoxBkg.imge"},
+    {"聊天框资源包.lmr", "btnFace.imge"},
+    {"聊天框资源包.lmr", "vr清屏按钮.imge"},
+    {"聊天框资源包.lmr", "vr截屏按钮.imge"},
+    {"聊天框资源包.lmr", "vr投诉按钮.imge"},
+    {"聊天框资源包.lmr", "vr保险箱按钮.imge"},
+    {"聊天框资源包.lmr", "btnQuickChat.imge"},
+    {"聊天框资源包.lmr", "btnSendChat.imge"},
+    {"聊天框资源包.lmr", "vr系统通知.imge"},  // the notice mark of the chat's notices
+    {"聊天框资源包.lmr", "vrAzurin.imge"},    // the member mark
+    {"聊天框资源包.lmr", "表情索引.text"},    // the face index of the picker
+    // The face picker's paging buttons, and the faces the frame's and the game's texts name:
+    // animated in the chat, still in the picker.
+    {"lmface_ruru.lmr", "lmf向前翻页.imge"},
+    {"lmface_ruru.lmr", "lmf向后翻页.imge"},
+    {"lmface_ruru.lmr", "lmf没钱.imge"},
+    {"lmface_ruru.lmr", "lmf财神.imge"},
+    {"lmface_ruru.lmr", "lmf大哭.imge"},
+    {"lmface_ruru.lmr", "lmf抱歉.imge"},
+    {"lmface_ruru.lmr", "lmf胜利.imge"},
+    {"lmface_ruru.lmr", "lmf打牌.imge"},
+    {"lmface_ruru.lmr", "lmf疑问.imge"},
+    {"lmface_ruru.lmr", "lmf加油.imge"},
+    {"lmface_ruru.lmr", "lmf有钱.imge"},
+    {"lmface_ruru.lmr", "lmf爱钱.imge"},
+    {"lmface_ruru.lmr", "lmf佩服.imge"},
+    {"lmface_ruru.lmr", "lmf握手.imge"},
+    {"lmfaces_ruru.lmr", "lmfs有钱.imge"},
+    {"lmfaces_ruru.lmr", "lmfs大哭.imge"},
 };

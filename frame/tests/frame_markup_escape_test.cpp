@@ -38,6 +38,12 @@ TEST(MarkupEscapeTest, EachModeEscapesItsBytes) {
       {"#<", kPeer, "###<"},
       {"#>", kPeer, "###>"},
       {"满50#", kPeer, "满50##"},  // a last '#' would join the markup after the text
+      // A lead byte without its trail byte would swallow the next byte.
+      {"\xE1<size=40>", kPeer, "?#<size=40#>"},
+      {"\xE1#<", kName, "?###<"},
+      {"a\xB0", kName, "a?"},
+      {"\xFF\xFF", kPeer, "??"},
+      {"\x81\x40\x81\x7F", kPeer, "\x81\x40?\x7F"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EscapeMarkup(c.text, c.mode), c.escaped) << c.text;
@@ -99,6 +105,7 @@ TEST_F(MarkupEscapeBoxTest, APeersTextKeepsColoursAndFacesOnly) {
       {"#<c=255>x", "#<c=255>x{c=10101,s=14}", {}},
       {"<z=pic>#/", "<z=pic>#/{c=10101,s=14}", {}},
       {"<url_btn=help,pic>", "<url_btn=help,pic>{c=10101,s=14}", {}},
+      {"\xE1#<size=40>x\xB0", "?#<size=40>x?{c=10101,s=14}", {}},
   };
   for (const Case& c : cases) {
     // The chat line's markup around the text: the text cannot reach into it.

@@ -1,7 +1,9 @@
 // Escaping for the engine's rich-text markup, so that text from outside (a player's name, a
 // peer's chat line) written into markup shows as typed and never opens a tag, a link, a size
 // or an object. The markup's own escapes are "##", "#<" and "#>"; '#', '<' and '>' are never
-// GBK trail bytes, so the text is escaped byte by byte.
+// GBK trail bytes, so the text is escaped byte by byte. A lead byte without a trail byte after
+// it is no character and becomes '?': the markup reads a lead byte and the byte after it as one
+// character, so it would swallow an escape's '#' or the first byte of the markup after the text.
 #pragma once
 
 #include <string>

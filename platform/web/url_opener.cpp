@@ -1,8 +1,11 @@
 #include "platform/web/url_opener.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <mutex>
 
+#include "platform/fs/path.h"
 #include "platform/process/process.h"
 #include "platform/text/gbk.h"
 
@@ -83,17 +86,36 @@ void SetUrlLauncher(ProgramLauncher launcher) {
   slot.launcher = std::move(launcher);
 }
 
-bool OpenUrl(std::string_view gbk_url) {
-  const std::string url = GbkToUtf8(gbk_url);
-  if (!IsOpenableUrl(url)) return false;
+namespace {
+
+bool Launch(const std::string& argument) {
   ProgramLauncher launcher;
   {
     LauncherSlot& slot = Slot();
     const std::lock_guard<std::mutex> guard(slot.lock);
     launcher = slot.launcher;
   }
-  const std::vector<std::string> argv = {std::string(kOpener), url};
+  const std::vector<std::string> argv = {std::string(kOpener), argument};
   return launcher ? launcher(argv) : SpawnDetached(argv);
+}
+
+}  // namespace
+
+bool OpenUrl(std::string_view gbk_url) {
+  const std::string url = GbkToUtf8(gbk_url);
+  if (!IsOpenableUrl(url)) return false;
+  return Launch(url);
+}
+
+bool OpenFolder(std::string_view gbk_path) {
+  if (gbk_path.empty() || (gbk_path.front() != '/' && gbk_path.front() != '\\')) return false;
+  const std::string path = FindExisting(gbk_path);
+  struct stat st {};
+  if (path.empty() || path.front() != '/' || ::stat(path.c_str(), &st) != 0 ||
+      !S_ISDIR(st.st_mode)) {
+    return false;
+  }
+  return Launch(path);
 }
 
 }  // namespace plat

@@ -1,5 +1,6 @@
-// Opens a web address in the user's browser. Only http and https addresses with a host are
-// opened; the browser is started as "xdg-open <url>" through an argument vector, never a
+// Opens a web address in the user's browser, or a local folder in the file manager. Only http
+// and https addresses with a host are opened, and only absolute paths of existing folders;
+// the opener is started as "xdg-open <url or path>" through an argument vector, never a
 // shell, so no character of the address can become a command.
 #pragma once
 
@@ -25,5 +26,10 @@ void SetUrlLauncher(ProgramLauncher launcher);
 // The GBK address, converted to UTF-8, opened through the launcher; false when the address
 // is refused or the browser could not be started.
 bool OpenUrl(std::string_view gbk_url);
+
+// The GBK path ('\\' or '/' between names, absolute: it starts with one of them) of an
+// existing folder opened through the same launcher; false for a relative path, a file, a
+// missing folder, or when the file manager could not be started.
+bool OpenFolder(std::string_view gbk_path);
 
 }  // namespace plat

@@ -8,6 +8,8 @@
 #include "engine/media/image/pps_codec.h"
 #include "platform/image/image_files.h"
 #include "tools/skin_images/character_images.h"
+#include "tools/skin_images/chat_images.h"
+#include "tools/skin_images/face_images.h"
 #include "tools/skin_images/frame_images.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
@@ -166,6 +168,9 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "loose") return DrawLooseImages();
   if (skin == "program") return DrawProgramImages();
   if (skin == "replay-icon") return DrawReplayIconImages();
+  if (skin == "聊天框资源包") return DrawChatImages();
+  if (skin == "lmface_ruru") return DrawAnimatedFaceImages();
+  if (skin == "lmfaces_ruru") return DrawStillFaceImages();
   if (skin != "test") return {};
   return {
       {"card.png", plat::EncodePng(Card(71, 96))},

@@ -1,5 +1,6 @@
 // Draws the images of a skin that the build makes rather than keeps, into a folder.
-// Usage: skin_images <skin> <folder>     (the folder's path as the file system has it, UTF-8)
+// Usage: skin_images <skin> <folder>     (the skin's name and the folder's path as the file
+//                                         system has them, UTF-8)
 // Exit status: 0 done, 1 failed, 2 wrong arguments.
 #include <cstdio>
 #include <string>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  if (!WriteSkinImages(argv[1], plat::Utf8ToGbk(argv[2]), &error)) {
+  if (!WriteSkinImages(plat::Utf8ToGbk(argv[1]), plat::Utf8ToGbk(argv[2]), &error)) {
     std::fprintf(stderr, "skin_images: %s\n", plat::GbkToUtf8(error).c_str());
     return 1;
   }

@@ -30,14 +30,14 @@ size_t MarkupTag::Find(std::string_view key) const {
   while (at < text_.size()) {
     const std::string_view rest = text_.substr(at);
     if (rest.starts_with(key)) return at;
-    size_t end = at;
+    const char* separators = ",;";
     for (std::string_view list_key : kListKeys) {
       if (rest.starts_with(list_key)) {
-        end = text_.find(';', at);  // a list value holds its commas
+        separators = ";";  // a list value holds its commas
         break;
       }
     }
-    if (end != std::string_view::npos) end = text_.find(',', end);
+    const size_t end = text_.find_first_of(separators, at);
     if (end == std::string_view::npos) break;
     at = end + 1;
   }

@@ -1,9 +1,9 @@
 // The attributes of one markup tag, the text between "<" and ">" (or a "#" code). Writers
-// separate attributes with ",", as in "c=255,e=b,s=240": a key counts only at the start of
-// the tag or right after a ",", and a value runs to the next "," or ";" (or the end), so a
-// URL holding "c=" or "notify" stays one value. The keys whose value is a list
-// ("url_text=", "url_load=", "url_btn=", "z=", "m=") take the rest of the tag up to a ";",
-// commas included, and no key is looked for inside it.
+// separate attributes with "," or ";", as in "c=255,e=b,s=240" or "face=黑体;c=255": a key
+// counts only at the start of the tag or right after a "," or a ";", and a value runs to the
+// next "," or ";" (or the end), so a URL holding "c=" or "notify" stays one value. The keys
+// whose value is a list ("url_text=", "url_load=", "url_btn=", "z=", "m=") take the rest of
+// the tag up to a ";", commas included, and no key is looked for inside it.
 #pragma once
 
 #include <optional>

@@ -261,7 +261,8 @@ class CRichTextBox : public CUIObject {
   // The box owns the registered object from then on (a LINK_DELETE child unless linked
   // already) and finds it by id; the decoration it had before is destroyed.
   void SetDecoration(CEntity* decoration);
-  // The style the current ParseMarkup call started with.
+  // The style the current ParseMarkup call started with; a parser of its own saves it first.
+  void SaveCallStartStyle() { call_start_ = content_.Style(); }
   const RichStyle& CallStartStyle() const { return call_start_; }
   void RestoreCallStartStyle() { content_.Style() = call_start_; }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/fs/path.h"
+#include "platform/tests/support/temp_program_dir.h"
 
 namespace {
 
@@ -42,6 +46,35 @@ TEST(UrlOpenerTest, TheBrowserGetsTheAddressAsOneArgument) {
   plat::SetUrlLauncher(nullptr);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", "https://example.com/a;b&c|d"}));
+}
+
+TEST(UrlOpenerTest, OnlyAbsolutePathsOfExistingFoldersOpen) {
+  testsupport::TempProgramDir dir;
+  const std::string folder = plat::ToFsPath(dir.Dir() + "截图");
+  std::filesystem::create_directory(folder);
+  dir.Write("a.txt", "x");
+  const std::string root = dir.Root().string();
+  std::vector<std::vector<std::string>> runs;
+  plat::SetUrlLauncher([&](const std::vector<std::string>& argv) {
+    runs.push_back(argv);
+    return true;
+  });
+  const struct {
+    std::string path;
+    bool opens;
+  } kCases[] = {
+      {dir.Dir() + "截图", true},
+      {dir.Dir() + "截图\\", true},
+      {dir.Dir() + "a.txt", false},
+      {dir.Dir() + "missing", false},
+      {"截图", false},
+      {"C:\\", false},
+      {"file://" + root, false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(plat::OpenFolder(c.path), c.opens) << c.path;
+  plat::SetUrlLauncher(nullptr);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", folder}));
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ const char* const kWrittenTags[] = {
     "url_text=D:\\Vemo\\replays\\,录像目录",
     "url_text=D:\\Vemo\\replays\\3.vrrep,3.vrrep",
     "url_text=http://www.vemo.example/security/calculate.html,如何得到保护密码的计算结果",
+    "face=宋体;c=255",
     "z=bit_Duan,3",
     "z=vr系统通知",
     "z=无主",
@@ -100,7 +101,7 @@ TEST(MarkupTagTest, EveryWrittenTagReadsAsUnderTheSubstringRule) {
   }
 }
 
-TEST(MarkupTagTest, KeysCountOnlyAtTheStartOrAfterAComma) {
+TEST(MarkupTagTest, KeysCountOnlyAtTheStartOrAfterACommaOrASemicolon) {
   struct Case {
     const char* tag;
     const char* key;
@@ -112,6 +113,9 @@ TEST(MarkupTagTest, KeysCountOnlyAtTheStartOrAfterAComma) {
       {"url=http://a.example/?c=3&notify=1", "notify", nullptr},
       {"face=宋体,c=255", "face=", "宋体"},
       {"face=宋体,c=255", "c=", "255"},
+      {"face=宋体;c=255", "face=", "宋体"},
+      {"face=宋体;c=255", "c=", "255"},
+      {"url=http://a.example/?x;c=3", "c=", "3"},
       {"xc=1", "c=", nullptr},
       {"url_text=http://a.example/,c=3,e=b", "c=", nullptr},  // items of the list
       {"url_text=http://a.example/,c=3,e=b", "url_text=", "http://a.example/,c=3,e=b"},

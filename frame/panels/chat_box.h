@@ -1,0 +1,67 @@
+// CChatBox: the side panel's chat view, "ChatBox". Its CGameRichText shows the table's chat
+// and every notice of the platform; the box also owns the face picker, which the face button
+// of the system bar opens above the input bar and which is filled from the skin's face index
+// ("表情索引.text": entries name=number separated by "|").
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/ui/ui_object.h"
+
+class CGameRichText;
+class CFacePicker;
+class CImageButton;
+
+// To the chat box, from the face picker when it loses the keyboard focus.
+inline constexpr int32_t UIMSG_CHATBOX_PICKER_LOST = 80001000;
+
+class CChatBox : public CUIObject {
+ public:
+  // Scroll bars, newest line in view, selectable text, decoration, clickable links.
+  static constexpr uint32_t kViewFlags = 0x40F;
+  static constexpr intptr_t kViewExtra = 512;
+  static constexpr int kMaxFontSize = 30;
+  static constexpr int kLongTextMaxFontSize = 3000;  // while a notify text is appended
+  static constexpr int kAfterLongTextMaxFontSize = 300;
+  static constexpr int kFontSize = 12;
+  static constexpr int kLineSpacing = 5;
+  static constexpr int kPickerColumns = 10;
+  static constexpr int kPickerRows = 8;
+  static constexpr int kPickerCellSize = 32;
+  static constexpr int kPickerMargin = 2;
+  static constexpr int kPickerRightInset = 50;  // from the side panel's right edge
+  static constexpr double kPickerZ = 10000;
+  static constexpr const char* kTopImage = "SystemChatBox1";
+  static constexpr const char* kRowImage = "SystemChatBox2";
+  static constexpr const char* kFaceIndex = "表情索引.text";
+  static constexpr const char* kFaceButton = "系统栏表情按钮";
+
+  // The view at the box's centre over a w x h background: "SystemChatBox1" across the top,
+  // "SystemChatBox2" repeated below it; the text 3 pixels down in (w - 12) x (h - 7).
+  virtual void Layout();
+  // The face picker shown (made on the first call) or hidden, with the face button's
+  // pressed look following it.
+  virtual void ToggleFacePicker();
+  // The faces of the skin's face index into the picker, then its first page.
+  virtual void LoadFaceIndex();
+  // Right edge 50 pixels inside the side panel's, bottom on the input bar's top edge.
+  virtual void PlaceFacePicker();
+  virtual void ClearText();
+  // The notice in the chat's font, then the view scrolled to the bottom.
+  virtual void AppendText(const char* markup);
+  // The same with links on and sizes up to 3000 for the append; afterwards the links as they
+  // were and sizes up to 300.
+  virtual void AppendLongText(const char* markup);
+
+  int OnCreate() override;
+  int OnMessage(const ObjectMessage& msg) override;
+
+  CGameRichText* GetView() const { return view_; }
+  CFacePicker* GetFacePicker() const { return picker_; }
+
+ private:
+  CImageButton* FaceButton();
+
+  CGameRichText* view_ = nullptr;
+  CFacePicker* picker_ = nullptr;
+};
