@@ -16,6 +16,7 @@
 //             0: shuffled from the system's random source)
 //   [Room<id>] AdvertUrl=the advert page a player who entered a table of the room is sent
 //             SystemMessage=a text he is sent then (both GBK, at most kRoomTextMax bytes)
+//             EnterText=a system chat record he is sent then (GBK markup, as long at most)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
@@ -36,6 +37,7 @@ inline constexpr size_t kRoomTextMax = 1000;
 struct RoomTexts {
   std::string advertUrl;
   std::string systemMessage;
+  std::string enterText;
 };
 
 struct ServerConfig {
