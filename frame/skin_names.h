@@ -40,4 +40,22 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "PlayerBoardSmall.imge"},
     {"default.lmr", "SndTouchButton.sound"},  // the frame buttons' hover
     {"default.lmr", "SndHitButton.sound"},    // and press
+    // The side panel: its bars, the input bar, the system-bar tool buttons and the chat's
+    // badges ("vr系统通知" and "vrAzurin" are named by the notices' markup).
+    {"聊天框资源包.lmr", "SystemOperateBar.imge"},
+    {"聊天框资源包.lmr", "SystemMatchListBar.imge"},
+    {"聊天框资源包.lmr", "SystemUserListBar.imge"},
+    {"聊天框资源包.lmr", "UserListBlock.imge"},
+    {"聊天框资源包.lmr", "bit_SystemBar.imge"},
+    {"聊天框资源包.lmr", "SystemInputBar.imge"},
+    {"聊天框资源包.lmr", "InputBoxBkg.imge"},
+    {"聊天框资源包.lmr", "btnQuickChat.imge"},
+    {"聊天框资源包.lmr", "btnSendChat.imge"},
+    {"聊天框资源包.lmr", "btnFace.imge"},
+    {"聊天框资源包.lmr", "vr清屏按钮.imge"},
+    {"聊天框资源包.lmr", "vr截屏按钮.imge"},
+    {"聊天框资源包.lmr", "vr投诉按钮.imge"},
+    {"聊天框资源包.lmr", "vr保险箱按钮.imge"},
+    {"聊天框资源包.lmr", "vr系统通知.imge"},
+    {"聊天框资源包.lmr", "vrAzurin.imge"},
 };

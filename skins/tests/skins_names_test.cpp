@@ -43,7 +43,8 @@ TEST(SkinNames, EveryNameTheCodeAsksForIsWhereItsListSays) {
             fs::is_regular_file(kSkins / fs::path(reinterpret_cast<const char8_t*>(name.c_str()))));
         continue;
       }
-      const fs::path package = kSkins / entry.package;
+      const std::string file = plat::GbkToUtf8(entry.package);
+      const fs::path package = kSkins / fs::path(reinterpret_cast<const char8_t*>(file.c_str()));
       ASSERT_TRUE(fs::is_regular_file(package)) << package;
       GameCore core;
       auto* resources = new CResourceModule;

@@ -8,6 +8,7 @@
 #include "engine/media/image/pps_codec.h"
 #include "platform/image/image_files.h"
 #include "tools/skin_images/character_images.h"
+#include "tools/skin_images/chat_images.h"
 #include "tools/skin_images/frame_images.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
@@ -164,6 +165,7 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "characters") return DrawCharacterImages();
   if (skin == "loose") return DrawLooseImages();
   if (skin == "program") return DrawProgramImages();
+  if (skin == kChatSkin) return DrawChatBarImages();
   if (skin != "test") return {};
   return {
       {"card.png", plat::EncodePng(Card(71, 96))},
