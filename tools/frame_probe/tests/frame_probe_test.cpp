@@ -34,7 +34,8 @@
 #include "tools/frame_probe/probe_app.h"
 #include "tools/frame_probe/probe_game_frame.h"
 #include "tools/frame_probe/probe_list_box.h"
-#include "tools/frame_probe/probe_side_panel.h"
+#include "tools/frame_probe/probe_chat_box.h"
+#include "tools/frame_probe/probe_sub_system.h"
 #include "tools/frame_probe/probe_table_view.h"
 #include "tools/frame_probe/probe_window.h"
 
@@ -142,7 +143,7 @@ class FrameProbeTest : public ::testing::Test {
   std::unique_ptr<CFrameProbeApp> app_;
   CProbeWindow* window_ = nullptr;
   CProbeGameFrame* frame_ = nullptr;
-  CProbeSidePanel* panel_ = nullptr;
+  CProbeSubSystem* panel_ = nullptr;
   plat::NullWindowBackend* backend_ = nullptr;
 };
 
@@ -237,13 +238,28 @@ TEST_F(FrameProbeTest, ThePanelListsWhatTheApplicationSendsIt) {
   EXPECT_NE(shown.find("欢迎"), std::string::npos);
 }
 
+// What the probe lists shows in its list, and a notice in the chat box, once drawn.
+TEST_F(FrameProbeTest, ListedLinesAndChatNoticesAreDrawn) {
+  const auto area = [](CEntity* e) {
+    return RECT{static_cast<int32_t>(e->GetLeft()), static_cast<int32_t>(e->GetTop()),
+                static_cast<int32_t>(e->GetRight()), static_cast<int32_t>(e->GetBottom())};
+  };
+  const RECT list = area(panel_->GetListBox());
+  const RECT chat = area(panel_->GetChatView());
+  const std::vector<uint32_t> list_before = PixelsIn(list), chat_before = PixelsIn(chat);
+  for (int i = 0; i < 30; ++i) app_->List().Add("line " + std::to_string(i));
+  EXPECT_TRUE(Pump([&] { return PixelsIn(list) != list_before; }));
+  app_->AddChatNotice(" <c=255>欢迎\r\n");
+  EXPECT_TRUE(Pump([&] { return PixelsIn(chat) != chat_before; }));
+}
+
 TEST_F(FrameProbeTest, TheControlsChatStartAndLeaveAndTheEndLeavesAScreenshot) {
   Click(panel_->GetChatField());
   for (char c : std::string("hi")) backend_->QueueInput(plat::WM_CHAR, c, 1);
   backend_->QueueInput(plat::WM_KEYDOWN, plat::VK_RETURN, 1);
   ASSERT_TRUE(PumpInput());
   // No server: the chat is not sent, and the field is empty again.
-  EXPECT_TRUE(Listed("SendChat 0: hi")) << LastLine();
+  EXPECT_TRUE(Listed("SendChat: hi")) << LastLine();
   EXPECT_EQ(panel_->GetChatField()->GetText(), "");
 
   Click(panel_->GetStartButton());
