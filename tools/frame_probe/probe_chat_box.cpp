@@ -48,29 +48,39 @@ void CProbeChatBox::Layout() {
   view_->Redraw();
 }
 
+void CProbeChatBox::Append(const char* markup) {
+  view_->AppendText(markup);
+  view_->ScrollToBottom();
+}
+
 void CProbeChatBox::AppendText(const char* markup) {
   if (view_ == nullptr || markup == nullptr) return;
+  list_.Add("chatbox text: ", markup);
   view_->SetFontSize(kFontSize);
   view_->SetTextColor(kTextColour);
-  AppendToView(markup);
+  Append(markup);
 }
 
 void CProbeChatBox::AppendLongText(const char* markup) {
   if (view_ == nullptr || markup == nullptr) return;
+  list_.Add("chatbox long: ", markup);
   const bool links = (view_->GetStyle() & RTB_LINKS) != 0;
   view_->EnableLinks(1);
   view_->SetMaxFontSize(3000);
-  AppendText(markup);
+  view_->SetFontSize(kFontSize);
+  view_->SetTextColor(kTextColour);
+  Append(markup);
   view_->EnableLinks(links ? 1 : 0);
   view_->SetMaxFontSize(kLongMaxFontSize);
 }
 
 void CProbeChatBox::AppendToView(const char* markup) {
   if (view_ == nullptr || markup == nullptr) return;
-  view_->AppendText(markup);
-  view_->ScrollToBottom();
+  list_.Add("chatbox view: ", markup);
+  Append(markup);
 }
 
 void CProbeChatBox::ClearText() {
+  list_.Add("chatbox clear");
   if (view_ != nullptr) view_->Clear();
 }

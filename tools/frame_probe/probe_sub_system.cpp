@@ -47,7 +47,7 @@ std::string TextOf(const char* text) { return text != nullptr ? text : ""; }
 CProbeSubSystem::~CProbeSubSystem() { list_.SetListener({}); }
 
 void CProbeSubSystem::CreateChatBox() {
-  chat_ = new CProbeChatBox;
+  chat_ = new CProbeChatBox(list_);
   AddBar(chat_);
 }
 

@@ -210,23 +210,34 @@ TEST_F(FrameProbeTest, ThePanelListsWhatTheApplicationSendsIt) {
   std::memcpy(record, &user, 4);
   std::memcpy(record + 8, &kind, 4);
   std::strcpy(record + 36, "<c=255>系统");
+  // Each is listed as it comes, then the panel writes its line into the chat box.
   const struct {
     int type;
     intptr_t p1;
     const char* line;
+    const char* chat;  // null: none
   } kCases[] = {
       {UIMSG_SUBSYS_ADD_NOTICE, reinterpret_cast<intptr_t>(" <c=255>欢迎\r\n"),
-       "notice:  <c=255>欢迎\r\n"},
-      {UIMSG_SUBSYS_CHAT_FROM_USER, reinterpret_cast<intptr_t>(&chat), "chat 我自己: 大家好<b>"},
+       "notice:  <c=255>欢迎\r\n", "chatbox text:  <c=255>欢迎\r\n"},
+      {UIMSG_SUBSYS_CHAT_FROM_USER, reinterpret_cast<intptr_t>(&chat), "chat 我自己: 大家好<b>",
+       "chatbox view:  <c=16150832>我自己说: <c=4210752>大家好#<b#>\n"},
       {UIMSG_SUBSYS_CHAT_RECORD, reinterpret_cast<intptr_t>(record),
-       "record kind=2 user=9: <c=255>系统"},
-      {UIMSG_SUBSYS_ADVERT_URL, MakePayload("http://host/advert"), "advert: http://host/advert"},
+       "record kind=2 user=9: <c=255>系统", "chatbox view: <c=255>系统"},
+      {UIMSG_SUBSYS_ADVERT_URL, MakePayload("http://host/advert"), "advert: http://host/advert",
+       nullptr},
       {UIMSG_SUBSYS_NOTIFY_TEXT, reinterpret_cast<intptr_t>("<notify>今晚八点"),
-       "notify text: <notify>今晚八点"},
+       "notify text: <notify>今晚八点", "chatbox long: <notify>今晚八点"},
   };
   for (const auto& c : kCases) {
-    app_->SendToSubSystemChild(nullptr, c.type, c.p1, 0);
-    EXPECT_EQ(LastLine(), c.line) << c.type;
+    const size_t before = Lines().size();
+    // The chat notification's length, as the notification handler gives it.
+    app_->SendToSubSystemChild(nullptr, c.type, c.p1,
+                               c.type == UIMSG_SUBSYS_CHAT_FROM_USER ? sizeof chat : sizeof record);
+    const std::vector<std::string> lines = Lines();
+    std::vector<std::string> added(lines.begin() + static_cast<ptrdiff_t>(before), lines.end());
+    std::vector<std::string> expected{c.line};
+    if (c.chat != nullptr) expected.emplace_back(c.chat);
+    EXPECT_EQ(added, expected) << c.type;
   }
   // Lines are text in the list, where notices and records are markup: the chat's "<b>" shows.
   std::string shown;
