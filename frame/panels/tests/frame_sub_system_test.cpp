@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "frame/tests/support/frame_test_app.h"
 #include "frame/ui_messages.h"
 #include "platform/text/dbcs.h"
+#include "platform/text/gbk.h"
 
 namespace {
 
@@ -106,7 +108,8 @@ SeatRecord Seat(int user, int flags, int table = 3) {
 
 class SubSystemTest : public WidgetTest {
  protected:
-  SubSystemTest() {
+  // test_images: the panel's images drawn here, else none (a skin package brings them).
+  explicit SubSystemTest(bool test_images = true) {
     app_.SetCommandLine("1|h|0|0|0|77|3|1|0");
     EXPECT_TRUE(app_.ParseHallCommandLine());
     app_.SetTableNO(3);
@@ -114,6 +117,10 @@ class SubSystemTest : public WidgetTest {
     app_.Seat(0) = Seat(kOther, 0);
     plat::CopyField(app_.Room().serverName, sizeof app_.Room().serverName, "一区");
     plat::CopyField(app_.Room().roomName, sizeof app_.Room().roomName, "新手房");
+    facade_->SetIntValue(kSettingGreenText, kGreen);
+    facade_->SetIntValue(kSettingBlueText, kBlue);
+    facade_->SetIntValue(kSettingGreyText, kGrey);
+    if (!test_images) return;
     // The images the panel and the input bar measure.
     AddSolidImage("SystemInputBar", 120, 60, {0xFF336699});
     AddSolidImage("InputBoxBkg", 60, 24, {0xFFFFFFFF});
@@ -125,9 +132,6 @@ class SubSystemTest : public WidgetTest {
     for (const char* tool : {"btnFace", "vr清屏按钮", "vr截屏按钮", "vr投诉按钮", "vr保险箱按钮"}) {
       AddSolidImage(tool, 18, 16, {0xFF777777, 0xFF888888, 0xFF999999, 0xFFAAAAAA});
     }
-    facade_->SetIntValue(kSettingGreenText, kGreen);
-    facade_->SetIntValue(kSettingBlueText, kBlue);
-    facade_->SetIntValue(kSettingGreyText, kGrey);
   }
   ~SubSystemTest() override { app_.frame = nullptr; }
 
@@ -300,6 +304,27 @@ TEST_F(SubSystemTest, TheQuickMenuOpensAboveItsButtonAndAPhraseIsSentAndClosesIt
   Send(panel, UIMSG_SUBSYS_QUICK_MENU);
   Send(panel, UIMSG_SUBSYS_QUICK_MENU);
   EXPECT_FALSE(menu->IsShown()) << "a second press closes it";
+}
+
+// The panel drawn with the chat package: the system bar, the input bar with its tool buttons
+// and the quick-chat menu open above its button. To regenerate the golden after a deliberate
+// change, run VEMO_UPDATE_GOLDENS=1 build/release/frame_sub_system_test and look at it
+// (scripts/pam_to_png.py FILE) before committing it.
+class SubSystemPictureTest : public SubSystemTest {
+ protected:
+  SubSystemPictureTest() : SubSystemTest(false) {}
+};
+
+TEST_F(SubSystemPictureTest, ThePanelWithItsQuickMenuOpenMatchesItsGolden) {
+  const std::string package = plat::Utf8ToGbk(VEMO_SKIN_DIR) + "/聊天框资源包.lmr";
+  ASSERT_GT(facade_->LoadResourcePackage(package.c_str()), 0);
+  Panel* panel = MakePanel({540, 30, 790, 590});
+  Send(panel, UIMSG_SUBSYS_QUICK_MENU);
+  facade_->InvalidateAll();
+  Run();
+  const std::filesystem::path golden =
+      std::filesystem::path(VEMO_SOURCE_DIR) / "frame/tests/golden/side_panel_quick_menu.pam";
+  EXPECT_TRUE(MatchesGolden(Composed({520, 0, kWidth, kHeight}), golden));
 }
 
 // ---- Notices -------------------------------------------------------------------------------
