@@ -4,7 +4,7 @@
 // probe types its lines into the side panel's chat field (the test's steps); what the server
 // relays, what the command filter takes and what the panel writes into its chat box are
 // checked: the byte limits on character boundaries, the flood gate, own and others' lines,
-// the seat, look-on and safe-box notices and the welcome line.
+// the seat, look-on, table and safe-box notices and the welcome line.
 #include <gtest/gtest.h>
 
 #include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
@@ -181,6 +181,14 @@ TEST(ChatE2e, OthersLinesAndTheTableNoticesHaveTheirTexts) {
   hall.Mark();
   ASSERT_TRUE(other->Ask(kReqLeave, other->LeaveBody()).ok);
   ExpectLine(hall, U("probe: chatbox text:  <c=255>玩家2002离开第4桌"));
+
+  // The server moves the probe to table 6 (shown as 7), chair 1, alone there.
+  hall.Mark();
+  std::string moved(68 * 2, '0');
+  moved.replace(8 * 2, 2, "06");
+  moved.replace(12 * 2, 2, "01");
+  ASSERT_EQ(table.server.Command("notify 1001 211700 " + moved), "ok");
+  ExpectLine(hall, U("probe: chatbox text:  <c=255>您已经被换到第7桌"));
 }
 
 TEST(ChatE2e, InAnAnonymousRoomTheWelcomeAndTheNoticesNameNoTable) {
