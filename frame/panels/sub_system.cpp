@@ -52,6 +52,15 @@ const char* const CSubSystem::kQuickPhrases[10] = {
     "真不好意思，我要离开一会。", "下次再玩，我要走了。",
 };
 
+std::vector<UserListColumn> CSubSystem::UserListColumns(bool silver_room) {
+  if (silver_room) {
+    return {{0, 138, "用户名"},  {2, 60, "银子"}, {1, 60, "积分"},
+            {4, 80, "财富等级"}, {3, 80, "级别"}, {5, 80, "旁观对象"}};
+  }
+  return {
+      {0, 138, "用户名"}, {1, 60, "积分"}, {3, 80, "级别"}, {2, 60, "银子"}, {5, 80, "旁观对象"}};
+}
+
 // ---- Creation ------------------------------------------------------------------------------
 
 int CSubSystem::OnCreate() {

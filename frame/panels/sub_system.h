@@ -22,9 +22,19 @@ class CImageButton;
 class CInputBar;
 class CPlatformApp;
 
+// A column of the user list: its kind (what the user list shows in it), width and title.
+struct UserListColumn {
+  int kind;
+  int width;
+  const char* title;
+};
+
 class CSubSystem : public CUIContainer {
  public:
   static constexpr uint32_t kFloodGateMs = 2000;
+
+  // The columns CreateUserListBar gives the user list, in their order.
+  static std::vector<UserListColumn> UserListColumns(bool silver_room);
 
   int OnCreate() override;
   int OnMessage(const ObjectMessage& msg) override;
@@ -48,6 +58,7 @@ class CSubSystem : public CUIContainer {
   virtual void OnMatchStatusChanged() {}
   virtual void CreateAdvertBar() {}
   virtual void CreateOperateBar();
+  // The user list's own files make the bar and give it UserListColumns.
   virtual void CreateUserListBar() {}
   virtual void CreateMatchListBar() {}
   virtual void CreateChatBox() {}

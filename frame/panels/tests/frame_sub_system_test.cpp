@@ -62,6 +62,7 @@ class Panel : public CSubSystem {
     chat = new RecordingChatBox;
     AddBar(chat);
   }
+  void AddOperateBar(COperateBar* bar) { AddBar(bar); }
   RecordingChatBox* chat = nullptr;
 };
 
@@ -196,6 +197,56 @@ TEST_F(SubSystemTest, OutsideMatchModeThePanelHasTheSystemBarToolButtonsAndPhras
     EXPECT_STREQ(CSubSystem::kQuickPhrases[0], "快点吧，我等到花儿也谢了!");
     EXPECT_STREQ(CSubSystem::kQuickPhrases[9], "下次再玩，我要走了。");
   }
+}
+
+TEST(SubSystemColumnsTest, TheUserListsColumnsByRoom) {
+  const auto text = [](const std::vector<UserListColumn>& columns) {
+    std::string all;
+    for (const UserListColumn& c : columns) {
+      all += std::to_string(c.kind) + " " + std::to_string(c.width) + " " + c.title + "; ";
+    }
+    return all;
+  };
+  EXPECT_EQ(text(CSubSystem::UserListColumns(true)),
+            "0 138 用户名; 2 60 银子; 1 60 积分; 4 80 财富等级; 3 80 级别; 5 80 旁观对象; ");
+  EXPECT_EQ(text(CSubSystem::UserListColumns(false)),
+            "0 138 用户名; 1 60 积分; 3 80 级别; 2 60 银子; 5 80 旁观对象; ");
+}
+
+// An operate bar whose subclass fills its slots: three buttons spread evenly, 2 pixels above
+// the middle.
+class FilledOperateBar : public COperateBar {
+ public:
+  int OnCreate() override {
+    const int result = COperateBar::OnCreate();
+    for (CImageButton*& slot : slots_) {
+      slot = new CImageButton;
+      AddObject(slot);
+      ImageInfo info;
+      slot->Create(GetImageInfo(&info, "btnFace", 0), nullptr, 0, 0);
+    }
+    return result;
+  }
+};
+
+TEST_F(SubSystemTest, TheOperateBarSpreadsTheButtonsOfItsSlots) {
+  AddSolidImage("SystemOperateBar", 200, 30, {0xFF445566});
+  Panel* panel = MakePanel({500, 30, 750, 590});
+  EXPECT_EQ(panel->GetOperateBarHeight(), 0);
+  auto* bar = new FilledOperateBar;
+  panel->AddOperateBar(bar);
+  EXPECT_STREQ(bar->GetName(), "OpereateBar");
+  EXPECT_EQ(panel->GetOperateBarHeight(), 30);
+  panel->RecalcLayout();
+  EXPECT_DOUBLE_EQ(bar->GetTop(), 30);
+  EXPECT_DOUBLE_EQ(bar->GetWidth(), 250);
+  const int gap = (250 - 3 * 18) / 4;  // 49
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(bar->GetSlot(i)->GetX(), 500 + (i + 1) * gap + (i + 0.5) * 18) << i;
+    EXPECT_DOUBLE_EQ(bar->GetSlot(i)->GetY(), 30 + 15 - 2) << i;
+  }
+  // The chat box gives up the operate bar's height.
+  EXPECT_DOUBLE_EQ(panel->chat->GetHeight(), panel->GetChatBoxHeight());
 }
 
 TEST_F(SubSystemTest, InMatchModeTheChatTakesAllBetweenTheMatchListAndTheInputBar) {
