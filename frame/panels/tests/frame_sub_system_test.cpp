@@ -13,6 +13,7 @@
 #include "engine/core/richtext/edit_box.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/core/ui/popup_menu.h"
+#include "engine/core/ui/tooltip.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/frame_messages.h"
@@ -180,6 +181,14 @@ TEST_F(SubSystemTest, OutsideMatchModeThePanelHasTheSystemBarToolButtonsAndPhras
       EXPECT_EQ(tools[i]->GetStateSound(CImageButton::kSoundEnter), "SndTouchButton");
       EXPECT_EQ(tools[i]->GetStateSound(CImageButton::kSoundPress), "SndHitButton");
       EXPECT_TRUE(panel->Contains(tools[i]->GetId()));
+      // Its tooltip shows when the pointer comes, at most 120 pixels wide.
+      const ObjectMessage* tip = tools[i]->FindEventHandler(OBJMSG_POINTER_ENTER);
+      ASSERT_NE(tip, nullptr);
+      EXPECT_EQ(tip->type, OBJMSG_SHOW);
+      auto* tooltip = dynamic_cast<CToolTip*>(facade_->FindObjectById(tip->target));
+      ASSERT_NE(tooltip, nullptr);
+      EXPECT_GT(tooltip->GetWidth(), 0);
+      EXPECT_LE(tooltip->GetWidth(), 120);
     }
     EXPECT_EQ(panel->FindBar("系统栏表情按钮"), tools[0]);
     EXPECT_EQ(panel->FindBar("系统栏划银按钮") != nullptr, safe_box);
