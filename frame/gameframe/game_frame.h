@@ -205,8 +205,9 @@ class CGameFrame : public CUIContainer {
   }
 
  private:
-  void SendToChild(CEntity* child, int32_t type, const void* record);
-  void SendToBoth(int32_t type, const void* record);
+  // p1 the record, p2 its length when given.
+  void SendToChild(CEntity* child, int32_t type, const void* record, size_t length = 0);
+  void SendToBoth(int32_t type, const void* record, size_t length = 0);
   void RefreshUsers();
   ImageInfo Image(const char* name, int frame = 0);
   int TitleHeight();

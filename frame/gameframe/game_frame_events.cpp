@@ -6,14 +6,15 @@
 #include "frame/gameframe/game_frame.h"
 #include "frame/gameframe/game_view.h"
 
-void CGameFrame::SendToChild(CEntity* child, int32_t type, const void* record) {
+void CGameFrame::SendToChild(CEntity* child, int32_t type, const void* record, size_t length) {
   if (child == nullptr) return;
-  SendMessage(MakeObjectMessage(child->GetId(), type, reinterpret_cast<intptr_t>(record)));
+  SendMessage(MakeObjectMessage(child->GetId(), type, reinterpret_cast<intptr_t>(record),
+                                static_cast<intptr_t>(length)));
 }
 
-void CGameFrame::SendToBoth(int32_t type, const void* record) {
-  SendToChild(mainGame_, type, record);
-  SendToChild(subSystem_, type, record);
+void CGameFrame::SendToBoth(int32_t type, const void* record, size_t length) {
+  SendToChild(mainGame_, type, record, length);
+  SendToChild(subSystem_, type, record, length);
 }
 
 void CGameFrame::RefreshUsers() { SendToChild(subSystem_, UIMSG_SUBSYS_REFRESH_USERS, nullptr); }
@@ -58,8 +59,8 @@ void CGameFrame::OnTableChanged() {
   RefreshUsers();
 }
 
-void CGameFrame::OnSilverChanged(const void* data, size_t /*length*/) {
-  SendToBoth(UIMSG_SUBSYS_SAFEBOX_NOTICE, data);
+void CGameFrame::OnSilverChanged(const void* data, size_t length) {
+  SendToBoth(UIMSG_SUBSYS_SAFEBOX_NOTICE, data, length);
 }
 
 void CGameFrame::OnPlayerNames(const void* data, size_t /*length*/) {

@@ -175,6 +175,10 @@ class CServerLobby {
   // The room's advert page and system message (its settings' section) to a client that entered.
   void SendRoomTexts(uint32_t token, int32_t room_id);
   void Notify(uint32_t token, uint32_t code, std::span<const uint8_t> data);
+  // The control's silver change and amulet records to everyone at the user's table
+  // (lobby_chat_records.cpp): empty when sent, else why not.
+  std::string NotifySilverChange(const ControlCommand& command);
+  std::string NotifyAmulet(const ControlCommand& command);
   // To everyone online at the table but `except` (0: nobody left out).
   void NotifyTable(const CServerTable& table, uint32_t code, std::span<const uint8_t> data,
                    uint32_t except = 0);

@@ -32,6 +32,10 @@ std::string CServerLobby::Control(const ControlCommand& command) {
       canned_.erase(command.code);
       KslLogPrintf("control: requests %u are served", command.code);
       return {};
+    case ControlCommand::Kind::kSilver:
+      return NotifySilverChange(command);
+    case ControlCommand::Kind::kAmulet:
+      return NotifyAmulet(command);
     case ControlCommand::Kind::kNotify:
     case ControlCommand::Kind::kDrop:
       break;

@@ -6,6 +6,7 @@
 
 #include "net/base/ksl_log.h"
 #include "platform/text/dbcs.h"
+#include "standin/server/chat_records.h"
 #include "standin/server/lobby.h"
 #include "standin/server/server_codes.h"
 
@@ -164,6 +165,9 @@ void CServerLobby::SendRoomTexts(uint32_t token, int32_t room_id) {
   };
   send(NTF_ADVERT_URL, kAdvertUrlTextOffset, texts->second.advertUrl);
   send(NTF_SYSTEM_MESSAGE, kSystemMessageTextOffset, texts->second.systemMessage);
+  if (!texts->second.enterText.empty()) {
+    Notify(token, NTF_CHAT_RECORD, ChatRecord(0, kChatRecordSystem, texts->second.enterText));
+  }
 }
 
 }  // namespace vemo_server

@@ -6,6 +6,7 @@
 #include "net/base/ksl_log.h"
 #include "platform/time/chrono.h"
 #include "platform/text/dbcs.h"
+#include "standin/server/chat_records.h"
 #include "standin/server/lobby.h"
 #include "standin/server/server_codes.h"
 
@@ -70,7 +71,10 @@ void CServerLobby::OnChat(const Request& request, Client& client) {
   plat::CopyField(line.machineId, sizeof line.machineId,
                   plat::FieldText(chat.machineId, sizeof chat.machineId));
   plat::CopyField(line.text, sizeof line.text, text);  // at most 61 bytes, never half a character
-  NotifyTable(*client.table, NTF_CHAT, BytesOf(line));
+  // The others hear the line; the sender gets it back as its own chat record.
+  NotifyTable(*client.table, NTF_CHAT, BytesOf(line), request.token);
+  const std::string own(plat::FieldText(line.text, sizeof line.text));
+  Notify(request.token, NTF_CHAT_RECORD, ChatRecord(client.userId, kChatRecordUser, own + "\r\n"));
 }
 
 void CServerLobby::OnCallPlayer(const Request& request, Client& client) {

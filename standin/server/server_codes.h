@@ -82,6 +82,14 @@ inline constexpr uint32_t NTF_TABLE_STATE = 211160;
 inline constexpr uint32_t NTF_PLAYER_OFFLINE = 211240;
 inline constexpr uint32_t NTF_ADVERT_URL = 211400;
 inline constexpr uint32_t NTF_TABLE_CHANGED = 211700;
+// A chat record: {+0 user id, +8 kind (2 system text, 8 user line), +36 the text}.
+inline constexpr uint32_t NTF_CHAT_RECORD = 211200;
+inline constexpr uint32_t NTF_SILVER_CHANGED = 211600;
+inline constexpr uint32_t NTF_AMULET = 211900;
+inline constexpr size_t kChatRecordKindOffset = 8;
+inline constexpr size_t kChatRecordTextOffset = 36;
+inline constexpr int32_t kChatRecordSystem = 2;
+inline constexpr int32_t kChatRecordUser = 8;
 // Where the texts of these notifications begin.
 inline constexpr size_t kSystemMessageTextOffset = 8;
 inline constexpr size_t kAdvertUrlTextOffset = 32;

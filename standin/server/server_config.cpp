@@ -102,16 +102,20 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
   for (int32_t id : config.roomIds) {
     const std::string section = "Room" + std::to_string(id);
     RoomTexts texts{ini.Get(section, "AdvertUrl").value_or(""),
-                    ini.Get(section, "SystemMessage").value_or("")};
+                    ini.Get(section, "SystemMessage").value_or(""),
+                    ini.Get(section, "EnterText").value_or("")};
     for (const auto& [name, value] : {std::pair{"AdvertUrl", &texts.advertUrl},
-                                      std::pair{"SystemMessage", &texts.systemMessage}}) {
+                                      std::pair{"SystemMessage", &texts.systemMessage},
+                                      std::pair{"EnterText", &texts.enterText}}) {
       if (value->size() > kRoomTextMax) {
         *error = "[" + section + "] " + name + " is longer than " + std::to_string(kRoomTextMax) +
                  " bytes";
         return false;
       }
     }
-    if (!texts.advertUrl.empty() || !texts.systemMessage.empty()) config.roomTexts[id] = texts;
+    if (!texts.advertUrl.empty() || !texts.systemMessage.empty() || !texts.enterText.empty()) {
+      config.roomTexts[id] = texts;
+    }
     RoomRules rules;
     bool any = false;
     for (const auto& [name, out, lo] :

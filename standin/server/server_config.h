@@ -19,6 +19,7 @@
 //             SystemMessage=a text he is sent then (both GBK, at most kRoomTextMax bytes)
 //             Type=N  Options=N  (the room's words, as the hall's launch record has them)
 //             IdleSeconds=N (what the start information tells a waiting player)
+//             EnterText=a system chat record he is sent then (GBK markup, as long at most)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
@@ -39,6 +40,7 @@ inline constexpr size_t kRoomTextMax = 1000;
 struct RoomTexts {
   std::string advertUrl;
   std::string systemMessage;
+  std::string enterText;
 };
 
 // The room's words of its section. Options with bits 1 and 7 offer the next-table request.

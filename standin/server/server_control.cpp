@@ -78,6 +78,15 @@ class LineParser {
       if (words_.size() != 3 && words_.size() != 4) return Fail("notify needs USER CODE [HEX]");
       if (!User(1, &c.userId) || !Code(2, &c.code)) return {};
       if (words_.size() == 4 && !ParseHex(words_[3].text, &c.data)) return Fail("bad HEX");
+    } else if (verb == "silver" || verb == "amulet") {
+      const bool silver = verb == "silver";
+      c.kind = silver ? ControlCommand::Kind::kSilver : ControlCommand::Kind::kAmulet;
+      if (!Count(silver ? 6 : 3) || !User(1, &c.userId)) return {};
+      for (size_t i = 2; i < words_.size(); ++i) {
+        int32_t value = 0;
+        if (!Number(i, INT32_MIN, INT32_MAX, &value, "value")) return {};
+        c.values.push_back(value);
+      }
     } else if (verb == "drop") {
       c.kind = ControlCommand::Kind::kDrop;
       if (!Count(2) || !User(1, &c.userId)) return {};

@@ -7,6 +7,8 @@
 //   serve CODE                 requests CODE are served again
 //   notify USER CODE [HEX]     the user's connection gets notification CODE with those bytes
 //   drop USER                  the user's connection is closed, as if it were lost
+//   silver USER KIND AMOUNT SILVER BASE   the user's table hears its silver change (211600)
+//   amulet USER POINTS         the user's table hears its member amulet give the points (211900)
 //
 // DATA is one of: hex HEX (bytes), text TEXT (the rest of the line, sent as GBK with its zero),
 // version MAJOR MINOR (the 28-byte version reply), words N... (little-endian 32-bit words).
@@ -22,13 +24,14 @@
 namespace vemo_server {
 
 struct ControlCommand {
-  enum class Kind { kHold, kAnswer, kServe, kNotify, kDrop };
+  enum class Kind { kHold, kAnswer, kServe, kNotify, kDrop, kSilver, kAmulet };
   Kind kind = Kind::kServe;
-  uint32_t code = 0;          // the request's code; notify: the notification's
-  uint32_t ms = 0;            // hold
-  uint32_t replyCode = 0;     // answer
-  int32_t userId = 0;         // notify, drop
-  std::vector<uint8_t> data;  // answer: the reply's data; notify: the body
+  uint32_t code = 0;            // the request's code; notify: the notification's
+  uint32_t ms = 0;              // hold
+  uint32_t replyCode = 0;       // answer
+  int32_t userId = 0;           // notify, drop
+  std::vector<uint8_t> data;    // answer: the reply's data; notify: the body
+  std::vector<int32_t> values;  // silver: kind, amount, silver, base; amulet: points
 
   bool operator==(const ControlCommand&) const = default;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/tests/support/standin_server.h"
@@ -22,7 +23,6 @@
 #include "standin/server/tests/support/test_client.h"
 #include "tests/e2e/hall_run.h"
 #include "tests/e2e/probe_run.h"
-#include "tools/frame_probe/probe_side_panel.h"
 
 namespace e2e {
 namespace {
@@ -52,12 +52,20 @@ std::vector<uint8_t> KeyBytes() {
   return key;
 }
 
-// The pixels of the side panel's list (above the chat field, whose caret blinks).
+// The side panel's width at least (250, or 282 maximized), its right edge 4 pixels inside the
+// window, and the input bar's height at its foot.
+constexpr int kPanelWidth = 250;
+constexpr int kPanelMargin = 4;
+constexpr int kInputBarHeight = 62;
+constexpr int kTitleHeight = 25;
+
+// The pixels of the side panel above its input bar (whose caret blinks): the probe's list and
+// the chat.
 std::vector<uint32_t> ListOf(const std::vector<uint32_t>& pixels, const XWindow& window) {
   std::vector<uint32_t> list;
-  const int bottom = window.height - 8 - 26 - 8 - 26 - 8;
-  for (int y = 8; y < bottom; ++y) {
-    for (int x = window.width - CProbeSidePanel::kWidth + 8; x < window.width - 8; ++x) {
+  const int bottom = window.height - kPanelMargin - kInputBarHeight;
+  for (int y = kTitleHeight; y < bottom; ++y) {
+    for (int x = window.width - kPanelWidth + 8; x < window.width - 8; ++x) {
       list.push_back(pixels[static_cast<size_t>(y) * window.width + x]);
     }
   }
@@ -88,9 +96,9 @@ TEST(ProbeDisplayE2e, AChatLineTypedIntoTheWindowReachesTheTable) {
   std::optional<XWindow> window;
   ASSERT_TRUE(
       testsupport::WaitUntil([&] { return (window = FindWindowOf(pid)).has_value(); }, kPatience));
-  // The chat field sits above the buttons at the foot of the side panel.
-  const int field_x = window->width - CProbeSidePanel::kWidth / 2;
-  const int field_y = window->height - 8 - 26 - 8 - 13;
+  // The chat field: the input bar's edit line, 18 pixels above the panel's foot.
+  const int field_x = window->width - 120;
+  const int field_y = window->height - kPanelMargin - 18;
   ASSERT_TRUE(testsupport::SendX11Click(window->id, field_x, field_y));
   std::vector<uint32_t> before;
   ASSERT_TRUE(testsupport::WaitUntil(
@@ -110,6 +118,16 @@ TEST(ProbeDisplayE2e, AChatLineTypedIntoTheWindowReachesTheTable) {
       [&] {
         return testsupport::CaptureX11Window(window->id, window->width, window->height, &pixels) &&
                ListOf(pixels, *window) != ListOf(before, *window);
+      },
+      kPatience));
+  // Then once the panel has settled: two captures a moment apart agree.
+  std::vector<uint32_t> settled;
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        settled = pixels;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return testsupport::CaptureX11Window(window->id, window->width, window->height, &pixels) &&
+               ListOf(pixels, *window) == ListOf(settled, *window);
       },
       kPatience));
   plat::Picture picture;

@@ -401,7 +401,8 @@ TEST(ProbeNotifyE2e, AfterEveryHostileBodyTheProbeListsTheNextGoodOne) {
   EXPECT_EQ(hall.SanitizerReports(), std::vector<std::string>{});
 }
 
-// A player whose name holds markup: the call's chat line shows the name, opening no tag.
+// A player whose name holds markup: the seat notice and the call's chat line show the name,
+// opening no tag.
 TEST(ProbeNotifyE2e, NamesWithMarkupAreEscapedInTheChatLines) {
   EnteredProbe probe;
   ASSERT_TRUE(probe.Entered()) << probe.server.Output();
@@ -411,8 +412,10 @@ TEST(ProbeNotifyE2e, NamesWithMarkupAreEscapedInTheChatLines) {
       probe.Push(NTF_PLAYER_SEATED,
                  Words(136, {{0, 2003}, {12, kOwnTable}, {16, 1}}).Text(36, "<a>#1").bytes()));
   ASSERT_TRUE(hall.Expect("probe: OnPlayerSeated user=2003 chair=1 name=<a>#1"));
+  // The side panel's seat notice names the player escaped too.
+  EXPECT_TRUE(hall.Expect(U("probe: notice:  <c=255>#<a#>##1进入第4桌")));
   ASSERT_TRUE(probe.Push(NTF_CALL_PLAYER, Words(40, {{0, 2003}, {16, kOwnUser}}).bytes()));
-  const auto notice = hall.Expect("probe: notice:");
+  const auto notice = hall.Expect(U("呼叫"));
   ASSERT_TRUE(notice);
   EXPECT_NE(notice->find(U("#<a#>##1呼叫 <c=32768>")), std::string::npos) << *notice;
 }

@@ -1,6 +1,7 @@
 #include "tools/frame_probe/probe_app.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/window/display_info.h"
 #include "tools/frame_probe/probe_game_frame.h"
@@ -32,6 +33,12 @@ int CFrameProbeApp::CreateMainFrame() {
   return CreateMainFrameOf([this](plat::WindowBackend* backend) {
     return std::make_unique<CProbeWindow>(backend, list_);
   });
+}
+
+int CFrameProbeApp::FilterChatCommand(const char* text) {
+  const std::string line = text != nullptr ? text : "";
+  list_.Add("FilterChatCommand: " + line);
+  return !line.empty() && line[0] == '/';
 }
 
 CGameFrame* CFrameProbeApp::CreateGameFrame() { return new CProbeGameFrame(list_); }

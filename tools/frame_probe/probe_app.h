@@ -36,6 +36,8 @@ class CFrameProbeApp : public CPlatformApp {
   int CreateMainFrame() override;
   CGameFrame* CreateGameFrame() override;
   int GetChairCount() override { return 4; }
+  // Lists each line; a line starting with '/' is a command, taken here and never sent.
+  int FilterChatCommand(const char* text) override;
   CNotifyHandler* GetNotifyHandler() override { return &handler_; }
   CGameConnection* GetConnection() override { return &connection_; }
   void* GetStartInfo() override { return startInfo_.data(); }

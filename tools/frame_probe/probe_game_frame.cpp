@@ -7,7 +7,7 @@
 #include "frame/app/platform_app.h"
 #include "net/base/ksl_util.h"
 #include "platform/text/dbcs.h"
-#include "tools/frame_probe/probe_side_panel.h"
+#include "tools/frame_probe/probe_sub_system.h"
 #include "tools/frame_probe/probe_table_view.h"
 
 namespace {
@@ -51,7 +51,7 @@ void CProbeGameFrame::LoadSkinPackages() {
 void CProbeGameFrame::CreateChildPanels() {
   if (table_ != nullptr) return;
   table_ = new CProbeTableView;
-  panel_ = new CProbeSidePanel(list_);
+  panel_ = new CProbeSubSystem(list_);
   AddObject(table_);
   AddObject(panel_);
   AttachMainGame(table_);

@@ -1,7 +1,7 @@
 // CProbeGameFrame: the probe's "GameFrame". It lists every operation it is called with, with
 // its main arguments, before the base's, whose frame, buttons and layout it keeps, with its
-// table view ("MainGame") and a stand-in side panel ("SubSystem") as the children. On its
-// creation it loads the skin packages.
+// table view ("MainGame") and its side panel ("SubSystem") as the children. On its creation
+// it loads the skin packages.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 #include "frame/gameframe/game_frame.h"
 #include "tools/frame_probe/probe_list.h"
 
-class CProbeSidePanel;
+class CProbeSubSystem;
 class CProbeTableView;
 
 class CProbeGameFrame : public CGameFrame {
@@ -89,7 +89,7 @@ class CProbeGameFrame : public CGameFrame {
   uint32_t PlaySound(const char* name, int loops, const ObjectMessage* notify) override;
 
   CProbeTableView* GetTableView() const { return table_; }
-  CProbeSidePanel* GetSidePanel() const { return panel_; }
+  CProbeSubSystem* GetSidePanel() const { return panel_; }
   // The packages that loaded, as named.
   const std::vector<std::string>& GetLoadedPackages() const { return loaded_; }
 
@@ -101,6 +101,6 @@ class CProbeGameFrame : public CGameFrame {
 
   ProbeList& list_;
   CProbeTableView* table_ = nullptr;
-  CProbeSidePanel* panel_ = nullptr;
+  CProbeSubSystem* panel_ = nullptr;
   std::vector<std::string> loaded_;
 };

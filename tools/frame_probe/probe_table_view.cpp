@@ -5,6 +5,7 @@
 
 #include "engine/core/canvas/canvas.h"
 #include "frame/app/platform_app.h"
+#include "frame/panels/chat_format.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ constexpr const char* kNoteLines[] = {"按【开始】，服务器让自动玩�
                                       "这里还不能出牌：桌面上没有牌。"};
 
 }  // namespace
+
+int CProbeTableView::OnCreate() {
+  SetIntValue(kSettingGreenText, 0x408000);
+  SetIntValue(kSettingBlueText, 0xF67130);
+  SetIntValue(kSettingGreyText, 0x404040);
+  return CGameView::OnCreate();
+}
 
 void CProbeTableView::RecalcLayout() {
   RECT r;

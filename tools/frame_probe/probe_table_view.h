@@ -12,6 +12,8 @@ class CProbeTableView : public CGameView {
  public:
   static constexpr uint32_t kTableColour = 0x3F6E2A;  // 0x00BBGGRR: felt green
 
+  // Publishes the chat's colours, as the card-table view does, before the base's creation.
+  int OnCreate() override;
   // Draws the table again for the current rectangle and the application's seats.
   void RecalcLayout() override;
   void DrawSeats();

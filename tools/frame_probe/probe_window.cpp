@@ -1,6 +1,11 @@
 #include "tools/frame_probe/probe_window.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +19,10 @@
 #include "platform/msg/message_core.h"
 #include "platform/msg/messages.h"
 #include "platform/text/gbk.h"
+#include "platform/window/virtual_keys.h"
+#include "engine/core/richtext/edit_box.h"
+#include "tools/frame_probe/probe_game_frame.h"
+#include "tools/frame_probe/probe_sub_system.h"
 
 namespace {
 
@@ -42,9 +51,65 @@ int ProbeSecondsFromEnvironment() {
 CProbeWindow::CProbeWindow(plat::WindowBackend* backend, ProbeList& list)
     : CGameFrameWnd(backend), list_(list) {}
 
+CProbeWindow::~CProbeWindow() { StopInput(); }
+
+void CProbeWindow::StopInput() {
+  stopInput_ = true;
+  if (input_.joinable()) input_.join();
+}
+
+void CProbeWindow::ReadInput(int fd, plat::HWND window) {
+  std::string pending;
+  char buffer[512];
+  while (!stopInput_) {
+    pollfd in{fd, POLLIN, 0};
+    const int ready = ::poll(&in, 1, 100);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0 || (in.revents & POLLIN) == 0) continue;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;  // the steps ended
+    pending.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      auto line = std::make_unique<std::string>(pending.substr(0, end));
+      pending.erase(0, end + 1);
+      plat::PostMessage(window, WM_PROBE_INPUT, line);
+    }
+  }
+  ::close(fd);
+}
+
+void CProbeWindow::OnInputLine(const std::string& line) {
+  const std::string gbk = plat::Utf8ToGbk(line);
+  list_.Add("step: " + gbk);
+  auto* frame = dynamic_cast<CProbeGameFrame*>(GetGameFrame());
+  CProbeSubSystem* panel = frame != nullptr ? frame->GetSidePanel() : nullptr;
+  CEditBox* field = panel != nullptr ? panel->GetChatField() : nullptr;
+  if (gbk.rfind("chat ", 0) != 0 || field == nullptr) return;
+  // Typed as keys: the field takes the focus, then the characters and Enter come in order.
+  field->SetFocus();
+  for (const char c : gbk.substr(5)) {
+    plat::PostMessage(GetHwnd(), plat::WM_CHAR, static_cast<unsigned char>(c), 1);
+  }
+  plat::PostMessage(GetHwnd(), plat::WM_KEYDOWN, plat::VK_RETURN, 1);
+}
+
+plat::LRESULT CProbeWindow::WindowProc(plat::MSG& msg) {
+  if (msg.message == WM_PROBE_INPUT) {
+    if (auto line = plat::TakePayload<std::string>(msg)) OnInputLine(*line);
+    return 0;
+  }
+  return CGameFrameWnd::WindowProc(msg);
+}
+
 int CProbeWindow::OnCreate() {
   const int result = CGameFrameWnd::OnCreate();
   if (result == -1) return result;
+  if (const char* steps = std::getenv("VEMO_E2E_STEPS"); steps != nullptr && *steps != 0) {
+    const int fd = ::open(steps, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) input_ = std::thread([this, fd, window = GetHwnd()] { ReadInput(fd, window); });
+  }
   if (const int seconds = ProbeSecondsFromEnvironment()) {
     list_.Printf("closing after %d s", seconds);
     plat::SetTimer(GetHwnd(), TIMER_PROBE_CLOSE, static_cast<uint32_t>(seconds) * 1000,
@@ -62,6 +127,7 @@ void CProbeWindow::OnClose() {
 }
 
 void CProbeWindow::OnDestroy() {
+  StopInput();
   WriteScreenshot();
   CGameFrameWnd::OnDestroy();
 }

@@ -32,6 +32,7 @@ class CImageButton : public CUIObject {
   virtual void Create(const ImageInfo& info, const ObjectMessage* click, uint32_t flags,
                       uint32_t picture_flags);
   virtual void SetClickMessage(const ObjectMessage& click) { click_ = click; }
+  const ObjectMessage& GetClickMessage() const { return click_; }
   virtual void SetImage(const ImageInfo& info, int resize);
   // A canvas over the picture for a caption, made on first use.
   virtual CCanvas* GetCaptionCanvas();

@@ -29,7 +29,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
                                   "Anonymous=9\r\n"
                                   "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
                                   "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
-                                  "[Room5]\r\nOptions=130\r\nIdleSeconds=25\r\n"
+                                  "[Room5]\r\nOptions=130\r\nIdleSeconds=25\r\nEnterText=<c=255>rules\r\n"
                                   "[Room7]\r\nSystemMessage=not a room of the list\r\n");
   std::string error;
   std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
@@ -46,13 +46,14 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(config->leaveWaitSeconds, 30);
   EXPECT_TRUE(config->autoFill);
   EXPECT_EQ(config->autoFillWaitSeconds, 20);
-  ASSERT_EQ(config->roomTexts.size(), 1u);
+  ASSERT_EQ(config->roomTexts.size(), 2u);
   EXPECT_EQ(config->roomTexts.at(9).advertUrl, "http://h/a.htm");
   EXPECT_EQ(config->roomTexts.at(9).systemMessage, "hi");
   ASSERT_EQ(config->roomRules.size(), 1u);
   EXPECT_EQ(config->roomRules.at(5).type, 0);
   EXPECT_EQ(config->roomRules.at(5).options, 130);
   EXPECT_EQ(config->roomRules.at(5).idleSeconds, 25);
+  EXPECT_EQ(config->roomTexts.at(5).enterText, "<c=255>rules");
 
   EXPECT_FALSE(config->commands);
 

@@ -58,6 +58,12 @@ TEST(ControlLineTest, LinesAndTheirCommands) {
     c.userId = id;
     return c;
   };
+  const auto values = [](Kind kind, int32_t id, std::vector<int32_t> words) {
+    ControlCommand c = Command(kind, 0);
+    c.userId = id;
+    c.values = std::move(words);
+    return c;
+  };
   const struct {
     const char* line;
     ControlCommand command;
@@ -75,6 +81,8 @@ TEST(ControlLineTest, LinesAndTheirCommands) {
       {"notify 104 229500 00ff", user(Kind::kNotify, 104, 229500, {0x00, 0xFF})},
       {"notify 104 1", user(Kind::kNotify, 104, 1, {})},
       {"drop 104", user(Kind::kDrop, 104, 0, {})},
+      {"silver 104 2 500 1500 -30", values(Kind::kSilver, 104, {2, 500, 1500, -30})},
+      {"amulet 104 12", values(Kind::kAmulet, 104, {12})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -109,7 +117,11 @@ TEST(ControlLineTest, LinesAndTheirCommands) {
                            "notify 5 1 0",
                            "drop",
                            "drop x",
-                           "drop 1 2"}) {
+                           "drop 1 2",
+                           "silver 104 1 2 3",
+                           "silver 104 1 2 3 x",
+                           "amulet 104",
+                           "amulet 0 5"}) {
     SCOPED_TRACE(line);
     std::string error;
     EXPECT_FALSE(ParseControlLine(line, &error));
@@ -205,6 +217,31 @@ TEST_F(ControlTest, NotificationsOfAnyCodeReachTheUser) {
   EXPECT_TRUE(a->Pending().empty());  // only the user's connection gets it
   EXPECT_FALSE(server_->PushNotification(999, 123456, body));
   EXPECT_EQ(server_->Control(Command(Kind::kNotify, 1)), "user 0 is not on line");
+}
+
+TEST_F(ControlTest, SilverChangesAndAmuletsReachTheWholeTable) {
+  auto a = Entered(101, 0);
+  auto b = Entered(102, 2);
+  auto watcher = Entered(103, 2, true);
+  EXPECT_EQ(server_->RunCommandLine("silver 102 1 500 1500 30"), "ok");
+  EXPECT_EQ(server_->RunCommandLine("amulet 102 12"), "ok");
+  for (TestClient* c : {a.get(), b.get(), watcher.get()}) {
+    const auto silver = c->WaitFor(211600);
+    ASSERT_TRUE(silver);
+    ASSERT_EQ(silver->data.size(), 24u);
+    const int32_t expected[] = {102, 2, 1, 500, 1500, 30};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(WordAt(silver->data, 4 * i), expected[i]) << i;
+    const auto amulet = c->WaitFor(211900);
+    ASSERT_TRUE(amulet);
+    ASSERT_EQ(amulet->data.size(), 68u);
+    EXPECT_EQ(WordAt(amulet->data, 0), 1);
+    EXPECT_EQ(WordAt(amulet->data, 4), 101);
+    EXPECT_EQ(WordAt(amulet->data, 12), 102);
+    EXPECT_EQ(WordAt(amulet->data, 36 + 8), 12);
+    EXPECT_EQ(WordAt(amulet->data, 36), 0);
+  }
+  EXPECT_EQ(server_->RunCommandLine("silver 103 1 1 1 1"), "error: user 103 is not seated");
+  EXPECT_EQ(server_->RunCommandLine("amulet 999 1"), "error: user 999 is not on line");
 }
 
 TEST_F(ControlTest, ADroppedPlayerOfAPlayingTableComesBackToItsGame) {

@@ -143,7 +143,7 @@ class DealTest : public ServerFixture {
     // A deal under way: the points taken so far count from its table state, once the play
     // notices sent before it are in (the server's own chat line comes after them).
     ASSERT_TRUE(first.Tell(kChat, first.ChatBody("in step")));
-    ASSERT_TRUE(first.WaitFor(kChatLine));
+    ASSERT_TRUE(first.WaitFor(kChatRecord));
     while (first.WaitFor(kCardsPlayed, 0)) {
     }
     const auto start = AskState(first);

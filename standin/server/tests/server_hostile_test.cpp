@@ -30,7 +30,7 @@ class HostileTest : public ServerFixture {
     const auto line = partner_->WaitFor(kChatLine);
     ASSERT_TRUE(line) << name;
     EXPECT_EQ(TextAt(line->data, 48, 62), name.substr(0, 61));
-    EXPECT_TRUE(good_->WaitFor(kChatLine)) << name;
+    EXPECT_TRUE(good_->WaitFor(kChatRecord)) << name;
   }
 
   std::unique_ptr<TestClient> good_, partner_;

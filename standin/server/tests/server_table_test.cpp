@@ -74,8 +74,8 @@ TEST_F(TableTest, PlayersAndLookersOnEnterAndSeeTheSeatedPlayers) {
 
 TEST_F(TableTest, AnEnteredClientIsSentItsRoomsAdvertPageAndSystemMessage) {
   server_.reset();
-  config_.roomTexts[1] = {"http://127.0.0.1/advert.htm", "欢迎光临"};
-  config_.roomTexts[2] = {"", "room two"};
+  config_.roomTexts[1] = {"http://127.0.0.1/advert.htm", "欢迎光临", "<c=255>本房间规则"};
+  config_.roomTexts[2] = {"", "room two", ""};
   StartServer();
   auto player = Entered(101, 0);
   auto watcher = Entered(102, 0, true);
@@ -88,6 +88,11 @@ TEST_F(TableTest, AnEnteredClientIsSentItsRoomsAdvertPageAndSystemMessage) {
     ASSERT_TRUE(message);
     EXPECT_EQ(TextAt(message->data, 8, message->data.size() - 8), "欢迎光临");
     EXPECT_EQ(message->data.back(), 0);
+    // The enter text comes as a system chat record.
+    const auto record = client->WaitFor(kChatRecord);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(WordAt(record->data, 8), 2);
+    EXPECT_EQ(TextAt(record->data, 36, record->data.size() - 36), "<c=255>本房间规则");
   }
   // Another room sends only what its section has; a room without one sends neither.
   auto other = Connect(Who{103, 2, 0, 1});
@@ -96,6 +101,7 @@ TEST_F(TableTest, AnEnteredClientIsSentItsRoomsAdvertPageAndSystemMessage) {
   ASSERT_TRUE(message);
   EXPECT_EQ(TextAt(message->data, 8, message->data.size() - 8), "room two");
   EXPECT_FALSE(other->WaitFor(211400, 200));
+  EXPECT_FALSE(other->WaitFor(kChatRecord, 0));
 }
 
 TEST_F(TableTest, TheLongEnterRequestCarriesThePlayersOwnRecord) {
@@ -157,7 +163,7 @@ TEST_F(TableTest, ChatIsRelayedToTheTableWithTheSenderCutAt61Bytes) {
   // 60 ASCII bytes and a two-byte character across the 61-byte limit: the character goes.
   const std::string text = std::string(60, 'x') + "好" + "tail";
   ASSERT_TRUE(b->Tell(kChat, b->ChatBody(text)));
-  for (TestClient* c : {a.get(), b.get(), watcher.get()}) {
+  for (TestClient* c : {a.get(), watcher.get()}) {
     const auto line = c->WaitFor(kChatLine);
     ASSERT_TRUE(line);
     ASSERT_EQ(line->data.size(), 128u);
@@ -165,6 +171,14 @@ TEST_F(TableTest, ChatIsRelayedToTheTableWithTheSenderCutAt61Bytes) {
     EXPECT_EQ(WordAt(line->data, 12), 1);
     EXPECT_EQ(TextAt(line->data, 48, 80), std::string(60, 'x'));
   }
+  // The sender gets its line back as its own chat record, with a line end.
+  const auto own = b->WaitFor(kChatRecord);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(WordAt(own->data, 0), 102);
+  EXPECT_EQ(WordAt(own->data, 8), 8);
+  EXPECT_EQ(TextAt(own->data, 36, own->data.size() - 36), std::string(60, 'x') + "\r\n");
+  EXPECT_EQ(own->data.back(), 0);
+  EXPECT_FALSE(b->WaitFor(kChatLine, 200));
   // The name of the sender is the one of its seat notice.
   const auto seat = a->WaitFor(kSeated);
   ASSERT_TRUE(seat);

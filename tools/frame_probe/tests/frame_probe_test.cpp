@@ -34,7 +34,8 @@
 #include "tools/frame_probe/probe_app.h"
 #include "tools/frame_probe/probe_game_frame.h"
 #include "tools/frame_probe/probe_list_box.h"
-#include "tools/frame_probe/probe_side_panel.h"
+#include "tools/frame_probe/probe_chat_box.h"
+#include "tools/frame_probe/probe_sub_system.h"
 #include "tools/frame_probe/probe_table_view.h"
 #include "tools/frame_probe/probe_window.h"
 
@@ -142,7 +143,7 @@ class FrameProbeTest : public ::testing::Test {
   std::unique_ptr<CFrameProbeApp> app_;
   CProbeWindow* window_ = nullptr;
   CProbeGameFrame* frame_ = nullptr;
-  CProbeSidePanel* panel_ = nullptr;
+  CProbeSubSystem* panel_ = nullptr;
   plat::NullWindowBackend* backend_ = nullptr;
 };
 
@@ -209,23 +210,34 @@ TEST_F(FrameProbeTest, ThePanelListsWhatTheApplicationSendsIt) {
   std::memcpy(record, &user, 4);
   std::memcpy(record + 8, &kind, 4);
   std::strcpy(record + 36, "<c=255>系统");
+  // Each is listed as it comes, then the panel writes its line into the chat box.
   const struct {
     int type;
     intptr_t p1;
     const char* line;
+    const char* chat;  // null: none
   } kCases[] = {
       {UIMSG_SUBSYS_ADD_NOTICE, reinterpret_cast<intptr_t>(" <c=255>欢迎\r\n"),
-       "notice:  <c=255>欢迎\r\n"},
-      {UIMSG_SUBSYS_CHAT_FROM_USER, reinterpret_cast<intptr_t>(&chat), "chat 我自己: 大家好<b>"},
+       "notice:  <c=255>欢迎\r\n", "chatbox text:  <c=255>欢迎\r\n"},
+      {UIMSG_SUBSYS_CHAT_FROM_USER, reinterpret_cast<intptr_t>(&chat), "chat 我自己: 大家好<b>",
+       "chatbox view:  <c=16150832>我自己说: <c=4210752>大家好#<b#>\n"},
       {UIMSG_SUBSYS_CHAT_RECORD, reinterpret_cast<intptr_t>(record),
-       "record kind=2 user=9: <c=255>系统"},
-      {UIMSG_SUBSYS_ADVERT_URL, MakePayload("http://host/advert"), "advert: http://host/advert"},
+       "record kind=2 user=9: <c=255>系统", "chatbox view: <c=255>系统"},
+      {UIMSG_SUBSYS_ADVERT_URL, MakePayload("http://host/advert"), "advert: http://host/advert",
+       nullptr},
       {UIMSG_SUBSYS_NOTIFY_TEXT, reinterpret_cast<intptr_t>("<notify>今晚八点"),
-       "notify text: <notify>今晚八点"},
+       "notify text: <notify>今晚八点", "chatbox long: <notify>今晚八点"},
   };
   for (const auto& c : kCases) {
-    app_->SendToSubSystemChild(nullptr, c.type, c.p1, 0);
-    EXPECT_EQ(LastLine(), c.line) << c.type;
+    const size_t before = Lines().size();
+    // The chat notification's length, as the notification handler gives it.
+    app_->SendToSubSystemChild(nullptr, c.type, c.p1,
+                               c.type == UIMSG_SUBSYS_CHAT_FROM_USER ? sizeof chat : sizeof record);
+    const std::vector<std::string> lines = Lines();
+    std::vector<std::string> added(lines.begin() + static_cast<ptrdiff_t>(before), lines.end());
+    std::vector<std::string> expected{c.line};
+    if (c.chat != nullptr) expected.emplace_back(c.chat);
+    EXPECT_EQ(added, expected) << c.type;
   }
   // Lines are text in the list, where notices and records are markup: the chat's "<b>" shows.
   std::string shown;
@@ -237,13 +249,28 @@ TEST_F(FrameProbeTest, ThePanelListsWhatTheApplicationSendsIt) {
   EXPECT_NE(shown.find("欢迎"), std::string::npos);
 }
 
+// What the probe lists shows in its list, and a notice in the chat box, once drawn.
+TEST_F(FrameProbeTest, ListedLinesAndChatNoticesAreDrawn) {
+  const auto area = [](CEntity* e) {
+    return RECT{static_cast<int32_t>(e->GetLeft()), static_cast<int32_t>(e->GetTop()),
+                static_cast<int32_t>(e->GetRight()), static_cast<int32_t>(e->GetBottom())};
+  };
+  const RECT list = area(panel_->GetListBox());
+  const RECT chat = area(panel_->GetChatView());
+  const std::vector<uint32_t> list_before = PixelsIn(list), chat_before = PixelsIn(chat);
+  for (int i = 0; i < 30; ++i) app_->List().Add("line " + std::to_string(i));
+  EXPECT_TRUE(Pump([&] { return PixelsIn(list) != list_before; }));
+  app_->AddChatNotice(" <c=255>欢迎\r\n");
+  EXPECT_TRUE(Pump([&] { return PixelsIn(chat) != chat_before; }));
+}
+
 TEST_F(FrameProbeTest, TheControlsChatStartAndLeaveAndTheEndLeavesAScreenshot) {
   Click(panel_->GetChatField());
   for (char c : std::string("hi")) backend_->QueueInput(plat::WM_CHAR, c, 1);
   backend_->QueueInput(plat::WM_KEYDOWN, plat::VK_RETURN, 1);
   ASSERT_TRUE(PumpInput());
   // No server: the chat is not sent, and the field is empty again.
-  EXPECT_TRUE(Listed("SendChat 0: hi")) << LastLine();
+  EXPECT_TRUE(Listed("SendChat: hi")) << LastLine();
   EXPECT_EQ(panel_->GetChatField()->GetText(), "");
 
   Click(panel_->GetStartButton());

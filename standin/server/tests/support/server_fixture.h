@@ -19,7 +19,7 @@ inline constexpr uint32_t kEnterWaiting = 210200, kEnterRunning = 210210, kEnter
 inline constexpr uint32_t kEnter = 200110, kStart = 201160, kStartChecked = 201165;
 inline constexpr uint32_t kChat = 201211, kChatLine = 201210, kTableMessage = 229510;
 inline constexpr uint32_t kTableMessageNote = 229500, kSeated = 211011, kLeft = 211010;
-inline constexpr uint32_t kOffline = 211240, kGameStart = 211040;
+inline constexpr uint32_t kOffline = 211240, kGameStart = 211040, kChatRecord = 211200;
 inline constexpr int32_t kPlayerBack = 19840324, kBackOnline = 19840325;
 
 class ServerFixture : public ::testing::Test {
