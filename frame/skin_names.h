@@ -40,7 +40,6 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "PlayerBoardSmall.imge"},
     {"default.lmr", "SndTouchButton.sound"},  // the frame buttons' hover
     {"default.lmr", "SndHitButton.sound"},    // and press
-<<<<<<< HEAD
     // The player detail panel and the auto-play sign.
     {"frame.lmr", "bit_playerdetail.imge"},
     {"frame.lmr", "bit_Duan.imge"},
@@ -48,32 +47,20 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "btn_buycharacter.imge"},
     {"frame.lmr", "animation_autoplaying.imge"},
     // The side panel's bars, the chat box, the input bar and the system-bar tool buttons.
-=======
-    // The side panel: its bars, the input bar, the system-bar tool buttons and the chat's
-    // badges ("vr系统通知" and "vrAzurin" are named by the notices' markup).
->>>>>>> i43
     {"聊天框资源包.lmr", "SystemOperateBar.imge"},
     {"聊天框资源包.lmr", "SystemMatchListBar.imge"},
     {"聊天框资源包.lmr", "SystemUserListBar.imge"},
     {"聊天框资源包.lmr", "UserListBlock.imge"},
     {"聊天框资源包.lmr", "bit_SystemBar.imge"},
-<<<<<<< HEAD
     {"聊天框资源包.lmr", "SystemChatBox1.imge"},
     {"聊天框资源包.lmr", "SystemChatBox2.imge"},
     {"聊天框资源包.lmr", "SystemInputBar.imge"},
     {"聊天框资源包.lmr", "InputBoxBkg.imge"},
-=======
-    {"聊天框资源包.lmr", "SystemInputBar.imge"},
-    {"聊天框资源包.lmr", "InputBoxBkg.imge"},
-    {"聊天框资源包.lmr", "btnQuickChat.imge"},
-    {"聊天框资源包.lmr", "btnSendChat.imge"},
->>>>>>> i43
     {"聊天框资源包.lmr", "btnFace.imge"},
     {"聊天框资源包.lmr", "vr清屏按钮.imge"},
     {"聊天框资源包.lmr", "vr截屏按钮.imge"},
     {"聊天框资源包.lmr", "vr投诉按钮.imge"},
     {"聊天框资源包.lmr", "vr保险箱按钮.imge"},
-<<<<<<< HEAD
     {"聊天框资源包.lmr", "btnQuickChat.imge"},
     {"聊天框资源包.lmr", "btnSendChat.imge"},
     {"聊天框资源包.lmr", "vr系统通知.imge"},  // the notice mark of the chat's notices
@@ -97,8 +84,4 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"lmface_ruru.lmr", "lmf握手.imge"},
     {"lmfaces_ruru.lmr", "lmfs有钱.imge"},
     {"lmfaces_ruru.lmr", "lmfs大哭.imge"},
-=======
-    {"聊天框资源包.lmr", "vr系统通知.imge"},
-    {"聊天框资源包.lmr", "vrAzurin.imge"},
->>>>>>> i43
 };
