@@ -11,6 +11,7 @@
 #include "frame/gameframe/game_frame.h"
 #include "frame/panels/face_picker.h"
 #include "frame/panels/game_rich_text.h"
+#include "frame/panels/sub_system_messages.h"
 
 namespace {
 
@@ -145,7 +146,17 @@ void CChatBox::AppendLongText(const char* markup) {
   view_->SetMaxFontSize(kAfterLongTextMaxFontSize);
 }
 
+void CChatBox::AppendToView(const char* markup) {
+  if (view_ == nullptr) return;
+  view_->AppendText(markup);
+  view_->ScrollToBottom();
+}
+
 int CChatBox::OnMessage(const ObjectMessage& msg) {
+  if (msg.type == UIMSG_BAR_LAYOUT) {
+    Layout();
+    return 1;
+  }
   if (msg.type != UIMSG_CHATBOX_PICKER_LOST) return CUIObject::OnMessage(msg);
   if (picker_ == nullptr) return 1;
   CImageButton* button = FaceButton();

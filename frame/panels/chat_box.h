@@ -7,15 +7,15 @@
 #include <cstdint>
 
 #include "engine/core/ui/ui_object.h"
+#include "frame/panels/chat_lines.h"
+#include "frame/panels/sub_system_messages.h"
 
 class CGameRichText;
 class CFacePicker;
 class CImageButton;
 
-// To the chat box, from the face picker when it loses the keyboard focus.
-inline constexpr int32_t UIMSG_CHATBOX_PICKER_LOST = 80001000;
 
-class CChatBox : public CUIObject {
+class CChatBox : public CUIObject, public CChatLines {
  public:
   // Scroll bars, newest line in view, selectable text, decoration, clickable links.
   static constexpr uint32_t kViewFlags = 0x40F;
@@ -41,17 +41,19 @@ class CChatBox : public CUIObject {
   virtual void Layout();
   // The face picker shown (made on the first call) or hidden, with the face button's
   // pressed look following it.
-  virtual void ToggleFacePicker();
+  void ToggleFacePicker() override;
   // The faces of the skin's face index into the picker, then its first page.
   virtual void LoadFaceIndex();
   // Right edge 50 pixels inside the side panel's, bottom on the input bar's top edge.
   virtual void PlaceFacePicker();
-  virtual void ClearText();
+  void ClearText() override;
   // The notice in the chat's font, then the view scrolled to the bottom.
-  virtual void AppendText(const char* markup);
+  void AppendText(const char* markup) override;
   // The same with links on and sizes up to 3000 for the append; afterwards the links as they
   // were and sizes up to 300.
-  virtual void AppendLongText(const char* markup);
+  void AppendLongText(const char* markup) override;
+  // The markup appended as it is, in the font the view has now.
+  void AppendToView(const char* markup) override;
 
   int OnCreate() override;
   int OnMessage(const ObjectMessage& msg) override;

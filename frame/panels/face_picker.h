@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/ui/ui_object.h"
+#include "frame/panels/sub_system_messages.h"
 
 class CCanvas;
 class CImageButton;
@@ -18,10 +19,8 @@ class CImageSprite;
 // To the picker, from its paging buttons.
 inline constexpr int32_t UIMSG_FACES_PREV_PAGE = 19840384;
 inline constexpr int32_t UIMSG_FACES_NEXT_PAGE = 19840385;
-// To "SubSystem": p1 the face's insert code (a text readable while the call lasts), p2 the
-// press's input state.
-inline constexpr int32_t UIMSG_SUBSYS_FACE_PICKED = 80000065;  // send it, or insert it
-inline constexpr int32_t UIMSG_SUBSYS_FACE_INSERT = 80000066;  // insert it only
+// To "SubSystem" (UIMSG_SUBSYS_FACE_PICKED, UIMSG_SUBSYS_FACE_INSERT): p1 the face's insert
+// code (a text readable while the call lasts), p2 the press's input state.
 
 class CFacePicker : public CUIObject {
  public:

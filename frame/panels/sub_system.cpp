@@ -15,8 +15,10 @@
 #include "frame/app/platform_app.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/frame_messages.h"
+#include "frame/panels/chat_box.h"
 #include "frame/panels/chat_lines.h"
 #include "frame/panels/input_bar.h"
+#include "frame/panels/screenshot.h"
 #include "frame/panels/sub_system_messages.h"
 #include "frame/ui_messages.h"
 
@@ -105,6 +107,8 @@ void CSubSystem::SendToBar(const char* name, int32_t type, intptr_t p1, intptr_t
 }
 
 void CSubSystem::CreateOperateBar() { AddBar(new COperateBar); }
+
+void CSubSystem::CreateChatBox() { AddBar(new CChatBox); }
 
 void CSubSystem::CreateInputBar() {
   auto* bar = new CInputBar(GetId());
@@ -295,6 +299,12 @@ void CSubSystem::StartMatchCountdown() {
 
 void CSubSystem::ClearChat() {
   if (CChatLines* chat = GetChatBox()) chat->ClearText();
+}
+
+void CSubSystem::SaveScreenShot() {
+  CPlatformApp* app = GetPlatformApp();
+  if (app == nullptr) return;
+  app->AddChatNotice(ScreenShotNotice(SaveGameScreenShot(*app)).c_str());
 }
 
 void CSubSystem::ToggleFacePicker() {

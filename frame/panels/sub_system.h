@@ -45,7 +45,7 @@ class CSubSystem : public CUIContainer {
   virtual void ArrangeTable() {}
   virtual void StartMatchCountdown();
   virtual void ClearChat();
-  virtual void SaveScreenShot() {}  // the screenshot writer fills it
+  virtual void SaveScreenShot();
   virtual void OpenAdvicePage();
   virtual void ToggleFacePicker();
   // insert_only: into the input line; else an empty line sends the face as a line of its own.
@@ -61,7 +61,7 @@ class CSubSystem : public CUIContainer {
   // The user list's own files make the bar and give it UserListColumns.
   virtual void CreateUserListBar() {}
   virtual void CreateMatchListBar() {}
-  virtual void CreateChatBox() {}
+  virtual void CreateChatBox();
   virtual void CreateInputBar();
   virtual int GetAdvertBarHeight();
   virtual int GetOperateBarHeight();

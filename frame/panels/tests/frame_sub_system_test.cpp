@@ -17,8 +17,10 @@
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/frame_messages.h"
+#include "frame/panels/chat_box.h"
 #include "frame/panels/chat_format.h"
 #include "frame/panels/chat_lines.h"
+#include "frame/panels/game_rich_text.h"
 #include "frame/panels/input_bar.h"
 #include "frame/panels/sub_system.h"
 #include "frame/panels/sub_system_messages.h"
@@ -65,6 +67,17 @@ class Panel : public CSubSystem {
   }
   void AddOperateBar(COperateBar* bar) { AddBar(bar); }
   RecordingChatBox* chat = nullptr;
+};
+
+// The panel with its own bars only: the real chat box among them.
+class PlainPanelFrame : public RecordingGameFrame {
+ public:
+  void CreateChildPanels() override {
+    panel = new CSubSystem;
+    AddObject(panel);
+    AttachSubSystem(panel);
+  }
+  CSubSystem* panel = nullptr;
 };
 
 class Frame : public RecordingGameFrame {
@@ -650,6 +663,23 @@ TEST_F(SubSystemTest, MessagesReachTheChatBox) {
   EXPECT_EQ(app_.connection.sent, std::vector<std::string>{"from the edit line"});
   // Without a bar the advert page is freed all the same.
   Send(panel, UIMSG_SUBSYS_ADVERT_URL, MakePayload("http://ads/"));
+}
+
+TEST_F(SubSystemTest, ThePanelsOwnChatBoxIsLaidOutAndShowsTheNoticesAndLines) {
+  auto* frame = Make<PlainPanelFrame>();
+  app_.frame = frame;
+  frame->panel->SetRect({500, 30, 750, 590});
+  auto* chat = dynamic_cast<CChatBox*>(frame->panel->GetChatBox());
+  ASSERT_NE(chat, nullptr);
+  ASSERT_NE(chat->GetView(), nullptr);
+  EXPECT_EQ(chat->GetView()->GetBody()->GetWidth(), 250);  // laid out by the panel
+  const char notice[] = "欢迎";
+  frame->panel->SendMessage(MakeObjectMessage(frame->panel->GetId(), UIMSG_SUBSYS_ADD_NOTICE,
+                                              reinterpret_cast<intptr_t>(notice)));
+  EXPECT_GT(chat->GetView()->GetNodeCount(), 0);
+  frame->panel->SendMessage(MakeObjectMessage(frame->panel->GetId(), UIMSG_SYSBAR_CLEAR_CHAT));
+  EXPECT_EQ(chat->GetView()->GetNodeCount(), 0);
+  app_.frame = nullptr;
 }
 
 }  // namespace
