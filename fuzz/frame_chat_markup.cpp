@@ -20,8 +20,8 @@
 #include "engine/media/paint/gdi_paint_module.h"
 #include "engine/media/resource/resource_module.h"
 #include "frame/panels/chat_box.h"
+#include "frame/panels/chat_format.h"
 #include "frame/panels/game_rich_text.h"
-#include "frame/util/markup_escape.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string peer = text.substr(0, std::strlen(text.c_str()));
-  const std::string line = " <m=vrAzurin><c=16711680>" + EscapeMarkup(peer, MarkupEscape::kName) +
-                           "说: <c=8421504>" + EscapeMarkup(peer, MarkupEscape::kPeerText);
+  const std::string line =
+      FormatUserChat(peer, peer, ChatSpeaker{.member = true}, ChatColours{0, 0xFF0000, 0x808080});
   scene.box->AppendText(line.c_str());
   for (const RichTextNode* n = view->Content().GetFirst(); n; n = n->next) {
     if (n->IsObject()) {
