@@ -100,6 +100,7 @@ iconv -f UTF-8 -t GBK > "$run/hall.ini" <<EOF
 [Hall]
 Client=$build/tools/vemo-frame
 Characters=$build/skins/Character
+CommonImages=$build/skins/common
 [Launch]
 GameId=31
 ServerHost=127.0.0.1

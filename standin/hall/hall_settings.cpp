@@ -134,6 +134,7 @@ void ReadIni(const plat::IniDocument& ini, HallSettings& s, std::string* root, s
   r.Path("Hall", "Client", &s.client);
   r.Path("Hall", "Root", root);
   r.Path("Hall", "Characters", &s.characters);
+  r.Path("Hall", "CommonImages", &s.common_images);
   r.Path("Web", "Folder", &s.web_folder);
   r.Number("Web", "Port", &s.web_port, 0, 65535);
   r.Number("Web", "DeadlineMs", &s.web_deadline_ms, 100, 600000);
@@ -301,7 +302,9 @@ std::optional<HallSettings> LoadHallSettings(int argc, const char* const* argv,
   }
   settings.root = AbsolutePath(root);
   settings.client = AbsolutePath(settings.client);
-  if (!settings.characters.empty()) settings.characters = AbsolutePath(settings.characters);
+  for (std::string* folder : {&settings.characters, &settings.common_images}) {
+    if (!folder->empty()) *folder = AbsolutePath(*folder);
+  }
   settings.web_folder =
       settings.web_folder.empty() ? settings.root + "/web" : AbsolutePath(settings.web_folder);
   return settings;

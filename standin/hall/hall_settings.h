@@ -7,6 +7,8 @@
 //   [Hall]    Client=the client program (required)   Root=the platform root (unless --root)
 //             Characters=a folder of the characters' pictures (<id>/<size>.png), copied into
 //             the root's Share/Image/Character/
+//             CommonImages=a folder of shared pictures (the replay file icon), copied into
+//             the root's Share/Image/common/
 //   [Web]     Folder=the folder served (default <root>/web)  Port=N (0: a free one)
 //             DeadlineMs=N (per connection)
 //   [Launch]  GameId ServerHost ServerPort ValueA ValueB UserId Table Chair LookOn DisplayName
@@ -93,10 +95,11 @@ struct HallProxy {
 };
 
 struct HallSettings {
-  std::string root;        // file-system path, absolute
-  std::string client;      // file-system path of the client program
-  std::string characters;  // file-system path of the characters' pictures; "" for none
-  std::string web_folder;  // file-system path
+  std::string root;           // file-system path, absolute
+  std::string client;         // file-system path of the client program
+  std::string characters;     // file-system path of the characters' pictures; "" for none
+  std::string common_images;  // file-system path of the shared pictures; "" for none
+  std::string web_folder;     // file-system path
   uint16_t web_port = 0;
   uint32_t web_deadline_ms = 10000;
   bool exit_with_client = false;

@@ -101,13 +101,20 @@ bool PreparePlatformRoot(const HallSettings& s, std::string* error) {
     *error = "cannot write the machine settings file " + plat::GbkToUtf8(plat::MachineIniPath());
     return false;
   }
-  if (!s.characters.empty()) {
-    const fs::path pictures = fs::path(s.root) / "Share" / "Image" / "Character";
+  const struct {
+    const std::string& from;
+    const char* folder;
+    const char* what;
+  } kCopies[] = {{s.characters, "Character", "the characters' pictures"},
+                 {s.common_images, "common", "the shared pictures"}};
+  for (const auto& copy : kCopies) {
+    if (copy.from.empty()) continue;
+    const fs::path pictures = fs::path(s.root) / "Share" / "Image" / copy.folder;
     fs::create_directories(pictures, ec);
-    fs::copy(s.characters, pictures,
+    fs::copy(copy.from, pictures,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) {
-      *error = "cannot copy the characters' pictures from " + s.characters + ": " + ec.message();
+      *error = std::string("cannot copy ") + copy.what + " from " + copy.from + ": " + ec.message();
       return false;
     }
   }

@@ -236,15 +236,19 @@ TEST_F(PlatformRootTest, LinkMachineSettingsAndPrivateHallIni) {
   EXPECT_NE(text.find("Need=1\r\nHost=proxy.host\r\nUser=u\r\npwd=p\r\n"), std::string::npos);
 }
 
-TEST_F(PlatformRootTest, TheCharactersPicturesAreCopiedIntoTheRoot) {
+TEST_F(PlatformRootTest, TheCharactersAndSharedPicturesAreCopiedIntoTheRoot) {
   const fs::path source = dir_.Root() / "characters";
   fs::create_directories(source / "2");
   dir_.Write("characters/2/48x48.png", "png bytes");
+  fs::create_directories(dir_.Root() / "common");
+  dir_.Write("common/replayico.png", "icon bytes");
   settings_.characters = source.string();
+  settings_.common_images = (dir_.Root() / "common").string();
   std::string error;
   ASSERT_TRUE(PreparePlatformRoot(settings_, &error)) << error;
   ASSERT_TRUE(PreparePlatformRoot(settings_, &error)) << error;  // again over its own copies
   EXPECT_EQ(dir_.Read("root/Share/Image/Character/2/48x48.png"), "png bytes");
+  EXPECT_EQ(dir_.Read("root/Share/Image/common/replayico.png"), "icon bytes");
 
   settings_.characters = (dir_.Root() / "missing").string();
   EXPECT_FALSE(PreparePlatformRoot(settings_, &error));
