@@ -7,6 +7,7 @@
 #include "engine/core/util/engine_util.h"
 #include "engine/media/image/pps_codec.h"
 #include "platform/image/image_files.h"
+#include "platform/text/gbk.h"
 #include "tools/skin_images/character_images.h"
 #include "tools/skin_images/chat_images.h"
 #include "tools/skin_images/face_images.h"
@@ -168,7 +169,11 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "loose") return DrawLooseImages();
   if (skin == "program") return DrawProgramImages();
   if (skin == "replay-icon") return DrawReplayIconImages();
-  if (skin == "聊天框资源包") return DrawChatImages();
+  // The name comes as GBK; a u8 literal keeps the comparison whatever the compiler makes of
+  // narrow literals.
+  if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"聊天框资源包"))) {
+    return DrawChatImages();
+  }
   if (skin == "lmface_ruru") return DrawAnimatedFaceImages();
   if (skin == "lmfaces_ruru") return DrawStillFaceImages();
   if (skin != "test") return {};
