@@ -28,6 +28,9 @@ constexpr size_t kAmuletUsers = 4, kAmuletPoints = 36;
 
 int32_t Word(const void* record, size_t offset) { return notify::WordAt(record, offset); }
 
+// A table as players count them (from 1), for any number the server sends.
+long long ShownTable(int table) { return static_cast<long long>(table) + 1; }
+
 // The record's user as the notices name them (escaped for the markup).
 std::string FullName(CPlatformApp& app, const SeatRecord& record) {
   return EscapeMarkup(app.GetUserFullName(record.userId));
@@ -59,8 +62,9 @@ void CSubSystem::OnEnterTable() {
     Notice(notify::Format(" 欢迎来到 <s=180,c=%d,e=b>%s\r\n<> 您的位置：%s\r\n", kWelcomeColour,
                           server.c_str(), room.c_str()));
   } else {
-    Notice(notify::Format(" 欢迎来到 <s=180,c=%d,e=b>%s\r\n<> 您的位置：%s 第%d桌\r\n",
-                          kWelcomeColour, server.c_str(), room.c_str(), app->GetTableNO() + 1));
+    Notice(notify::Format(" 欢迎来到 <s=180,c=%d,e=b>%s\r\n<> 您的位置：%s 第%lld桌\r\n",
+                          kWelcomeColour, server.c_str(), room.c_str(),
+                          ShownTable(app->GetTableNO())));
   }
   if (CGameFrameWnd* window = app->GetMainWindow()) window->StartNotifyDownload();
 }
@@ -73,8 +77,8 @@ void CSubSystem::OnPlayerEnter(const void* seat) {
   if (IsAnonymousSeat()) {
     Notice(notify::Format(" <c=%d>%s进入 \r\n", kNoticeColour, name.c_str()));
   } else {
-    Notice(notify::Format(" <c=%d>%s进入第%d桌 \r\n", kNoticeColour, name.c_str(),
-                          record.tableNo + 1));
+    Notice(notify::Format(" <c=%d>%s进入第%lld桌 \r\n", kNoticeColour, name.c_str(),
+                          ShownTable(record.tableNo)));
   }
   SendToBar("AdvertBar", UIMSG_ADVERT_REFRESH_SCORES);
 }
@@ -87,8 +91,8 @@ void CSubSystem::OnPlayerLeave(void* seat) {
   if (IsAnonymousSeat()) {
     Notice(notify::Format(" <c=%d>%s离开 \r\n", kNoticeColour, name.c_str()));
   } else {
-    Notice(notify::Format(" <c=%d>%s离开第%d桌 \r\n", kNoticeColour, name.c_str(),
-                          record.tableNo + 1));
+    Notice(notify::Format(" <c=%d>%s离开第%lld桌 \r\n", kNoticeColour, name.c_str(),
+                          ShownTable(record.tableNo)));
   }
   std::memset(static_cast<void*>(&record), 0, sizeof record);  // the seat is empty now
   RefreshScores();
@@ -118,7 +122,7 @@ void CSubSystem::OnRandomTable() {
   if (IsAnonymousSeat()) {
     Notice(" <c=255>随机分桌成功，游戏开始\r\n");
   } else {
-    Notice(notify::Format(" <c=255>您已经被随机分配到第%d桌\r\n", app->GetTableNO() + 1));
+    Notice(notify::Format(" <c=255>您已经被随机分配到第%lld桌\r\n", ShownTable(app->GetTableNO())));
   }
   RefreshScores();
 }
@@ -126,7 +130,7 @@ void CSubSystem::OnRandomTable() {
 void CSubSystem::OnTableChanged() {
   CPlatformApp* app = GetPlatformApp();
   if (app == nullptr) return;
-  Notice(notify::Format(" <c=255>您已经被换到第%d桌\r\n", app->GetTableNO() + 1));
+  Notice(notify::Format(" <c=255>您已经被换到第%lld桌\r\n", ShownTable(app->GetTableNO())));
   RefreshScores();
 }
 

@@ -414,6 +414,8 @@ TEST_F(SubSystemTest, TableNoticesHaveTheirExactTexts) {
     std::string line;  // empty: none
   } cases[] = {
       {"enter", UIMSG_TABLE_PLAYER_ENTER, Seat(kOther, 0, 6), false, " <c=255>p2002进入第7桌 \r\n"},
+      {"enter the last table there can be", UIMSG_TABLE_PLAYER_ENTER, Seat(kOther, 0, 2147483647),
+       false, " <c=255>p2002进入第2147483648桌 \r\n"},
       {"enter, anonymous", UIMSG_TABLE_PLAYER_ENTER, Seat(kOther, 0), true,
        " <c=255>p2002进入 \r\n"},
       {"leave", UIMSG_TABLE_PLAYER_LEAVE, Seat(kOther, 0), false, " <c=255>p2002离开第4桌 \r\n"},
