@@ -40,4 +40,21 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "PlayerBoardSmall.imge"},
     {"default.lmr", "SndTouchButton.sound"},  // the frame buttons' hover
     {"default.lmr", "SndHitButton.sound"},    // and press
+    // The system message boxes, the exit requests and the tournament's quit board.
+    {"frame.lmr", "系统信息框模板.imge"},
+    {"frame.lmr", "系统通知框模板.imge"},
+    {"frame.lmr", "系统信息框_确定.imge"},
+    {"frame.lmr", "系统信息框_取消.imge"},
+    {"frame.lmr", "系统信息框_关闭.imge"},
+    {"frame.lmr", "同意.imge"},
+    {"frame.lmr", "拒绝.imge"},
+    {"frame.lmr", "查看成绩.imge"},
+    {"frame.lmr", "退出.imge"},
+    {"frame.lmr", "系统通知框_头像背景.imge"},
+    {"frame.lmr", "bit_systemboard.imge"},
+    {"frame.lmr", "bit_SureQuit.imge"},
+    {"frame.lmr", "btn_gameset_ok.imge"},
+    {"frame.lmr", "btn_gameset_cancel.imge"},
+    {"Sound.lmr", "Snd_msg.sound"},
+    {"Sound.lmr", "SndHi.sound"},
 };
