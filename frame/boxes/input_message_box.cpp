@@ -50,7 +50,7 @@ void CInputMessageBox::DrawText(CCanvas* canvas, const char* text) {
                          static_cast<int>(edit_->GetHeight()) + 2, kFieldBorder);
   if (border_ != nullptr) {
     border_->SetPosition(x, y);
-    Attach(border_, kLift + kDigitsLift);
+    Attach(border_, (kLift + kPartLift) / 2);  // between the text and the field
   }
   Attach(edit_, kPartLift);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/richtext/edit_box.h"
 #include "engine/core/ui/image_button.h"
 #include "frame/app/platform_app.h"
 #include "frame/boxes/box_messages.h"
@@ -109,6 +110,7 @@ void CGameFrame::ShowForcedExitRequestBox() {
   CentreOnMainGame(box);
   box->Show();
   box->Redraw();
+  if (CEditBox* edit = box->GetEditBox()) edit->SetFocus();
   exitRequestBoxId_ = box->GetId();
 }
 
