@@ -406,6 +406,13 @@ TEST_F(BoxTest, TheForcedExitBoxOpensOnceCutsItsReasonAndRaisesTheCount) {
   EXPECT_EQ(app_.data.exitRequestCount_, 1);
 }
 
+TEST_F(BoxTest, ALookerOnLeavesWithoutAQuestion) {
+  app_.SetLookOn(1);
+  frame_->RequestExit();
+  EXPECT_TRUE(app_.HasLeftTable());
+  EXPECT_TRUE(BoxesOf<CSystemMessageBox>(objects_).empty());
+}
+
 TEST_F(BoxTest, AnExitRequestOfAPlayerAtTheTableAsksWithHisNameAndPicture) {
   SeatRecord& seat = app_.Seat(1);
   seat.userId = 2002;

@@ -1,7 +1,8 @@
 // The frame probe (vemo-frame) in a real SDL window on the X server (ctest runs it under its
 // own Xvfb), started by the real vemo-hall with the real vemo-server: it enters, a chat line
-// typed into its chat field through the X server reaches the other player at the table, and
-// the window's picture as the X server shows it is written as a PNG to the artifact folder.
+// typed into its chat field through the X server reaches the other player at the table, a
+// forced exit asked through the window's reason box ends it once the other player agrees, and
+// the window's pictures as the X server shows them are written as PNGs to the artifact folder.
 // test-label: display
 #include <gtest/gtest.h>
 #include <stdlib.h>
