@@ -77,7 +77,8 @@ void CExitRequestBox::Show(const char* name, const char* reason, const char* fac
 int CExitRequestBox::MeasureText(CCanvas* canvas, const char* text, int font_size) {
   CViewCardsRequestBox::MeasureText(canvas, text, font_size);
   const int width = GetTextWidth();
-  SetTextSize(width, canvas->MeasureText(reason_.c_str(), width) + 2 * font_size);
+  const int reason = reason_.empty() ? 0 : canvas->MeasureText(reason_.c_str(), width);
+  SetTextSize(width, reason + 2 * font_size);
   return 1;
 }
 

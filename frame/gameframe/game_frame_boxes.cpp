@@ -24,6 +24,7 @@ constexpr int kPopupEdge = 4;  // between a popup box and the screen's right and
 constexpr double kPopupSpeed = 15;
 constexpr int kExitRequestSeconds = 30;
 constexpr size_t kExitReasonOffset = 20;
+constexpr size_t kExitReasonSize = 64;
 
 }  // namespace
 
@@ -92,7 +93,7 @@ void CGameFrame::ShowExitRequest(const void* data, size_t length) {
   const int requester = notify::WordAt(data, 0);
   const SeatRecord* seat = app->FindUser(requester);
   if (seat == nullptr) return;
-  const std::string reason = notify::TextAt(data, length, kExitReasonOffset);
+  const std::string reason = notify::TextAt(data, length, kExitReasonOffset, kExitReasonSize);
   const std::string name(plat::FieldText(seat->name, sizeof seat->name));
   const std::string face = GetCharacterImage(seat->characterId, 1);
   const ObjectMessage agree = MakeObjectMessage(GetId(), UIMSG_FRAME_EXIT_ANSWER, requester, 1);
