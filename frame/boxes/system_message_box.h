@@ -74,6 +74,7 @@ class CSystemMessageBox : public CSkinPanel {
   virtual void SetLink(const char* text, int value);
 
   int GetBoxFlags() const { return flags_; }
+  const std::string& GetTitleText() const { return title_; }
   int GetCountdown() const { return countdown_; }
   CCanvas* GetTextCanvas() const { return textCanvas_; }
   CCanvas* GetDigitsCanvas() const { return digitsCanvas_; }

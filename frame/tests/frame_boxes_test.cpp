@@ -390,6 +390,7 @@ TEST_F(BoxTest, TheForcedExitBoxOpensOnceCutsItsReasonAndRaisesTheCount) {
   CInputMessageBox* box = boxes[0];
   EXPECT_DOUBLE_EQ(box->GetZ(), 90000);
   EXPECT_EQ(box->GetBoxFlags(), 5);
+  EXPECT_EQ(box->GetTitleText(), "请求强退");
   CEditBox* edit = box->GetEditBox();
   std::string typed;
   for (int i = 0; i < 31; ++i) typed += "理";
