@@ -164,6 +164,10 @@ class CPlatformApp {
   void SetResumedPlay(int flag) { resumedPlay_ = flag; }
   int IsResumedPlay() const { return resumedPlay_; }
   int IsSmallScreen() const { return smallScreen_; }
+  // Set once the player left the table (the frame's ConfirmExit): the main window then
+  // closes without asking the server again.
+  void SetTableLeft(int flag) { tableLeft_ = flag; }
+  int HasLeftTable() const { return tableLeft_; }
   void SetWasPlayingAtDisconnect(int flag) { wasPlayingAtDisconnect_ = flag; }
   int WasPlayingAtDisconnect() const { return wasPlayingAtDisconnect_; }
   void SetRequiredVersion(int major, int minor) {
@@ -422,6 +426,7 @@ class CPlatformApp {
   int requiredMinor_ = 0;
   int resumedPlay_ = 0;
   int wasPlayingAtDisconnect_ = 0;
+  int tableLeft_ = 0;
   int tableNo_ = -1;
   int chairNo_ = -1;
   LaunchRecord launch_;

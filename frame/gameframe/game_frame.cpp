@@ -4,8 +4,11 @@
 
 #include "engine/core/entity/input_state.h"
 #include "frame/app/platform_app.h"
+#include "frame/boxes/box_messages.h"
+#include "frame/conn/game_connection.h"
 #include "frame/gameframe/frame_messages.h"
 #include "frame/mainwnd/game_frame_wnd.h"
+#include "frame/ui_messages.h"
 #include "net/base/ksl_util.h"
 #include "platform/msg/message_core.h"
 
@@ -73,6 +76,18 @@ int CGameFrame::OnMessage(const ObjectMessage& msg) {
     case UIMSG_FRAME_DETAIL_LEAVE:
     case UIMSG_FRAME_DETAIL_CLOSE:
       OnDetailMessage(msg);
+      return 1;
+    case UIMSG_FRAME_CONFIRM_EXIT:
+      ConfirmExit();
+      return 1;
+    case UIMSG_FRAME_EXIT_REQ_OK:
+    case UIMSG_FRAME_EXIT_REQ_CANCEL:
+      OnExitRequestAnswered(msg);
+      return 1;
+    case UIMSG_FRAME_EXIT_ANSWER:
+      if (CPlatformApp* app = GetPlatformApp(); app != nullptr && app->GetConnection() != nullptr) {
+        app->GetConnection()->AnswerExitRequest(static_cast<int>(msg.p1), msg.p2 != 0 ? 1 : 0);
+      }
       return 1;
     default:
       return CUIContainer::OnMessage(msg);

@@ -19,6 +19,7 @@ class CImageSprite;
 class CMessageRelay;
 class CSplitterBar;
 struct DetailLine;
+class CSystemMessageBox;
 
 class CGameFrame : public CUIContainer {
  public:
@@ -72,8 +73,13 @@ class CGameFrame : public CUIContainer {
   virtual void ShowMatchStarted() {}
   virtual void OnSignUpOk() {}
   virtual void OnGiveUpOk() {}
-  virtual void RequestExit() {}
-  virtual void ConfirmExit() {}
+  // Looker-on or no game in progress: ConfirmExit. While a forced-exit request waits (30 s):
+  // a chat notice with the seconds left. Then the reason box while a request is allowed,
+  // the refusal of rooms that forbid leaving, or the penalty question.
+  virtual void RequestExit();
+  // Leaves the table: the server's reason to keep the player is shown; else the hall hears
+  // of the leave, the communication thread stops and the main window closes.
+  virtual void ConfirmExit();
   // Negative ids are ignored.
   virtual void OpenShopForClothes(int character_id);
   virtual void OnSelectedPlayerCommand(int /*user_id*/) {}
@@ -105,16 +111,19 @@ class CGameFrame : public CUIContainer {
   // At the right of "MainGame", level with "UserListBar"; pinned panels ignore the pointer.
   virtual void ShowPlayerDetailBesideList(int user_id, int pinned);
   virtual void ShowAutoPlayAnimation(int on);
-  // The OK and cancel messages are sent when the buttons are pressed; either may be null.
-  virtual void ShowMessageBox(const char* /*text*/, const ObjectMessage* /*ok*/,
-                              const ObjectMessage* /*cancel*/, int /*seconds*/, int /*style*/,
-                              const char* /*face*/) {}
-  virtual void ShowSessionEndBox(const char* /*text*/, int /*seconds*/, int /*style*/,
-                                 const char* /*face*/) {}
-  virtual void ShowSessionEndLinkBox(const char* /*text*/, const char* /*link_text*/,
-                                     const char* /*link_value*/, int /*seconds*/, int /*style*/,
-                                     const char* /*face*/, const char* /*ok_image*/,
-                                     const char* /*cancel_image*/) {}
+  // A system message box centred on the screen above every earlier box; the OK and cancel
+  // messages are sent when the buttons are pressed, either may be null. Style: the box flags.
+  virtual void ShowMessageBox(const char* text, const ObjectMessage* ok,
+                              const ObjectMessage* cancel, int seconds, int style,
+                              const char* face);
+  // OK leaves the table (80000082), cancel closes the main window (80000083).
+  virtual void ShowSessionEndBox(const char* text, int seconds, int style, const char* face);
+  // As ShowSessionEndBox with the button images and a link that OK opens first; the link
+  // value is the sign flag.
+  virtual void ShowSessionEndLinkBox(const char* text, const char* link_text,
+                                     const char* link_value, int seconds, int style,
+                                     const char* face, const char* ok_image,
+                                     const char* cancel_image);
   virtual void ShowMatchResult(const void* /*data*/, size_t /*length*/) {}
   virtual void PlayMatchEndAnimation() {}
   virtual void HideMatchResult() {}
@@ -144,16 +153,23 @@ class CGameFrame : public CUIContainer {
   virtual void OnLookOnJoined(const LookOnRecord& record);
   // The record is cleared once the children saw it.
   virtual void OnLookOnLeft(LookOnRecord& record);
-  virtual void ShowExitRequest(const void* /*data*/, size_t /*length*/) {}
+  // The request of a player at the table to leave ({+0 user id, +20 reason}): agree or refuse
+  // within 30 s (80000010); nothing for a requester who is not at the table.
+  virtual void ShowExitRequest(const void* data, size_t length);
   virtual void OnTableChanged();
   virtual void OnSilverChanged(const void* data, size_t length);
   // To "SubSystem" first.
   virtual void OnPlayerNames(const void* data, size_t length);
   virtual void CancelMainGameBox();
-  virtual void ShowForcedExitRequestBox() {}
-  virtual void ShowMatchQuitBoard() {}
+  // The reason box of a forced exit, once at a time; OK sends the request (80000008).
+  virtual void ShowForcedExitRequestBox();
+  // The tournament's quit question, made once, centred on "MainGame" on each call.
+  virtual void ShowMatchQuitBoard();
   // The main window covers the work area. Without a main window: the maximized flag.
   virtual int IsMaximized();
+  // A request box slides up into the bottom-right corner above every earlier box; the main
+  // window flashes when it is inactive.
+  virtual void ShowPopupBox(CSystemMessageBox* box);
 
   // Offline: the local record shown at the pointer. Online: the hall is asked (it answers
   // with the record the main window shows); with hide set the panel hides meanwhile.
@@ -194,6 +210,11 @@ class CGameFrame : public CUIContainer {
   void CollapseSidePanel();
   // The address of the platform's shop site.
   virtual std::string GetShopUrl();
+  // The forced-exit reason box while it exists; the quit board once made.
+  CEntity* GetExitRequestBox() {
+    return exitRequestBoxId_ ? FindObjectById(exitRequestBoxId_) : nullptr;
+  }
+  CCanvas* GetMatchQuitBoard() const { return quitBoard_; }
   CCanvas* GetTitleCanvas() const { return titleCanvas_; }
   CCanvas* GetLeftBorderCanvas() const { return leftBorderCanvas_; }
   CCanvas* GetBottomBorderCanvas() const { return bottomBorderCanvas_; }
@@ -226,6 +247,12 @@ class CGameFrame : public CUIContainer {
   void HideDetailNow();
   void OnDetailMessage(const ObjectMessage& msg);
   void CentreAutoPlay();
+  // Shows a plain box: centred, draggable, above the earlier boxes, with "Snd_msg".
+  void PlaceBox(CSystemMessageBox* box);
+  // Raises the popup counter; its new value.
+  int NextPopupIndex();
+  void OnExitRequestAnswered(const ObjectMessage& msg);
+  void CentreOnMainGame(CEntity* object);
 
   CEntity* mainGame_ = nullptr;
   CEntity* subSystem_ = nullptr;
@@ -260,6 +287,8 @@ class CGameFrame : public CUIContainer {
   int selectedCharacterId_ = -1;
   int detailPinned_ = 0;
   CImageSprite* autoPlay_ = nullptr;
+  int exitRequestBoxId_ = 0;
+  CCanvas* quitBoard_ = nullptr;
 };
 
 // The rectangle of "MainGame" / "SubSystem" of the main window's frame in client

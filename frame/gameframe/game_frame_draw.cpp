@@ -6,6 +6,7 @@
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/ui/image_button.h"
 #include "frame/app/platform_app.h"
+#include "frame/boxes/box_messages.h"
 #include "frame/gameframe/frame_messages.h"
 #include "frame/gameframe/game_frame.h"
 #include "frame/panels/splitter_bar.h"
@@ -32,7 +33,6 @@ constexpr int kSettingScoreHeaderHeight = 50008;
 constexpr int kSettingScoreRowHeight = 50009;
 constexpr int kSettingScoreColumnWidth = 50010;
 constexpr int kSettingScrollBarHeight = 50011;
-constexpr int kSettingPopupCounter = 50012;
 constexpr int kSettingHorzScrollBack = 27;  // the name of the horizontal scroll-bar track
 
 bool Exists(const ImageInfo& info) { return info.width > 0 && info.height > 0; }

@@ -317,6 +317,10 @@ void CGameFrameWnd::OnClose() {
     plat::DestroyWindow(GetHwnd());
     return;
   }
+  if (app->HasLeftTable()) {
+    plat::DestroyWindow(GetHwnd());
+    return;
+  }
   CGameFrame* frame = GetGameFrame();
   if (app->IsMatchMode()) {
     if (app->IsMatchStarted() && !app->IsMatchEnded()) {

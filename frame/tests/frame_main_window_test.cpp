@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frame/app/platform_app.h"
+#include "frame/boxes/box_messages.h"
 #include "frame/comm/comm_wait_box.h"
 #include "frame/conn/request_codes.h"
 #include "frame/mainwnd/game_frame_wnd.h"
@@ -988,6 +989,99 @@ TEST_F(MainWindowTest, ACloseDuringABlockingWaitIsHandledOnceAfterIt) {
   EXPECT_FALSE(window->nested) << "not handled inside the wait";
   Pump();
   EXPECT_EQ(window->closes.size(), 2u);
+}
+
+// The frame's own guarded exit asks what the close asks, and its confirmed leave reports to
+// the hall once: the close it posts then ends the window without asking the server again.
+TEST_F(MainWindowTest, TheFramesGuardedExitAsksAsTheCloseDoesAndLeavesOnce) {
+  struct Case {
+    const char* name;
+    bool running = false;
+    int exitRequestAgoMs = -1;  // none
+    int exitRequests = 0;
+    int roomOptions = 0;
+    int roomType = 0;
+    const char* leave = nullptr;  // the server's answer to the leave; null: served
+    std::vector<std::string> outcome;
+  };
+  const std::string confirm_box = std::string("ShowMessageBox(") + kConfirmExit + ",5,53,lmf疑问)";
+  const Case cases[] = {
+      {.name = "exit request 29.5 s ago",
+       .running = true,
+       .exitRequestAgoMs = 29500,
+       .exitRequests = 1,
+       .outcome = {"notice  <c=2906200>已经请求退出，请耐心等候其他玩家回应(1秒)。\r\n"}},
+      {.name = "exit request needed", .outcome = {"ShowForcedExitRequestBox()"}},
+      {.name = "leaving forbidden",
+       .roomOptions = ROOMOPT_NO_EXIT_REQUEST,
+       .roomType = ROOMTYPE_NO_LEAVE,
+       .outcome = {std::string("ShowMessageBox(") + kNoLeave + ",5,49,lmf打牌)"}},
+      {.name = "exit requests used up", .exitRequests = 2, .outcome = {confirm_box}},
+  };
+  StartOnline();
+  EnterThroughTheHall();
+  UseFakeClock();
+  clock_->Advance(100000);
+  app_->Window()->runClose = true;
+  WindowFrame* frame = app_->Frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_->SetRunning(c.running);
+    app_->table.exitRequestCount_ = c.exitRequests;
+    app_->table.lastExitRequestTick_ =
+        c.exitRequestAgoMs < 0 ? 0 : clock_->Tick() - static_cast<uint32_t>(c.exitRequestAgoMs);
+    app_->Room().roomOptions = c.roomOptions;
+    app_->Room().roomType = c.roomType;
+    ASSERT_EQ(server_.Command("answer 201130 210030"), "ok");
+    frame->calls.clear();
+    frame->okMessages.clear();
+    frame->subSystem->notices.clear();
+    frame->CGameFrame::RequestExit();
+    std::vector<std::string> outcome = frame->calls;
+    for (const std::string& notice : frame->subSystem->notices)
+      outcome.push_back("notice " + notice);
+    EXPECT_EQ(outcome, c.outcome);
+    if (c.outcome == std::vector<std::string>{confirm_box}) {
+      ASSERT_EQ(frame->okMessages.size(), 1u);
+      EXPECT_EQ(frame->okMessages[0].type, UIMSG_FRAME_CONFIRM_EXIT);
+      EXPECT_EQ(frame->okMessages[0].target, frame->GetId());
+    }
+  }
+
+  // The reason box's OK sends the request with the reason and starts the 30-second wait.
+  app_->SetRunning(true);
+  app_->table.exitRequestCount_ = 0;
+  app_->table.lastExitRequestTick_ = 0;
+  frame->SendMessage(
+      MakeObjectMessage(frame->GetId(), UIMSG_FRAME_EXIT_REQ_OK, MakePayload("家里有事")));
+  EXPECT_TRUE(server_.WaitForLog("request 201212 of peer")) << server_.Log();
+  EXPECT_EQ(app_->table.exitRequestCount_, 1);
+  EXPECT_EQ(app_->table.lastExitRequestTick_, clock_->Tick());
+
+  // A waiting table: the leave goes at once and the window ends; the hall hears of it once.
+  app_->SetRunning(false);
+  ASSERT_EQ(server_.Command("serve 201130"), "ok");
+  ASSERT_EQ(server_.Command("answer 201125 210085 words 45"), "ok");
+  frame->calls.clear();
+  frame->CGameFrame::RequestExit();
+  EXPECT_EQ(
+      frame->calls,
+      std::vector<std::string>{
+          "ShowMessageBox(系统已经为您分配了随机桌位，\r\n\r\n必须再等 45 秒钟才能离开。,5,0,)"});
+  ASSERT_EQ(server_.Command("serve 201125"), "ok");
+  const plat::HWND hwnd = Hwnd();
+  frame->SendMessage(MakeObjectMessage(frame->GetId(), UIMSG_FRAME_CONFIRM_EXIT));
+  EXPECT_FALSE(app_->IsCommThreadRunning());
+  bool quit = false;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        quit = Pump() || quit;
+        return quit && !plat::IsWindow(hwnd);
+      },
+      10s));
+  ASSERT_TRUE(WaitUntil([&] { return !LeaveReports().empty(); }, 10s));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(LeaveReports().size(), 1u);
 }
 
 // ---- Size, notices, hall data --------------------------------------------------------------

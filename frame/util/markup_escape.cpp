@@ -35,3 +35,16 @@ std::string EscapeMarkup(std::string_view text, MarkupEscape mode) {
   }
   return out;
 }
+
+std::string EscapeTextTags(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '<') {
+      out += "＜";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}

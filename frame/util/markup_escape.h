@@ -19,3 +19,7 @@ enum class MarkupEscape {
 };
 
 std::string EscapeMarkup(std::string_view text, MarkupEscape mode = MarkupEscape::kName);
+
+// For the engine's tagged text (what canvases draw, text_tags.h), which has no escapes: each
+// '<' becomes the full-width "＜", so no tag opens and the text shows as it was typed.
+std::string EscapeTextTags(std::string_view text);

@@ -231,6 +231,24 @@ TEST(ProbeNotifyE2e, EveryPushedCodeReachesItsHandler) {
   }
 }
 
+// Another player's exit request: the probe's frame shows the request box, which refuses by
+// itself after its 30 seconds; the refusal goes to the server as the own answer (which has no
+// open vote to count it in).
+TEST(ProbeNotifyE2e, AnExitRequestThatIsNotAnsweredIsRefusedAfterThirtySeconds) {
+  EnteredProbe probe;
+  ASSERT_TRUE(probe.Entered()) << probe.server.Output();
+  HallRun& hall = probe.run.hall;
+  auto other = probe.Join(kOtherUser, 0);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(hall.Expect("probe: OnPlayerSeated user=2002"));
+  ASSERT_TRUE(
+      probe.Push(NTF_EXIT_REQUEST, Words(84, {{0, kOtherUser}}).Text(20, "有急事").bytes()));
+  EXPECT_TRUE(hall.Expect("probe: ShowExitRequest length=84"));
+  EXPECT_FALSE(probe.server.WaitForLog("request 201213", 25000)) << "no answer before its time";
+  EXPECT_TRUE(probe.server.WaitForLog("(user 1001) refused with", 10000)) << probe.server.Log();
+  EXPECT_TRUE(probe.server.WaitForLog("no exit request of user 2002 to answer", 1000));
+}
+
 // An agreed forced exit: the server's abort closes the connection and keeps the window, and
 // the hall's player-left record then changes nothing; without the abort the probe reports the
 // leave to the server (which refuses a report of another player). The hall's player detail

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/util/engine_util.h"
 #include "engine/media/image/pps_codec.h"
 #include "platform/image/image_files.h"
 #include "platform/text/gbk.h"
+#include "tools/skin_images/box_images.h"
 #include "tools/skin_images/character_images.h"
 #include "tools/skin_images/chat_images.h"
 #include "tools/skin_images/face_images.h"
@@ -164,7 +166,11 @@ ImageRecord Mark(int size) {
 
 std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "default") return DrawWidgetImages();
-  if (skin == "frame") return DrawFrameImages();
+  if (skin == "frame") {
+    std::vector<SkinImage> images = DrawFrameImages();
+    for (SkinImage& image : DrawBoxImages()) images.push_back(std::move(image));
+    return images;
+  }
   if (skin == "characters") return DrawCharacterImages();
   if (skin == "loose") return DrawLooseImages();
   if (skin == "program") return DrawProgramImages();
