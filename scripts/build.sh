@@ -14,7 +14,4 @@ case "$flavour" in
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null
-# The build runs tools of its own (the skin images); under a sanitizer they keep the system
-# libraries' lifetime allocations out of the leak check, as the tests do (scripts/lsan.supp).
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0}
 cmake --build "$dir" -j "$(nproc)"
