@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include "platform/time/chrono.h"
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,26 @@ std::optional<std::pair<int, int>> FindOkButton(const std::vector<uint32_t>& pix
   return std::make_pair(static_cast<int>(sx / n), static_cast<int>(sy / n));
 }
 
+// The probe's buttons where it last laid them out ("probe: buttons start=x,y leave=x,y").
+struct ProbeButtons {
+  std::pair<int, int> start, leave;
+};
+
+std::optional<ProbeButtons> LastButtons(HallRun& hall) {
+  std::optional<ProbeButtons> found;
+  for (const std::string& line : hall.Lines()) {
+    if (line.find("probe: buttons ") == std::string::npos) continue;
+    ProbeButtons b;
+    if (std::sscanf(HallRun::Value(line, "start").c_str(), "%d,%d", &b.start.first,
+                    &b.start.second) == 2 &&
+        std::sscanf(HallRun::Value(line, "leave").c_str(), "%d,%d", &b.leave.first,
+                    &b.leave.second) == 2) {
+      found = b;
+    }
+  }
+  return found;
+}
+
 // A player who leaves a running game asks the others: the close of the window opens the
 // reason box, the typed reason (cut at 60 bytes) reaches the other player, whose consent the
 // server relays, and the window shows it and ends by itself.
@@ -213,17 +234,19 @@ TEST(ProbeDisplayE2e, AForcedExitAskedInTheWindowEndsItOnceTheOtherPlayerAgrees)
       testsupport::WaitUntil([&] { return (window = FindWindowOf(pid)).has_value(); }, kPatience));
 
   // Both players start; the automatic players fill the other chairs and the deal begins. The
-  // side panel (282 pixels on a 1280-pixel screen) ends 4 pixels from the window's edges; its
-  // buttons lie 8 pixels inside it.
-  const int panel_right = window->width - 4, panel_left = panel_right - 282;
-  const int button_y = window->height - 4 - 8 - 13;
-  ASSERT_TRUE(testsupport::SendX11Click(window->id, panel_left + 8 + 36, button_y));
+  // probe tells where its buttons are each time the panel lays them out.
+  ASSERT_TRUE(run.hall.Expect("probe: buttons "));
+  const auto buttons = LastButtons(run.hall);
+  ASSERT_TRUE(buttons) << "no layout of the buttons";
+  ASSERT_TRUE(testsupport::SendX11Click(window->id, buttons->start.first, buttons->start.second));
   ASSERT_TRUE(other.Tell(201160, other.Head(16)));
   ASSERT_TRUE(server.WaitForLog("every chair started, the deal begins", 15000)) << server.Log();
 
   // The leave button closes the window, which asks for a reason.
-  ASSERT_TRUE(testsupport::SendX11Click(window->id, panel_right - 8 - 36, button_y));
+  ASSERT_TRUE(testsupport::SendX11Click(window->id, buttons->leave.first, buttons->leave.second));
   std::vector<uint32_t> pixels;
+  // The start button sits 8 pixels and half its 72 inside the panel's left edge.
+  const int panel_left = buttons->start.first - 8 - 36;
   const int table_x = (4 + panel_left - 6) / 2, table_y = window->height / 2;
   std::optional<std::pair<int, int>> ok;
   ASSERT_TRUE(testsupport::WaitUntil(

@@ -1,6 +1,7 @@
 #include "tools/frame_probe/probe_sub_system.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -113,6 +114,15 @@ void CProbeSubSystem::RecalcLayout() {
                         static_cast<CEntity*>(leave_)}) {
     part->SetZ(z);
     part->Redraw();
+  }
+  // Where a pointer finds the buttons, in the window's coordinates, each time they move.
+  char line[96];
+  std::snprintf(line, sizeof line, "buttons start=%d,%d leave=%d,%d",
+                static_cast<int>(start_->GetX()), static_cast<int>(button_y),
+                static_cast<int>(leave_->GetX()), static_cast<int>(button_y));
+  if (line != listedButtons_) {
+    listedButtons_ = line;
+    list_.AddToOutput(line);
   }
 }
 

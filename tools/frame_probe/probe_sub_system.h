@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "frame/panels/sub_system.h"
 #include "tools/frame_probe/probe_list.h"
@@ -47,6 +48,7 @@ class CProbeSubSystem : public CSubSystem {
   ProbeList& list_;
   CProbeChatBox* chat_ = nullptr;
   CProbeListBox* box_ = nullptr;
+  std::string listedButtons_;  // the buttons' place as last written
   CTextButton* start_ = nullptr;
   CTextButton* leave_ = nullptr;
 };
