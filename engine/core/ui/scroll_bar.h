@@ -62,6 +62,7 @@ class CScrollBar : public CUIObject {
   CImageButton* GetFirstButton() const { return first_button_; }
   CImageButton* GetSecondButton() const { return second_button_; }
   int32_t GetExtra() const { return extra_; }
+  int GetOwnerId() const { return owner_id_; }
 
  private:
   // Along the axis: the entity's start edge and length.
