@@ -62,7 +62,7 @@ std::string U(const std::string& gbk) { return plat::GbkToUtf8(gbk); }
 // The probe at its table, entered, with the server at hand to push notifications to it.
 class EnteredProbe {
  public:
-  explicit EnteredProbe(conntest::StandinConfig config = {}) {
+  explicit EnteredProbe(conntest::StandinConfig config = {}, bool stay = false) : run(false, stay) {
     config.keyHex = kGameKeyHex;
     started_ = server.Start(config);
     if (!started_) return;
@@ -402,7 +402,9 @@ std::vector<Hostile> HostileBodies() {
 // Each hostile body of every code: the probe stays up and lists the good notification that
 // follows it.
 TEST(ProbeNotifyE2e, AfterEveryHostileBodyTheProbeListsTheNextGoodOne) {
-  EnteredProbe probe;
+  // Table-end bodies show boxes that leave the table when their seconds run out: the probe
+  // stays, so that the run's length does not decide where it ends.
+  EnteredProbe probe({}, /*stay=*/true);
   ASSERT_TRUE(probe.Entered()) << probe.server.Output();
   HallRun& hall = probe.run.hall;
   int n = 0;

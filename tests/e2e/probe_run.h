@@ -38,8 +38,9 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 // One run of the hall with the probe as its client at table 3, chair 2 of room 1.
 class ProbeRun {
  public:
-  // real_window: the probe opens its SDL window on $DISPLAY instead of the null backend.
-  explicit ProbeRun(bool real_window = false) {
+  // real_window: the probe opens its SDL window on $DISPLAY instead of the null backend;
+  // stay: a confirmed exit only lists itself (for runs that push many notifications).
+  explicit ProbeRun(bool real_window = false, bool stay = false) {
     std::filesystem::create_directory_symlink(VEMO_SKIN_DIR, hall.ProgramDir() / "skins");
     // The hall starts this in the probe's place: it tells the probe's pid (so that the run
     // can end it) and, once the probe ended, its exit status. Sounds play on SDL's dummy
@@ -47,6 +48,7 @@ class ProbeRun {
     const std::filesystem::path wrapper = hall.Dir() / "probe.sh";
     std::ofstream(wrapper) << "#!/bin/sh\nexport SDL_AUDIODRIVER=dummy\n"
                            << (real_window ? "export VEMO_WINDOW=sdl\n" : "")
+                           << (stay ? "export VEMO_PROBE_STAY=1\n" : "")
                            << "\"" VEMO_PROBE_PROGRAM "\" \"$@\" &\npid=$!\n"
                            << "echo \"client: start pid=$pid\"\nwait $pid\n"
                            << "echo \"probe-exit status=$?\"\n";

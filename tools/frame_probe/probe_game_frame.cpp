@@ -1,6 +1,7 @@
 #include "tools/frame_probe/probe_game_frame.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/canvas/canvas.h"
@@ -88,6 +89,18 @@ void CProbeGameFrame::OnEnterTableState() {
   RedrawSeats();
 }
 
+// With VEMO_PROBE_STAY set (tests that push many notifications) a confirmed exit is only
+// listed: a session-end box counting down would otherwise end the run midway.
+void CProbeGameFrame::ConfirmExit() {
+  const char* stay = std::getenv("VEMO_PROBE_STAY");
+  if (stay != nullptr && *stay != 0) {
+    list_.Add("ConfirmExit (staying)");
+    return;
+  }
+  list_.Add("ConfirmExit");
+  CGameFrame::ConfirmExit();
+}
+
 #define PROBE_LISTED(name)       \
   void CProbeGameFrame::name() { \
     list_.Add(#name);            \
@@ -106,7 +119,6 @@ PROBE_LISTED(ShowMatchStarted)
 PROBE_LISTED(OnSignUpOk)
 PROBE_LISTED(OnGiveUpOk)
 PROBE_LISTED(RequestExit)
-PROBE_LISTED(ConfirmExit)
 PROBE_LISTED(SignUp)
 PROBE_LISTED(GiveUp)
 PROBE_LISTED(ToggleMaximize)
