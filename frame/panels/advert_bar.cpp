@@ -43,7 +43,6 @@ int CAdvertBar::OnCreate() {
   SetName("AdvertBar");
   view_ = new CAdvertHtmlCtrl;
   AddObject(view_);
-  view_->SetName("AdvertBar");
   view_->SetZ(GetZ() + 1);
   AddChild(view_, kPartLink);
   view_->MoveWindow(0, 0, 10, 10);

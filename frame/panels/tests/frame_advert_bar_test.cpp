@@ -12,6 +12,7 @@
 #include "engine/core/ui/image_button.h"
 #include "engine/core/ui/widget_messages.h"
 #include "engine/tests/support/widget_fixture.h"
+#include "frame/panels/sub_system.h"
 #include "frame/panels/sub_system_messages.h"
 #include "frame/records/seat_records.h"
 #include "frame/tests/support/frame_test_app.h"
@@ -25,6 +26,39 @@ constexpr int kLeft = 500, kTop = 30, kWidth = 240;
 constexpr int kTabRow = 28, kHead = 22, kRow = 26, kColumn = 70, kScrollBar = 16;
 constexpr int kTabWidth = 40, kTabHeight = 20;
 constexpr int kHeight = kScrollBar + kRow * 4 + kHead + kTabRow + 1;
+
+// The advert bar that keeps what is asked of its view, with the view's state after it.
+class LoggingAdvertBar : public CAdvertBar {
+ public:
+  void HideHtmlWindow() override {
+    CAdvertBar::HideHtmlWindow();
+    log += GetHtmlView()->IsShown() ? "hide:shown " : "hide:hidden ";
+  }
+  void ShowHtmlWindow() override {
+    CAdvertBar::ShowHtmlWindow();
+    log += GetHtmlView()->IsShown() ? "show:shown " : "show:hidden ";
+  }
+  std::string log;
+};
+
+class LoggingPanel : public CSubSystem {
+ public:
+  void CreateAdvertBar() override {
+    bar = new LoggingAdvertBar;
+    AddBar(bar);
+  }
+  LoggingAdvertBar* bar = nullptr;
+};
+
+class PanelFrame : public RecordingGameFrame {
+ public:
+  void CreateChildPanels() override {
+    panel = new LoggingPanel;
+    AddObject(panel);
+    AttachSubSystem(panel);
+  }
+  LoggingPanel* panel = nullptr;
+};
 
 class AdvertBarTest : public WidgetTest {
  protected:
@@ -203,7 +237,6 @@ TEST_F(AdvertBarTest, TheTabsSitOnTheTabRowAndTheViewFillsThePage) {
   EXPECT_EQ(view->GetTop(), kTop + kTabRow);
   EXPECT_EQ(view->GetWidth(), kWidth);
   EXPECT_EQ(view->GetHeight(), kHead + 4 * kRow + kScrollBar);
-  EXPECT_STREQ(view->GetName(), "AdvertBar");
 }
 
 TEST_F(AdvertBarTest, HoveringATabShowsItsPageAndTheLayoutHidesOnlyTheAdvertView) {
@@ -226,6 +259,27 @@ TEST_F(AdvertBarTest, HoveringATabShowsItsPageAndTheLayoutHidesOnlyTheAdvertView
   // A click is as good as the hover.
   bar_->GetAdvertTab()->Click();
   EXPECT_EQ(Page(), "advert");
+}
+
+TEST_F(AdvertBarTest, TheFrameLayoutHidesTheAdvertViewWhileThePanelsMoveAndShowsItAgain) {
+  auto* frame = Make<PanelFrame>();
+  app_.frame = frame;
+  LoggingAdvertBar* bar = frame->panel->bar;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(frame->panel->FindBar("AdvertBar"), bar);
+  bar->SendMessage(MakeObjectMessage(bar->GetId(), UIMSG_ADVERT_TAB_ADVERT));
+  bar->log.clear();
+  frame->RecalcLayout();
+  EXPECT_EQ(bar->log, "hide:hidden show:shown ");
+  EXPECT_EQ(bar->GetHtmlView()->GetLeft(), bar->GetLeft());  // laid out in the panel
+  EXPECT_EQ(bar->GetHtmlView()->GetWidth(), bar->GetWidth());
+  // On the score page the view stays hidden.
+  bar->SendMessage(MakeObjectMessage(bar->GetId(), UIMSG_ADVERT_TAB_SCORE));
+  bar->log.clear();
+  frame->RecalcLayout();
+  EXPECT_EQ(bar->log, "");
+  EXPECT_FALSE(bar->GetHtmlView()->IsShown());
+  app_.frame = nullptr;
 }
 
 TEST_F(AdvertBarTest, TheBarReturnsToTheAdvertPageAFewTimesAndWaitsForThePointerToLeave) {
