@@ -18,6 +18,7 @@
 #include "frame/tests/support/frame_test_app.h"
 #include "frame/ui_messages.h"
 #include "frame/web/advert_html_ctrl.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "platform/text/dbcs.h"
 
 namespace {
@@ -306,6 +307,20 @@ TEST_F(AdvertBarTest, TheBarReturnsToTheAdvertPageAFewTimesAndWaitsForThePointer
   EXPECT_EQ(bar_->GetReturnCount(), 0);
 
   // None is left: the score page stays.
+  Hover(bar_->GetScoreTab());
+  MoveAway();
+  Run(30000);
+  EXPECT_EQ(Page(), "score");
+}
+
+TEST_F(AdvertBarTest, TheGamesSettingsGiveTheReturnDelayAndCount) {
+  testsupport::TempProgramDir dir;
+  dir.Write("vemo.ini", "[GAMESET]\nAdvertACSencond=4\nAdvertACMaxCount=1\n");
+  MakeBar();
+  EXPECT_EQ(bar_->GetReturnSeconds(), 4);
+  EXPECT_EQ(bar_->GetReturnCount(), 0);  // the one return is armed
+  Run(4200);
+  EXPECT_EQ(Page(), "advert");
   Hover(bar_->GetScoreTab());
   MoveAway();
   Run(30000);
