@@ -11,6 +11,8 @@
 #include "frame/panels/advert_bar.h"
 #include "frame/panels/sub_system_messages.h"
 #include "platform/msg/message_core.h"
+#include "platform/tests/support/temp_program_dir.h"
+#include "platform/text/dbcs.h"
 #include "tests/e2e/web_view_run.h"
 
 namespace e2e {
@@ -76,6 +78,29 @@ TEST_F(AdvertBarHallTest, TheBarShowsTheHallsAdvertPageClicksItsItemsAndReloadsI
   WaitForPage();
   EXPECT_EQ(View().IsLoaded(), 1);
   EXPECT_TRUE(hall_.run.Expect(" GET " + page + " 200"));
+}
+
+TEST_F(AdvertBarHallTest, TheDefaultPageIsTheGamesAdvertPageOnlineAndTheShopOffline) {
+  testsupport::TempProgramDir dir;  // the game's settings name the shop page
+  dir.Write("vemo.ini", "[ADVERT]\nShop=" + hall_.Url("/shop/index.htm") + "\n");
+  app_.SetCommandLine("31|h|0|0|0|77|3|1|0");
+  ASSERT_TRUE(app_.ParseHallCommandLine());
+  ASSERT_EQ(app_.GetGameID(), kAdvertGame);
+  plat::CopyField(app_.Room().webHost, sizeof app_.Room().webHost, hall_.address);
+  struct Case {
+    int run_mode;
+    std::string page;
+  };
+  for (const Case& c :
+       {Case{0, hall_.AdvertPage()}, Case{RUN_MODE_OFFLINE, hall_.Url("/shop/index.htm")}}) {
+    SCOPED_TRACE(c.run_mode);
+    app_.SetRunMode(c.run_mode);
+    View().ResetFlags();
+    bar_->NavigateDefault();
+    WaitForPage();
+    EXPECT_EQ(View().IsLoaded(), 1);
+    EXPECT_EQ(View().GetLocationUrl(), c.page);
+  }
 }
 
 }  // namespace
