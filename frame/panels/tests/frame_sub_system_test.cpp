@@ -683,7 +683,7 @@ TEST_F(SubSystemTest, MessagesReachTheChatBox) {
   clock_.SetTick(100000);
   Send(panel, UIMSG_SUBSYS_SEND_CHAT, MakePayload("from the edit line"));
   EXPECT_EQ(app_.connection.sent, std::vector<std::string>{"from the edit line"});
-  // Without a bar the advert page is freed all the same.
+  // The panel frees the page; the advert bar gets a copy of its own.
   Send(panel, UIMSG_SUBSYS_ADVERT_URL, MakePayload("http://ads/"));
 }
 
