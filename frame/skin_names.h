@@ -66,6 +66,12 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"聊天框资源包.lmr", "vr系统通知.imge"},  // the notice mark of the chat's notices
     {"聊天框资源包.lmr", "vrAzurin.imge"},    // the member mark
     {"聊天框资源包.lmr", "表情索引.text"},    // the face index of the picker
+    // The advert bar's tabs and its score table.
+    {"聊天框资源包.lmr", "btnAdvertTab.imge"},
+    {"聊天框资源包.lmr", "btnScoreTab.imge"},
+    {"聊天框资源包.lmr", "btnDepositTab.imge"},
+    {"聊天框资源包.lmr", "bitHistoryTitle.imge"},
+    {"聊天框资源包.lmr", "jf_line.imge"},
     // The face picker's paging buttons, and the faces the frame's and the game's texts name:
     // animated in the chat, still in the picker.
     {"lmface_ruru.lmr", "lmf向前翻页.imge"},

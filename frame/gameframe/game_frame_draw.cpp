@@ -9,7 +9,9 @@
 #include "frame/boxes/box_messages.h"
 #include "frame/gameframe/frame_messages.h"
 #include "frame/gameframe/game_frame.h"
+#include "frame/panels/advert_bar.h"
 #include "frame/panels/splitter_bar.h"
+#include "frame/panels/sub_system.h"
 #include "platform/window/display_info.h"
 
 namespace {
@@ -331,7 +333,12 @@ RECT CGameFrame::GetChildRect(CEntity* child) {
 void CGameFrame::RecalcLayout() {
   const int width = GetScreenWidth(), height = GetScreenHeight();
   if (width < 1 || height < 1) return;
-  // The side panel's advert bar hides its HTML window around the layout once it has one.
+  // The side panel's advert view is hidden while the panels move.
+  CAdvertBar* advert = nullptr;
+  if (auto* panel = dynamic_cast<CSubSystem*>(subSystem_)) {
+    advert = dynamic_cast<CAdvertBar*>(panel->FindBar("AdvertBar"));
+  }
+  if (advert != nullptr && advert->CanShowHtml()) advert->HideHtmlWindow();
   const bool expanded = splitter_ == nullptr || splitter_->IsExpanded();
   const int x0 = expanded ? width - sidePanelWidth_ - kMargin : width;
   const int top = kDefaultTitleHeight;
@@ -345,4 +352,5 @@ void CGameFrame::RecalcLayout() {
   CreateTableBackground();
   CentreAutoPlay();
   // The tournament items follow the table view here in tournament mode.
+  if (advert != nullptr && advert->CanShowHtml()) advert->ShowHtmlWindow();
 }

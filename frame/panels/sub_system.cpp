@@ -15,6 +15,7 @@
 #include "frame/app/platform_app.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/frame_messages.h"
+#include "frame/panels/advert_bar.h"
 #include "frame/panels/chat_box.h"
 #include "frame/panels/chat_lines.h"
 #include "frame/panels/input_bar.h"
@@ -105,6 +106,8 @@ CChatLines* CSubSystem::GetChatBox() { return dynamic_cast<CChatLines*>(FindBar(
 void CSubSystem::SendToBar(const char* name, int32_t type, intptr_t p1, intptr_t p2) {
   if (CEntity* bar = FindBar(name)) bar->SendMessage(MakeObjectMessage(bar->GetId(), type, p1, p2));
 }
+
+void CSubSystem::CreateAdvertBar() { AddBar(new CAdvertBar); }
 
 void CSubSystem::CreateOperateBar() { AddBar(new COperateBar); }
 

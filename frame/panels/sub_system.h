@@ -56,7 +56,7 @@ class CSubSystem : public CUIContainer {
   virtual void OnChatRecord(const void* record, size_t length);
   virtual void AppendNotifyText(const char* markup);
   virtual void OnMatchStatusChanged() {}
-  virtual void CreateAdvertBar() {}
+  virtual void CreateAdvertBar();
   virtual void CreateOperateBar();
   // The user list's own files make the bar and give it UserListColumns.
   virtual void CreateUserListBar() {}

@@ -31,6 +31,7 @@ class CProbeSubSystem : public CSubSystem {
   void RecalcLayout() override;
   int OnMessage(const ObjectMessage& msg) override;
   void CreateChatBox() override;
+  void CreateAdvertBar() override {}  // the list takes its place
   void SendChat(const char* text) override;
 
   CProbeListBox* GetListBox() const { return box_; }

@@ -11,6 +11,7 @@
 #include "engine/core/image/image_record.h"
 #include "engine/media/image/pps_codec.h"
 #include "platform/font/color_glyph.h"
+#include "tools/skin_images/advert_images.h"
 #include "tools/skin_images/face_images.h"
 
 namespace {
@@ -201,5 +202,6 @@ std::vector<SkinImage> DrawChatImages() {
   images.push_back(Pps("vr系统通知", Mark(0x1F4E2, 16)));  // loudspeaker
   images.push_back(Pps("vrAzurin", Mark(0x1F48E, 14)));    // gem: the member mark
   images.push_back({"表情索引.txt", TextBytes(ChatFaceIndex())});
+  for (SkinImage& image : DrawAdvertImages()) images.push_back(std::move(image));
   return images;
 }

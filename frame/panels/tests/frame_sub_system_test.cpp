@@ -14,6 +14,7 @@
 #include "engine/core/ui/image_button.h"
 #include "engine/core/ui/popup_menu.h"
 #include "engine/core/ui/tooltip.h"
+#include "engine/core/ui/widget_messages.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/frame_messages.h"
@@ -400,6 +401,27 @@ TEST_F(SubSystemPictureTest, ThePanelWithItsQuickMenuOpenMatchesItsGolden) {
   EXPECT_TRUE(MatchesGolden(Composed({520, 0, kWidth, kHeight}), golden));
 }
 
+// The advert bar's score page after 45 games, scrolled right twice: the names column, the
+// title band with its dividers, games 44 down to 16 and part of the total scrolled out.
+TEST_F(SubSystemPictureTest, TheScrolledScorePageMatchesItsGolden) {
+  const std::string package = plat::Utf8ToGbk(VEMO_SKIN_DIR) + "/聊天框资源包.lmr";
+  ASSERT_GT(facade_->LoadResourcePackage(package.c_str()), 0);
+  for (int game = 1; game <= 45; ++game) {
+    const int32_t results[kSeatCount] = {game * 10, -game};
+    app_.AddScoreHistory(results);
+  }
+  Panel* panel = MakePanel({540, 30, 790, 590});
+  CEntity* bar = panel->FindBar("AdvertBar");
+  ASSERT_NE(bar, nullptr);
+  for (int i = 0; i < 2; ++i)
+    bar->SendMessage(MakeObjectMessage(bar->GetId(), OBJMSG_SCROLL_RIGHT));
+  facade_->InvalidateAll();
+  Run();
+  const std::filesystem::path golden =
+      std::filesystem::path(VEMO_SOURCE_DIR) / "frame/tests/golden/side_panel_score_page.pam";
+  EXPECT_TRUE(MatchesGolden(Composed({540, 30, 790, 30 + panel->GetAdvertBarHeight()}), golden));
+}
+
 // ---- Notices -------------------------------------------------------------------------------
 
 TEST_F(SubSystemTest, TableNoticesHaveTheirExactTexts) {
@@ -663,7 +685,7 @@ TEST_F(SubSystemTest, MessagesReachTheChatBox) {
   clock_.SetTick(100000);
   Send(panel, UIMSG_SUBSYS_SEND_CHAT, MakePayload("from the edit line"));
   EXPECT_EQ(app_.connection.sent, std::vector<std::string>{"from the edit line"});
-  // Without a bar the advert page is freed all the same.
+  // The panel frees the page; the advert bar gets a copy of its own.
   Send(panel, UIMSG_SUBSYS_ADVERT_URL, MakePayload("http://ads/"));
 }
 

@@ -77,7 +77,10 @@ TEST(ChatImages, ButtonsAndStripsHaveTheFramesTheirUsersStepThrough) {
       {&chat, "vr保险箱按钮.pps", 4},    {&chat, "btnQuickChat.pps", 4},
       {&chat, "btnSendChat.pps", 4},     {&chat, "bit_SystemBar.pps", 3},
       {&chat, "UserListBlock.pps", 3},   {&chat, "vr系统通知.pps", 1},
-      {&animated, "lmf向前翻页.gif", 4}, {&animated, "lmf向后翻页.gif", 4},
+      {&chat, "btnAdvertTab.pps", 4},    {&chat, "btnScoreTab.pps", 4},
+      {&chat, "btnDepositTab.pps", 4},   {&chat, "bitHistoryTitle.pps", 1},
+      {&chat, "jf_line.pps", 1},         {&animated, "lmf向前翻页.gif", 4},
+      {&animated, "lmf向后翻页.gif", 4},
   };
   for (const auto& strip : kStrips) {
     EXPECT_EQ(Decode(*strip.images, strip.file).frame_count, strip.frames) << strip.file;
