@@ -42,3 +42,11 @@ inline constexpr int32_t UIMSG_SUBSYS_RESERVED = 80000062;
 inline constexpr int32_t UIMSG_SUBSYS_REFRESH_USERS = 80000019;
 // To "MainGame": the table view closes its box and arranges its table again.
 inline constexpr int32_t UIMSG_VIEW_CANCEL_BOX = 80000003;
+
+// The tournament items.
+inline constexpr int32_t UIMSG_FRAME_MATCH_TABLE_CHECK = 80000024;
+inline constexpr int32_t UIMSG_FRAME_SIGNUP = 80000039;
+inline constexpr int32_t UIMSG_FRAME_GIVEUP = 80000040;
+inline constexpr int32_t UIMSG_FRAME_COUNTDOWN_TICK = 80000045;
+// To "MainGame": a match game starts; the table view arranges its table again.
+inline constexpr int32_t UIMSG_VIEW_MATCH_GAME = 80000002;

@@ -14,8 +14,10 @@
 #include "frame/records/seat_records.h"
 
 class CCanvas;
+class CGameConnection;
 class CImageButton;
 class CImageSprite;
+class CGlyphText;
 class CMessageRelay;
 class CSplitterBar;
 struct DetailLine;
@@ -60,25 +62,25 @@ class CGameFrame : public CUIContainer {
   virtual void OnEnterWaitingTable();
   virtual void OnEnterRunningTable();
   virtual void OnEnterTableState();
-  virtual void ShowMatchStatus() {}
-  virtual void ShowNotSignedUp() {}
-  virtual void ShowWashedOut() {}
-  virtual void ShowMatchOver() {}
-  virtual void ShowMatchLate() {}
-  virtual void ShowSystemCancelled() {}
-  virtual void ShowSelfCancelled() {}
-  virtual void ShowWaitSignUpCheck() {}
-  virtual void ShowSystemRejected() {}
-  virtual void ShowMatchStarted() {}
-  virtual void OnSignUpOk() {}
-  virtual void OnGiveUpOk() {}
+  virtual void ShowMatchStatus();
+  virtual void ShowNotSignedUp();
+  virtual void ShowWashedOut();
+  virtual void ShowMatchOver();
+  virtual void ShowMatchLate();
+  virtual void ShowSystemCancelled();
+  virtual void ShowSelfCancelled();
+  virtual void ShowWaitSignUpCheck();
+  virtual void ShowSystemRejected();
+  virtual void ShowMatchStarted();
+  virtual void OnSignUpOk();
+  virtual void OnGiveUpOk();
   virtual void RequestExit() {}
   virtual void ConfirmExit() {}
   // Negative ids are ignored.
   virtual void OpenShopForClothes(int character_id);
   virtual void OnSelectedPlayerCommand(int /*user_id*/) {}
-  virtual void SignUp() {}
-  virtual void GiveUp() {}
+  virtual void SignUp();
+  virtual void GiveUp();
   // In an anonymous room a seated player sees only his own details. Outside tournaments the
   // details are requested; in them they come from the match seat, shown at (x, y), and a
   // user without one hides the panel.
@@ -129,9 +131,9 @@ class CGameFrame : public CUIContainer {
   virtual void RefreshPlayerDetail();
   // True while the detail panel shows that user.
   virtual int IsPlayerDetailShownFor(int user_id);
-  virtual void ShowMatchWelcome() {}
+  virtual void ShowMatchWelcome();
   virtual void ShowSystemBoard(const char* /*text*/, uint32_t /*colour*/, int /*size*/) {}
-  virtual void ShowWashoutRound() {}
+  virtual void ShowWashoutRound();
   virtual void OnMatchBegin(const void* /*data*/, size_t /*length*/) {}
   virtual void ShowMatchProgress(const void* /*data*/, size_t /*length*/) {}
   // The match detail, shown pinned beside the user list.
@@ -154,6 +156,22 @@ class CGameFrame : public CUIContainer {
   virtual void ShowMatchQuitBoard() {}
   // The main window covers the work area. Without a main window: the maximized flag.
   virtual int IsMaximized();
+
+  // The tournament items (game_frame_match.cpp), made by OnCreate in tournament mode.
+  void HideMatchItems();
+  void HideMatchWaiting();
+  void StartCountdown();
+  void UpdateCountdown();
+  void StopCountdown();
+  void SetWaitingAnimation();
+  void OnMatchTableCheckTimer();
+  CImageSprite* GetWaitingSprite() const { return waitingSprite_; }
+  CImageButton* GetSignUpButton() const { return signUpButton_; }
+  CImageButton* GetGiveUpButton() const { return giveUpButton_; }
+  CGlyphText* GetCountdownText() const { return countdownText_; }
+  CGlyphText* GetFeeText() const { return feeText_; }
+  CGlyphText* GetRoundText() const { return roundText_; }
+  CGlyphText* GetRestTablesText() const { return restTablesText_; }
 
   // Offline: the local record shown at the pointer. Online: the hall is asked (it answers
   // with the record the main window shows); with hide set the panel hides meanwhile.
@@ -226,6 +244,17 @@ class CGameFrame : public CUIContainer {
   void HideDetailNow();
   void OnDetailMessage(const ObjectMessage& msg);
   void CentreAutoPlay();
+  void CreateMatchItems();
+  void PlaceMatchItems();
+  CGlyphText* MakeGlyphText(const char* characters, const char* image);
+  // The waiting sprite takes the image, shown and animated endlessly.
+  void ShowWaitingImage(const char* image);
+  // The sign-up offer under the waiting sprite, the fee this far right of the button.
+  void ShowSignUpOffer(int fee_gap);
+  // The badge on the waiting sprite; the main window closes after the badge time.
+  void ShowBadge(const char* image);
+  // The match request; the button comes back after the re-enable time.
+  void PressMatchButton(CImageButton* button, int (CGameConnection::*request)());
 
   CEntity* mainGame_ = nullptr;
   CEntity* subSystem_ = nullptr;
@@ -260,6 +289,14 @@ class CGameFrame : public CUIContainer {
   int selectedCharacterId_ = -1;
   int detailPinned_ = 0;
   CImageSprite* autoPlay_ = nullptr;
+  CImageSprite* waitingSprite_ = nullptr;
+  CImageButton* signUpButton_ = nullptr;
+  CImageButton* giveUpButton_ = nullptr;
+  CGlyphText* countdownText_ = nullptr;
+  CGlyphText* feeText_ = nullptr;
+  CGlyphText* roundText_ = nullptr;
+  CGlyphText* restTablesText_ = nullptr;
+  uint64_t countdownEvent_ = 0;
 };
 
 // The rectangle of "MainGame" / "SubSystem" of the main window's frame in client

@@ -64,7 +64,7 @@ int CGameFrame::OnCreate() {
   CreateFrameButtons();
   CreateTableBackground();
   CreateChildPanels();
-  // The tournament items join here in tournament mode.
+  CreateMatchItems();
   return 0;
 }
 
@@ -344,5 +344,5 @@ void CGameFrame::RecalcLayout() {
   }
   CreateTableBackground();
   CentreAutoPlay();
-  // The tournament items follow the table view here in tournament mode.
+  PlaceMatchItems();
 }

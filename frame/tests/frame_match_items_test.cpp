@@ -1,0 +1,307 @@
+// The GameFrame's tournament items before and between the match games on a real engine: the
+// texts they show, which items tournament mode makes, the countdown and the give-up button,
+// the sign-up offer with its fee, the badges that close the window, the buttons' pause and
+// the washout round with its table check.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/canvas/canvas.h"
+#include "engine/core/canvas/image_sprite.h"
+#include "engine/core/ui/glyph_text.h"
+#include "engine/core/ui/image_button.h"
+#include "engine/tests/support/widget_fixture.h"
+#include "frame/conn/game_connection.h"
+#include "frame/gameframe/frame_messages.h"
+#include "frame/gameframe/game_frame.h"
+#include "frame/gameframe/match_texts.h"
+#include "frame/panels/sub_system_messages.h"
+#include "frame/tests/support/frame_test_app.h"
+#include "frame/ui_messages.h"
+
+namespace {
+
+TEST(MatchTexts, CountdownFeeRoundAndRestTables) {
+  const struct {
+    int seconds;
+    const char* text;
+  } countdowns[] = {{90061, "比赛倒计时:1天1小时1分1秒"},
+                    {86400, "比赛倒计时:1天0小时0分0秒"},
+                    {3600, "比赛倒计时:1小时0分0秒"},
+                    {3725, "比赛倒计时:1小时2分5秒"},
+                    {61, "比赛倒计时:1分1秒"},
+                    {59, "比赛倒计时:59秒"},
+                    {0, "比赛倒计时:0秒"},
+                    // More than 31 days.
+                    {0x7FFFFFFF, "比赛倒计时:24855天3小时14分7秒"}};
+  for (const auto& c : countdowns) EXPECT_EQ(match::CountdownText(c.seconds), c.text) << c.seconds;
+  EXPECT_EQ(match::FeeText(1, 500), "报名费500两\r\n");
+  EXPECT_EQ(match::FeeText(2, 3), "报名费3通宝\r\n");
+  EXPECT_EQ(match::FeeText(3, 3), "");
+  EXPECT_EQ(match::FeeText(0, 3), "");
+  EXPECT_EQ(match::RestTablesText(3, 0), "还有3桌游戏中");
+  EXPECT_EQ(match::RestTablesText(3, 4), " 还有3桌游戏中，前4名晋级");
+  EXPECT_EQ(match::WashoutRoundText(2), "定局淘汰第2轮");
+}
+
+// Records the match requests.
+class MatchConnection : public CGameConnection {
+ public:
+  int MatchSignUp() override { return Log("signup"); }
+  int MatchGiveUp() override { return Log("giveup"); }
+  int SendMatchTableCheck(std::string& /*text*/) override { return Log("tablecheck"); }
+  int Log(const char* what) {
+    requests.push_back(what);
+    return 1;
+  }
+  std::vector<std::string> requests;
+};
+
+class MatchApp : public TestApp {
+ public:
+  int IsMatchMode() override { return match; }
+  CGameConnection* GetConnection() override { return &connection; }
+  int EnterMatch() override {
+    ++entered;
+    return 1;
+  }
+  int match = 1;
+  int entered = 0;
+  MatchConnection connection;
+};
+
+// "MainGame" at 4,25 - 508,596 and "SubSystem", both recording; the board texts and the
+// close requests are kept.
+class MatchFrame : public CGameFrame {
+ public:
+  void CreateChildPanels() override {
+    view = new RecordingPanel;
+    AddObject(view);
+    view->SetSize(504, 571);
+    view->SetPosition(256, 310.5);
+    AttachMainGame(view);
+    panel = new RecordingPanel;
+    AddObject(panel);
+    AttachSubSystem(panel);
+  }
+  void ShowSystemBoard(const char* text, uint32_t, int) override { boards.push_back(text); }
+  int OnMessage(const ObjectMessage& msg) override {
+    if (msg.type == UIMSG_FRAME_BOX_CLOSE) ++closes;
+    return CGameFrame::OnMessage(msg);
+  }
+  RecordingPanel* view = nullptr;
+  RecordingPanel* panel = nullptr;
+  std::vector<std::string> boards;
+  int closes = 0;
+};
+
+class MatchItemsTest : public WidgetTest {
+ protected:
+  MatchItemsTest() {
+    for (const char* name : {"animation_WaitArrangeTable", "animation_NoSignUp", "bit_SelfCancel",
+                             "bit_Washout", "bit_MatchEnd", "bit_MatchStarted", "bit_MatchLate",
+                             "bit_SystemCancel", "bit_WaitSignUpCheck", "bit_SystemRejected"}) {
+      AddSolidImage(name, 200, 100, {0xFF336699, 0xFF669933});
+    }
+    AddSolidImage("btn_signup", 80, 30, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF808080});
+    AddSolidImage("btn_giveup", 60, 20, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF808080});
+    const std::vector<uint32_t> glyphs(20, 0xFFFFFFFF);
+    for (const char* name : {"word_waitmatchstart", "word_washturn", "word_resttable"}) {
+      AddSolidImage(name, 20, 20, glyphs);
+    }
+    AddSolidImage("digit_waitmatchstart", 10, 20, std::vector<uint32_t>(10, 0xFFFFFF00));
+  }
+  ~MatchItemsTest() override { app_.frame = nullptr; }
+
+  MatchFrame* MakeFrame() {
+    frame_ = Make<MatchFrame>();
+    frame_->RecalcLayout();
+    app_.frame = frame_;
+    return frame_;
+  }
+  void SetSeconds(int seconds) { match::SetSecondsToStart(app_, seconds); }
+  static bool ShowsText(CGlyphText* text, const std::string& expected) {
+    return text->IsShown() && text->GetCanvas() != nullptr &&
+           text->GetCanvas()->GetWidth() == text->MeasureText(expected);
+  }
+
+  MatchApp app_;
+  MatchFrame* frame_ = nullptr;
+};
+
+TEST_F(MatchItemsTest, OnlyTournamentModeMakesTheHiddenItems) {
+  app_.match = 0;
+  MakeFrame();
+  EXPECT_EQ(frame_->GetMessageRelay(), nullptr);
+  EXPECT_EQ(frame_->GetWaitingSprite(), nullptr);
+  EXPECT_EQ(frame_->GetSignUpButton(), nullptr);
+  frame_->ShowNotSignedUp();  // without items: nothing
+
+  app_.match = 1;
+  MatchFrame* frame = MakeFrame();
+  ASSERT_NE(frame->GetMessageRelay(), nullptr);
+  for (CEntity* item : std::vector<CEntity*>{frame->GetWaitingSprite(), frame->GetSignUpButton(),
+                                             frame->GetGiveUpButton(), frame->GetCountdownText(),
+                                             frame->GetFeeText(), frame->GetRoundText(),
+                                             frame->GetRestTablesText()}) {
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->IsShown());
+  }
+  // Placed in "MainGame": centre 256, height 571 from 25.
+  EXPECT_DOUBLE_EQ(frame->GetWaitingSprite()->GetX(), 256);
+  EXPECT_DOUBLE_EQ(frame->GetWaitingSprite()->GetY(), 25 + 571 / 2.0);
+  EXPECT_NEAR(frame->GetSignUpButton()->GetY(), 25 + 2 * 571 / 3.0, 1e-6);
+  EXPECT_DOUBLE_EQ(frame->GetGiveUpButton()->GetLeft(), 4);
+  EXPECT_DOUBLE_EQ(frame->GetGiveUpButton()->GetBottom(), 596);
+
+  // A match that started before the frame was made has no countdown or fee display.
+  app_.SetMatchState(500);
+  MatchFrame* started = MakeFrame();
+  EXPECT_EQ(started->GetCountdownText(), nullptr);
+  EXPECT_EQ(started->GetFeeText(), nullptr);
+}
+
+TEST_F(MatchItemsTest, TheCountdownTicksAndHidesTheGiveUpButtonInTheLastMinute) {
+  MakeFrame();
+  std::memcpy(app_.MatchStatus() + 4, "\x07\0\0\0", 4);  // seven signed up
+  SetSeconds(62);
+  frame_->ShowMatchStatus();
+  CGlyphText* countdown = frame_->GetCountdownText();
+  EXPECT_EQ(match::SecondsToStart(app_), 61) << "one tick at once";
+  EXPECT_TRUE(ShowsText(countdown, "比赛倒计时:1分1秒"));
+  EXPECT_TRUE(frame_->GetGiveUpButton()->IsShown());
+  for (RecordingPanel* child : {frame_->view, frame_->panel}) {
+    ASSERT_GE(child->received.size(), 2u);
+    EXPECT_EQ(child->received[0].type, UIMSG_TABLE_MATCH_STATUS);
+    EXPECT_EQ(child->received[1].type, UIMSG_SUBSYS_SIGNUP_COUNT);
+    EXPECT_EQ(child->received[1].p1, 7);
+  }
+  EXPECT_EQ(frame_->panel->received.back().type, UIMSG_SUBSYS_CLEAR_CHAT);
+
+  // The repeat starts at the object module's next update.
+  Run(1100);
+  EXPECT_EQ(match::SecondsToStart(app_), 60);
+  EXPECT_TRUE(ShowsText(countdown, "比赛倒计时:1分0秒"));
+  EXPECT_FALSE(frame_->GetGiveUpButton()->IsShown()) << "60 seconds left";
+  // The engine runs a repeat at update steps, a few milliseconds late each second.
+  Run(60500);
+  EXPECT_EQ(match::SecondsToStart(app_), 0);
+  Run(2000);
+  EXPECT_EQ(match::SecondsToStart(app_), 0) << "no tick below 0";
+
+  // The start stops the countdown at the next tick.
+  SetSeconds(30);
+  frame_->StartCountdown();
+  EXPECT_TRUE(countdown->IsShown());
+  app_.SetMatchState(500);
+  Run(1100);
+  EXPECT_FALSE(countdown->IsShown());
+  EXPECT_EQ(match::SecondsToStart(app_), 29);
+
+  // A start time that passed shows zeros without ticking.
+  app_.SetMatchState(0);
+  SetSeconds(0);
+  frame_->StartCountdown();
+  EXPECT_TRUE(ShowsText(countdown, match::kCountdownZero));
+}
+
+TEST_F(MatchItemsTest, TheSignUpOfferShowsTheFeeBesideTheButton) {
+  MakeFrame();
+  int32_t fee[2] = {1, 500};
+  const struct {
+    const char* what;
+    int32_t type, amount;
+    void (CGameFrame::*show)();
+    int gap;
+  } cases[] = {{"not signed up, silver", 1, 500, &CGameFrame::ShowNotSignedUp, 10},
+               {"self cancelled, tickets", 2, 3, &CGameFrame::ShowSelfCancelled, 5}};
+  CImageButton* button = frame_->GetSignUpButton();
+  CImageSprite* sprite = frame_->GetWaitingSprite();
+  CGlyphText* text = frame_->GetFeeText();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fee[0] = c.type, fee[1] = c.amount;
+    std::memcpy(&app_.Match(), fee, sizeof fee);
+    (frame_->*c.show)();
+    EXPECT_TRUE(sprite->IsShown());
+    EXPECT_TRUE(button->IsShown());
+    EXPECT_DOUBLE_EQ(button->GetX(), sprite->GetX());
+    EXPECT_DOUBLE_EQ(button->GetY(), sprite->GetBottom() + 30);
+    EXPECT_TRUE(ShowsText(text, match::FeeText(c.type, c.amount)));
+    EXPECT_DOUBLE_EQ(text->GetX(), button->GetRight() + c.gap + text->GetWidth() / 2);
+    EXPECT_DOUBLE_EQ(text->GetY(), button->GetY());
+  }
+  frame_->HideMatchItems();
+  for (CEntity* item : std::vector<CEntity*>{sprite, button, text}) EXPECT_FALSE(item->IsShown());
+}
+
+TEST_F(MatchItemsTest, EveryBadgeClosesTheWindowAfterFifteenSeconds) {
+  MakeFrame();
+  const struct {
+    void (CGameFrame::*show)();
+    const char* image;
+  } badges[] = {{&CGameFrame::ShowWashedOut, "bit_Washout"},
+                {&CGameFrame::ShowMatchOver, "bit_MatchEnd"},
+                {&CGameFrame::ShowMatchStarted, "bit_MatchStarted"},
+                {&CGameFrame::ShowMatchLate, "bit_MatchLate"},
+                {&CGameFrame::ShowSystemCancelled, "bit_SystemCancel"},
+                {&CGameFrame::ShowWaitSignUpCheck, "bit_WaitSignUpCheck"},
+                {&CGameFrame::ShowSystemRejected, "bit_SystemRejected"}};
+  for (const auto& badge : badges) {
+    SCOPED_TRACE(badge.image);
+    frame_->closes = 0;
+    (frame_->*badge.show)();
+    CImageSprite* sprite = frame_->GetWaitingSprite();
+    EXPECT_TRUE(sprite->IsShown());
+    EXPECT_EQ(sprite->GetView().GetImageRecord(), Image(badge.image).record);
+    Run(14900);
+    EXPECT_EQ(frame_->closes, 0);
+    Run(200);
+    EXPECT_EQ(frame_->closes, 1);
+  }
+}
+
+TEST_F(MatchItemsTest, TheButtonsRequestAndPauseForFiveSeconds) {
+  MakeFrame();
+  for (CImageButton* button : {frame_->GetSignUpButton(), frame_->GetGiveUpButton()}) {
+    button->Show();
+    button->Click();
+    EXPECT_FALSE(button->GetPicture()->IsInputEnabled());
+    Run(4900);
+    EXPECT_FALSE(button->GetPicture()->IsInputEnabled());
+    Run(200);
+    EXPECT_TRUE(button->GetPicture()->IsInputEnabled());
+  }
+  EXPECT_EQ(app_.connection.requests, (std::vector<std::string>{"signup", "giveup"}));
+
+  frame_->OnSignUpOk();
+  frame_->OnGiveUpOk();
+  EXPECT_EQ(frame_->boards, (std::vector<std::string>{"恭喜您，报名成功！", "您已退赛！"}));
+  EXPECT_EQ(app_.entered, 2);
+}
+
+TEST_F(MatchItemsTest, AWashoutRoundShowsBrieflyAndChecksTheTableLater) {
+  MakeFrame();
+  std::memcpy(reinterpret_cast<uint8_t*>(&app_.MatchTable()) + 16, "\x03\0\0\0", 4);
+  frame_->GetWaitingSprite()->Show();
+  frame_->ShowWashoutRound();
+  EXPECT_FALSE(frame_->GetWaitingSprite()->IsShown());
+  CGlyphText* round = frame_->GetRoundText();
+  EXPECT_TRUE(ShowsText(round, "定局淘汰第3轮"));
+  EXPECT_EQ(frame_->view->received.back().type, UIMSG_VIEW_MATCH_GAME);
+  Run(2100);
+  EXPECT_FALSE(round->IsShown());
+  app_.SetGameRunning();
+  Run(13000);
+  EXPECT_EQ(app_.connection.requests, std::vector<std::string>{"tablecheck"});
+
+  // Not playing any more: no check.
+  frame_->ShowWashoutRound();
+  app_.ClearGameRunning();
+  Run(15100);
+  EXPECT_EQ(app_.connection.requests, std::vector<std::string>{"tablecheck"});
+}
+
+}  // namespace
