@@ -44,6 +44,9 @@ inline constexpr int32_t UIMSG_SUBSYS_REFRESH_USERS = 80000019;
 inline constexpr int32_t UIMSG_VIEW_CANCEL_BOX = 80000003;
 
 // The tournament items.
+inline constexpr int32_t UIMSG_FRAME_MATCH_BEGIN_DONE = 80000006;
+inline constexpr int32_t UIMSG_FRAME_MATCH_END = 80000027;     // relayed; p1 the copy
+inline constexpr int32_t UIMSG_FRAME_MATCH_RESULT = 80000029;  // relayed; p1 the copy
 inline constexpr int32_t UIMSG_FRAME_MATCH_TABLE_CHECK = 80000024;
 inline constexpr int32_t UIMSG_FRAME_SIGNUP = 80000039;
 inline constexpr int32_t UIMSG_FRAME_GIVEUP = 80000040;

@@ -75,6 +75,13 @@ int CGameFrame::OnMessage(const ObjectMessage& msg) {
     case UIMSG_FRAME_COUNTDOWN_TICK:
       UpdateCountdown();
       return 1;
+    case UIMSG_FRAME_MATCH_BEGIN_DONE:
+      OnMatchBeginDone();
+      return 1;
+    case UIMSG_FRAME_MATCH_END:
+    case UIMSG_FRAME_MATCH_RESULT:
+      OnRelayedMatchMessage(msg);
+      return 1;
     case UIMSG_FRAME_MATCH_TABLE_CHECK:
       OnMatchTableCheckTimer();
       return 1;

@@ -118,7 +118,7 @@ class CGameFrame : public CUIContainer {
                                      const char* /*face*/, const char* /*ok_image*/,
                                      const char* /*cancel_image*/) {}
   virtual void ShowMatchResult(const void* /*data*/, size_t /*length*/) {}
-  virtual void PlayMatchEndAnimation() {}
+  virtual void PlayMatchEndAnimation();
   virtual void HideMatchResult() {}
   // While the panel shows: the connection's player query for the selected user (its
   // result); else -1.
@@ -132,14 +132,17 @@ class CGameFrame : public CUIContainer {
   // True while the detail panel shows that user.
   virtual int IsPlayerDetailShownFor(int user_id);
   virtual void ShowMatchWelcome();
-  virtual void ShowSystemBoard(const char* /*text*/, uint32_t /*colour*/, int /*size*/) {}
+  // Nothing while the skin lacks the board.
+  virtual void ShowSystemBoard(const char* text, uint32_t colour, int size);
   virtual void ShowWashoutRound();
-  virtual void OnMatchBegin(const void* /*data*/, size_t /*length*/) {}
-  virtual void ShowMatchProgress(const void* /*data*/, size_t /*length*/) {}
+  virtual void OnMatchBegin(const void* data, size_t length);
+  virtual void ShowMatchProgress(const void* data, size_t length);
   // The match detail, shown pinned beside the user list.
   virtual void OnMatchPlayerInfo(const void* data, size_t length);
-  virtual void OnMatchEndNotice(const void* /*data*/, size_t /*length*/) {}
-  virtual void OnMatchResultNotice(const void* /*data*/, size_t /*length*/) {}
+  // Both go through the message relay, copied to their fixed sizes; a result shorter than
+  // the dialog reads is refused and logged.
+  virtual void OnMatchEndNotice(const void* data, size_t length);
+  virtual void OnMatchResultNotice(const void* data, size_t length);
   virtual void OnRandomSeated();
   virtual void OnPlayerSeated(SeatRecord& record);
   virtual void OnPlayerLeftSeat(SeatRecord& record);
@@ -165,6 +168,8 @@ class CGameFrame : public CUIContainer {
   void StopCountdown();
   void SetWaitingAnimation();
   void OnMatchTableCheckTimer();
+  void ShowMatchBanner(const char* image);
+  void HideMatchBanner();
   CImageSprite* GetWaitingSprite() const { return waitingSprite_; }
   CImageButton* GetSignUpButton() const { return signUpButton_; }
   CImageButton* GetGiveUpButton() const { return giveUpButton_; }
@@ -172,6 +177,9 @@ class CGameFrame : public CUIContainer {
   CGlyphText* GetFeeText() const { return feeText_; }
   CGlyphText* GetRoundText() const { return roundText_; }
   CGlyphText* GetRestTablesText() const { return restTablesText_; }
+  // Made on first use.
+  CImageSprite* GetBannerSprite() const { return bannerSprite_; }
+  CCanvas* GetSystemBoard() const { return systemBoard_; }
 
   // Offline: the local record shown at the pointer. Online: the hall is asked (it answers
   // with the record the main window shows); with hide set the panel hides meanwhile.
@@ -255,6 +263,9 @@ class CGameFrame : public CUIContainer {
   void ShowBadge(const char* image);
   // The match request; the button comes back after the re-enable time.
   void PressMatchButton(CImageButton* button, int (CGameConnection::*request)());
+  // A relayed end or result notice: the relay posts the next one first.
+  void OnRelayedMatchMessage(const ObjectMessage& msg);
+  void OnMatchBeginDone();
 
   CEntity* mainGame_ = nullptr;
   CEntity* subSystem_ = nullptr;
@@ -297,6 +308,9 @@ class CGameFrame : public CUIContainer {
   CGlyphText* roundText_ = nullptr;
   CGlyphText* restTablesText_ = nullptr;
   uint64_t countdownEvent_ = 0;
+  CImageSprite* bannerSprite_ = nullptr;
+  CCanvas* systemBoard_ = nullptr;
+  uint64_t beginGroup_ = 0;
 };
 
 // The rectangle of "MainGame" / "SubSystem" of the main window's frame in client

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/canvas/canvas.h"
 #include "engine/core/canvas/image_sprite.h"
 #include "engine/core/ui/glyph_text.h"
 #include "engine/core/ui/image_button.h"
@@ -106,6 +107,7 @@ void CGameFrame::PlaceMatchItems() {
   place(giveUpButton_,
         {r.left + giveUpButton_->GetWidth() / 2, r.bottom - giveUpButton_->GetHeight() / 2});
   place(signUpButton_, {cx, r.top + 2 * h / 3});
+  place(bannerSprite_, {cx, r.top + h / 3});
 }
 
 void CGameFrame::ShowMatchStatus() {
@@ -263,7 +265,7 @@ void CGameFrame::HideMatchItems() {
     StopObjectEvents(waitingSprite_->GetId());
     waitingSprite_->Hide();
   }
-  // The system board joins here once it is made.
+  if (systemBoard_ != nullptr) systemBoard_->Hide();
   if (feeText_ != nullptr) feeText_->Hide();
   restTablesText_->Hide();
   StopCountdown();
@@ -283,6 +285,7 @@ void CGameFrame::SetWaitingAnimation() { ShowWaitingImage("animation_WaitArrange
 
 void CGameFrame::ShowWashoutRound() {
   HideMatchWaiting();
+  HideMatchBanner();
   CPlatformApp* app = GetPlatformApp();
   if (app == nullptr) return;
   const int round = match::WashoutRound(*app);

@@ -12,6 +12,7 @@
 #include "engine/core/canvas/image_sprite.h"
 #include "engine/core/ui/glyph_text.h"
 #include "engine/core/ui/image_button.h"
+#include "engine/core/ui/message_relay.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/frame_messages.h"
@@ -52,6 +53,7 @@ class MatchConnection : public CGameConnection {
   int MatchSignUp() override { return Log("signup"); }
   int MatchGiveUp() override { return Log("giveup"); }
   int SendMatchTableCheck(std::string& /*text*/) override { return Log("tablecheck"); }
+  int MatchReady() override { return Log("ready"); }
   int Log(const char* what) {
     requests.push_back(what);
     return 1;
@@ -86,7 +88,17 @@ class MatchFrame : public CGameFrame {
     AddObject(panel);
     AttachSubSystem(panel);
   }
-  void ShowSystemBoard(const char* text, uint32_t, int) override { boards.push_back(text); }
+  void ShowSystemBoard(const char* text, uint32_t colour, int size) override {
+    boards.push_back(text);
+    if (realBoard) CGameFrame::ShowSystemBoard(text, colour, size);
+  }
+  void ShowMatchResult(const void* data, size_t length) override {
+    results.emplace_back(static_cast<const char*>(data), length);
+  }
+  uint32_t PlaySound(const char* name, int, const ObjectMessage*) override {
+    sounds.push_back(name);
+    return 0;
+  }
   int OnMessage(const ObjectMessage& msg) override {
     if (msg.type == UIMSG_FRAME_BOX_CLOSE) ++closes;
     return CGameFrame::OnMessage(msg);
@@ -94,6 +106,9 @@ class MatchFrame : public CGameFrame {
   RecordingPanel* view = nullptr;
   RecordingPanel* panel = nullptr;
   std::vector<std::string> boards;
+  bool realBoard = false;
+  std::vector<std::string> results;  // the relayed copies ShowMatchResult got
+  std::vector<std::string> sounds;
   int closes = 0;
 };
 
@@ -112,6 +127,9 @@ class MatchItemsTest : public WidgetTest {
       AddSolidImage(name, 20, 20, glyphs);
     }
     AddSolidImage("digit_waitmatchstart", 10, 20, std::vector<uint32_t>(10, 0xFFFFFF00));
+    AddSolidImage("animation_MatchBegin", 300, 80, {0xFFAA0000, 0xFF00AA00, 0xFF0000AA});
+    AddSolidImage("animation_MatchEnd", 300, 80, {0xFF00AAAA, 0xFFAAAA00});
+    AddSolidImage("bit_progress", 100, 50, {0xFF123456});
   }
   ~MatchItemsTest() override { app_.frame = nullptr; }
 
@@ -302,6 +320,131 @@ TEST_F(MatchItemsTest, AWashoutRoundShowsBrieflyAndChecksTheTableLater) {
   app_.ClearGameRunning();
   Run(15100);
   EXPECT_EQ(app_.connection.requests, std::vector<std::string>{"tablecheck"});
+}
+
+// The begin sequence: the banner plays, fades and MatchReady is sent; then the waiting sprite
+// shows. An end notice while the sequence runs cancels what is left of it.
+TEST_F(MatchItemsTest, TheBeginBannerFadesBeforeTheReadyUnlessTheMatchEnds) {
+  MakeFrame();
+  frame_->OnMatchBegin(nullptr, 0);
+  CImageSprite* banner = frame_->GetBannerSprite();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->IsShown());
+  EXPECT_DOUBLE_EQ(banner->GetX(), 256);
+  EXPECT_NEAR(banner->GetY(), 25 + 571 / 3.0, 1e-6);
+  EXPECT_EQ(frame_->panel->received.back().type, UIMSG_SUBSYS_MATCH_TIMER_ON);
+  EXPECT_EQ(frame_->sounds, std::vector<std::string>{"Snd_GameStart"});
+  EXPECT_FALSE(frame_->GetWaitingSprite()->IsShown());
+  Run(1000);
+  EXPECT_GT(banner->GetAlpha(), 0);
+  EXPECT_TRUE(app_.connection.requests.empty());
+  Run(2000);  // 50 steps of 30 ms (the test's frames have no times to play)
+  EXPECT_DOUBLE_EQ(banner->GetAlpha(), 0);
+  EXPECT_EQ(app_.connection.requests, std::vector<std::string>{"ready"});
+  EXPECT_TRUE(frame_->GetWaitingSprite()->IsShown());
+
+  app_.connection.requests.clear();
+  frame_->OnMatchBegin(nullptr, 0);
+  Run(200);
+  frame_->GetWaitingSprite()->Hide();
+  const char end[8] = {1, 2, 3};
+  frame_->OnMatchEndNotice(end, sizeof end);
+  Run(3000);
+  EXPECT_TRUE(app_.connection.requests.empty()) << "the fade was cancelled";
+  EXPECT_FALSE(frame_->GetWaitingSprite()->IsShown());
+  // The relayed end plays the end banner.
+  EXPECT_EQ(frame_->sounds.back(), "Snd_GameWin");
+  EXPECT_EQ(banner->GetView().GetImageRecord(), Image("animation_MatchEnd").record);
+  EXPECT_TRUE(banner->IsShown());
+}
+
+TEST_F(MatchItemsTest, ResultsAreRelayedAsZeroFilledCopiesAndShortOnesRefused) {
+  MakeFrame();
+  std::string body(200, 'r');
+  frame_->OnMatchResultNotice(body.data(), 191);
+  frame_->OnMatchResultNotice(body.data(), body.size());
+  body[0] = 's';
+  frame_->OnMatchResultNotice(body.data(), 192);
+  Run(100);
+  ASSERT_EQ(frame_->results.size(), 2u);
+  EXPECT_EQ(frame_->results[0], std::string(200, 'r') + std::string(24, '\0'));
+  EXPECT_EQ(frame_->results[1], "s" + std::string(191, 'r') + std::string(32, '\0'));
+  EXPECT_FALSE(frame_->GetMessageRelay()->IsBusy()) << "each handler asked for the next";
+}
+
+TEST_F(MatchItemsTest, ProgressShowsAnImageOrANoticeAndTheTablesLeft) {
+  MakeFrame();
+  struct Progress {
+    int32_t head[4];
+    int32_t flag, tables, places;
+    char text[16];
+  };
+  const struct {
+    const char* what;
+    Progress body;
+    const char* rest;  // null: the rest-table display stays hidden
+    const char* notice;
+  } cases[] = {
+      {"a notice, three tables",
+       {{}, 0, 3, 0, "赛况"},
+       "还有3桌游戏中",
+       " <z=vr系统通知><c=255> 赛况"},
+      {"an image, places", {{}, 1, 2, 4, "bit_progress"}, " 还有2桌游戏中，前4名晋级", nullptr},
+      {"nothing left", {{}, 0, 0, 0, ""}, nullptr, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame_->GetRestTablesText()->Hide();
+    frame_->panel->notices.clear();
+    frame_->ShowMatchProgress(&c.body, sizeof c.body);
+    EXPECT_EQ(frame_->GetRestTablesText()->IsShown(), c.rest != nullptr);
+    if (c.rest != nullptr) {
+      EXPECT_TRUE(ShowsText(frame_->GetRestTablesText(), c.rest));
+    }
+    EXPECT_EQ(frame_->panel->notices,
+              c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
+  }
+  CImageSprite* sprite = frame_->GetWaitingSprite();
+  EXPECT_EQ(sprite->GetView().GetImageRecord(), Image("bit_progress").record);
+  EXPECT_DOUBLE_EQ(sprite->GetX(), 256);
+  EXPECT_DOUBLE_EQ(sprite->GetY(), 310.5);
+
+  // A body without its text field, or an ended match: nothing.
+  frame_->GetRestTablesText()->Hide();
+  frame_->ShowMatchProgress(&cases[0].body, 27);
+  app_.SetMatchState(600);
+  frame_->ShowMatchProgress(&cases[0].body, sizeof cases[0].body);
+  EXPECT_FALSE(frame_->GetRestTablesText()->IsShown());
+}
+
+TEST_F(MatchItemsTest, TheSystemBoardNeedsItsImageAndHidesOnItsButton) {
+  MakeFrame();
+  frame_->realBoard = true;
+  frame_->ShowSystemBoard("x", 0xffffff, 16);
+  EXPECT_EQ(frame_->GetSystemBoard(), nullptr);
+  AddSolidImage("bit_systemboard", 270, 200, {0xFF204060});
+  AddSolidImage("btn_gameset_ok", 60, 24, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00});
+  frame_->ShowSystemBoard("恭喜您，报名成功！", 0xffffff, 16);
+  CCanvas* board = frame_->GetSystemBoard();
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(board->IsShown());
+  EXPECT_DOUBLE_EQ(board->GetX(), 256);
+  EXPECT_NEAR(board->GetY(), 25 + 571 / 3.0, 1e-6);
+  EXPECT_EQ(frame_->sounds, std::vector<std::string>{"snd_dang"});
+  frame_->ShowSystemBoard("您已退赛！", 0xffffff, 16);
+  EXPECT_EQ(frame_->GetSystemBoard(), board) << "made once";
+  CImageButton* ok = nullptr;
+  for (int id = 1; id < 10000 && ok == nullptr; ++id) {
+    auto* b = dynamic_cast<CImageButton*>(frame_->FindObjectById(id));
+    if (b != nullptr && board->HasChild(b->GetId())) ok = b;
+  }
+  ASSERT_NE(ok, nullptr);
+  EXPECT_DOUBLE_EQ(ok->GetX(), board->GetLeft() + 135);
+  EXPECT_DOUBLE_EQ(ok->GetY(), board->GetTop() + 163);
+  ok->Click();
+  EXPECT_FALSE(board->IsShown());
+  frame_->ShowSystemBoard("x", 0xffffff, 16);
+  frame_->HideMatchItems();
+  EXPECT_FALSE(board->IsShown());
 }
 
 }  // namespace
