@@ -42,6 +42,16 @@ struct Centre {
   double x, y;
 };
 
+// Shown or hidden, and redrawn.
+void Reveal(CEntity* item) {
+  item->Show();
+  item->Redraw();
+}
+void Conceal(CEntity* item) {
+  item->Hide();
+  item->Redraw();
+}
+
 }  // namespace
 
 CGlyphText* CGameFrame::MakeGlyphText(const char* characters, const char* image) {
@@ -50,7 +60,7 @@ CGlyphText* CGameFrame::MakeGlyphText(const char* characters, const char* image)
   text->Create(kGlyphCellWidth, kGlyphCellHeight, kGlyphFlags);
   text->AddGlyphs(characters, image);
   text->AddGlyphs(kDigits, kDigitImage);
-  text->Hide();
+  Conceal(text);
   return text;
 }
 
@@ -58,7 +68,7 @@ void CGameFrame::CreateMatchItems() {
   CPlatformApp* app = GetPlatformApp();
   if (app == nullptr || !app->IsMatchMode()) return;
   waitingSprite_ = CreateSprite(Image("animation_WaitArrangeTable"));
-  if (waitingSprite_ != nullptr) waitingSprite_->Hide();
+  if (waitingSprite_ != nullptr) Conceal(waitingSprite_);
   messageRelay_ = new CMessageRelay;
   AddObject(messageRelay_);
   if (app->IsMatchWaiting()) {
@@ -71,7 +81,7 @@ void CGameFrame::CreateMatchItems() {
     button->Create(Image(image), &click, 0, ENT_ALPHA_HITTEST);
     button->SetStateSound(CImageButton::kSoundEnter, "SndTouchButton");
     button->SetStateSound(CImageButton::kSoundPress, "SndHitButton");
-    button->Hide();
+    Conceal(button);
     return button;
   };
   signUpButton_ = make_button("btn_signup", UIMSG_FRAME_SIGNUP);
@@ -123,7 +133,7 @@ void CGameFrame::ShowMatchStatus() {
   }
   if (!app->IsMatchStarted() && giveUpButton_ != nullptr) {
     giveUpButton_->Enable(1);
-    giveUpButton_->Show();
+    Reveal(giveUpButton_);
     PlaceMatchItems();
   }
   SendToChild(subSystem_, UIMSG_SUBSYS_CLEAR_CHAT, nullptr);
@@ -154,7 +164,7 @@ void CGameFrame::StartCountdown() {
     countdownEvent_ = StartRepeatMessage(kTickMs, seconds, &tick);
   } else if (seconds <= 0 && !app->IsMatchStarted()) {
     countdownText_->SetText(match::kCountdownZero);
-    countdownText_->Show();
+    Reveal(countdownText_);
   }
 }
 
@@ -169,28 +179,28 @@ void CGameFrame::UpdateCountdown() {
   const int seconds = left - 1;
   match::SetSecondsToStart(*app, seconds);
   countdownText_->SetText(match::CountdownText(seconds).c_str());
-  countdownText_->Show();
-  if (seconds <= kGiveUpHiddenFrom && giveUpButton_ != nullptr) giveUpButton_->Hide();
+  Reveal(countdownText_);
+  if (seconds <= kGiveUpHiddenFrom && giveUpButton_ != nullptr) Conceal(giveUpButton_);
 }
 
 void CGameFrame::StopCountdown() {
   if (countdownEvent_ != 0) StopTimedEvent(countdownEvent_);
   countdownEvent_ = 0;
-  if (countdownText_ != nullptr) countdownText_->Hide();
+  if (countdownText_ != nullptr) Conceal(countdownText_);
 }
 
 void CGameFrame::ShowWaitingImage(const char* image) {
   if (waitingSprite_ == nullptr) return;
   StopObjectEvents(waitingSprite_->GetId());
   waitingSprite_->SetImage(Image(image), 1);
-  waitingSprite_->Show();
+  Reveal(waitingSprite_);
   StartFrameAnimation(waitingSprite_, 0, -1, 0, GetMinInterval(), nullptr);
 }
 
 void CGameFrame::ShowSignUpOffer(int fee_gap) {
   if (signUpButton_ == nullptr) return;
   signUpButton_->Enable(1);
-  signUpButton_->Show();
+  Reveal(signUpButton_);
   if (waitingSprite_ != nullptr) {
     signUpButton_->SetPosition(waitingSprite_->GetX(),
                                waitingSprite_->GetBottom() + signUpButton_->GetHeight());
@@ -200,7 +210,7 @@ void CGameFrame::ShowSignUpOffer(int fee_gap) {
   feeText_->SetText(match::FeeText(match::FeeType(*app), match::Fee(*app)).c_str());
   feeText_->SetPosition(signUpButton_->GetRight() + fee_gap + feeText_->GetWidth() / 2,
                         signUpButton_->GetY());
-  feeText_->Show();
+  Reveal(feeText_);
 }
 
 void CGameFrame::ShowNotSignedUp() {
@@ -259,26 +269,26 @@ void CGameFrame::OnGiveUpOk() {
 
 void CGameFrame::HideMatchItems() {
   if (signUpButton_ == nullptr) return;
-  signUpButton_->Hide();
-  giveUpButton_->Hide();
+  Conceal(signUpButton_);
+  Conceal(giveUpButton_);
   if (waitingSprite_ != nullptr) {
     StopObjectEvents(waitingSprite_->GetId());
-    waitingSprite_->Hide();
+    Conceal(waitingSprite_);
   }
-  if (systemBoard_ != nullptr) systemBoard_->Hide();
-  if (feeText_ != nullptr) feeText_->Hide();
-  restTablesText_->Hide();
+  if (systemBoard_ != nullptr) Conceal(systemBoard_);
+  if (feeText_ != nullptr) Conceal(feeText_);
+  Conceal(restTablesText_);
   StopCountdown();
 }
 
 void CGameFrame::HideMatchWaiting() {
   if (waitingSprite_ != nullptr) {
     StopObjectEvents(waitingSprite_->GetId());
-    waitingSprite_->Hide();
+    Conceal(waitingSprite_);
   }
-  if (restTablesText_ != nullptr) restTablesText_->Hide();
-  if (signUpButton_ != nullptr) signUpButton_->Hide();
-  if (giveUpButton_ != nullptr) giveUpButton_->Hide();
+  if (restTablesText_ != nullptr) Conceal(restTablesText_);
+  if (signUpButton_ != nullptr) Conceal(signUpButton_);
+  if (giveUpButton_ != nullptr) Conceal(giveUpButton_);
 }
 
 void CGameFrame::SetWaitingAnimation() { ShowWaitingImage("animation_WaitArrangeTable"); }
@@ -291,7 +301,7 @@ void CGameFrame::ShowWashoutRound() {
   const int round = match::WashoutRound(*app);
   if (roundText_ != nullptr && round > 0) {
     roundText_->SetText(match::WashoutRoundText(round).c_str());
-    roundText_->Show();
+    Reveal(roundText_);
     StopObjectEvents(roundText_->GetId());
     const ObjectMessage hide = MakeObjectMessage(roundText_->GetId(), OBJMSG_HIDE);
     StartDelayOn(roundText_, kRoundShownMs, &hide);

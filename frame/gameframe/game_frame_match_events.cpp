@@ -42,6 +42,16 @@ std::string FixedCopy(const void* data, size_t length, size_t size) {
   return copy;
 }
 
+// Shown or hidden, and redrawn.
+void Reveal(CEntity* item) {
+  item->Show();
+  item->Redraw();
+}
+void Conceal(CEntity* item) {
+  item->Hide();
+  item->Redraw();
+}
+
 }  // namespace
 
 void CGameFrame::OnMatchBegin(const void* /*data*/, size_t /*length*/) {
@@ -49,8 +59,8 @@ void CGameFrame::OnMatchBegin(const void* /*data*/, size_t /*length*/) {
   SendToChild(subSystem_, UIMSG_SUBSYS_MATCH_TIMER_ON, nullptr);
   HideMatchItems();
   SetWaitingAnimation();
-  if (waitingSprite_ != nullptr) waitingSprite_->Hide();
-  if (restTablesText_ != nullptr) restTablesText_->Hide();
+  if (waitingSprite_ != nullptr) Conceal(waitingSprite_);
+  if (restTablesText_ != nullptr) Conceal(restTablesText_);
   PlaySound("Snd_GameStart", 1, nullptr);
   ShowMatchBanner("animation_MatchBegin");
   if (bannerSprite_ == nullptr) return;
@@ -81,7 +91,7 @@ void CGameFrame::ShowMatchBanner(const char* image) {
   }
   bannerSprite_->SetAlpha(1.0);
   PlaceMatchItems();
-  bannerSprite_->Show();
+  Reveal(bannerSprite_);
   bannerSprite_->Redraw();
 }
 
@@ -89,7 +99,7 @@ void CGameFrame::HideMatchBanner() {
   if (bannerSprite_ == nullptr) return;
   StopObjectEvents(bannerSprite_->GetId());
   bannerSprite_->SetAlpha(1.0);
-  bannerSprite_->Hide();
+  Conceal(bannerSprite_);
   bannerSprite_->Redraw();
 }
 
@@ -160,7 +170,7 @@ void CGameFrame::ShowMatchProgress(const void* data, size_t length) {
   if (tables > 0 && restTablesText_ != nullptr) {
     restTablesText_->SetText(
         match::RestTablesText(tables, notify::WordAt(data, kProgressPlaces)).c_str());
-    restTablesText_->Show();
+    Reveal(restTablesText_);
   }
 }
 
@@ -190,7 +200,7 @@ void CGameFrame::ShowSystemBoard(const char* text, uint32_t colour, int size) {
   systemBoard_->DrawTextWrapped(text != nullptr ? text : "", kBoardTextTop);
   const RECT r = GetChildRect(mainGame_);
   systemBoard_->SetPosition((r.left + r.right) / 2.0, r.top + (r.bottom - r.top) / 3.0);
-  systemBoard_->Show();
+  Reveal(systemBoard_);
   systemBoard_->Redraw();
   PlaySound("snd_dang", 1, nullptr);
 }

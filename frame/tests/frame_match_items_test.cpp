@@ -1,10 +1,15 @@
 // The GameFrame's tournament items before and between the match games on a real engine: the
 // texts they show, which items tournament mode makes, the countdown and the give-up button,
 // the sign-up offer with its fee, the badges that close the window, the buttons' pause and
-// the washout round with its table check.
+// the washout round with its table check, the begin sequence, the relayed notices, progress
+// and the system board; and the composed items on the frame skin against their goldens. To
+// regenerate the goldens after a deliberate change, run
+//   VEMO_UPDATE_GOLDENS=1 build/release/frame_match_items_test
+// and look at them (scripts/pam_to_png.py FILE) before committing them.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "frame/panels/sub_system_messages.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "frame/ui_messages.h"
+#include "platform/text/gbk.h"
 
 namespace {
 
@@ -445,6 +451,47 @@ TEST_F(MatchItemsTest, TheSystemBoardNeedsItsImageAndHidesOnItsButton) {
   frame_->ShowSystemBoard("x", 0xffffff, 16);
   frame_->HideMatchItems();
   EXPECT_FALSE(board->IsShown());
+}
+
+// The built skin's items as a player sees them: the countdown with the give-up button, the
+// sign-up offer with the fee, a badge and the begin banner.
+class MatchSkinTest : public WidgetTest {
+ protected:
+  MatchSkinTest() {
+    const std::string package = plat::Utf8ToGbk(std::string(VEMO_SKIN_DIR) + "/frame.lmr");
+    EXPECT_GT(facade_->LoadResourcePackage(package.c_str()), 0);
+    frame_ = Make<MatchFrame>();
+    frame_->RecalcLayout();
+    app_.frame = frame_;
+  }
+  ~MatchSkinTest() override { app_.frame = nullptr; }
+  // The part of "MainGame" (4, 25 - 508, 596) that holds the items.
+  void Expect(const char* golden, const RECT& r) {
+    facade_->InvalidateAll();
+    Run();
+    EXPECT_TRUE(MatchesGolden(
+        Composed(r), std::filesystem::path(VEMO_SOURCE_DIR) / "frame/tests/golden" / golden));
+  }
+  MatchApp app_;
+  MatchFrame* frame_ = nullptr;
+};
+
+TEST_F(MatchSkinTest, TheComposedItemsMatchTheirGoldens) {
+  match::SetSecondsToStart(app_, 90062);
+  frame_->ShowMatchStatus();
+  Expect("match_countdown.pam", {4, 285, 508, 336});
+  frame_->HideMatchItems();
+  const int32_t fee[2] = {1, 500};
+  std::memcpy(&app_.Match(), fee, sizeof fee);
+  frame_->ShowNotSignedUp();
+  Expect("match_sign_up.pam", {4, 250, 508, 430});
+  frame_->HideMatchItems();
+  frame_->ShowWashedOut();
+  Expect("match_badge.pam", {100, 255, 410, 366});
+  frame_->HideMatchItems();
+  app_.SetMatchState(500);
+  frame_->OnMatchBegin(nullptr, 0);
+  Expect("match_begin.pam", {90, 155, 420, 276});
 }
 
 }  // namespace
