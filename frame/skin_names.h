@@ -47,7 +47,7 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "btn_buycharacter.imge"},
     {"frame.lmr", "animation_autoplaying.imge"},
     // The tournament items: waiting and banner animations, badges, glyph strips, the sign-up
-    // and give-up buttons, the system board.
+    // and give-up buttons, the system board, the result dialog and its rank glyphs.
     {"frame.lmr", "animation_WaitArrangeTable.imge"},
     {"frame.lmr", "animation_NoSignUp.imge"},
     {"frame.lmr", "animation_MatchBegin.imge"},
@@ -68,6 +68,12 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "btn_giveup.imge"},
     {"frame.lmr", "bit_systemboard.imge"},
     {"frame.lmr", "btn_gameset_ok.imge"},
+    {"frame.lmr", "MatchResultDlg.imge"},
+    {"frame.lmr", "digit_MatchRank.imge"},
+    {"frame.lmr", "char_第.imge"},
+    {"frame.lmr", "char_名.imge"},
+    {"frame.lmr", "btn_Award.imge"},
+    {"frame.lmr", "btn_ExChange.imge"},
     // The side panel's bars, the chat box, the input bar and the system-bar tool buttons.
     {"聊天框资源包.lmr", "SystemOperateBar.imge"},
     {"聊天框资源包.lmr", "SystemMatchListBar.imge"},

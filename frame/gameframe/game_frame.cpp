@@ -82,6 +82,12 @@ int CGameFrame::OnMessage(const ObjectMessage& msg) {
     case UIMSG_FRAME_MATCH_RESULT:
       OnRelayedMatchMessage(msg);
       return 1;
+    case UIMSG_FRAME_AWARD:
+      OpenAwardClaim();
+      return 1;
+    case UIMSG_FRAME_EXCHANGE:
+      OpenAwardList();
+      return 1;
     case UIMSG_FRAME_MATCH_TABLE_CHECK:
       OnMatchTableCheckTimer();
       return 1;

@@ -14,11 +14,13 @@
 #include "frame/records/seat_records.h"
 
 class CCanvas;
+class CDigitDisplay;
 class CGameConnection;
 class CImageButton;
 class CImageSprite;
 class CGlyphText;
 class CMessageRelay;
+class CRichTextBox;
 class CSplitterBar;
 struct DetailLine;
 
@@ -117,9 +119,10 @@ class CGameFrame : public CUIContainer {
                                      const char* /*link_value*/, int /*seconds*/, int /*style*/,
                                      const char* /*face*/, const char* /*ok_image*/,
                                      const char* /*cancel_image*/) {}
-  virtual void ShowMatchResult(const void* /*data*/, size_t /*length*/) {}
+  // The relayed result: the dialog over the dim layer, made on first use.
+  virtual void ShowMatchResult(const void* data, size_t length);
   virtual void PlayMatchEndAnimation();
-  virtual void HideMatchResult() {}
+  virtual void HideMatchResult();
   // While the panel shows: the connection's player query for the selected user (its
   // result); else -1.
   virtual int QuerySelectedPlayer();
@@ -170,6 +173,9 @@ class CGameFrame : public CUIContainer {
   void OnMatchTableCheckTimer();
   void ShowMatchBanner(const char* image);
   void HideMatchBanner();
+  // The hall opens the award page of the kept result, or the award list.
+  void OpenAwardClaim();
+  void OpenAwardList();
   CImageSprite* GetWaitingSprite() const { return waitingSprite_; }
   CImageButton* GetSignUpButton() const { return signUpButton_; }
   CImageButton* GetGiveUpButton() const { return giveUpButton_; }
@@ -180,6 +186,11 @@ class CGameFrame : public CUIContainer {
   // Made on first use.
   CImageSprite* GetBannerSprite() const { return bannerSprite_; }
   CCanvas* GetSystemBoard() const { return systemBoard_; }
+  CCanvas* GetResultDialog() const { return resultDialog_; }
+  CCanvas* GetDimLayer() const { return dimLayer_; }
+  CImageButton* GetAwardButton() const { return awardButton_; }
+  CImageButton* GetExchangeButton() const { return exchangeButton_; }
+  CImageButton* GetResultCloseButton() const { return resultClose_; }
 
   // Offline: the local record shown at the pointer. Online: the hall is asked (it answers
   // with the record the main window shows); with hide set the panel hides meanwhile.
@@ -266,6 +277,7 @@ class CGameFrame : public CUIContainer {
   // A relayed end or result notice: the relay posts the next one first.
   void OnRelayedMatchMessage(const ObjectMessage& msg);
   void OnMatchBeginDone();
+  void MakeResultDialog();
 
   CEntity* mainGame_ = nullptr;
   CEntity* subSystem_ = nullptr;
@@ -311,6 +323,14 @@ class CGameFrame : public CUIContainer {
   CImageSprite* bannerSprite_ = nullptr;
   CCanvas* systemBoard_ = nullptr;
   uint64_t beginGroup_ = 0;
+  CCanvas* resultDialog_ = nullptr;
+  CDigitDisplay* rankDisplay_ = nullptr;
+  CRichTextBox* resultText_ = nullptr;
+  CImageButton* resultClose_ = nullptr;
+  CImageButton* awardButton_ = nullptr;
+  CImageButton* exchangeButton_ = nullptr;
+  CCanvas* dimLayer_ = nullptr;
+  uint8_t resultCopy_[172] = {};  // the head of the last match result
 };
 
 // The rectangle of "MainGame" / "SubSystem" of the main window's frame in client

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/app/platform_app.h"
+#include "frame/notify/notify_body.h"
 #include <cstdio>
 
 namespace match {
@@ -12,6 +13,10 @@ namespace {
 constexpr size_t kSecondsWord = 0, kSignUpCountWord = 4, kNextRankWord = 8;
 constexpr size_t kFeeTypeWord = 0, kFeeWord = 4;
 constexpr size_t kRoundWord = 16;
+// The match result record.
+constexpr size_t kRankPoints = 24, kTickets = 28, kSilver = 32, kAwardId = 36, kAwardName = 44;
+constexpr size_t kAwardNameEnd = 180;  // the name's field ends where the new tier begins
+constexpr uint32_t kAwardColour = 0xffff, kRankPointsColour = 0xffff00;
 
 int WordAt(const void* block, size_t offset) {
   int32_t value = 0;
@@ -62,5 +67,26 @@ std::string RestTablesText(int tables, int places) {
 }
 
 std::string WashoutRoundText(int round) { return Format("定局淘汰第%d轮", round); }
+
+std::string ResultText(const void* record) {
+  const auto word = [&](size_t offset) { return notify::WordAt(record, offset); };
+  std::string text = "\r\n";
+  if (word(kAwardId) > 0) {
+    char line[200];
+    std::snprintf(line, sizeof line, "  <c=%d>%s\r\n", int(kAwardColour),
+                  notify::TextAt(record, kAwardNameEnd, kAwardName).c_str());
+    text += line;
+  }
+  if (word(kSilver) != 0) text += Format("  银两   +%d\r\n", word(kSilver));
+  if (word(kTickets) != 0) text += Format("  奖券   +%d\r\n", word(kTickets));
+  text += "\r\n";
+  if (word(kRankPoints) > 0) {
+    char line[64];
+    std::snprintf(line, sizeof line, "  <c=%d>段位分   +%d", int(kRankPointsColour),
+                  word(kRankPoints));
+    text += line;
+  }
+  return text;
+}
 
 }  // namespace match

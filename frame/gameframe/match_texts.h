@@ -29,5 +29,8 @@ std::string FeeText(int fee_type, int fee);
 // The tables still playing, with the qualifying places when there are some.
 std::string RestTablesText(int tables, int places);
 std::string WashoutRoundText(int round);
+// The result dialog's lines from a match result record of at least 192 bytes: the award, the
+// silver, the tickets and the rank points gained.
+std::string ResultText(const void* record);
 
 }  // namespace match

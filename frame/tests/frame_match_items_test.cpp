@@ -51,6 +51,22 @@ TEST(MatchTexts, CountdownFeeRoundAndRestTables) {
   EXPECT_EQ(match::RestTablesText(3, 0), "还有3桌游戏中");
   EXPECT_EQ(match::RestTablesText(3, 4), " 还有3桌游戏中，前4名晋级");
   EXPECT_EQ(match::WashoutRoundText(2), "定局淘汰第2轮");
+
+  // The result lines: the award only with an award id, silver and tickets when not 0, the
+  // rank points when gained.
+  uint8_t result[224] = {};
+  const auto put = [&](size_t at, int32_t v) { std::memcpy(result + at, &v, 4); };
+  std::memcpy(result + 44, "金杯", 5);
+  put(36, 7), put(32, 1200), put(28, 3), put(24, 15);
+  EXPECT_EQ(
+      match::ResultText(result),
+      "\r\n  <c=65535>金杯\r\n  银两   +1200\r\n  奖券   +3\r\n\r\n  <c=16776960>段位分   +15");
+  put(36, 0), put(32, -50), put(28, 0), put(24, 0);
+  EXPECT_EQ(match::ResultText(result), "\r\n  银两   +-50\r\n\r\n");
+  std::memset(result + 44, 'n', 180 - 44);  // a name without its end
+  put(36, 1);
+  EXPECT_EQ(match::ResultText(result).substr(0, 13 + 136 + 2),
+            "\r\n  <c=65535>" + std::string(136, 'n') + "\r\n");
 }
 
 // Records the match requests.
@@ -100,6 +116,7 @@ class MatchFrame : public CGameFrame {
   }
   void ShowMatchResult(const void* data, size_t length) override {
     results.emplace_back(static_cast<const char*>(data), length);
+    CGameFrame::ShowMatchResult(data, length);
   }
   uint32_t PlaySound(const char* name, int, const ObjectMessage*) override {
     sounds.push_back(name);
@@ -136,6 +153,10 @@ class MatchItemsTest : public WidgetTest {
     AddSolidImage("animation_MatchBegin", 300, 80, {0xFFAA0000, 0xFF00AA00, 0xFF0000AA});
     AddSolidImage("animation_MatchEnd", 300, 80, {0xFF00AAAA, 0xFFAAAA00});
     AddSolidImage("bit_progress", 100, 50, {0xFF123456});
+    AddSolidImage("MatchResultDlg", 400, 300, {0xFF402020});
+    for (const char* name : {"btn_redcrossEx", "btn_Award", "btn_ExChange"}) {
+      AddSolidImage(name, 40, 20, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00});
+    }
   }
   ~MatchItemsTest() override { app_.frame = nullptr; }
 
@@ -451,6 +472,61 @@ TEST_F(MatchItemsTest, TheSystemBoardNeedsItsImageAndHidesOnItsButton) {
   frame_->ShowSystemBoard("x", 0xffffff, 16);
   frame_->HideMatchItems();
   EXPECT_FALSE(board->IsShown());
+}
+
+TEST_F(MatchItemsTest, TheResultDialogShowsOnceOverTheDimLayer) {
+  MakeFrame();
+  MatchSeatRecord& own = app_.MatchSeat(0);
+  own.userId = 4321;
+  uint8_t result[224] = {};
+  const auto put = [&](size_t at, int32_t v) { std::memcpy(result + at, &v, 4); };
+  put(12, 4321), put(16, 3), put(20, 2), put(36, 7), put(180, 5), put(184, 60), put(188, 90);
+  frame_->ShowMatchResult(result, sizeof result);
+  CCanvas* dialog = frame_->GetResultDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_DOUBLE_EQ(dialog->GetX(), 256);
+  EXPECT_NEAR(dialog->GetY(), 25 + 571 * 3 / 5.0, 1e-6);
+  EXPECT_DOUBLE_EQ(dialog->GetZ(), 60000);
+  CCanvas* dim = frame_->GetDimLayer();
+  ASSERT_NE(dim, nullptr);
+  EXPECT_TRUE(dim->IsShown());
+  EXPECT_DOUBLE_EQ(dim->GetAlpha(), 0.7);
+  EXPECT_DOUBLE_EQ(dim->GetZ(), 50000);
+  EXPECT_EQ(dim->GetWidth(), 504);
+  EXPECT_TRUE(frame_->GetAwardButton()->IsShown());
+  EXPECT_FALSE(frame_->GetExchangeButton()->IsShown());
+  EXPECT_DOUBLE_EQ(frame_->GetResultCloseButton()->GetX(), dialog->GetRight() - 20);
+  EXPECT_DOUBLE_EQ(frame_->GetResultCloseButton()->GetY(), dialog->GetTop() + 20);
+  EXPECT_DOUBLE_EQ(frame_->GetAwardButton()->GetBottom(), dialog->GetBottom() - 10);
+  EXPECT_EQ(app_.GetMatchStanding(), 3);
+  EXPECT_EQ(app_.GetMatchRank(), 2);
+  EXPECT_EQ(own.rankTier, 5);
+  EXPECT_EQ(own.word100, 60);
+  EXPECT_EQ(own.enterWord, 90);
+  const std::vector<int> types = frame_->view->Types();
+  ASSERT_GE(types.size(), 2u);
+  EXPECT_EQ(types[types.size() - 2], UIMSG_VIEW_MATCH_RESULT_OPEN);
+  EXPECT_EQ(types.back(), UIMSG_VIEW_MATCH_RESULT_END);
+
+  // A second result while the dialog shows is only kept.
+  put(20, 9), put(36, 0);
+  frame_->ShowMatchResult(result, sizeof result);
+  EXPECT_EQ(app_.GetMatchRank(), 2);
+  EXPECT_EQ(frame_->view->Types().back(), UIMSG_VIEW_MATCH_RESULT_OPEN);
+  EXPECT_TRUE(frame_->GetAwardButton()->IsShown());
+
+  frame_->GetResultCloseButton()->Click();
+  EXPECT_EQ(frame_->closes, 1);
+  frame_->HideMatchResult();
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_FALSE(dim->IsShown());
+  // Without an award the exchange button.
+  frame_->ShowMatchResult(result, sizeof result);
+  EXPECT_EQ(app_.GetMatchRank(), 9);
+  EXPECT_FALSE(frame_->GetAwardButton()->IsShown());
+  EXPECT_TRUE(frame_->GetExchangeButton()->IsShown());
+  EXPECT_EQ(frame_->GetResultDialog(), dialog) << "made once";
 }
 
 // The built skin's items as a player sees them: the countdown with the give-up button, the

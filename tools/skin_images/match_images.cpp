@@ -225,6 +225,28 @@ std::vector<SkinImage> DrawMatchImages() {
   images.push_back(Button(pen, "btn_signup", U"报名", 110, 40, {200, 120, 20}));
   images.push_back(Button(pen, "btn_giveup", U"退赛", 84, 32, {150, 40, 30}));
   images.push_back(Button(pen, "btn_gameset_ok", U"确定", 70, 28, {40, 110, 190}));
+  // The result dialog: a plate with a frame for the 48 x 48 picture at (15, 15) and the
+  // prizes' panel at (140, 140).
+  Frame dialog(380, 260);
+  Plate(dialog, {60, 30, 24, 245}, {230, 190, 100}, 16);
+  for (int y = 0; y < dialog.height; ++y) {
+    for (int x = 0; x < dialog.width; ++x) {
+      const bool picture =
+          x >= 12 && x <= 65 && y >= 12 && y <= 65 && (x <= 13 || x >= 64 || y <= 13 || y >= 64);
+      if (picture) dialog.Blend(x, y, {230, 190, 100}, 1);
+      if (x >= 136 && x < 364 && y >= 136 && y < 244) dialog.Blend(x, y, {30, 14, 10, 200}, 1);
+    }
+  }
+  pen.Draw(dialog, U"比赛结果", 20, 70, 70, {255, 236, 170}, true);
+  images.push_back(Pps("MatchResultDlg", {dialog}));
+  images.push_back(Strip(pen, "digit_MatchRank", U"0123456789", 22));
+  for (const auto& [name, text] : {std::pair{"char_第", U"第"}, std::pair{"char_名", U"名"}}) {
+    Frame f(40, kGlyphHeight);
+    pen.Draw(f, text, kGlyphSize, 3, (kGlyphHeight - kGlyphSize) / 2, kGold, true);
+    images.push_back(Pps(name, {f}));
+  }
+  images.push_back(Button(pen, "btn_Award", U"领奖", 96, 32, {200, 120, 20}));
+  images.push_back(Button(pen, "btn_ExChange", U"兑奖", 96, 32, {40, 110, 190}));
   Frame board(270, 200);
   Plate(board, {24, 40, 70, 240}, {220, 180, 90}, 14);
   images.push_back(Pps("bit_systemboard", {board}));
