@@ -41,7 +41,6 @@ void CGameFrame::MakeResultDialog() {
   const ImageInfo back = Image("MatchResultDlg");
   resultDialog_ = CreateCanvas(std::max(back.width, 1), std::max(back.height, 1), kNoColorKey);
   if (resultDialog_ == nullptr) return;
-  resultDialog_->SetTopMost();
   resultDialog_->EnableDrag(1);
   const double left = resultDialog_->GetLeft(), top = resultDialog_->GetTop();
   rankDisplay_ = new CDigitDisplay;
@@ -76,6 +75,7 @@ void CGameFrame::MakeResultDialog() {
     b->SetPosition(resultDialog_->GetX(),
                    resultDialog_->GetBottom() - kAwardBottomGap - b->GetHeight() / 2);
   }
+  resultDialog_->SetTopMost();  // with its children
   resultDialog_->Hide();
 }
 
@@ -115,6 +115,7 @@ void CGameFrame::ShowMatchResult(const void* data, size_t length) {
   const RECT r = GetChildRect(mainGame_);
   resultDialog_->SetPosition((r.left + r.right) / 2.0, r.top + (r.bottom - r.top) * 3 / 5.0);
   resultDialog_->MoveZ(kDialogZ - resultDialog_->GetZ());
+  resultText_->MoveZ(kDialogZ + kTextLift - resultText_->GetZ());
   resultDialog_->Show();
   resultDialog_->Redraw();
   resultText_->Show();
