@@ -309,6 +309,11 @@ class CPlatformApp {
   int IsMatchEnded() const { return matchState_ >= 600; }
   void SetMatchState(int state) { matchState_ = state; }
   int GetMatchState() const { return matchState_; }
+  // The last match result's standing and final rank.
+  void SetMatchStanding(int standing) { matchStanding_ = standing; }
+  int GetMatchStanding() const { return matchStanding_; }
+  void SetMatchRank(int rank) { matchRank_ = rank; }
+  int GetMatchRank() const { return matchRank_; }
 
   // ---- Room and table ----
   int GetUserID() const { return launch_.userId; }
@@ -445,6 +450,8 @@ class CPlatformApp {
   uint8_t matchStatus_[kMatchStatusSize] = {};
   int matchId_ = 0;
   int matchState_ = 0;
+  int matchStanding_ = 0;
+  int matchRank_ = 0;
   MatchRankHead rankHead_ = {};
   MatchRankRow rankRows_[kRankRowCount] = {};
   GameResultRecord lastResult_ = {};

@@ -42,3 +42,19 @@ inline constexpr int32_t UIMSG_SUBSYS_RESERVED = 80000062;
 inline constexpr int32_t UIMSG_SUBSYS_REFRESH_USERS = 80000019;
 // To "MainGame": the table view closes its box and arranges its table again.
 inline constexpr int32_t UIMSG_VIEW_CANCEL_BOX = 80000003;
+
+// The tournament items.
+inline constexpr int32_t UIMSG_FRAME_MATCH_BEGIN_DONE = 80000006;
+inline constexpr int32_t UIMSG_FRAME_MATCH_END = 80000027;     // relayed; p1 the copy
+inline constexpr int32_t UIMSG_FRAME_MATCH_RESULT = 80000029;  // relayed; p1 the copy
+inline constexpr int32_t UIMSG_FRAME_MATCH_TABLE_CHECK = 80000024;
+inline constexpr int32_t UIMSG_FRAME_SIGNUP = 80000039;
+inline constexpr int32_t UIMSG_FRAME_GIVEUP = 80000040;
+inline constexpr int32_t UIMSG_FRAME_COUNTDOWN_TICK = 80000045;
+inline constexpr int32_t UIMSG_FRAME_AWARD = 80000091;
+inline constexpr int32_t UIMSG_FRAME_EXCHANGE = 80000092;
+// To "MainGame": the match result dialog opens, and has been filled.
+inline constexpr int32_t UIMSG_VIEW_MATCH_RESULT_OPEN = 80000053;
+inline constexpr int32_t UIMSG_VIEW_MATCH_RESULT_END = 80000052;
+// To "MainGame": a match game starts; the table view arranges its table again.
+inline constexpr int32_t UIMSG_VIEW_MATCH_GAME = 80000002;

@@ -69,6 +69,31 @@ int CGameFrame::OnMessage(const ObjectMessage& msg) {
     case UIMSG_FRAME_DRAG_END:
       EndDrag();
       return 1;
+    case UIMSG_FRAME_SIGNUP:
+      SignUp();
+      return 1;
+    case UIMSG_FRAME_GIVEUP:
+      GiveUp();
+      return 1;
+    case UIMSG_FRAME_COUNTDOWN_TICK:
+      UpdateCountdown();
+      return 1;
+    case UIMSG_FRAME_MATCH_BEGIN_DONE:
+      OnMatchBeginDone();
+      return 1;
+    case UIMSG_FRAME_MATCH_END:
+    case UIMSG_FRAME_MATCH_RESULT:
+      OnRelayedMatchMessage(msg);
+      return 1;
+    case UIMSG_FRAME_AWARD:
+      OpenAwardClaim();
+      return 1;
+    case UIMSG_FRAME_EXCHANGE:
+      OpenAwardList();
+      return 1;
+    case UIMSG_FRAME_MATCH_TABLE_CHECK:
+      OnMatchTableCheckTimer();
+      return 1;
     case UIMSG_FRAME_BUY_CHARACTER:
     case UIMSG_FRAME_BOARD_CLICK:
     case UIMSG_FRAME_BOARD_RIGHT_PRESS:

@@ -14,9 +14,13 @@
 #include "frame/records/seat_records.h"
 
 class CCanvas;
+class CDigitDisplay;
+class CGameConnection;
 class CImageButton;
 class CImageSprite;
+class CGlyphText;
 class CMessageRelay;
+class CRichTextBox;
 class CSplitterBar;
 struct DetailLine;
 class CSystemMessageBox;
@@ -61,18 +65,18 @@ class CGameFrame : public CUIContainer {
   virtual void OnEnterWaitingTable();
   virtual void OnEnterRunningTable();
   virtual void OnEnterTableState();
-  virtual void ShowMatchStatus() {}
-  virtual void ShowNotSignedUp() {}
-  virtual void ShowWashedOut() {}
-  virtual void ShowMatchOver() {}
-  virtual void ShowMatchLate() {}
-  virtual void ShowSystemCancelled() {}
-  virtual void ShowSelfCancelled() {}
-  virtual void ShowWaitSignUpCheck() {}
-  virtual void ShowSystemRejected() {}
-  virtual void ShowMatchStarted() {}
-  virtual void OnSignUpOk() {}
-  virtual void OnGiveUpOk() {}
+  virtual void ShowMatchStatus();
+  virtual void ShowNotSignedUp();
+  virtual void ShowWashedOut();
+  virtual void ShowMatchOver();
+  virtual void ShowMatchLate();
+  virtual void ShowSystemCancelled();
+  virtual void ShowSelfCancelled();
+  virtual void ShowWaitSignUpCheck();
+  virtual void ShowSystemRejected();
+  virtual void ShowMatchStarted();
+  virtual void OnSignUpOk();
+  virtual void OnGiveUpOk();
   // Looker-on or no game in progress: ConfirmExit. While a forced-exit request waits (30 s):
   // a chat notice with the seconds left. Then the reason box while a request is allowed,
   // the refusal of rooms that forbid leaving, or the penalty question.
@@ -83,8 +87,8 @@ class CGameFrame : public CUIContainer {
   // Negative ids are ignored.
   virtual void OpenShopForClothes(int character_id);
   virtual void OnSelectedPlayerCommand(int /*user_id*/) {}
-  virtual void SignUp() {}
-  virtual void GiveUp() {}
+  virtual void SignUp();
+  virtual void GiveUp();
   // In an anonymous room a seated player sees only his own details. Outside tournaments the
   // details are requested; in them they come from the match seat, shown at (x, y), and a
   // user without one hides the panel.
@@ -124,9 +128,10 @@ class CGameFrame : public CUIContainer {
                                      const char* link_value, int seconds, int style,
                                      const char* face, const char* ok_image,
                                      const char* cancel_image);
-  virtual void ShowMatchResult(const void* /*data*/, size_t /*length*/) {}
-  virtual void PlayMatchEndAnimation() {}
-  virtual void HideMatchResult() {}
+  // The relayed result: the dialog over the dim layer, made on first use.
+  virtual void ShowMatchResult(const void* data, size_t length);
+  virtual void PlayMatchEndAnimation();
+  virtual void HideMatchResult();
   // While the panel shows: the connection's player query for the selected user (its
   // result); else -1.
   virtual int QuerySelectedPlayer();
@@ -138,15 +143,18 @@ class CGameFrame : public CUIContainer {
   virtual void RefreshPlayerDetail();
   // True while the detail panel shows that user.
   virtual int IsPlayerDetailShownFor(int user_id);
-  virtual void ShowMatchWelcome() {}
-  virtual void ShowSystemBoard(const char* /*text*/, uint32_t /*colour*/, int /*size*/) {}
-  virtual void ShowWashoutRound() {}
-  virtual void OnMatchBegin(const void* /*data*/, size_t /*length*/) {}
-  virtual void ShowMatchProgress(const void* /*data*/, size_t /*length*/) {}
+  virtual void ShowMatchWelcome();
+  // Nothing while the skin lacks the board.
+  virtual void ShowSystemBoard(const char* text, uint32_t colour, int size);
+  virtual void ShowWashoutRound();
+  virtual void OnMatchBegin(const void* data, size_t length);
+  virtual void ShowMatchProgress(const void* data, size_t length);
   // The match detail, shown pinned beside the user list.
   virtual void OnMatchPlayerInfo(const void* data, size_t length);
-  virtual void OnMatchEndNotice(const void* /*data*/, size_t /*length*/) {}
-  virtual void OnMatchResultNotice(const void* /*data*/, size_t /*length*/) {}
+  // Both go through the message relay, copied to their fixed sizes; a result shorter than
+  // the dialog reads is refused and logged.
+  virtual void OnMatchEndNotice(const void* data, size_t length);
+  virtual void OnMatchResultNotice(const void* data, size_t length);
   virtual void OnRandomSeated();
   virtual void OnPlayerSeated(SeatRecord& record);
   virtual void OnPlayerLeftSeat(SeatRecord& record);
@@ -170,6 +178,35 @@ class CGameFrame : public CUIContainer {
   // A request box slides up into the bottom-right corner above every earlier box; the main
   // window flashes when it is inactive.
   virtual void ShowPopupBox(CSystemMessageBox* box);
+
+  // The tournament items (game_frame_match.cpp), made by OnCreate in tournament mode.
+  void HideMatchItems();
+  void HideMatchWaiting();
+  void StartCountdown();
+  void UpdateCountdown();
+  void StopCountdown();
+  void SetWaitingAnimation();
+  void OnMatchTableCheckTimer();
+  void ShowMatchBanner(const char* image);
+  void HideMatchBanner();
+  // The hall opens the award page of the kept result, or the award list.
+  void OpenAwardClaim();
+  void OpenAwardList();
+  CImageSprite* GetWaitingSprite() const { return waitingSprite_; }
+  CImageButton* GetSignUpButton() const { return signUpButton_; }
+  CImageButton* GetGiveUpButton() const { return giveUpButton_; }
+  CGlyphText* GetCountdownText() const { return countdownText_; }
+  CGlyphText* GetFeeText() const { return feeText_; }
+  CGlyphText* GetRoundText() const { return roundText_; }
+  CGlyphText* GetRestTablesText() const { return restTablesText_; }
+  // Made on first use.
+  CImageSprite* GetBannerSprite() const { return bannerSprite_; }
+  CCanvas* GetSystemBoard() const { return systemBoard_; }
+  CCanvas* GetResultDialog() const { return resultDialog_; }
+  CCanvas* GetDimLayer() const { return dimLayer_; }
+  CImageButton* GetAwardButton() const { return awardButton_; }
+  CImageButton* GetExchangeButton() const { return exchangeButton_; }
+  CImageButton* GetResultCloseButton() const { return resultClose_; }
 
   // Offline: the local record shown at the pointer. Online: the hall is asked (it answers
   // with the record the main window shows); with hide set the panel hides meanwhile.
@@ -253,6 +290,21 @@ class CGameFrame : public CUIContainer {
   int NextPopupIndex();
   void OnExitRequestAnswered(const ObjectMessage& msg);
   void CentreOnMainGame(CEntity* object);
+  void CreateMatchItems();
+  void PlaceMatchItems();
+  CGlyphText* MakeGlyphText(const char* characters, const char* image);
+  // The waiting sprite takes the image, shown and animated endlessly.
+  void ShowWaitingImage(const char* image);
+  // The sign-up offer under the waiting sprite, the fee this far right of the button.
+  void ShowSignUpOffer(int fee_gap);
+  // The badge on the waiting sprite; the main window closes after the badge time.
+  void ShowBadge(const char* image);
+  // The match request; the button comes back after the re-enable time.
+  void PressMatchButton(CImageButton* button, int (CGameConnection::*request)());
+  // A relayed end or result notice: the relay posts the next one first.
+  void OnRelayedMatchMessage(const ObjectMessage& msg);
+  void OnMatchBeginDone();
+  void MakeResultDialog();
 
   CEntity* mainGame_ = nullptr;
   CEntity* subSystem_ = nullptr;
@@ -289,6 +341,25 @@ class CGameFrame : public CUIContainer {
   CImageSprite* autoPlay_ = nullptr;
   int exitRequestBoxId_ = 0;
   CCanvas* quitBoard_ = nullptr;
+  CImageSprite* waitingSprite_ = nullptr;
+  CImageButton* signUpButton_ = nullptr;
+  CImageButton* giveUpButton_ = nullptr;
+  CGlyphText* countdownText_ = nullptr;
+  CGlyphText* feeText_ = nullptr;
+  CGlyphText* roundText_ = nullptr;
+  CGlyphText* restTablesText_ = nullptr;
+  uint64_t countdownEvent_ = 0;
+  CImageSprite* bannerSprite_ = nullptr;
+  CCanvas* systemBoard_ = nullptr;
+  uint64_t beginGroup_ = 0;
+  CCanvas* resultDialog_ = nullptr;
+  CDigitDisplay* rankDisplay_ = nullptr;
+  CRichTextBox* resultText_ = nullptr;
+  CImageButton* resultClose_ = nullptr;
+  CImageButton* awardButton_ = nullptr;
+  CImageButton* exchangeButton_ = nullptr;
+  CCanvas* dimLayer_ = nullptr;
+  uint8_t resultCopy_[172] = {};  // the head of the last match result
 };
 
 // The rectangle of "MainGame" / "SubSystem" of the main window's frame in client

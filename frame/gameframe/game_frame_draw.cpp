@@ -66,7 +66,7 @@ int CGameFrame::OnCreate() {
   CreateFrameButtons();
   CreateTableBackground();
   CreateChildPanels();
-  // The tournament items join here in tournament mode.
+  CreateMatchItems();
   return 0;
 }
 
@@ -352,5 +352,6 @@ void CGameFrame::RecalcLayout() {
   CreateTableBackground();
   CentreAutoPlay();
   // The tournament items follow the table view here in tournament mode.
+  PlaceMatchItems();
   if (advert != nullptr && advert->CanShowHtml()) advert->ShowHtmlWindow();
 }

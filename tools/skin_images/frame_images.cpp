@@ -11,6 +11,7 @@
 
 #include "engine/core/image/image_record.h"
 #include "engine/media/image/pps_codec.h"
+#include "tools/skin_images/match_images.h"
 #include "tools/skin_images/player_detail_images.h"
 
 namespace {
@@ -248,5 +249,6 @@ std::vector<SkinImage> DrawFrameImages() {
       "箭头左", Image(6, 85, 2, [](int f, int x, int y) { return SplitArrow(f, x, y, false); })));
   images.push_back(Pps("PlayerBoardSmall", Image(120, 40, 6, PlayerBoard)));
   for (SkinImage& image : DrawPlayerDetailImages()) images.push_back(std::move(image));
+  for (SkinImage& image : DrawMatchImages()) images.push_back(std::move(image));
   return images;
 }
