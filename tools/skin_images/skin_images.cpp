@@ -7,6 +7,7 @@
 #include "engine/core/util/engine_util.h"
 #include "engine/media/image/pps_codec.h"
 #include "platform/image/image_files.h"
+#include "tools/skin_images/card_images.h"
 #include "tools/skin_images/character_images.h"
 #include "tools/skin_images/chat_images.h"
 #include "tools/skin_images/face_images.h"
@@ -171,6 +172,7 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "聊天框资源包") return DrawChatImages();
   if (skin == "lmface_ruru") return DrawAnimatedFaceImages();
   if (skin == "lmfaces_ruru") return DrawStillFaceImages();
+  if (skin == "common") return DrawCardImages();
   if (skin != "test") return {};
   return {
       {"card.png", plat::EncodePng(Card(71, 96))},
