@@ -13,6 +13,7 @@
 #include "engine/core/gamecore/game_core.h"
 #include "engine/media/reskey/res_key.h"
 #include "engine/media/resource/resource_module.h"
+#include "cardkit/skin_names.h"
 #include "frame/skin_names.h"
 #include "platform/text/gbk.h"
 #include "tools/skin_packer/skin_inspect.h"
@@ -26,6 +27,7 @@ const fs::path kSkins = VEMO_SKIN_DIR;
 // The name lists of the code, one per library.
 const std::vector<std::pair<const char*, std::vector<SkinName>>> kLists = {
     {"frame", {std::begin(kFrameSkinNames), std::end(kFrameSkinNames)}},
+    {"cardkit", {std::begin(kCardKitSkinNames), std::end(kCardKitSkinNames)}},
 };
 
 std::string ReadFile(const fs::path& path) {

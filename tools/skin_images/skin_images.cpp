@@ -10,6 +10,7 @@
 #include "platform/image/image_files.h"
 #include "platform/text/gbk.h"
 #include "tools/skin_images/box_images.h"
+#include "tools/skin_images/card_images.h"
 #include "tools/skin_images/character_images.h"
 #include "tools/skin_images/chat_images.h"
 #include "tools/skin_images/face_images.h"
@@ -182,6 +183,7 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   }
   if (skin == "lmface_ruru") return DrawAnimatedFaceImages();
   if (skin == "lmfaces_ruru") return DrawStillFaceImages();
+  if (skin == "common") return DrawCardImages();
   if (skin != "test") return {};
   return {
       {"card.png", plat::EncodePng(Card(71, 96))},
