@@ -9,6 +9,7 @@
 
 #include "engine/core/image/image_record.h"
 #include "engine/media/image/pps_codec.h"
+#include "tools/skin_images/image_paint.h"
 #include "platform/font/color_glyph.h"
 
 namespace {
@@ -16,37 +17,6 @@ namespace {
 constexpr int kTabWidth = 56;
 constexpr int kTabHeight = 24;
 constexpr int kTabGlyph = 18;
-
-uint32_t Rgb(int r, int g, int b, int a = 255) {
-  const auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
-  return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
-}
-
-// A 32-bit image of `frames` frames stacked downward, each w x h; paint gives 0xAARRGGBB.
-ImageRecord Image(int w, int h, int frames, const std::function<uint32_t(int, int, int)>& paint) {
-  ImageRecord r;
-  r.frame_width = static_cast<uint16_t>(w);
-  r.frame_height = static_cast<uint16_t>(h);
-  r.frame_count = static_cast<uint16_t>(frames);
-  r.flags = IMGREC_ALPHA;
-  r.pixel_bytes = static_cast<uint32_t>(w * h * frames * 4);
-  r.pixels = std::make_unique<uint8_t[]>(r.pixel_bytes);
-  for (int f = 0; f < frames; ++f) {
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const uint32_t c = paint(f, x, y);
-        uint8_t* p = &r.pixels[((size_t(f) * h + y) * w + x) * 4];
-        p[0] = static_cast<uint8_t>(c), p[1] = static_cast<uint8_t>(c >> 8);
-        p[2] = static_cast<uint8_t>(c >> 16), p[3] = static_cast<uint8_t>(c >> 24);
-      }
-    }
-  }
-  return r;
-}
-
-SkinImage Pps(const std::string& name, const ImageRecord& record) {
-  return {name + ".pps", EncodePpsImage(record, nullptr, PPS_CODEC_BEST)};
-}
 
 uint32_t Over(uint32_t top, uint32_t bottom) {
   const int a = top >> 24;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/media/image/pps_codec.h"
+#include "tools/skin_images/image_paint.h"
 #include "platform/image/image_files.h"
 
 namespace {
@@ -65,10 +66,6 @@ ImageRecord Cut(const plat::Picture& sheet, int cell_w, int cell_h, int w, int h
     }
   }
   return r;
-}
-
-SkinImage Pps(const std::string& name, const ImageRecord& record) {
-  return {name + ".pps", EncodePpsImage(record, nullptr, PPS_CODEC_BEST)};
 }
 
 }  // namespace

@@ -12,44 +12,15 @@
 #include "engine/core/image/image_record.h"
 #include "engine/media/image/pps_codec.h"
 #include "tools/skin_images/match_images.h"
+#include "tools/skin_images/image_paint.h"
 #include "tools/skin_images/player_detail_images.h"
 
 namespace {
-
-// 0xAARRGGBB of pixel (x, y) of frame f.
-using Paint = std::function<uint32_t(int frame, int x, int y)>;
 
 constexpr int kTitleHeight = 28;
 constexpr int kButtonWidth = 24;
 constexpr int kButtonHeight = 20;
 constexpr int kBorder = 4;
-
-// A 32-bit image of `frames` frames stacked downward, each w x h.
-ImageRecord Image(int w, int h, int frames, const Paint& paint) {
-  ImageRecord r;
-  r.frame_width = static_cast<uint16_t>(w);
-  r.frame_height = static_cast<uint16_t>(h);
-  r.frame_count = static_cast<uint16_t>(frames);
-  r.flags = IMGREC_ALPHA;
-  r.pixel_bytes = static_cast<uint32_t>(w * h * frames * 4);
-  r.pixels = std::make_unique<uint8_t[]>(r.pixel_bytes);
-  for (int f = 0; f < frames; ++f) {
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const uint32_t c = paint(f, x, y);
-        uint8_t* p = &r.pixels[((size_t(f) * h + y) * w + x) * 4];
-        p[0] = static_cast<uint8_t>(c), p[1] = static_cast<uint8_t>(c >> 8);
-        p[2] = static_cast<uint8_t>(c >> 16), p[3] = static_cast<uint8_t>(c >> 24);
-      }
-    }
-  }
-  return r;
-}
-
-uint32_t Rgb(int r, int g, int b, int a = 255) {
-  const auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
-  return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
-}
 
 // The title bar's blue, lighter at the top, with a light line at the top and a dark one at
 // the bottom.
@@ -188,10 +159,6 @@ uint32_t PlayerBoard(int f, int x, int y) {
   }
   if (banker && x >= w - 14 && y <= 12) return Rgb(200, 40, 40);
   return Rgb(20, 30, 40, 170);
-}
-
-SkinImage Pps(const std::string& name, const ImageRecord& record) {
-  return {name + ".pps", EncodePpsImage(record, nullptr, PPS_CODEC_BEST)};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/image/image_record.h"
 #include "engine/media/image/pps_codec.h"
+#include "tools/skin_images/image_paint.h"
 
 namespace {
 
@@ -93,10 +94,6 @@ uint32_t Arrow(int frame, int along, int across, bool toward_start) {
   if (d == 0) return Grey(110);
   const int face[] = {215, 235, 180, 200};
   return Grey(face[frame]);
-}
-
-SkinImage Pps(const std::string& name, const ImageRecord& record) {
-  return {name + ".pps", EncodePpsImage(record, nullptr, PPS_CODEC_BEST)};
 }
 
 }  // namespace
