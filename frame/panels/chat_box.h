@@ -14,7 +14,6 @@ class CGameRichText;
 class CFacePicker;
 class CImageButton;
 
-
 class CChatBox : public CUIObject, public CChatLines {
  public:
   // Scroll bars, newest line in view, selectable text, decoration, clickable links.

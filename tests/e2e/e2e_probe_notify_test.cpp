@@ -168,7 +168,7 @@ Body Words(size_t size, std::initializer_list<std::pair<size_t, int32_t>> words 
 // Every other code as the server's control pushes it: the line the probe lists for its
 // handler's effect.
 TEST(ProbeNotifyE2e, EveryPushedCodeReachesItsHandler) {
-  EnteredProbe probe;
+  EnteredProbe probe({}, /*stay=*/true);  // the tournament codes would end the run midway
   ASSERT_TRUE(probe.Entered()) << probe.server.Output();
   HallRun& hall = probe.run.hall;
   auto other = probe.Join(kOtherUser, 0);
@@ -402,8 +402,9 @@ std::vector<Hostile> HostileBodies() {
 // Each hostile body of every code: the probe stays up and lists the good notification that
 // follows it.
 TEST(ProbeNotifyE2e, AfterEveryHostileBodyTheProbeListsTheNextGoodOne) {
-  // Table-end bodies show boxes that leave the table when their seconds run out: the probe
-  // stays, so that the run's length does not decide where it ends.
+  // Table-end bodies show boxes that leave the table when their seconds run out, and a
+  // tournament sign-up enters a match the room does not hold: the probe stays, so that
+  // neither ends the run midway.
   EnteredProbe probe({}, /*stay=*/true);
   ASSERT_TRUE(probe.Entered()) << probe.server.Output();
   HallRun& hall = probe.run.hall;

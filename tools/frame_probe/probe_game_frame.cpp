@@ -89,11 +89,13 @@ void CProbeGameFrame::OnEnterTableState() {
   RedrawSeats();
 }
 
-// With VEMO_PROBE_STAY set (tests that push many notifications) a confirmed exit is only
-// listed: a session-end box counting down would otherwise end the run midway.
-void CProbeGameFrame::ConfirmExit() {
+bool ProbeStaysAtTable() {
   const char* stay = std::getenv("VEMO_PROBE_STAY");
-  if (stay != nullptr && *stay != 0) {
+  return stay != nullptr && *stay != 0;
+}
+
+void CProbeGameFrame::ConfirmExit() {
+  if (ProbeStaysAtTable()) {
     list_.Add("ConfirmExit (staying)");
     return;
   }

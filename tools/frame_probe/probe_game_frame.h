@@ -13,6 +13,11 @@
 class CProbeSubSystem;
 class CProbeTableView;
 
+// VEMO_PROBE_STAY set (tests that push many notifications): a confirmed exit and a close of
+// the window are only listed, so that a box counting down or a refused request cannot end
+// the run midway.
+bool ProbeStaysAtTable();
+
 class CProbeGameFrame : public CGameFrame {
  public:
   explicit CProbeGameFrame(ProbeList& list) : list_(list) {}

@@ -122,6 +122,10 @@ int CProbeWindow::OnCreate() {
 }
 
 void CProbeWindow::OnClose() {
+  if (ProbeStaysAtTable()) {
+    list_.Add("WM_CLOSE (staying)");
+    return;
+  }
   list_.Add("WM_CLOSE");
   CGameFrameWnd::OnClose();
 }

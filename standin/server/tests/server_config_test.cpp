@@ -22,15 +22,15 @@ std::optional<ServerConfig> Load(std::vector<std::string> args, std::string* err
 
 TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   testsupport::TempProgramDir dir;
-  const std::string ini =
-      dir.Write("server.ini", "[Server]\r\nPort=4100\r\nKey=" + std::string(kKey) +
-                                  "\r\nVersionMajor=3\r\nVersionMinor=7\r\n"
-                                  "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n"
-                                  "Anonymous=9\r\n"
-                                  "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
-                                  "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
-                                  "[Room5]\r\nOptions=130\r\nIdleSeconds=25\r\nEnterText=<c=255>rules\r\n"
-                                  "[Room7]\r\nSystemMessage=not a room of the list\r\n");
+  const std::string ini = dir.Write(
+      "server.ini", "[Server]\r\nPort=4100\r\nKey=" + std::string(kKey) +
+                        "\r\nVersionMajor=3\r\nVersionMinor=7\r\n"
+                        "[Rooms]\r\nIds=5,9\r\nTables=12\r\nLeaveWait=30\r\n"
+                        "Anonymous=9\r\n"
+                        "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
+                        "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
+                        "[Room5]\r\nOptions=130\r\nIdleSeconds=25\r\nEnterText=<c=255>rules\r\n"
+                        "[Room7]\r\nSystemMessage=not a room of the list\r\n");
   std::string error;
   std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
   ASSERT_TRUE(config) << error;
