@@ -106,6 +106,13 @@ constexpr char8_t kRedPacketPage[] =
     u8"<form method=\"post\" action=\"exchangeredpack.aspx\">"
     u8"<input type=\"hidden\" name=\"count\" value=\"1\"></form></body></html>\n";
 
+// The side panel's advice button opens this (with ?gameid=N) in the browser.
+constexpr char8_t kAdvicePage[] =
+    u8"<html><head><meta charset=\"utf-8\"><title>意见反馈</title></head>\n"
+    u8"<body style=\"margin:4px\"><h3>意见反馈</h3>\n"
+    u8"<form method=\"post\" action=\"advice.aspx\"><textarea name=\"text\"></textarea>"
+    u8"<input type=\"submit\" value=\"提交\"></form></body></html>\n";
+
 }  // namespace
 
 std::vector<std::string> AdvertHosts(const std::string& web_address) {
@@ -134,6 +141,7 @@ std::vector<WebPage> AdvertPages(int game_id, const std::string& web_address) {
       {folder + "old.htm", page(U8(kOldSchemePage))},
       {"shop/index.htm", page(U8(kShopPage))},
       {"egg/exchangeredpack.aspx", page(U8(kRedPacketPage))},
+      {"advice.aspx", page(U8(kAdvicePage))},
   };
 }
 
