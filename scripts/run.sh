@@ -76,7 +76,7 @@ VersionMinor=1
 Ids=1
 Tables=10
 [Room1]
-SystemMessage=欢迎来到练习房。按【开始】，自动玩家坐满空位。
+EnterText= <z=vr系统通知><c=255>欢迎来到练习房。按【开始】，自动玩家坐满空位。
 [Game]
 AutoFill=1
 EOF

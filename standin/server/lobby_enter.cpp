@@ -166,7 +166,9 @@ void CServerLobby::SendRoomTexts(uint32_t token, int32_t room_id) {
   send(NTF_ADVERT_URL, kAdvertUrlTextOffset, texts->second.advertUrl);
   send(NTF_SYSTEM_MESSAGE, kSystemMessageTextOffset, texts->second.systemMessage);
   if (!texts->second.enterText.empty()) {
-    Notify(token, NTF_CHAT_RECORD, ChatRecord(0, kChatRecordSystem, texts->second.enterText));
+    // One line of the chat: an ini value cannot hold its line end.
+    Notify(token, NTF_CHAT_RECORD,
+           ChatRecord(0, kChatRecordSystem, texts->second.enterText + "\r\n"));
   }
 }
 

@@ -19,7 +19,7 @@
 //             SystemMessage=a text he is sent then (both GBK, at most kRoomTextMax bytes)
 //             Type=N  Options=N  (the room's words, as the hall's launch record has them)
 //             IdleSeconds=N (what the start information tells a waiting player)
-//             EnterText=a system chat record he is sent then (GBK markup, as long at most)
+//             EnterText=a system chat line he is sent then (GBK markup; the server ends the line)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 

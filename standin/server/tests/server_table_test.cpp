@@ -92,7 +92,7 @@ TEST_F(TableTest, AnEnteredClientIsSentItsRoomsAdvertPageAndSystemMessage) {
     const auto record = client->WaitFor(kChatRecord);
     ASSERT_TRUE(record);
     EXPECT_EQ(WordAt(record->data, 8), 2);
-    EXPECT_EQ(TextAt(record->data, 36, record->data.size() - 36), "<c=255>本房间规则");
+    EXPECT_EQ(TextAt(record->data, 36, record->data.size() - 36), "<c=255>本房间规则\r\n");
   }
   // Another room sends only what its section has; a room without one sends neither.
   auto other = Connect(Who{103, 2, 0, 1});
