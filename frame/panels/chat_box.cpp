@@ -129,7 +129,9 @@ void CChatBox::ClearText() {
   if (view_ != nullptr) view_->Clear();
 }
 
-void CChatBox::AppendText(const char* markup) {
+void CChatBox::AppendText(const char* markup) { AppendInChatFont(markup); }
+
+void CChatBox::AppendInChatFont(const char* markup) {
   if (view_ == nullptr) return;
   view_->ResetFont();
   view_->AppendText(markup);
@@ -141,7 +143,7 @@ void CChatBox::AppendLongText(const char* markup) {
   const bool links = (view_->GetStyle() & RTB_LINKS) != 0;
   view_->EnableLinks(1);
   view_->SetMaxFontSize(kLongTextMaxFontSize);
-  AppendText(markup);
+  AppendInChatFont(markup);
   view_->EnableLinks(links ? 1 : 0);
   view_->SetMaxFontSize(kAfterLongTextMaxFontSize);
 }

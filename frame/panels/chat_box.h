@@ -62,6 +62,7 @@ class CChatBox : public CUIObject, public CChatLines {
 
  private:
   CImageButton* FaceButton();
+  void AppendInChatFont(const char* markup);
 
   CGameRichText* view_ = nullptr;
   CFacePicker* picker_ = nullptr;
