@@ -17,4 +17,7 @@ inline constexpr SkinName kCardKitSkinNames[] = {
     {"common.lmr", "牌角.imge"},  // the faces' index corners
     // The card sprite's three-chair trick rows measure the small player board.
     {"frame.lmr", "PlayerBoardSmall.imge"},
+    // The table's arrangement and a played card.
+    {"Sound.lmr", "snd_ArrageTable.sound"},
+    {"Sound.lmr", "Snd_HitCard.sound"},
 };

@@ -74,6 +74,9 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "char_名.imge"},
     {"frame.lmr", "btn_Award.imge"},
     {"frame.lmr", "btn_ExChange.imge"},
+    {"Sound.lmr", "Snd_GameStart.sound"},  // the match begins
+    {"Sound.lmr", "Snd_GameWin.sound"},    // the match ends
+    {"Sound.lmr", "snd_dang.sound"},       // the system board shows
     // The side panel's bars, the chat box, the input bar and the system-bar tool buttons.
     {"聊天框资源包.lmr", "SystemOperateBar.imge"},
     {"聊天框资源包.lmr", "SystemMatchListBar.imge"},
