@@ -111,7 +111,7 @@ void CGameFrame::ShowMatchResult(const void* data, size_t length) {
   resultText_->Clear();
   rankDisplay_->DrawText(resultDialog_, kRankX, kRankY, Format("第%d名", word(kRank)).c_str(),
                          CGlyphText::kDrawFromLeft);
-  resultText_->ParseMarkup(match::ResultText(data).c_str());
+  resultText_->AppendText(match::ResultText(data).c_str());
   const RECT r = GetChildRect(mainGame_);
   resultDialog_->SetPosition((r.left + r.right) / 2.0, r.top + (r.bottom - r.top) * 3 / 5.0);
   resultDialog_->MoveZ(kDialogZ - resultDialog_->GetZ());

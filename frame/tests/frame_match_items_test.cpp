@@ -530,7 +530,7 @@ TEST_F(MatchItemsTest, TheResultDialogShowsOnceOverTheDimLayer) {
 }
 
 // The built skin's items as a player sees them: the countdown with the give-up button, the
-// sign-up offer with the fee, a badge and the begin banner.
+// sign-up offer with the fee, a badge, the begin banner and the result dialog.
 class MatchSkinTest : public WidgetTest {
  protected:
   MatchSkinTest() {
@@ -568,6 +568,21 @@ TEST_F(MatchSkinTest, TheComposedItemsMatchTheirGoldens) {
   app_.SetMatchState(500);
   frame_->OnMatchBegin(nullptr, 0);
   Expect("match_begin.pam", {90, 155, 420, 276});
+  frame_->HideMatchBanner();
+  // The result dialog with its rank and prize lines over the dim layer.
+  uint8_t result[224] = {};
+  const auto put = [&](size_t at, int32_t v) { std::memcpy(result + at, &v, 4); };
+  put(20, 3), put(24, 40), put(28, 2), put(32, 800), put(36, 7);
+  std::memcpy(result + 44, "金杯", 5);
+  frame_->ShowMatchResult(result, sizeof result);
+  const CCanvas* dialog = frame_->GetResultDialog();
+  ASSERT_NE(dialog, nullptr);
+  // The text box draws its lines on a deferred redraw, and the close button comes a few
+  // frames later: the dialog as it settles.
+  for (int frame = 0; frame < 12; ++frame) Run();
+  Expect("match_result.pam",
+         {static_cast<int>(dialog->GetLeft()), static_cast<int>(dialog->GetTop()),
+          static_cast<int>(dialog->GetRight()), static_cast<int>(dialog->GetBottom())});
 }
 
 }  // namespace
