@@ -7,10 +7,12 @@
 
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/canvas/image_sprite.h"
+#include "engine/core/gamecore/core_settings.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/core/ui/widget_messages.h"
 #include "engine/media/input/input_module.h"
 #include "frame/app/platform_app.h"
+#include "frame/panels/panel_scroll_bar.h"
 #include "frame/panels/sub_system_messages.h"
 #include "frame/ui_messages.h"
 #include "frame/util/platform_util.h"
@@ -32,6 +34,9 @@ constexpr int kNameTop = 7;
 // The bar's parts go with it, hide and come back with it and keep their depth above it; the
 // bar places them.
 constexpr uint32_t kPartLink = LINK_DELETE | LINK_Z | LINK_AUTOHIDE;
+// The scroll bar shows and hides with the table but stays put while the table scrolls.
+constexpr uint32_t kScrollBarLink = LINK_DELETE | LINK_REDRAW | LINK_SHOW | LINK_HIDE;
+constexpr int kScrollBarLength = 100;
 
 int Setting(const CEngineObject& object, int key) { return std::max(object.GetIntValue(key), 0); }
 
@@ -59,11 +64,16 @@ int CAdvertBar::OnCreate() {
   scoreTab_ =
       MakeTab(app->IsSilverRoom() ? "btnDepositTab" : "btnScoreTab", UIMSG_ADVERT_TAB_SCORE);
 
+  MakeScrollBar();
   scoreCanvas_ = CreateCanvas(10, 10, kTransparent);
   if (scoreCanvas_ != nullptr) {
     scoreCanvas_->SetZ(GetZ() + 1);
     AddChild(scoreCanvas_, kPartLink);
     scoreCanvas_->BindEvent(OBJMSG_PRESS, GetId(), UIMSG_ADVERT_SCORE_PRESSED, 0, 0);
+    scrollBar_->SetZ(GetZ() + 2);
+    scoreCanvas_->AddChild(scrollBar_, kScrollBarLink);
+  } else {
+    AddChild(scrollBar_, kPartLink);
   }
   DrawScoreHistory();
 
@@ -90,6 +100,24 @@ CImageButton* CAdvertBar::MakeTab(const char* image, int32_t type) {
   tab->SetChecked(0);
   tab->Show();
   return tab;
+}
+
+void CAdvertBar::MakeScrollBar() {
+  auto image = [this](int setting) {
+    ImageInfo info;
+    const char* name = GetStringValue(setting);
+    if (name != nullptr && *name != 0) GetImageInfo(&info, name, 0);
+    return info;
+  };
+  const ImageInfo back = image(CORECFG_SCROLLBAR_HORZ_BACK);
+  scrollBar_ = new CPanelScrollBar;
+  AddObject(scrollBar_);
+  scrollBar_->Create(GetId(), kScrollBarLength, back.height, 0, 0);
+  scrollBar_->SetBackImage(back);
+  scrollBar_->SetThumbImage(image(CORECFG_SCROLLBAR_HORZ_BTN));
+  scrollBar_->SetGripImage(image(CORECFG_SCROLLBAR_HORZ_PATTERN));
+  scrollBar_->CreateLeftButton(image(CORECFG_SCROLLBAR_HORZ_LEFT_BTN));
+  scrollBar_->CreateRightButton(image(CORECFG_SCROLLBAR_HORZ_RIGHT_BTN));
 }
 
 bool CAdvertBar::IsAdvertOnly() {
@@ -172,6 +200,11 @@ void CAdvertBar::Layout() {
     scoreCanvas_->SetClipRect(left, page_top, left + width,
                               static_cast<int>(GetTop() + GetHeight()));
     scoreCanvas_->SetPosition(left + scoreCanvas_->GetWidth() / 2, page_top + page / 2.0);
+    if (scrollBar_ != nullptr) {
+      const double height = scrollBar_->GetHeight();
+      scrollBar_->SetSize(width, height);
+      scrollBar_->SetPosition(left + width / 2.0, page_top + page + height / 2);
+    }
     DrawScoreHistory();
   }
 }
@@ -261,8 +294,14 @@ void CAdvertBar::OnScrollBarMoved(const double* record) {
 
 void CAdvertBar::ScrollTo(double position) {
   if (scoreCanvas_ == nullptr) return;
-  const double record[3] = {position, GetWidth(), scoreCanvas_->GetWidth()};
-  OnScrollBarMoved(record);
+  if (scrollBar_ == nullptr) {
+    const double record[3] = {position, GetWidth(), scoreCanvas_->GetWidth()};
+    OnScrollBarMoved(record);
+    return;
+  }
+  // The bar tells the table where to go.
+  scrollBar_->SetRange(position, GetWidth(), scoreCanvas_->GetWidth(), -1.0);
+  scrollBar_->NotifyOwner();
 }
 
 void CAdvertBar::ScrollLeft() {

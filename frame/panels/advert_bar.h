@@ -13,6 +13,7 @@
 class CAdvertHtmlCtrl;
 class CCanvas;
 class CImageButton;
+class CPanelScrollBar;
 
 // To the bar from its tabs, its return delay and its score table.
 inline constexpr int32_t UIMSG_ADVERT_TAB_ADVERT = 19840402;
@@ -56,6 +57,7 @@ class CAdvertBar : public CUIObject {
   CImageButton* GetScoreTab() const { return scoreTab_; }
   CAdvertHtmlCtrl* GetHtmlView() const { return view_; }
   CCanvas* GetScoreCanvas() const { return scoreCanvas_; }
+  CPanelScrollBar* GetScrollBar() const { return scrollBar_; }
   int IsScoreMode() const { return scoreMode_; }
   int GetReturnSeconds() const { return returnSeconds_; }
   int GetReturnCount() const { return returnCount_; }
@@ -66,7 +68,10 @@ class CAdvertBar : public CUIObject {
   // Seated players of an anonymous room see the advert page only.
   bool IsAdvertOnly();
   CImageButton* MakeTab(const char* image, int32_t type);
-  // The table scrolled to the position (a page of the bar's width over the canvas width).
+  // Horizontal, skinned from the engine's string settings, its arrows and thumb telling the bar.
+  void MakeScrollBar();
+  // The table scrolled to the position (a page of the bar's width over the canvas width),
+  // through the scroll bar when there is one.
   void ScrollTo(double position);
   void StartReturnDelay();
   bool IsPointerOver();
@@ -75,6 +80,7 @@ class CAdvertBar : public CUIObject {
   CImageButton* scoreTab_ = nullptr;
   CAdvertHtmlCtrl* view_ = nullptr;
   CCanvas* scoreCanvas_ = nullptr;
+  CPanelScrollBar* scrollBar_ = nullptr;  // under the table, its child
   int scoreMode_ = 0;
   int returnSeconds_ = kDefaultReturnSeconds;
   int returnCount_ = kDefaultReturnCount;

@@ -1,7 +1,7 @@
 // The advert bar's score page in a real window with the built chat skin (ctest runs it under
 // its own Xvfb): 45 games played by three players (the empty chair takes no row), the table
-// scrolled right twice. What the X server shows equals the composed window, and is written as
-// a PNG to the artifact folder.
+// scrolled right twice, its scroll bar under it. What the X server shows equals the composed
+// window, and is written as a PNG to the artifact folder.
 // test-label: display
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -64,9 +64,11 @@ TEST(AdvertBarDisplay, TheScrolledScorePageIsWhatTheWindowShows) {
   auto* resources = new CResourceModule;
   ASSERT_NE(host.Start(new CEntity, resources), 0u);
   ASSERT_TRUE(host.CanDraw());
-  const std::string package =
-      std::string(VEMO_SKIN_DIR) + "/" + plat::GbkToUtf8("聊天框资源包.lmr");
-  ASSERT_GT(resources->LoadPackageFile(plat::Utf8ToGbk(package)), 0) << package;
+  // The scroll bar's skin comes with the default package.
+  for (const char* name : {"default.lmr", "聊天框资源包.lmr"}) {
+    const std::string package = std::string(VEMO_SKIN_DIR) + "/" + plat::GbkToUtf8(name);
+    ASSERT_GT(resources->LoadPackageFile(plat::Utf8ToGbk(package)), 0) << package;
+  }
   for (const auto& [key, value] :
        {std::pair{50007, 28}, {50008, 22}, {50009, 26}, {50010, 70}, {50011, 16}}) {
     host.GetCore().SetIntValue(key, value);

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/gamecore/core_settings.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/core/ui/widget_messages.h"
 #include "engine/tests/support/widget_fixture.h"
+#include "frame/panels/panel_scroll_bar.h"
 #include "frame/panels/sub_system.h"
 #include "frame/panels/sub_system_messages.h"
 #include "frame/records/seat_records.h"
@@ -23,7 +26,7 @@
 
 namespace {
 
-constexpr int kLeft = 500, kTop = 30, kWidth = 240;
+constexpr int kLeft = 500, kTop = 30, kBarWidth = 240;
 constexpr int kTabRow = 28, kHead = 22, kRow = 26, kColumn = 70, kScrollBar = 16;
 constexpr int kTabWidth = 40, kTabHeight = 20;
 constexpr int kHeight = kScrollBar + kRow * 4 + kHead + kTabRow + 1;
@@ -78,6 +81,14 @@ class AdvertBarTest : public WidgetTest {
     }
     AddSolidImage("bitHistoryTitle", 20, kHead, {0xFF224466});
     AddSolidImage("jf_line", 2, 12, {0xFF000000});
+    for (const auto& [key, image, width] : {std::tuple{CORECFG_SCROLLBAR_HORZ_BACK, "hb", 20},
+                                            {CORECFG_SCROLLBAR_HORZ_BTN, "ht", 20},
+                                            {CORECFG_SCROLLBAR_HORZ_PATTERN, "hp", 6},
+                                            {CORECFG_SCROLLBAR_HORZ_LEFT_BTN, "hl", kScrollBar},
+                                            {CORECFG_SCROLLBAR_HORZ_RIGHT_BTN, "hr", kScrollBar}}) {
+      facade_->SetStringValue(key, image);
+      AddSolidImage(image, width, kScrollBar, {0xFF335577, 0xFF446688, 0xFF557799, 0xFF6688AA});
+    }
   }
 
   void Seat(int chair, int user, const char* name) {
@@ -97,8 +108,8 @@ class AdvertBarTest : public WidgetTest {
   }
   CAdvertBar* MakeBar() {
     bar_ = Make<CAdvertBar>();
-    bar_->SetSize(kWidth, kHeight);
-    bar_->SetPosition(kLeft + kWidth / 2.0, kTop + kHeight / 2.0);
+    bar_->SetSize(kBarWidth, kHeight);
+    bar_->SetPosition(kLeft + kBarWidth / 2.0, kTop + kHeight / 2.0);
     Send(UIMSG_BAR_LAYOUT);
     return bar_;
   }
@@ -159,7 +170,7 @@ TEST_F(AdvertBarTest, TheTableShowsTheTotalAndAtMostThirtyGamesNewestFirst) {
     // Odd games give a narrow "1", even ones a wide "11111".
     PlayGames(c.games, [](int, int g) { return g % 2 != 0 ? 1 : 11111; });
     MakeBar();
-    const int width = std::max(c.columns * kColumn + CAdvertBar::kNameColumnWidth, kWidth);
+    const int width = std::max(c.columns * kColumn + CAdvertBar::kNameColumnWidth, kBarWidth);
     EXPECT_EQ(Table().GetWidth(), width);
     EXPECT_EQ(Table().GetHeight(), kHead + 4 * kRow);
     for (int k = 0; k < c.columns; ++k) {
@@ -197,7 +208,7 @@ TEST_F(AdvertBarTest, ScrollingStepsAColumnWithAHundredPixelFirstStepInsideTheTa
   Seat(0, 10, "alice");
   PlayGames(45, [](int, int g) { return g; });
   MakeBar();
-  const int last = 31 * kColumn + CAdvertBar::kNameColumnWidth - kWidth;
+  const int last = 31 * kColumn + CAdvertBar::kNameColumnWidth - kBarWidth;
   struct Step {
     int32_t message;
     int offset;
@@ -211,7 +222,7 @@ TEST_F(AdvertBarTest, ScrollingStepsAColumnWithAHundredPixelFirstStepInsideTheTa
     Send(s.message);
     EXPECT_EQ(bar_->GetScrollOffset(), s.offset);
   }
-  const double record[3] = {last - 10.0, kWidth, static_cast<double>(Table().GetWidth())};
+  const double record[3] = {last - 10.0, kBarWidth, static_cast<double>(Table().GetWidth())};
   Send(OBJMSG_SCROLL_POS, reinterpret_cast<intptr_t>(record));
   EXPECT_EQ(bar_->GetScrollOffset(), last - 10);
   Send(OBJMSG_SCROLL_RIGHT);
@@ -221,6 +232,56 @@ TEST_F(AdvertBarTest, ScrollingStepsAColumnWithAHundredPixelFirstStepInsideTheTa
   EXPECT_EQ(bar_->GetScrollOffset(), 0);
   EXPECT_EQ(Table().GetLeft(), kLeft);
   EXPECT_EQ(Table().GetTop(), kTop + kTabRow);
+}
+
+TEST_F(AdvertBarTest, TheScrollBarUnderTheTableSpansTheBarAndItsRangeFollowsTheGames) {
+  for (const int games : {0, 3, 45}) {
+    SCOPED_TRACE(games);
+    app_.ResetScoreHistory();
+    Seat(0, 10, "alice");
+    PlayGames(games, [](int, int g) { return g; });
+    MakeBar();
+    CPanelScrollBar* bar = bar_->GetScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->IsVertical(), 0);
+    EXPECT_EQ(bar->GetLength(), kBarWidth);
+    EXPECT_EQ(bar->GetFirstButton()->GetLeft(), kLeft);
+    EXPECT_EQ(bar->GetSecondButton()->GetRight(), kLeft + kBarWidth);
+    EXPECT_EQ(bar->GetTrack()->GetTop(), Table().GetBottom());
+    EXPECT_EQ(bar->GetTrack()->GetHeight(), kScrollBar);
+    const ScrollRange range = bar->GetRange();
+    EXPECT_EQ(range.visible, kBarWidth);
+    EXPECT_EQ(range.total, Table().GetWidth());
+    EXPECT_EQ(bar->GetRangeSize(), Table().GetWidth() - kBarWidth);
+    EXPECT_EQ(bar->GetPos(), 0);
+  }
+}
+
+TEST_F(AdvertBarTest, TheScrollBarsArrowsAndTrackScrollTheTable) {
+  Seat(0, 10, "alice");
+  PlayGames(45, [](int, int g) { return g; });
+  MakeBar();
+  CPanelScrollBar* bar = bar_->GetScrollBar();
+  ASSERT_NE(bar, nullptr);
+  Run();
+  const int y = static_cast<int>(bar->GetTrack()->GetY());
+  const int left = kLeft + kScrollBar / 2, right = kLeft + kBarWidth - kScrollBar / 2;
+  struct Press {
+    int x;
+    int offset;
+  };
+  for (const Press p : {Press{right, 100}, {right, 170}, {left, 100}, {left, 0}}) {
+    MoveTo(p.x, y);
+    Click(p.x, y);
+    EXPECT_EQ(bar_->GetScrollOffset(), p.offset) << p.x;
+    EXPECT_EQ(bar->GetPos(), p.offset) << "the thumb follows";
+  }
+  // A press at the track's far end goes to the table's last column.
+  const int end = right - kScrollBar / 2 - 1;
+  MoveTo(end, y);
+  Mouse(plat::WM_LBUTTONDOWN, end, y, plat::MK_LBUTTON);
+  Mouse(plat::WM_LBUTTONUP, end, y);
+  EXPECT_EQ(bar_->GetScrollOffset(), Table().GetWidth() - kBarWidth);
 }
 
 // ---- Tabs and pages ------------------------------------------------------------------------
@@ -236,7 +297,7 @@ TEST_F(AdvertBarTest, TheTabsSitOnTheTabRowAndTheViewFillsThePage) {
   CAdvertHtmlCtrl* view = bar_->GetHtmlView();
   EXPECT_EQ(view->GetLeft(), kLeft);
   EXPECT_EQ(view->GetTop(), kTop + kTabRow);
-  EXPECT_EQ(view->GetWidth(), kWidth);
+  EXPECT_EQ(view->GetWidth(), kBarWidth);
   EXPECT_EQ(view->GetHeight(), kHead + 4 * kRow + kScrollBar);
 }
 

@@ -402,10 +402,14 @@ TEST_F(SubSystemPictureTest, ThePanelWithItsQuickMenuOpenMatchesItsGolden) {
 }
 
 // The advert bar's score page after 45 games, scrolled right twice: the names column, the
-// title band with its dividers, games 44 down to 16 and part of the total scrolled out.
+// title band with its dividers, games 44 down to 16, part of the total scrolled out and the
+// scroll bar under the table.
 TEST_F(SubSystemPictureTest, TheScrolledScorePageMatchesItsGolden) {
-  const std::string package = plat::Utf8ToGbk(VEMO_SKIN_DIR) + "/聊天框资源包.lmr";
-  ASSERT_GT(facade_->LoadResourcePackage(package.c_str()), 0);
+  // The scroll bar's skin comes with the default package.
+  for (const char* name : {"/default.lmr", "/聊天框资源包.lmr"}) {
+    const std::string package = plat::Utf8ToGbk(VEMO_SKIN_DIR) + name;
+    ASSERT_GT(facade_->LoadResourcePackage(package.c_str()), 0) << name;
+  }
   for (int game = 1; game <= 45; ++game) {
     const int32_t results[kSeatCount] = {game * 10, -game};
     app_.AddScoreHistory(results);
