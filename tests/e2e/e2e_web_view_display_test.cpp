@@ -24,25 +24,13 @@
 #include "platform/time/clock.h"
 #include "platform/window/main_window.h"
 #include "platform/window/sdl_window_backend.h"
+#include "platform/tests/support/wait_until.h"
 #include "tests/e2e/web_view_run.h"
 
 namespace e2e {
 namespace {
 
-// Dispatches messages until done() holds, for at most ten seconds of real time.
-bool PumpUntil(const std::function<bool()>& done) {
-  const uint32_t end = plat::GetTickCount() + 10000;
-  plat::MSG msg;
-  while (!done()) {
-    if (static_cast<int32_t>(plat::GetTickCount() - end) >= 0) return false;
-    if (plat::PeekMessage(&msg, plat::kNoWindow, 0, 0, plat::PM_REMOVE)) {
-      plat::DispatchMessage(msg);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  return true;
-}
+using testsupport::PumpUntil;
 
 TEST(WebViewOnX11, TheWindowShowsTheAdvertPage) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
