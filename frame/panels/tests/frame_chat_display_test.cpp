@@ -135,7 +135,8 @@ class ChatDisplayTest : public ::testing::Test {
                              const std::function<void()>& settled = nullptr) {
     // The redraws the appends asked for come on the engine's timers.
     const uint32_t settle = plat::GetTickCount() + 300;
-    PumpUntil([&] { return static_cast<int32_t>(plat::GetTickCount() - settle) >= 0; });
+    EXPECT_TRUE(
+        PumpUntil([&] { return static_cast<int32_t>(plat::GetTickCount() - settle) >= 0; }));
     if (settled) settled();  // after the pointer events the window's first showing brings
     StopAnimations();
     box_->GetView()->Redraw(0);
