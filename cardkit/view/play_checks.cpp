@@ -1,0 +1,254 @@
+#include "cardkit/view/play_checks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "cardkit/sprite/card_sprite.h"
+#include "cardkit/view/hand_order.h"
+#include "cardkit/view/hand_selection.h"
+#include "net/base/ksl_log.h"
+#include "rules/trick_rules.h"
+
+namespace {
+
+constexpr int kLongestTractor = 12;
+
+// The group's type has no bits outside the search's.
+bool Compatible(int group_type, int search_type) { return (group_type & ~search_type) == 0; }
+
+PlayGroup EmptyGroup() {
+  PlayGroup g = {};
+  FillMinusOne(g.cards, kPlayGroupCards);
+  return g;
+}
+
+int Search(CTrickRules& rules, const CardId* cards, int count, CardId* out, int capacity,
+           const PlayGroup& group, PlayGroup* result, int types, bool long_first) {
+  const int n = std::clamp(count, 0, kPlayGroupCards);
+  CardCounts counts = {};
+  CountCardsByIndex(rules.CardFunctions(), cards, n, counts, kCardCountsLength, 0);
+  *result = group;
+  const int t = group.type;
+  auto allowed = [&](int type, int within) { return (types & type) && Compatible(t, within); };
+  auto single = [&] {
+    return allowed(PLAY_SINGLE, PLAY_SINGLE) && rules.HintSingle(cards, n, result);
+  };
+  auto pair = [&] {
+    return allowed(PLAY_PAIR, PLAY_PAIR) &&
+           rules.HintPair(cards, n, counts, kCardCountsLength, result);
+  };
+  auto triple = [&] {
+    return allowed(PLAY_TRIPLE, PLAY_TRIPLE | PLAY_510K) &&
+           rules.HintTriple(cards, n, counts, kCardCountsLength, result);
+  };
+  auto set510K = [&] {
+    return allowed(PLAY_510K, PLAY_TRIPLE | PLAY_510K) &&
+           rules.Hint510K(cards, n, counts, kCardCountsLength, result);
+  };
+  auto tractor = [&](int type, int groups) {
+    if (!allowed(type, type)) return 0;
+    return type == PLAY_PAIR_TRACTOR
+               ? rules.HintPairTractor(cards, n, counts, kCardCountsLength, result, groups)
+               : rules.HintTripleTractor(cards, n, counts, kCardCountsLength, result, groups);
+  };
+  auto tractors = [&](int type) {
+    for (int k = 0; k <= kLongestTractor - 2; ++k) {
+      if (tractor(type, long_first ? kLongestTractor - k : 2 + k)) return true;
+    }
+    return false;
+  };
+  const bool found = single() || pair() ||
+                     (long_first ? triple() || set510K() || triple() : set510K() || triple()) ||
+                     tractors(PLAY_PAIR_TRACTOR) || tractors(PLAY_TRIPLE_TRACTOR);
+  if (!found) return 0;
+  FillMinusOne(out, capacity);
+  const int taken =
+      std::clamp(static_cast<int>(result->cardCount), 0, std::min(capacity, kPlayGroupCards));
+  std::copy(result->cards, result->cards + taken, out);
+  return 1;
+}
+
+// Card counts of a list, through the rules' card functions.
+void Tally(CTrickRules& rules, const CardId* cards, int n, int32_t* counts) {
+  std::fill(counts, counts + kCardCountsLength, 0);
+  CountCardsByIndex(rules.CardFunctions(), cards, n, counts, kCardCountsLength, 0);
+}
+
+}  // namespace
+
+int CheckPlayRules(CTrickRules& rules, const CardId* cards, int count, CardId* out, int capacity,
+                   const PlayGroup& group, PlayGroup* result, int types) {
+  return Search(rules, cards, count, out, capacity, group, result, types, false);
+}
+
+int CheckFollowRules(CTrickRules& rules, const CardId* cards, int count, CardId* out, int capacity,
+                     const PlayGroup& group, PlayGroup* result, int types) {
+  return Search(rules, cards, count, out, capacity, group, result, types, true);
+}
+
+int SelectHint(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
+               const CardId* cards, int count, int types) {
+  DeselectAll(sprites, chair);
+  const PlayGroup empty = EmptyGroup();
+  PlayGroup result = empty;
+  CardId found[kHandListSlots];
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (CheckPlayRules(rules, cards, count, found, kHandListSlots, empty, &result, types)) {
+      SelectCards(sprites, chair, found, kHandListSlots);
+      return 1;
+    }
+    if (result.type == 0) break;
+    result = empty;
+  }
+  return 0;
+}
+
+bool ThrowAllowed(CTrickRules& rules, const CardId* hand, int hand_count, const CardId* selected,
+                  int selected_count, const PlayGroup* lead, int trump, int level) {
+  if (lead == nullptr) {
+    return rules.CheckThrow(hand, hand_count, selected, selected_count, trump, level) != 0;
+  }
+  const int leadCount = std::clamp(static_cast<int>(lead->cardCount), 0, kPlayGroupCards);
+  if (selected_count != leadCount || leadCount == 0 || lead->cards[0] < 0) return false;
+  const int suit = rules.GetPlaySuit(lead->cards, leadCount, trump, level);
+  return rules.CheckFollow(hand, hand_count, selected, selected_count, suit, leadCount, lead->cards,
+                           trump, level) != 0;
+}
+
+ThrowButtonState UpdateThrowButton(std::span<CCardSprite* const> sprites, int chair,
+                                   CTrickRules& rules, const PlayGroup* lead, int trump,
+                                   int level) {
+  ThrowButtonState state;
+  CardId selected[kHandListSlots];
+  state.selectedCount = GetSelectedCards(sprites, chair, selected);
+  if (state.selectedCount == 0) {
+    state.clearHintState = true;
+    return state;
+  }
+  CardId hand[kHandListSlots];
+  const int held = GetHandCards(sprites, chair, hand);
+  state.enabled =
+      ThrowAllowed(rules, hand, held, selected, state.selectedCount, lead, trump, level);
+  return state;
+}
+
+int CheckDragSelection(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
+                       const PlayGroup* lead) {
+  CardId hand[kHandListSlots], selected[kHandListSlots];
+  const int held = GetHandCards(sprites, chair, hand);
+  const int chosen = GetSelectedCards(sprites, chair, selected);
+  if (chosen == 0) return 0;
+  CardCounts handCounts, selectedCounts, foundCounts;
+  Tally(rules, hand, held, handCounts);
+  Tally(rules, selected, chosen, selectedCounts);
+  CardId found[kHandListSlots];
+  PlayGroup result;
+  if (lead == nullptr) {
+    for (const int type : {PLAY_PAIR_TRACTOR, PLAY_TRIPLE_TRACTOR}) {
+      if (!CheckFollowRules(rules, hand, held, found, kHandListSlots, EmptyGroup(), &result,
+                            type)) {
+        continue;
+      }
+      Tally(rules, found, kHandListSlots, foundCounts);
+      if (ContainsCounts(foundCounts, handCounts, kCardCountsLength)) {
+        SelectCards(sprites, chair, hand, held);
+        return 1;
+      }
+    }
+    return 0;
+  }
+  // Each chain of answers rises from the lead; one that does not rise would be found again.
+  int answers = 0;
+  CardId answer[kHandListSlots];
+  FillMinusOne(answer, kHandListSlots);
+  for (const int type : {PLAY_SINGLE, PLAY_510K, PLAY_MIXED, PLAY_PAIR, PLAY_PAIR_TRACTOR,
+                         PLAY_TRIPLE, PLAY_TRIPLE_TRACTOR, PLAY_FOUR}) {
+    PlayGroup group = *lead;
+    for (int step = 0; step < kHandListSlots; ++step) {
+      if (!CheckPlayRules(rules, hand, held, found, kHandListSlots, group, &result, type)) break;
+      Tally(rules, found, kHandListSlots, foundCounts);
+      if (ContainsCounts(foundCounts, selectedCounts, kCardCountsLength)) {
+        ++answers;
+        std::memcpy(answer, found, sizeof answer);
+      }
+      if (result.value <= group.value) break;
+      group = result;
+    }
+  }
+  if (answers != 1) return 0;
+  // The selected copies of a face stand for the answer's.
+  for (int i = 0; i < chosen; ++i) {
+    if (IsValueInArray(answer, kHandListSlots, selected[i])) continue;
+    const int index = CardFnIndex(selected[i], 0);
+    for (CardId& card : answer) {
+      if (card >= 0 && CardFnIndex(card, 0) == index && !IsValueInArray(selected, chosen, card)) {
+        card = selected[i];
+        break;
+      }
+    }
+  }
+  SelectCards(sprites, chair, answer, kHandListSlots);
+  return 1;
+}
+
+ActionButtonPlan PlanActionButtons(bool replay, bool spectator, int own_chair, int current_chair,
+                                   int status, bool has_lead) {
+  ActionButtonPlan plan;
+  if (replay || spectator || own_chair != current_chair) return plan;
+  plan.act = true;
+  if (status & TABLE_STATUS_RESULT) {
+    plan.showStart = true;
+  } else if (status & (TABLE_STATUS_BIDDING | TABLE_STATUS_CALL_TRUMP | TABLE_STATUS_BURY_BOTTOM)) {
+    // Their boxes and buttons are handled by their phases.
+  } else if (status & TABLE_STATUS_PLAY) {
+    plan.showThrow = true;
+    plan.collectPlayed = !has_lead;
+    plan.clearHints = has_lead;
+    plan.showHint = true;
+  }
+  return plan;
+}
+
+HandSyncResult CheckHandSync(std::span<CCardSprite* const> sprites, int chair, const CardId* cards,
+                             int count, int trump, int level) {
+  CardId sorted[kHandListSlots];
+  FillMinusOne(sorted, kHandListSlots);
+  const int listed = std::clamp(count, 0, kHandListSlots);
+  std::copy(cards, cards + listed, sorted);
+  HandSyncResult sync;
+  sync.server = SortCards(sorted, listed, trump, level);
+  sync.local = CountCards(sprites, chair, CARD_STATE_HAND);
+  if (sync.server != sync.local) {
+    char text[96];
+    std::snprintf(text, sizeof text, kHandMismatchFormat, sync.server, sync.local);
+    sync.text = text;
+    KslLogPrintf("hand of chair %d out of step: server %d cards, local %d", chair, sync.server,
+                 sync.local);
+    return sync;
+  }
+  sync.matched = true;
+  int k = 0;
+  for (CCardSprite* s : HandSprites(sprites, chair)) {
+    s->card = sorted[k];
+    s->index = k;
+    s->rowCount = sync.server;
+    s->faceUp = 1;
+    s->RedrawCard();
+    ++k;
+  }
+  return sync;
+}
+
+int CollectPlayedCards(std::span<CCardSprite* const> sprites, int chair) {
+  int n = 0;
+  for (CCardSprite* s : sprites) {
+    if (s == nullptr || s->state != CARD_STATE_PLAYED || (chair != -1 && s->chair != chair)) {
+      continue;
+    }
+    s->state = CARD_STATE_COLLECTED;
+    s->RedrawCard();
+    ++n;
+  }
+  return n;
+}
