@@ -29,32 +29,39 @@ int Search(CTrickRules& rules, const CardId* cards, int count, CardId* out, int 
   CardCounts counts = {};
   CountCardsByIndex(rules.CardFunctions(), cards, n, counts, kCardCountsLength, 0);
   *result = group;
-  const int t = group.type;
-  auto allowed = [&](int type, int within) { return (types & type) && Compatible(t, within); };
+  // One search from a fresh copy of the group; one that yields no card found nothing.
+  auto attempt = [&](int type, int within, auto&& hint) {
+    if (!(types & type) || !Compatible(group.type, within)) return false;
+    *result = group;
+    if (hint() && result->cardCount > 0) return true;
+    *result = group;
+    return false;
+  };
+  const int length = kCardCountsLength;
   auto single = [&] {
-    return allowed(PLAY_SINGLE, PLAY_SINGLE) && rules.HintSingle(cards, n, result);
+    return attempt(PLAY_SINGLE, PLAY_SINGLE, [&] { return rules.HintSingle(cards, n, result); });
   };
   auto pair = [&] {
-    return allowed(PLAY_PAIR, PLAY_PAIR) &&
-           rules.HintPair(cards, n, counts, kCardCountsLength, result);
+    return attempt(PLAY_PAIR, PLAY_PAIR,
+                   [&] { return rules.HintPair(cards, n, counts, length, result); });
   };
   auto triple = [&] {
-    return allowed(PLAY_TRIPLE, PLAY_TRIPLE | PLAY_510K) &&
-           rules.HintTriple(cards, n, counts, kCardCountsLength, result);
+    return attempt(PLAY_TRIPLE, PLAY_TRIPLE | PLAY_510K,
+                   [&] { return rules.HintTriple(cards, n, counts, length, result); });
   };
   auto set510K = [&] {
-    return allowed(PLAY_510K, PLAY_TRIPLE | PLAY_510K) &&
-           rules.Hint510K(cards, n, counts, kCardCountsLength, result);
-  };
-  auto tractor = [&](int type, int groups) {
-    if (!allowed(type, type)) return 0;
-    return type == PLAY_PAIR_TRACTOR
-               ? rules.HintPairTractor(cards, n, counts, kCardCountsLength, result, groups)
-               : rules.HintTripleTractor(cards, n, counts, kCardCountsLength, result, groups);
+    return attempt(PLAY_510K, PLAY_TRIPLE | PLAY_510K,
+                   [&] { return rules.Hint510K(cards, n, counts, length, result); });
   };
   auto tractors = [&](int type) {
     for (int k = 0; k <= kLongestTractor - 2; ++k) {
-      if (tractor(type, long_first ? kLongestTractor - k : 2 + k)) return true;
+      const int groups = long_first ? kLongestTractor - k : 2 + k;
+      const bool found = attempt(type, type, [&] {
+        return type == PLAY_PAIR_TRACTOR
+                   ? rules.HintPairTractor(cards, n, counts, length, result, groups)
+                   : rules.HintTripleTractor(cards, n, counts, length, result, groups);
+      });
+      if (found) return true;
     }
     return false;
   };

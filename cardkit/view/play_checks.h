@@ -19,8 +19,8 @@ class CTrickRules;
 // search the types allow whose type is compatible with group's (group's type has no other bits;
 // 0 is compatible with all) tries to beat its compare value, in this order: single, pair, 510K
 // then triple (group's type within 0x14), pair tractors of 2..12 pairs, triple tractors of
-// 2..12. The first that succeeds ends it: its cards (at most capacity) go to out and 1 is
-// answered; else 0.
+// 2..12. The first that succeeds with at least one card ends it: its cards (at most capacity)
+// go to out and 1 is answered; else 0 (always for an empty card set), result as group.
 int CheckPlayRules(CTrickRules& rules, const CardId* cards, int count, CardId* out, int capacity,
                    const PlayGroup& group, PlayGroup* result, int types);
 // The same with the longest first: single, pair, triple, 510K, triple again, pair tractors of
