@@ -1,11 +1,13 @@
 #include "cardkit/view/hand_order.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "cardkit/sprite/card_sprite.h"
+#include "cardkit/view/hand_row.h"
 
 namespace {
 
@@ -14,35 +16,39 @@ struct Keyed {
   CCardSprite* sprite;
 };
 
-bool InRow(const CCardSprite* s, int chair) {
-  return s != nullptr && s->chair == chair && s->state == CARD_STATE_HAND;
-}
+// The chair's row with each sprite's key, in sprite order.
+struct KeyedRow {
+  std::array<Keyed, CCardSprite::kMaxCards> items;
+  int count = 0;
+};
 
-std::vector<Keyed> KeyedRow(std::span<CCardSprite* const> sprites, int chair,
-                            const std::function<int(const CCardSprite&)>& key) {
-  std::vector<Keyed> row;
-  for (CCardSprite* s : sprites) {
-    if (InRow(s, chair)) row.push_back({key(*s), s});
-  }
+template <typename Key>
+KeyedRow KeyRow(std::span<CCardSprite* const> sprites, int chair, Key key) {
+  KeyedRow row;
+  for (CCardSprite* s : GatherHand(sprites, chair)) row.items[row.count++] = {key(*s), s};
   return row;
 }
 
-int CardKey(const CCardSprite& s, const CardKeyFn& key) { return s.card >= 0 ? key(s.card) : 0; }
+void SortKeyed(KeyedRow& row, bool descending) {
+  StableInsertionSort(row.items.data(), row.count, [descending](const Keyed& a, const Keyed& b) {
+    return descending ? a.key > b.key : a.key < b.key;
+  });
+}
 
 // Orders the chair's row by descending key and lays it out from its leftmost card.
-void SortRowBy(std::span<CCardSprite* const> sprites, int chair,
-               const std::function<int(const CCardSprite&)>& key) {
-  std::vector<Keyed> row = KeyedRow(sprites, chair, key);
-  if (row.empty()) return;
+template <typename Key>
+void SortRowBy(std::span<CCardSprite* const> sprites, int chair, Key key) {
+  KeyedRow row = KeyRow(sprites, chair, key);
+  if (row.count == 0) return;
   double left = std::numeric_limits<double>::max(), top = 0;
-  for (const Keyed& k : row) {
-    if (k.sprite->GetX() < left) left = k.sprite->GetX(), top = k.sprite->GetY();
+  for (int i = 0; i < row.count; ++i) {
+    const CCardSprite* s = row.items[i].sprite;
+    if (s->GetX() < left) left = s->GetX(), top = s->GetY();
   }
-  std::stable_sort(row.begin(), row.end(),
-                   [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
-  for (size_t j = 0; j < row.size(); ++j) {
-    CCardSprite* s = row[j].sprite;
-    s->index = static_cast<int>(j);
+  SortKeyed(row, true);
+  for (int j = 0; j < row.count; ++j) {
+    CCardSprite* s = row.items[j].sprite;
+    s->index = j;
     s->SetPosition(left + static_cast<double>(j) * s->GetHandSpacing(), top);
     s->RedrawCard();
   }
@@ -87,12 +93,14 @@ int SortCards(CardId* cards, int count, int trump, int level) {
 }
 
 void SortHandBy(std::span<CCardSprite* const> sprites, int chair, const CardKeyFn& key) {
-  SortRowBy(sprites, chair, [&](const CCardSprite& s) { return CardKey(s, key); });
+  SortRowBy(sprites, chair, [&](const CCardSprite& s) { return s.card >= 0 ? key(s.card) : 0; });
 }
 
 void SortHand(std::span<CCardSprite* const> sprites, int chair, int mode, int level) {
   if (mode == 1) {
-    SortHandBy(sprites, chair, [level](CardId c) { return CardFnOrder(c, level, 0); });
+    SortRowBy(sprites, chair, [level](const CCardSprite& s) {
+      return s.card >= 0 ? CardFnOrder(s.card, level, 0) : 0;
+    });
   } else {
     SortRowBy(sprites, chair, [](const CCardSprite& s) { return s.index; });
   }
@@ -104,27 +112,22 @@ void SortHandAsTrump(std::span<CCardSprite* const> sprites, int chair, CardId ca
 }
 
 void SortHandForChair(std::span<CCardSprite* const> sprites, int chair, int level) {
-  std::vector<Keyed> row = KeyedRow(sprites, chair, [level](const CCardSprite& s) {
+  KeyedRow row = KeyRow(sprites, chair, [level](const CCardSprite& s) {
     return s.card >= 0 ? CardFnOrder(s.card, level, 0) : 0;
   });
-  std::stable_sort(row.begin(), row.end(),
-                   [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-  for (size_t j = 0; j < row.size(); ++j) row[j].sprite->index = static_cast<int>(j);
+  SortKeyed(row, false);
+  for (int j = 0; j < row.count; ++j) row.items[j].sprite->index = j;
 }
 
 int LayoutHand(std::span<CCardSprite* const> sprites, int chair, int seat, int level) {
-  std::vector<CCardSprite*> row;
-  for (CCardSprite* s : sprites) {
-    if (InRow(s, chair)) row.push_back(s);
-  }
-  const int n = static_cast<int>(row.size());
-  for (int i = 0; i < n; ++i) {
-    if (seat != 0) row[i]->index = i;
-    row[i]->rowCount = n;
-    row[i]->RedrawCard();
+  HandRow row = GatherHand(sprites, chair);
+  for (int i = 0; i < row.count; ++i) {
+    if (seat != 0) row.cards[i]->index = i;
+    row.cards[i]->rowCount = row.count;
+    row.cards[i]->RedrawCard();
   }
   if (seat != 0) SortHandForChair(sprites, chair, level);
-  return n;
+  return row.count;
 }
 
 int RestDigitsAnchorIndex(int seat, int chairs, int n) {
@@ -149,7 +152,7 @@ std::optional<CardPoint> RestDigitsPos(std::span<CCardSprite* const> sprites, in
   const int anchor = RestDigitsAnchorIndex(seat, chairs, n);
   if (anchor < 0) return std::nullopt;
   for (const CCardSprite* s : sprites) {
-    if (InRow(s, chair) && s->index == anchor) {
+    if (IsHandSprite(s, chair) && s->index == anchor) {
       return RestDigitsPosBy(seat, chairs, s->GetX(), s->GetY(), s->GetWidth(), digits_width,
                              digits_height);
     }

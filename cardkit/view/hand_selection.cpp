@@ -5,20 +5,34 @@
 
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/view/hand_order.h"
+#include "cardkit/view/hand_row.h"
 #include "cardkit/view/play_checks.h"
 #include "rules/trick_rules.h"
 
 namespace {
 
-bool InHand(const CCardSprite* s, int chair) {
-  return s != nullptr && s->chair == chair && s->state == CARD_STATE_HAND;
-}
+bool InHand(const CCardSprite* s, int chair) { return IsHandSprite(s, chair); }
 
-// The chair's hand sprites by descending row index (equal indexes in sprite order).
-std::vector<CCardSprite*> ByDescendingIndex(std::span<CCardSprite* const> sprites, int chair) {
-  std::vector<CCardSprite*> row = HandSprites(sprites, chair);
-  std::stable_sort(row.begin(), row.end(),
-                   [](const CCardSprite* a, const CCardSprite* b) { return a->index > b->index; });
+// The chair's hand sprites by descending row index (equal indexes in sprite order). A laid out
+// row holds each index 0..n-1 once and is placed directly.
+HandRow ByDescendingIndex(std::span<CCardSprite* const> sprites, int chair) {
+  HandRow row = GatherHand(sprites, chair);
+  HandRow placed;
+  placed.count = row.count;
+  std::fill(placed.begin(), placed.end(), nullptr);
+  bool direct = true;
+  for (CCardSprite* s : row) {
+    const int slot = row.count - 1 - s->index;
+    if (slot < 0 || slot >= row.count || placed.cards[slot] != nullptr) {
+      direct = false;
+      break;
+    }
+    placed.cards[slot] = s;
+  }
+  if (direct) return placed;
+  StableInsertionSort(row.cards.data(), row.count, [](const CCardSprite* a, const CCardSprite* b) {
+    return a->index > b->index;
+  });
   return row;
 }
 
@@ -94,7 +108,7 @@ int GetCardsByFaceCount(std::span<CCardSprite* const> sprites, int chair, CardId
 
 int CountHandFaces(std::span<CCardSprite* const> sprites, int chair, int32_t* counts, int length) {
   int counted = 0;
-  for (const CCardSprite* s : HandSprites(sprites, chair)) {
+  for (const CCardSprite* s : GatherHand(sprites, chair)) {
     if (s->card < 0) continue;
     const int index = CardFnIndex(s->card, 0);
     if (index > 0 && index < length) ++counts[index], ++counted;
@@ -120,7 +134,7 @@ int CountCards(std::span<CCardSprite* const> sprites, int chair, int state) {
 
 int CountSelectedCards(std::span<CCardSprite* const> sprites, int chair) {
   int n = 0;
-  for (const CCardSprite* s : HandSprites(sprites, chair)) n += s->raised != 0 ? 1 : 0;
+  for (const CCardSprite* s : GatherHand(sprites, chair)) n += s->raised != 0 ? 1 : 0;
   return n;
 }
 
@@ -130,7 +144,7 @@ int IsCardSelected(std::span<CCardSprite* const> sprites, int chair, CardId card
 }
 
 int HasSelectedValue(std::span<CCardSprite* const> sprites, int chair, int value) {
-  for (const CCardSprite* s : HandSprites(sprites, chair)) {
+  for (const CCardSprite* s : GatherHand(sprites, chair)) {
     if (s->raised != 0 && s->card >= 0 && CardFnValue(s->card, 0) == value) return 1;
   }
   return 0;
@@ -188,7 +202,7 @@ void SelectCards(std::span<CCardSprite* const> sprites, int chair, const CardId*
 }
 
 void DeselectAll(std::span<CCardSprite* const> sprites, int chair) {
-  for (CCardSprite* s : HandSprites(sprites, chair)) {
+  for (CCardSprite* s : GatherHand(sprites, chair)) {
     if (s->raised == 0) continue;
     s->spareFlag = 0;
     s->Deselect();
@@ -204,7 +218,7 @@ void SelectCardsByFaceCount(std::span<CCardSprite* const> sprites, int chair, in
 int SelectCardsOfKind(std::span<CCardSprite* const> sprites, int chair, int kind,
                       const CardKindFn& of_kind) {
   int n = 0;
-  for (CCardSprite* s : HandSprites(sprites, chair)) {
+  for (CCardSprite* s : GatherHand(sprites, chair)) {
     if (s->faceUp == 0 || s->card < 0 || of_kind(s->card, kind, -1) == 0) continue;
     s->spareFlag = 0;
     s->Select();
@@ -215,7 +229,7 @@ int SelectCardsOfKind(std::span<CCardSprite* const> sprites, int chair, int kind
 
 int SelectCardsOfFace(std::span<CCardSprite* const> sprites, int chair, int card_index) {
   int n = 0;
-  for (CCardSprite* s : HandSprites(sprites, chair)) {
+  for (CCardSprite* s : GatherHand(sprites, chair)) {
     if (s->card < 0 || CardFnIndex(s->card, 0) != card_index) continue;
     s->Select();
     ++n;
@@ -227,7 +241,7 @@ int FindLowestFaceWithCount(std::span<CCardSprite* const> sprites, int chair, in
   CardCounts counts = {};
   CountHandFaces(sprites, chair, counts, kCardCountsLength);
   int best = 0, bestOrder = 0;
-  for (const CCardSprite* s : HandSprites(sprites, chair)) {
+  for (const CCardSprite* s : GatherHand(sprites, chair)) {
     if (s->card < 0) continue;
     const int index = CardFnIndex(s->card, 0);
     if (index <= 0 || index >= kCardCountsLength || counts[index] != n) continue;
@@ -241,7 +255,7 @@ int FindLowestFaceWithCount(std::span<CCardSprite* const> sprites, int chair, in
 void SelectBottomCandidates(std::span<CCardSprite* const> sprites, int chair, int trump, int level,
                             const CardKindFn& kind) {
   CCardSprite* end = nullptr;
-  for (CCardSprite* s : HandSprites(sprites, chair)) {
+  for (CCardSprite* s : GatherHand(sprites, chair)) {
     if (end == nullptr || s->index > end->index) end = s;
   }
   if (end == nullptr) return;
@@ -272,7 +286,7 @@ int DragEndIndex(std::span<CCardSprite* const> sprites, int chair, double x,
                  const CCardSprite& pressed) {
   const CCardSprite* top = nullptr;
   int highest = 0;
-  for (const CCardSprite* s : HandSprites(sprites, chair)) {
+  for (const CCardSprite* s : GatherHand(sprites, chair)) {
     highest = std::max(highest, s->index);
     const double half = s->GetWidth() / 2;
     if (x < s->GetX() - half || x > s->GetX() + half) continue;
@@ -284,7 +298,7 @@ int DragEndIndex(std::span<CCardSprite* const> sprites, int chair, double x,
 
 void MarkDragRange(std::span<CCardSprite* const> sprites, int chair, int start, int end) {
   const int low = std::min(start, end), high = std::max(start, end);
-  for (CCardSprite* s : HandSprites(sprites, chair)) {
+  for (CCardSprite* s : GatherHand(sprites, chair)) {
     s->pressed = s->index >= low && s->index <= high ? 1 : 0;
     s->RedrawCard();
   }
@@ -319,19 +333,19 @@ bool BestLeadOf(CTrickRules& rules, const CardId* selected, int n, CardId* best)
 
 void ApplyHandClick(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
                     const PlayGroup* lead, const std::function<int()>& check_drag) {
-  std::vector<CCardSprite*> marked;
+  HandRow marked;
   int selected = 0;
-  for (CCardSprite* s : HandSprites(sprites, chair)) {
+  for (CCardSprite* s : GatherHand(sprites, chair)) {
     if (s->pressed == 0) continue;
-    marked.push_back(s);
+    marked.cards[marked.count++] = s;
     selected += s->raised != 0 ? 1 : 0;
   }
-  if (selected > 0 && selected == static_cast<int>(marked.size())) {
+  if (selected > 0 && selected == marked.count) {
     for (CCardSprite* s : marked) s->Deselect();
     return;
   }
   for (CCardSprite* s : marked) s->SelectAndMark();
-  const int m = static_cast<int>(marked.size());
+  const int m = marked.count;
   if (check_drag() != 0 || m <= 1 || CountSelectedCards(sprites, chair) != m) return;
   CardId selection[kHandListSlots];
   const int n = GetSelectedCards(sprites, chair, selection);

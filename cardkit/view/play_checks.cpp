@@ -6,6 +6,7 @@
 
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/view/hand_order.h"
+#include "cardkit/view/hand_row.h"
 #include "cardkit/view/hand_selection.h"
 #include "net/base/ksl_log.h"
 #include "rules/trick_rules.h"
@@ -236,7 +237,7 @@ HandSyncResult CheckHandSync(std::span<CCardSprite* const> sprites, int chair, c
   }
   sync.matched = true;
   int k = 0;
-  for (CCardSprite* s : HandSprites(sprites, chair)) {
+  for (CCardSprite* s : GatherHand(sprites, chair)) {
     s->card = sorted[k];
     s->index = k;
     s->rowCount = sync.server;
