@@ -116,6 +116,8 @@ TEST_F(PlayChecks, ThrowButton) {
   table_.At(Card(S, 11)).raised = 0;
   table_.Select({Card(H, 9)});
   EXPECT_FALSE(UpdateThrowButton(sprites(), 0, *rules_, &lead, 0, 5).enabled);
+  // The level given makes the spade queen a trump: three spades are all the hand holds.
+  EXPECT_TRUE(UpdateThrowButton(sprites(), 0, *rules_, &lead, 0, 11).enabled);
   const PlayGroup noFirst = Group(PLAY_MIXED, 0, {-1, -1, -1, -1});
   EXPECT_FALSE(UpdateThrowButton(sprites(), 0, *rules_, &noFirst, 0, 5).enabled);
 
