@@ -308,15 +308,21 @@ void MarkDragRange(std::span<CCardSprite* const> sprites, int chair, int start, 
 
 namespace {
 
+// Card counts of a list, through the rules' card functions.
+void Tally(CTrickRules& rules, const CardId* cards, int n, int32_t* counts) {
+  std::fill(counts, counts + kCardCountsLength, 0);
+  CountCardsByIndex(rules.CardFunctions(), cards, n, counts, kCardCountsLength, 0);
+}
+
 // The best combination of the selection without a lead; false when there is none.
 bool BestLeadOf(CTrickRules& rules, const CardId* selected, int n, CardId* best) {
   int bestScore = -1;
   for (const int type : {PLAY_510K, PLAY_PAIR_TRACTOR, PLAY_TRIPLE_TRACTOR, PLAY_MIXED}) {
     CardId found[kHandListSlots];
     FillMinusOne(found, kHandListSlots);
-    PlayGroup empty = {}, result = {};
-    FillMinusOne(empty.cards, kPlayGroupCards);
-    if (!CheckFollowRules(rules, selected, n, found, kHandListSlots, empty, &result, type)) {
+    PlayGroup result;
+    if (!CheckFollowRules(rules, selected, n, found, kHandListSlots, EmptyPlayGroup(), &result,
+                          type)) {
       continue;
     }
     const int cards = CountNonNegative(found, kHandListSlots);
@@ -363,4 +369,63 @@ void ApplyHandClick(std::span<CCardSprite* const> sprites, int chair, CTrickRule
   if (!found) return;
   DeselectAll(sprites, chair);
   SelectCards(sprites, chair, chosen, kHandListSlots);
+}
+
+int CheckDragSelection(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
+                       const PlayGroup* lead) {
+  CardId hand[kHandListSlots], selected[kHandListSlots];
+  const int held = GetHandCards(sprites, chair, hand);
+  const int chosen = GetSelectedCards(sprites, chair, selected);
+  if (chosen == 0) return 0;
+  CardCounts handCounts, selectedCounts, foundCounts;
+  Tally(rules, hand, held, handCounts);
+  Tally(rules, selected, chosen, selectedCounts);
+  CardId found[kHandListSlots];
+  PlayGroup result;
+  if (lead == nullptr) {
+    for (const int type : {PLAY_PAIR_TRACTOR, PLAY_TRIPLE_TRACTOR}) {
+      if (!CheckFollowRules(rules, hand, held, found, kHandListSlots, EmptyPlayGroup(), &result,
+                            type)) {
+        continue;
+      }
+      Tally(rules, found, kHandListSlots, foundCounts);
+      if (ContainsCounts(foundCounts, handCounts, kCardCountsLength)) {
+        SelectCards(sprites, chair, hand, held);
+        return 1;
+      }
+    }
+    return 0;
+  }
+  // Each chain of answers rises from the lead; one that does not rise would be found again.
+  int answers = 0;
+  CardId answer[kHandListSlots];
+  FillMinusOne(answer, kHandListSlots);
+  for (const int type : {PLAY_SINGLE, PLAY_510K, PLAY_MIXED, PLAY_PAIR, PLAY_PAIR_TRACTOR,
+                         PLAY_TRIPLE, PLAY_TRIPLE_TRACTOR, PLAY_FOUR}) {
+    PlayGroup group = *lead;
+    for (int step = 0; step < kHandListSlots; ++step) {
+      if (!CheckPlayRules(rules, hand, held, found, kHandListSlots, group, &result, type)) break;
+      Tally(rules, found, kHandListSlots, foundCounts);
+      if (ContainsCounts(foundCounts, selectedCounts, kCardCountsLength)) {
+        ++answers;
+        std::memcpy(answer, found, sizeof answer);
+      }
+      if (result.value <= group.value) break;
+      group = result;
+    }
+  }
+  if (answers != 1) return 0;
+  // The selected copies of a face stand for the answer's.
+  for (int i = 0; i < chosen; ++i) {
+    if (IsValueInArray(answer, kHandListSlots, selected[i])) continue;
+    const int index = CardFnIndex(selected[i], 0);
+    for (CardId& card : answer) {
+      if (card >= 0 && CardFnIndex(card, 0) == index && !IsValueInArray(selected, chosen, card)) {
+        card = selected[i];
+        break;
+      }
+    }
+  }
+  SelectCards(sprites, chair, answer, kHandListSlots);
+  return 1;
 }

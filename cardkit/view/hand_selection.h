@@ -1,4 +1,5 @@
-// Selection in the own hand and look-ups over the table's card sprites. `sprites` are the
+// Selection in the own hand and look-ups over the table's card sprites, with the pointer's
+// rules, the click on a marked range and the completion of a drag selection. `sprites` are the
 // view's card sprites of every chair; a chair's hand cards are those it owns in state hand, and
 // "own" operations take the own chair. A sprite's raised flag is its selection, pressed its
 // drag mark, spareFlag its dimming, and selectionTime the engine time of its last click. Every
@@ -114,3 +115,13 @@ inline bool HoverRaises(uint32_t now, int last_click) {
 // updates its throw button. lead: the trick's lead, none before it.
 void ApplyHandClick(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
                     const PlayGroup* lead, const std::function<int()>& check_drag);
+
+// The kit's completion of a drag selection. Without a lead: when a pair tractor, then a triple
+// tractor, found over the whole hand (CheckFollowRules) is the whole hand, the whole hand is
+// selected. On a lead: for the types 1, 16, 256, 2, 32, 4, 64 and 8 the answers found one after
+// another (each beating the last, from the lead on; a chain stops when an answer does not rise
+// above the one before) that hold the selection are counted; with exactly one, its cards take
+// the selected copies of their faces and are selected. Answers 1 when it selected (the view
+// then updates its throw button), else 0 with the selection as it was.
+int CheckDragSelection(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
+                       const PlayGroup* lead);

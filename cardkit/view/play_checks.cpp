@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/view/hand_order.h"
@@ -17,12 +16,6 @@ constexpr int kLongestTractor = 12;
 
 // The group's type has no bits outside the search's.
 bool Compatible(int group_type, int search_type) { return (group_type & ~search_type) == 0; }
-
-PlayGroup EmptyGroup() {
-  PlayGroup g = {};
-  FillMinusOne(g.cards, kPlayGroupCards);
-  return g;
-}
 
 int Search(CTrickRules& rules, const CardId* cards, int count, CardId* out, int capacity,
            const PlayGroup& group, PlayGroup* result, int types, bool long_first) {
@@ -77,13 +70,13 @@ int Search(CTrickRules& rules, const CardId* cards, int count, CardId* out, int 
   return 1;
 }
 
-// Card counts of a list, through the rules' card functions.
-void Tally(CTrickRules& rules, const CardId* cards, int n, int32_t* counts) {
-  std::fill(counts, counts + kCardCountsLength, 0);
-  CountCardsByIndex(rules.CardFunctions(), cards, n, counts, kCardCountsLength, 0);
-}
-
 }  // namespace
+
+PlayGroup EmptyPlayGroup() {
+  PlayGroup g = {};
+  FillMinusOne(g.cards, kPlayGroupCards);
+  return g;
+}
 
 int CheckPlayRules(CTrickRules& rules, const CardId* cards, int count, CardId* out, int capacity,
                    const PlayGroup& group, PlayGroup* result, int types) {
@@ -98,7 +91,7 @@ int CheckFollowRules(CTrickRules& rules, const CardId* cards, int count, CardId*
 int SelectHint(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
                const CardId* cards, int count, int types) {
   DeselectAll(sprites, chair);
-  const PlayGroup empty = EmptyGroup();
+  const PlayGroup empty = EmptyPlayGroup();
   PlayGroup result = empty;
   CardId found[kHandListSlots];
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -139,65 +132,6 @@ ThrowButtonState UpdateThrowButton(std::span<CCardSprite* const> sprites, int ch
   state.enabled =
       ThrowAllowed(rules, hand, held, selected, state.selectedCount, lead, trump, level);
   return state;
-}
-
-int CheckDragSelection(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
-                       const PlayGroup* lead) {
-  CardId hand[kHandListSlots], selected[kHandListSlots];
-  const int held = GetHandCards(sprites, chair, hand);
-  const int chosen = GetSelectedCards(sprites, chair, selected);
-  if (chosen == 0) return 0;
-  CardCounts handCounts, selectedCounts, foundCounts;
-  Tally(rules, hand, held, handCounts);
-  Tally(rules, selected, chosen, selectedCounts);
-  CardId found[kHandListSlots];
-  PlayGroup result;
-  if (lead == nullptr) {
-    for (const int type : {PLAY_PAIR_TRACTOR, PLAY_TRIPLE_TRACTOR}) {
-      if (!CheckFollowRules(rules, hand, held, found, kHandListSlots, EmptyGroup(), &result,
-                            type)) {
-        continue;
-      }
-      Tally(rules, found, kHandListSlots, foundCounts);
-      if (ContainsCounts(foundCounts, handCounts, kCardCountsLength)) {
-        SelectCards(sprites, chair, hand, held);
-        return 1;
-      }
-    }
-    return 0;
-  }
-  // Each chain of answers rises from the lead; one that does not rise would be found again.
-  int answers = 0;
-  CardId answer[kHandListSlots];
-  FillMinusOne(answer, kHandListSlots);
-  for (const int type : {PLAY_SINGLE, PLAY_510K, PLAY_MIXED, PLAY_PAIR, PLAY_PAIR_TRACTOR,
-                         PLAY_TRIPLE, PLAY_TRIPLE_TRACTOR, PLAY_FOUR}) {
-    PlayGroup group = *lead;
-    for (int step = 0; step < kHandListSlots; ++step) {
-      if (!CheckPlayRules(rules, hand, held, found, kHandListSlots, group, &result, type)) break;
-      Tally(rules, found, kHandListSlots, foundCounts);
-      if (ContainsCounts(foundCounts, selectedCounts, kCardCountsLength)) {
-        ++answers;
-        std::memcpy(answer, found, sizeof answer);
-      }
-      if (result.value <= group.value) break;
-      group = result;
-    }
-  }
-  if (answers != 1) return 0;
-  // The selected copies of a face stand for the answer's.
-  for (int i = 0; i < chosen; ++i) {
-    if (IsValueInArray(answer, kHandListSlots, selected[i])) continue;
-    const int index = CardFnIndex(selected[i], 0);
-    for (CardId& card : answer) {
-      if (card >= 0 && CardFnIndex(card, 0) == index && !IsValueInArray(selected, chosen, card)) {
-        card = selected[i];
-        break;
-      }
-    }
-  }
-  SelectCards(sprites, chair, answer, kHandListSlots);
-  return 1;
 }
 
 ActionButtonPlan PlanActionButtons(bool replay, bool spectator, int own_chair, int current_chair,

@@ -1,9 +1,8 @@
 // The table's play checks over a rules object and the view's card sprites: searches of a card
 // set for a combination that answers a play, the hint selection, the throw button's decision,
-// the smart completion of a drag selection, the action buttons of the own turn, the hand's sync
-// with the server's list, and the collection of the played cards. `lead` is the trick's lead
-// (the deal state's first play group), none before it; trump and level are the application's
-// (GetTrumpSuit, GetLevel).
+// the action buttons of the own turn, the hand's sync with the server's list, and the
+// collection of the played cards. `lead` is the trick's lead (the deal state's first play
+// group), none before it; trump and level are the application's (GetTrumpSuit, GetLevel).
 #pragma once
 
 #include <span>
@@ -14,6 +13,9 @@
 
 class CCardSprite;
 class CTrickRules;
+
+// A group of no type, value or card: the search of a lead.
+PlayGroup EmptyPlayGroup();
 
 // Searches cards for a combination answering group: result starts as a copy of group, and each
 // search the types allow whose type is compatible with group's (group's type has no other bits;
@@ -47,16 +49,6 @@ bool ThrowAllowed(CTrickRules& rules, const CardId* hand, int hand_count, const 
                   int selected_count, const PlayGroup* lead, int trump, int level);
 ThrowButtonState UpdateThrowButton(std::span<CCardSprite* const> sprites, int chair,
                                    CTrickRules& rules, const PlayGroup* lead, int trump, int level);
-
-// The kit's completion of a drag selection. Without a lead: when a pair tractor, then a triple
-// tractor, found over the whole hand (CheckFollowRules) is the whole hand, the whole hand is
-// selected. On a lead: for the types 1, 16, 256, 2, 32, 4, 64 and 8 the answers found one after
-// another (each beating the last, from the lead on; a chain stops when an answer does not rise
-// above the one before) that hold the selection are counted; with exactly one, its cards take
-// the selected copies of their faces and are selected. Answers 1 when it selected (the view
-// then updates its throw button), else 0 with the selection as it was.
-int CheckDragSelection(std::span<CCardSprite* const> sprites, int chair, CTrickRules& rules,
-                       const PlayGroup* lead);
 
 // What the own turn shows (RefreshActionButtons): nothing in replay mode, for a spectator or
 // on another chair's turn. Status result: the start button. Trick play: the throw button shown
