@@ -107,6 +107,7 @@ int GetCardsByFaceCount(std::span<CCardSprite* const> sprites, int chair, CardId
 }
 
 int CountHandFaces(std::span<CCardSprite* const> sprites, int chair, int32_t* counts, int length) {
+  std::fill(counts, counts + std::max(length, 0), 0);
   int counted = 0;
   for (const CCardSprite* s : GatherHand(sprites, chair)) {
     if (s->card < 0) continue;

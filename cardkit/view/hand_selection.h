@@ -36,8 +36,8 @@ CCardSprite* FindHandSpriteByIndex(std::span<CCardSprite* const> sprites, int ch
 int GetHandCards(std::span<CCardSprite* const> sprites, int chair, CardId* out);
 int GetSelectedCards(std::span<CCardSprite* const> sprites, int chair, CardId* out);
 int GetCardsByFaceCount(std::span<CCardSprite* const> sprites, int chair, CardId* out, int n);
-// CardCounts of the hand into counts (length entries, indexes above 0 only); answers the number
-// of cards counted.
+// CardCounts of the hand in counts (its length entries cleared first; indexes above 0 only);
+// answers the number of cards counted.
 int CountHandFaces(std::span<CCardSprite* const> sprites, int chair, int32_t* counts, int length);
 int CountDistinctFaces(const CardId* cards, int count);
 // Sprites of the chair (every chair for -1) in the state.
