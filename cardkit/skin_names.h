@@ -1,23 +1,70 @@
 // Every skin name the card kit's code asks for, with its package: the list the skin test
-// checks against what the build packed (frame/skin_names.h has the frame's).
+// checks against what the build packed (frame/skin_names.h has the frame's). Where the code
+// picks frames by number, the row says how many the image must have.
 #pragma once
 
 #include "frame/skin_names.h"
 
-inline constexpr SkinName kCardKitSkinNames[] = {
-    // The card sprite's faces (54 frames) and backs, by size.
-    {"common.lmr", "牌正面50x68.imge"},
-    {"common.lmr", "牌正面71x96.imge"},
-    {"common.lmr", "牌正面82x110.imge"},
-    {"common.lmr", "牌正面98x132.imge"},
-    {"common.lmr", "牌背面50x68.imge"},
-    {"common.lmr", "牌背面71x96.imge"},
-    {"common.lmr", "牌背面82x110.imge"},
-    {"common.lmr", "牌背面98x132.imge"},
-    {"common.lmr", "牌角.imge"},  // the faces' index corners
-    // The card sprite's three-chair trick rows measure the small player board.
-    {"frame.lmr", "PlayerBoardSmall.imge"},
-    // The table's arrangement and a played card.
-    {"Sound.lmr", "snd_ArrageTable.sound"},
+struct KitSkinName {
+  const char* package;
+  const char* name;
+  int frames = 0;  // the frames the code relies on; 0 for any number
+};
+
+inline constexpr int kCardFaceFrames = 54;  // 52 cards and the two jokers
+inline constexpr int kBoardFrames = 6;      // plain, turn, hover, and each as the banker's
+inline constexpr int kButtonStates = 4;     // normal, hover, pressed, disabled
+
+inline constexpr KitSkinName kCardKitSkinNames[] = {
+    // The card sprite's faces and backs, by size.
+    {"common.lmr", "牌正面50x68.imge", kCardFaceFrames},
+    {"common.lmr", "牌正面71x96.imge", kCardFaceFrames},
+    {"common.lmr", "牌正面82x110.imge", kCardFaceFrames},
+    {"common.lmr", "牌正面98x132.imge", kCardFaceFrames},
+    {"common.lmr", "牌背面50x68.imge", 1},
+    {"common.lmr", "牌背面71x96.imge", 1},
+    {"common.lmr", "牌背面82x110.imge", 1},
+    {"common.lmr", "牌背面98x132.imge", 1},
+    {"common.lmr", "牌角.imge", kCardFaceFrames},  // the faces' index corners
+    // The player board; the card sprite's three-chair trick rows measure it too.
+    {"frame.lmr", "PlayerBoardSmall.imge", kBoardFrames},
+    {"frame.lmr", "bit_Duan.imge"},               // the rank badge, a frame a tier
+    {"common.lmr", "Player_MatchScore.imge", 2},  // plain, and lit for the turn
+    {"common.lmr", "animation_Banker.imge"},      // the board's marks, each shown at frame 0
+    {"common.lmr", "animation_AutoPlay.imge"},
+    {"common.lmr", "animation_Offline.imge"},
+    {"common.lmr", "animation_Ready.imge"},
+    {"common.lmr", "ani_tractor.imge"},  // the pattern animations, moved along their trips
+    {"common.lmr", "ani_510K.imge"},
+    {"common.lmr", "digit_restcard.imge", 10},  // the cards left, and the glyph 张
+    {"common.lmr", "word_zhang.imge"},
+    // The table view: its background, waiting pictures, shuffle and digit sets ("digit_Pen"
+    // has "+" at 10 and "-" at 11).
+    {"common.lmr", "bit_BkgPattern.imge"},
+    {"common.lmr", "slogan.imge"},
+    {"common.lmr", "waitsolo.imge"},
+    {"common.lmr", "animation_shuffle.imge"},
+    {"大分辨率对应.lmr", "放大版_animation_shuffle.imge"},
+    {"common.lmr", "digit_Clock.imge", 10},
+    {"common.lmr", "digit_Pen.imge", 12},
+    {"common.lmr", "digit_Pen2.imge", 10},
+    // The table's buttons, their hover and click sounds, and the views' click sound.
+    {"common.lmr", "btn_StartGame.imge", kButtonStates},
+    {"common.lmr", "btnSetBottom.imge", kButtonStates},
+    {"common.lmr", "btnExchange.imge", kButtonStates},
+    {"common.lmr", "btnNotExchange.imge", kButtonStates},
+    {"common.lmr", "btnThrow.imge", kButtonStates},
+    {"common.lmr", "btnRemind.imge", kButtonStates},
+    {"common.lmr", "btn_KanDi.imge", kButtonStates},
+    {"common.lmr", "btn_LastThrow.imge", kButtonStates},
+    {"common.lmr", "btn_KanFen.imge", kButtonStates},
+    {"common.lmr", "btn_AutoPlay.imge", kButtonStates},
+    {"common.lmr", "btn_CancelAutoPlay.imge", kButtonStates},
+    {"common.lmr", "btn_CheckResult.imge", kButtonStates},
+    {"common.lmr", "btn_AskCardView.imge", kButtonStates},
+    {"default.lmr", "SndTouchButton.sound"},
+    {"default.lmr", "SndHitButton.sound"},
     {"Sound.lmr", "Snd_HitCard.sound"},
+    // The table's arrangement.
+    {"Sound.lmr", "snd_ArrageTable.sound"},
 };

@@ -1,5 +1,6 @@
 // The names the code asks for against the skins the build made: each one is where its list
-// says, and no resource is packed in two packages (the later one would hide the other).
+// says, with the frames the code picks, and no resource is packed in two packages (the later
+// one would hide the other).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/gamecore/game_core.h"
+#include "engine/media/paint/gdi_paint_module.h"
 #include "engine/media/reskey/res_key.h"
 #include "engine/media/resource/resource_module.h"
 #include "cardkit/skin_names.h"
@@ -24,11 +26,22 @@ namespace fs = std::filesystem;
 
 const fs::path kSkins = VEMO_SKIN_DIR;
 
+std::vector<SkinName> KitNames() {
+  std::vector<SkinName> names;
+  for (const KitSkinName& entry : kCardKitSkinNames) names.push_back({entry.package, entry.name});
+  return names;
+}
+
 // The name lists of the code, one per library.
 const std::vector<std::pair<const char*, std::vector<SkinName>>> kLists = {
     {"frame", {std::begin(kFrameSkinNames), std::end(kFrameSkinNames)}},
-    {"cardkit", {std::begin(kCardKitSkinNames), std::end(kCardKitSkinNames)}},
+    {"cardkit", KitNames()},
 };
+
+fs::path PackagePath(const char* package) {
+  const std::string name = plat::GbkToUtf8(package);
+  return kSkins / fs::path(reinterpret_cast<const char8_t*>(name.c_str()));
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,9 +58,7 @@ TEST(SkinNames, EveryNameTheCodeAsksForIsWhereItsListSays) {
             fs::is_regular_file(kSkins / fs::path(reinterpret_cast<const char8_t*>(name.c_str()))));
         continue;
       }
-      const std::string package_name = plat::GbkToUtf8(entry.package);
-      const fs::path package =
-          kSkins / fs::path(reinterpret_cast<const char8_t*>(package_name.c_str()));
+      const fs::path package = PackagePath(entry.package);
       ASSERT_TRUE(fs::is_regular_file(package)) << package;
       GameCore core;
       auto* resources = new CResourceModule;
@@ -57,6 +68,29 @@ TEST(SkinNames, EveryNameTheCodeAsksForIsWhereItsListSays) {
       core.UnloadAllModules();
     }
   }
+}
+
+TEST(SkinNames, TheCardKitsImagesHaveTheFramesItsCodePicks) {
+  int checked = 0;
+  for (const KitSkinName& entry : kCardKitSkinNames) {
+    if (entry.frames == 0) continue;
+    const std::string name = entry.name;
+    const size_t dot = name.rfind('.');
+    ASSERT_EQ(name.substr(dot), ".imge") << plat::GbkToUtf8(name);
+    SCOPED_TRACE(plat::GbkToUtf8(name));
+    GameCore core;
+    auto* resources = new CResourceModule;
+    ASSERT_EQ(core.LoadModule(resources, 1, 1), LUMORA_RETURN_SUCCESS);
+    auto* paint = new CGdiPaintModule;
+    ASSERT_EQ(core.LoadModule(paint, 1, 1), LUMORA_RETURN_SUCCESS);
+    ASSERT_GT(resources->LoadPackageFile(plat::Utf8ToGbk(PackagePath(entry.package).string())), 0);
+    const ImageInfo info = paint->GetImageInfo(name.substr(0, dot).c_str(), 0);
+    ASSERT_NE(info.record, nullptr);
+    EXPECT_EQ(info.record->frame_count, entry.frames);
+    core.UnloadAllModules();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST(SkinNames, NoResourceIsPackedInTwoPackages) {

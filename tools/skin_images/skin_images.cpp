@@ -18,6 +18,7 @@
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
 #include "tools/skin_images/replay_icon_images.h"
+#include "tools/skin_images/table_images.h"
 #include "tools/skin_images/widget_images.h"
 
 namespace {
@@ -183,7 +184,14 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   }
   if (skin == "lmface_ruru") return DrawAnimatedFaceImages();
   if (skin == "lmfaces_ruru") return DrawStillFaceImages();
-  if (skin == "common") return DrawCardImages();
+  if (skin == "common") {
+    std::vector<SkinImage> images = DrawCardImages();
+    for (SkinImage& image : DrawTableImages()) images.push_back(std::move(image));
+    return images;
+  }
+  if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {
+    return DrawLargeTableImages();
+  }
   if (skin != "test") return {};
   return {
       {"card.png", plat::EncodePng(Card(71, 96))},

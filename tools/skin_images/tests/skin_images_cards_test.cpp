@@ -76,7 +76,7 @@ Decoded Find(const std::vector<SkinImage>& images, const std::string& name) {
 }
 
 TEST(CardImages, EverySizeHasItsFacesAndBackKeyedOutsideTheCorners) {
-  const std::vector<SkinImage> images = DrawSkinImages("common");
+  const std::vector<SkinImage> images = DrawCardImages();
   for (const auto& i : images) ASSERT_FALSE(i.bytes.empty()) << i.file << " (no sheet?)";
   ASSERT_EQ(images.size(), 9u);
   const struct { int w, h; } kSizes[] = {{50, 68}, {71, 96}, {82, 110}, {98, 132}};
