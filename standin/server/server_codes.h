@@ -103,7 +103,7 @@ inline constexpr uint32_t NTF_TRUMP_CALL_MADE = 222185;
 inline constexpr uint32_t NTF_PLAY_START = 225166;
 inline constexpr uint32_t NTF_TABLE_MESSAGE = 229500;
 inline constexpr uint32_t NTF_VIEW_CARDS_ASK = 229550;     // to the watched player
-inline constexpr uint32_t NTF_VIEW_CARDS_ANSWER = 229570;  // to the table
+inline constexpr uint32_t NTF_VIEW_CARDS_ANSWER = 229570;  // to the looker-on
 inline constexpr uint32_t NTF_VIEWED_CARDS = 229580;       // to the allowed looker-on alone
 
 // Table-message codes the server reads.
