@@ -75,6 +75,7 @@ inline constexpr uint32_t NTF_GAME_ABORTED = 211000;
 inline constexpr uint32_t NTF_PLAYER_LEFT = 211010;
 inline constexpr uint32_t NTF_PLAYER_SEATED = 211011;
 inline constexpr uint32_t NTF_LOOKON_LEAVE = 211020;
+inline constexpr uint32_t NTF_PLAYER_INFO_LIST = 211030;
 inline constexpr uint32_t NTF_GAME_START = 211040;
 inline constexpr uint32_t NTF_GAME_RESULT = 211080;
 inline constexpr uint32_t NTF_SYSTEM_MESSAGE = 211138;

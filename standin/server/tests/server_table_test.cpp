@@ -270,6 +270,12 @@ TEST_F(TableTest, LeavingTellsTheOthers) {
   const auto gone = a->WaitFor(211020);
   ASSERT_TRUE(gone);
   EXPECT_EQ(WordAt(gone->data, 0), 103);
+  // A looker-on whose connection ends has left too.
+  auto lost = Entered(105, 0, true);
+  lost->Close();
+  const auto lostGone = a->WaitFor(211020);
+  ASSERT_TRUE(lostGone);
+  EXPECT_EQ(WordAt(lostGone->data, 0), 105);
   // The chair is free again.
   auto c = Entered(104, 1);
 }
