@@ -106,6 +106,9 @@ class CServerLobby {
   void OnPulse(const Request& request, Client& client);
   void OnClientState(const Request& request, Client& client);
   void OnStart(const Request& request, Client& client);
+  // A player whose seat carries less than the room's least silver or more than its most does
+  // not start: refused with the silver and the limit; true when it fits.
+  bool SilverFitsRoom(const Request& request, const CServerTable& table, const Seat& seat);
   void OnChat(const Request& request, Client& client);
   void OnCallPlayer(const Request& request, Client& client);
   void OnTableMessage(const Request& request, Client& client);

@@ -54,12 +54,30 @@ void CServerLobby::OnStart(const Request& request, Client& client) {
     Refuse(request, RSP_FAILED, "started already");
     return;
   }
+  if (!SilverFitsRoom(request, table, seat)) return;
   seat.started = true;
   Reply(request, RSP_SUCCESS);
   const RequestHead own = HeadOf(client);
   NotifyTable(table, NTF_PLAYER_STARTED, BytesOf(own));
   FillAfterStart(table);
   if (table.AllStarted()) BeginDeal(table);
+}
+
+bool CServerLobby::SilverFitsRoom(const Request& request, const CServerTable& table,
+                                  const Seat& seat) {
+  const auto rules = config_.roomRules.find(table.roomId());
+  if (rules == config_.roomRules.end()) return true;
+  const int32_t silver = seat.record.silver, least = rules->second.minSilver,
+                most = rules->second.maxSilver;
+  const bool low = least > 0 && silver<least, high = most> 0 && silver > most;
+  if (!low && !high) return true;
+  // +8 the silver carried, +12 the room's limit.
+  const std::vector<int32_t> words = {0, 0, silver, low ? least : most};
+  LogRefusal(request, low ? RSP_SILVER_TOO_LOW : RSP_SILVER_TOO_HIGH,
+             "carries " + std::to_string(silver) + (low ? ", below " : ", above ") +
+                 std::to_string(words[3]));
+  Reply(request, low ? RSP_SILVER_TOO_LOW : RSP_SILVER_TOO_HIGH, WordsData(words));
+  return false;
 }
 
 void CServerLobby::OnChat(const Request& request, Client& client) {

@@ -23,7 +23,9 @@ inline constexpr uint32_t RSP_LEAVE_REFUSED = 210086;
 inline constexpr uint32_t RSP_ENTER_WAITING = 210200;
 inline constexpr uint32_t RSP_ENTER_RUNNING = 210210;
 inline constexpr uint32_t RSP_ENTER_TABLE_STATE = 210220;
-inline constexpr uint32_t RSP_THROW_FAILED = 222075;  // with the part to play instead
+inline constexpr uint32_t RSP_SILVER_TOO_LOW = 210541;   // {+8 carried, +12 the room's least}
+inline constexpr uint32_t RSP_SILVER_TOO_HIGH = 210542;  // {+8 carried, +12 the room's most}
+inline constexpr uint32_t RSP_THROW_FAILED = 222075;     // with the part to play instead
 
 // Requests.
 inline constexpr uint32_t REQ_SAFEBOX_QUERY = 200040;

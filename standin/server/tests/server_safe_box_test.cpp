@@ -200,6 +200,21 @@ TEST_F(SafeBoxTest, TransfersThatDoNotFitAreRefusedAndChangeNothing) {
   EXPECT_EQ(Words(last->data), (std::vector<int32_t>{102, 0, 2, 500, 2500, 0}));
 }
 
+TEST_F(SafeBoxTest, TooLittleSilverForTheRoomIsTakenFromTheBoxBeforeTheStart) {
+  auto poor = Carrying(101, 2, 0, 1000);
+  auto rich = Carrying(102, 2, 1, 9000);
+  const Answer low = poor->Ask(kStartChecked, poor->Head(16));
+  EXPECT_EQ(low.code, 210541u);
+  EXPECT_EQ(Words(low.data), (std::vector<int32_t>{0, 0, 1000, 2500}));
+  const Answer high = rich->Ask(kStartChecked, rich->Head(16));
+  EXPECT_EQ(high.code, 210542u);
+  EXPECT_EQ(Words(high.data), (std::vector<int32_t>{0, 0, 9000, 6000}));
+  // Toward the room's amount through the box, then the start is taken.
+  ASSERT_EQ(Take(*poor, 1500).code, kSuccess);
+  EXPECT_EQ(poor->Ask(kStartChecked, poor->Head(16)).code, kSuccess);
+  EXPECT_TRUE(rich->WaitFor(kStart));
+}
+
 TEST_F(SafeBoxTest, APlayingTableMovesNoSilver) {
   auto players = PlayingTable();
   EXPECT_EQ(Save(*players[0], 0).code, 229601u);
