@@ -166,10 +166,8 @@ class CServerLobby {
   void OnSafeBoxTransfer(const Request& request, Client& client);
 
   // ---- The players' records (lobby_player_info.cpp) ----
-  // The scores, silver and levels of the table's seats as the server has them (211030), to
-  // the connection, or with token 0 to the whole table.
-  void SendPlayerInfo(const CServerTable& table, uint32_t token);
-  // A deal's result moves the seats' scores and levels; the table is sent the new list.
+  // A deal's result moves the seats' scores and levels; the table is sent the list of its
+  // seats' scores, silver and levels as the server has them (211030).
   void ApplyResult(CServerTable& table, const TableResult& result);
 
   // ---- The control's answers and holds (lobby_control.cpp) ----

@@ -51,15 +51,6 @@ std::vector<uint8_t> PlayerInfoList(const CServerTable& table) {
 
 }  // namespace
 
-void CServerLobby::SendPlayerInfo(const CServerTable& table, uint32_t token) {
-  const std::vector<uint8_t> list = PlayerInfoList(table);
-  if (token != 0) {
-    Notify(token, NTF_PLAYER_INFO_LIST, list);
-  } else {
-    NotifyTable(table, NTF_PLAYER_INFO_LIST, list);
-  }
-}
-
 void CServerLobby::ApplyResult(CServerTable& table, const TableResult& result) {
   for (int chair = 0; chair < kChairs; ++chair) {
     Seat& seat = table.seat(chair);
@@ -71,7 +62,7 @@ void CServerLobby::ApplyResult(CServerTable& table, const TableResult& result) {
   KslLogPrintf("room %d table %d: scores %d %d %d %d after the result", table.roomId(),
                table.number(), table.seat(0).record.score, table.seat(1).record.score,
                table.seat(2).record.score, table.seat(3).record.score);
-  SendPlayerInfo(table, 0);
+  NotifyTable(table, NTF_PLAYER_INFO_LIST, PlayerInfoList(table));
 }
 
 }  // namespace vemo_server

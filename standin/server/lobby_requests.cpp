@@ -67,9 +67,11 @@ bool CServerLobby::SilverFitsRoom(const Request& request, const CServerTable& ta
                                   const Seat& seat) {
   const auto rules = config_.roomRules.find(table.roomId());
   if (rules == config_.roomRules.end()) return true;
-  const int32_t silver = seat.record.silver, least = rules->second.minSilver,
-                most = rules->second.maxSilver;
-  const bool low = least > 0 && silver<least, high = most> 0 && silver > most;
+  const int32_t silver = seat.record.silver;
+  const int32_t least = rules->second.minSilver;
+  const int32_t most = rules->second.maxSilver;
+  const bool low = least > 0 && silver < least;
+  const bool high = most > 0 && silver > most;
   if (!low && !high) return true;
   // +8 the silver carried, +12 the room's limit.
   const std::vector<int32_t> words = {0, 0, silver, low ? least : most};

@@ -20,8 +20,8 @@
 //             Type=N  Options=N  (the room's words, as the hall's launch record has them)
 //             IdleSeconds=N (what the start information tells a waiting player)
 //             EnterText=a system chat line he is sent then (GBK markup; the server ends the line)
-//             MinSilver=N  MaxSilver=N (the silver a player keeps at least and carries at most
-//             through the safe box; 0: no limit)
+//             MinSilver=N  MaxSilver=N (the silver a player needs at least and carries at most
+//             to start, and keeps within through the safe box; 0: no limit)
 //   [SafeBox] Balance=N (every user's box when first asked for)  Password=N (the protection
 //             password; none: withdrawals need no answer)  GiftKeep=N (the silver a player
 //             given it on entering must keep at the table)  DailyLimit=N (the most a user takes
