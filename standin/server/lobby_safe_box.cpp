@@ -23,12 +23,13 @@ void CServerLobby::OnSafeBoxQuery(const Request& request, Client& client) {
   }
   std::vector<int32_t> words = {user, 0};
   if (request.code == REQ_SAFEBOX_KEY) {
-    const std::optional<int32_t> challenge = safeBoxes_.NewChallenge(user);
-    if (!challenge) {
-      Reply(request, RSP_SAFEBOX_NO_KEY);
+    const SafeBoxVerdict challenge = safeBoxes_.NewChallenge(user);
+    if (challenge.code != RSP_SUCCESS) {
+      if (challenge.code != RSP_SAFEBOX_NO_KEY) LogRefusal(request, challenge.code, challenge.why);
+      Reply(request, challenge.code);
       return;
     }
-    words[1] = *challenge;
+    words[1] = challenge.words[0];
     words.resize(kSafeBoxChallengeSize / 4);
   } else {
     words[1] = safeBoxes_.Balance(user);

@@ -31,22 +31,37 @@ int32_t Clamped(int64_t value) {
 
 }  // namespace
 
-CSafeBoxes::CSafeBoxes(const SafeBoxSettings& settings) : settings_(settings) {}
+CSafeBoxes::CSafeBoxes(const SafeBoxSettings& settings, size_t maxBoxes)
+    : settings_(settings), maxBoxes_(maxBoxes) {}
 
-CSafeBoxes::Box& CSafeBoxes::BoxOf(int32_t userId) {
-  const auto [it, added] = boxes_.try_emplace(userId);
-  if (added) it->second.balance = settings_.balance;
-  return it->second;
+CSafeBoxes::Box* CSafeBoxes::BoxOf(int32_t userId) {
+  if (const auto it = boxes_.find(userId); it != boxes_.end()) return &it->second;
+  if (boxes_.size() >= maxBoxes_) {
+    // A box as it was made tells nothing a new one would not: it goes, with its challenge.
+    std::erase_if(boxes_, [&](const auto& entry) {
+      const Box& box = entry.second;
+      return box.balance == settings_.balance && box.wrongAnswers == 0 && box.takenToday == 0;
+    });
+    if (boxes_.size() >= maxBoxes_) return nullptr;
+  }
+  Box& box = boxes_[userId];
+  box.balance = settings_.balance;
+  return &box;
 }
 
-int32_t CSafeBoxes::Balance(int32_t userId) { return Clamped(BoxOf(userId).balance); }
+int32_t CSafeBoxes::Balance(int32_t userId) const {
+  const auto it = boxes_.find(userId);
+  return it == boxes_.end() ? settings_.balance : Clamped(it->second.balance);
+}
 
-std::optional<int32_t> CSafeBoxes::NewChallenge(int32_t userId) {
-  if (!settings_.password) return std::nullopt;
-  Box& box = BoxOf(userId);
-  box.challenge = settings_.challenge ? *settings_.challenge
-                                      : static_cast<int32_t>(plat::RandomU32() % kChallengeModulus);
-  return box.challenge;
+SafeBoxVerdict CSafeBoxes::NewChallenge(int32_t userId) {
+  if (!settings_.password) return Refused(RSP_SAFEBOX_NO_KEY, "no protection password");
+  Box* box = BoxOf(userId);
+  if (!box) return Refused(RSP_SERVER_BUSY, "no room for another safe box");
+  box->challenge = settings_.challenge
+                       ? *settings_.challenge
+                       : static_cast<int32_t>(plat::RandomU32() % kChallengeModulus);
+  return SafeBoxVerdict{RSP_SUCCESS, {*box->challenge}, {}, 0};
 }
 
 std::optional<SafeBoxVerdict> CSafeBoxes::CheckAnswer(Box& box, int32_t answer) {
@@ -73,8 +88,10 @@ std::optional<SafeBoxVerdict> CSafeBoxes::CheckAnswer(Box& box, int32_t answer) 
 
 SafeBoxVerdict CSafeBoxes::Take(int32_t userId, int32_t amount, int32_t answer, int32_t carried,
                                 int32_t roomMost) {
-  Box& box = BoxOf(userId);
   if (amount <= 0) return Refused(RSP_FAILED, "amount " + std::to_string(amount));
+  Box* found = BoxOf(userId);
+  if (!found) return Refused(RSP_SERVER_BUSY, "no room for another safe box");
+  Box& box = *found;
   if (std::optional<SafeBoxVerdict> refused = CheckAnswer(box, answer)) return *refused;
   if (box.balance < amount) {
     return Refused(RSP_SAFEBOX_SHORT, "the box holds " + std::to_string(box.balance));
@@ -100,8 +117,9 @@ SafeBoxVerdict CSafeBoxes::Take(int32_t userId, int32_t amount, int32_t answer, 
 
 SafeBoxVerdict CSafeBoxes::Save(int32_t userId, int32_t amount, int32_t carried,
                                 int32_t roomLeast) {
-  Box& box = BoxOf(userId);
   if (amount <= 0) return Refused(RSP_FAILED, "amount " + std::to_string(amount));
+  Box* box = BoxOf(userId);
+  if (!box) return Refused(RSP_SERVER_BUSY, "no room for another safe box");
   if (amount > carried) {
     return Refused(RSP_SAFEBOX_SHORT, "the seat carries " + std::to_string(carried));
   }
@@ -112,7 +130,7 @@ SafeBoxVerdict CSafeBoxes::Save(int32_t userId, int32_t amount, int32_t carried,
   if (roomLeast > 0 && after < roomLeast) {
     return Refused(RSP_BELOW_ROOM_SILVER, "below the room's least", {roomLeast});
   }
-  box.balance += amount;
+  box->balance += amount;
   return SafeBoxVerdict{RSP_SUCCESS, {}, {}, after};
 }
 

@@ -7,6 +7,7 @@
 // the challenge; the third wrong answer in a row locks withdrawals for LockSeconds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,9 @@ inline constexpr uint32_t RSP_TABLE_READY = 229600;        // the player has sta
 inline constexpr uint32_t RSP_TABLE_PLAYING = 229601;      // the table plays
 inline constexpr uint32_t RSP_BELOW_ROOM_SILVER = 229603;  // {the room's least}
 inline constexpr uint32_t RSP_ABOVE_ROOM_SILVER = 229604;  // {the room's most}
+inline constexpr uint32_t RSP_SERVER_BUSY = 60087;         // no room for another box
 inline constexpr int kWrongAnswersToLock = 3;
+inline constexpr size_t kMaxSafeBoxes = 100000;
 inline constexpr int32_t kChallengeModulus = 100000000;
 
 // What a transfer came to: RSP_SUCCESS with the silver now carried, else the refusal's code,
@@ -42,11 +45,14 @@ struct SafeBoxVerdict {
 
 class CSafeBoxes {
  public:
-  explicit CSafeBoxes(const SafeBoxSettings& settings);
+  // At most maxBoxes boxes are kept; when they are all taken, those that hold nothing but a
+  // fresh box's balance make room, and a user without a box is refused RSP_SERVER_BUSY.
+  explicit CSafeBoxes(const SafeBoxSettings& settings, size_t maxBoxes = kMaxSafeBoxes);
 
-  int32_t Balance(int32_t userId);
-  // A new challenge for the user's next withdrawal, or nothing when no password protects it.
-  std::optional<int32_t> NewChallenge(int32_t userId);
+  int32_t Balance(int32_t userId) const;
+  // A new challenge for the user's next withdrawal (RSP_SUCCESS with it as the one word), or
+  // RSP_SAFEBOX_NO_KEY when no password protects the box.
+  SafeBoxVerdict NewChallenge(int32_t userId);
   // Into the game: amount from the box onto the carried silver, at most roomMost (0: no limit).
   SafeBoxVerdict Take(int32_t userId, int32_t amount, int32_t answer, int32_t carried,
                       int32_t roomMost);
@@ -62,11 +68,13 @@ class CSafeBoxes {
     int64_t day = -1;  // the day takenToday counts
     int64_t takenToday = 0;
   };
-  Box& BoxOf(int32_t userId);
+  // The user's box, made when he has none; nullptr when there is no room for it.
+  Box* BoxOf(int32_t userId);
   // Uses up the challenge; a refusal when the answer does not fit it.
   std::optional<SafeBoxVerdict> CheckAnswer(Box& box, int32_t answer);
 
   const SafeBoxSettings settings_;
+  const size_t maxBoxes_;
   std::unordered_map<int32_t, Box> boxes_;
 };
 
