@@ -113,6 +113,14 @@ constexpr char8_t kAdvicePage[] =
     u8"<form method=\"post\" action=\"advice.aspx\"><textarea name=\"text\"></textarea>"
     u8"<input type=\"submit\" value=\"提交\"></form></body></html>\n";
 
+// The safe box's challenge dialog links this: how the stand-in server checks the answer.
+constexpr char8_t kCalculatePage[] =
+    u8"<html><head><meta charset=\"utf-8\"><title>保护密码的计算结果</title></head>\n"
+    u8"<body style=\"margin:4px\"><h3>如何得到保护密码的计算结果</h3>\n"
+    u8"<p>计算结果 = (随机密码 + 保护密码) 除以 100000000 的余数。</p>\n"
+    u8"<p>例如随机密码 0000 + 0007，保护密码 1234：计算结果为 1241。</p>\n"
+    u8"<p>连续三次计算结果错误，一段时间内不能取银子。</p></body></html>\n";
+
 }  // namespace
 
 std::vector<std::string> AdvertHosts(const std::string& web_address) {
@@ -142,6 +150,7 @@ std::vector<WebPage> AdvertPages(int game_id, const std::string& web_address) {
       {"shop/index.htm", page(U8(kShopPage))},
       {"egg/exchangeredpack.aspx", page(U8(kRedPacketPage))},
       {"advice.aspx", page(U8(kAdvicePage))},
+      {"security/calculate.html", page(U8(kCalculatePage))},
   };
 }
 

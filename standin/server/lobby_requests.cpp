@@ -54,12 +54,32 @@ void CServerLobby::OnStart(const Request& request, Client& client) {
     Refuse(request, RSP_FAILED, "started already");
     return;
   }
+  if (!SilverFitsRoom(request, table, seat)) return;
   seat.started = true;
   Reply(request, RSP_SUCCESS);
   const RequestHead own = HeadOf(client);
   NotifyTable(table, NTF_PLAYER_STARTED, BytesOf(own));
   FillAfterStart(table);
   if (table.AllStarted()) BeginDeal(table);
+}
+
+bool CServerLobby::SilverFitsRoom(const Request& request, const CServerTable& table,
+                                  const Seat& seat) {
+  const auto rules = config_.roomRules.find(table.roomId());
+  if (rules == config_.roomRules.end()) return true;
+  const int32_t silver = seat.record.silver;
+  const int32_t least = rules->second.minSilver;
+  const int32_t most = rules->second.maxSilver;
+  const bool low = least > 0 && silver < least;
+  const bool high = most > 0 && silver > most;
+  if (!low && !high) return true;
+  // +8 the silver carried, +12 the room's limit.
+  const std::vector<int32_t> words = {0, 0, silver, low ? least : most};
+  LogRefusal(request, low ? RSP_SILVER_TOO_LOW : RSP_SILVER_TOO_HIGH,
+             "carries " + std::to_string(silver) + (low ? ", below " : ", above ") +
+                 std::to_string(words[3]));
+  Reply(request, low ? RSP_SILVER_TOO_LOW : RSP_SILVER_TOO_HIGH, WordsData(words));
+  return false;
 }
 
 void CServerLobby::OnChat(const Request& request, Client& client) {
@@ -81,13 +101,21 @@ void CServerLobby::OnCallPlayer(const Request& request, Client& client) {
   HeadPairRecord call = *ReadRecord<HeadPairRecord>(request.body);
   if (!HeadMatches(request, client, call.head)) return;
   CServerTable& table = *client.table;
+  if (!IsPlayer(client)) {
+    Refuse(request, RSP_FAILED, "a looker-on does not call");
+    return;
+  }
+  if (IsAnonymousRoom(table.roomId())) {
+    Refuse(request, RSP_FAILED, "nobody is called in an anonymous room");
+    return;
+  }
   int targetChair = table.ChairOf(call.target);
   if (targetChair < 0) {
     for (const LookOn& l : table.lookOns()) {
       if (l.userId == call.target) targetChair = l.chair;
     }
   }
-  if (call.target <= 0 || targetChair < 0) {
+  if (call.target <= 0 || targetChair < 0 || call.target == client.userId) {
     Refuse(request, RSP_FAILED, "user " + std::to_string(call.target) + " is not at the table");
     return;
   }
@@ -95,8 +123,10 @@ void CServerLobby::OnCallPlayer(const Request& request, Client& client) {
   relayed.head = HeadOf(client);
   relayed.target = call.target;
   relayed.value = targetChair;
+  KslLogPrintf("user %d calls user %d", client.userId, call.target);
   Reply(request, RSP_SUCCESS);
-  NotifyTable(table, NTF_CALL_PLAYER, BytesOf(relayed));
+  // The caller shows his call himself.
+  NotifyTable(table, NTF_CALL_PLAYER, BytesOf(relayed), request.token);
 }
 
 void CServerLobby::OnTableMessage(const Request& request, Client& client) {

@@ -23,7 +23,9 @@ inline constexpr uint32_t RSP_LEAVE_REFUSED = 210086;
 inline constexpr uint32_t RSP_ENTER_WAITING = 210200;
 inline constexpr uint32_t RSP_ENTER_RUNNING = 210210;
 inline constexpr uint32_t RSP_ENTER_TABLE_STATE = 210220;
-inline constexpr uint32_t RSP_THROW_FAILED = 222075;  // with the part to play instead
+inline constexpr uint32_t RSP_SILVER_TOO_LOW = 210541;   // {+8 carried, +12 the room's least}
+inline constexpr uint32_t RSP_SILVER_TOO_HIGH = 210542;  // {+8 carried, +12 the room's most}
+inline constexpr uint32_t RSP_THROW_FAILED = 222075;     // with the part to play instead
 
 // Requests.
 inline constexpr uint32_t REQ_SAFEBOX_QUERY = 200040;
@@ -75,6 +77,7 @@ inline constexpr uint32_t NTF_GAME_ABORTED = 211000;
 inline constexpr uint32_t NTF_PLAYER_LEFT = 211010;
 inline constexpr uint32_t NTF_PLAYER_SEATED = 211011;
 inline constexpr uint32_t NTF_LOOKON_LEAVE = 211020;
+inline constexpr uint32_t NTF_PLAYER_INFO_LIST = 211030;
 inline constexpr uint32_t NTF_GAME_START = 211040;
 inline constexpr uint32_t NTF_GAME_RESULT = 211080;
 inline constexpr uint32_t NTF_SYSTEM_MESSAGE = 211138;
@@ -103,7 +106,7 @@ inline constexpr uint32_t NTF_TRUMP_CALL_MADE = 222185;
 inline constexpr uint32_t NTF_PLAY_START = 225166;
 inline constexpr uint32_t NTF_TABLE_MESSAGE = 229500;
 inline constexpr uint32_t NTF_VIEW_CARDS_ASK = 229550;     // to the watched player
-inline constexpr uint32_t NTF_VIEW_CARDS_ANSWER = 229570;  // to the table
+inline constexpr uint32_t NTF_VIEW_CARDS_ANSWER = 229570;  // to the looker-on
 inline constexpr uint32_t NTF_VIEWED_CARDS = 229580;       // to the allowed looker-on alone
 
 // Table-message codes the server reads.

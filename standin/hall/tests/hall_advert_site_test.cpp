@@ -46,8 +46,9 @@ TEST(AdvertSiteTest, TheHostFileAndThePagesNameTheWebHost) {
   }
   EXPECT_EQ(page.find('$'), std::string::npos);
   EXPECT_NE(dir.Read("web/advert/window/31/gbk.htm").find("国标码"), std::string::npos);
-  for (const char* other : {"web/advert/window/31/old.htm", "web/shop/index.htm",
-                            "web/egg/exchangeredpack.aspx", "web/advice.aspx"}) {
+  for (const char* other :
+       {"web/advert/window/31/old.htm", "web/shop/index.htm", "web/egg/exchangeredpack.aspx",
+        "web/advice.aspx", "web/security/calculate.html"}) {
     EXPECT_NE(dir.Read(other).find("</html>"), std::string::npos) << other;
   }
   const std::string png = dir.Read("web/advert/window/31/logo.png");
