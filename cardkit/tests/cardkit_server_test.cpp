@@ -198,13 +198,10 @@ TEST_F(CardServerTest, ALookerOnAllowedToSeeTheHandIsSentIt) {
   EXPECT_EQ(WordOf(*ask, 0), 1001);
   const std::vector<uint8_t> answer = conntest::Words({2002, 1, 0, 0, 1001, 1, 0, 0, 0, 0});
   ASSERT_EQ(player.Request(REQ_VIEW_CARDS_ANSWER, answer.data(), answer.size()), RSP_SUCCESS);
-  const auto told = player.WaitFor(NTF_VIEW_CARDS_ANSWER);
-  ASSERT_TRUE(told);
-  EXPECT_EQ(WordOf(*told, 16), 1001);
-  EXPECT_EQ(WordOf(*told, 20), 1);
+  // The answer goes to the looker-on alone, with the bytes the player sent.
   const auto own_told = TakeNotices(NTF_VIEW_CARDS_ANSWER);
   ASSERT_TRUE(own_told);
-  EXPECT_EQ(*own_told, *told);
+  EXPECT_EQ(*own_told, answer);
   const auto cards = TakeNotices(NTF_VIEWED_CARDS);
   ASSERT_TRUE(cards);
   EXPECT_EQ(WordOf(*cards, 4), 0) << "the chair";
