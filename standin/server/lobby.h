@@ -18,6 +18,7 @@
 #include "standin/server/table.h"
 
 class CKslServer;
+struct TableResult;
 
 namespace vemo_server {
 
@@ -152,6 +153,13 @@ class CServerLobby {
   void ArmTimer(CServerTable& table, uint32_t ms, std::function<void()> fire);
   void StopTimer(CServerTable& table);
   void TimeOut(CServerTable& table);
+
+  // ---- The players' records (lobby_player_info.cpp) ----
+  // The scores, silver and levels of the table's seats as the server has them (211030), to
+  // the connection, or with token 0 to the whole table.
+  void SendPlayerInfo(const CServerTable& table, uint32_t token);
+  // A deal's result moves the seats' scores and levels; the table is sent the new list.
+  void ApplyResult(CServerTable& table, const TableResult& result);
 
   // ---- The control's answers and holds (lobby_control.cpp) ----
   // Answers the request as the control says instead of serving it; false when it says nothing.
