@@ -204,6 +204,7 @@ void CUserListBar::SetRanges() {
   if (list_ == nullptr || vbar_ == nullptr || hbar_ == nullptr) return;
   const double vpage = GetHeight() - HeaderHeight() - HorizontalBarHeight();
   const double hpage = GetWidth() - VerticalBarWidth();
+  if (vpage <= 0 || hpage <= 0) return;  // not laid out yet
   const double height = list_->GetHeight(), width = list_->GetWidth();
   // The positions stay inside the new ranges: a shorter list is never scrolled past its end.
   const auto kept = [](const CPanelScrollBar& bar, double page, double total) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +37,16 @@ constexpr int kHead = 22, kRow = 32, kBar = 16;
 constexpr int kBarHeight = kHead + kBar + kRow * 5;
 // The row picture's frames: hovered, then the two stripes.
 constexpr uint32_t kHover = 0x303030, kStripe1 = 0x606060, kStripe2 = 0x909090;
+
+// Colours as the image codec keeps them: each channel within 2.
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 2) {
+      return false;
+    }
+  }
+  return true;
+}
 
 class SoundListCtrl : public CUserListCtrl {
  public:
@@ -270,6 +281,30 @@ TEST_F(UserListTest, TheOwnRowIsBoldAndOnlyRowsWithUsersHighlight) {
   Run();
   EXPECT_EQ(List().GetHoveredRow(), -1);
   EXPECT_EQ(RowColour(0), kStripe2);
+}
+
+TEST_F(UserListTest, TheNameCellShowsTheCharacterOrTheSpectatorMarkAndSpectatorsWhomTheyWatch) {
+  Seat(0, kOwn, "me");
+  Seat(1, 20, "bob");
+  Watch(0, 30, 1, "w30");
+  MakeBar();
+  CCanvas& c = *List().GetCanvas();
+  // The character image 32 x 30 at (1, top + 1); the mark in its own size, centred.
+  EXPECT_TRUE(Near(c.GetPixel(2, 2), 0x0044CC));
+  EXPECT_TRUE(Near(c.GetPixel(32, 30), 0x0044CC));
+  EXPECT_EQ(c.GetPixel(33, 2), kStripe2) << "32 wide";
+  EXPECT_TRUE(Near(c.GetPixel(1 + 8 + 1, 2 * kRow + 3 + 7 + 1), 0x00AA00));
+  EXPECT_EQ(c.GetPixel(1 + 8 - 1, 2 * kRow + 3 + 7 + 1), kStripe2);
+  // The last column, "旁观对象", names the watched player for the spectator only.
+  const auto ink = [&](int row) {
+    int n = 0;
+    for (int y = row * kRow + 8; y < row * kRow + 28; ++y) {
+      for (int x = 342; x < 418; ++x) n += c.GetPixel(x, y) != RowColour(row);
+    }
+    return n;
+  };
+  EXPECT_EQ(ink(1), 0);
+  EXPECT_GT(ink(2), 0);
 }
 
 TEST_F(UserListTest, TheHeaderHasTheDividersAndTheCornersTheirPictures) {
