@@ -2,8 +2,9 @@
 // The user list over loopback: this process's application connected to the real vemo-server
 // as user 1001 at chair 0 of table 0, its notifications handled on the engine's null backend,
 // and more clients of the server joining as a player and a looker-on. The rows follow the
-// server's seat notices; a call through the menu reaches the callee and shows in the own chat;
-// allowing and forbidding the looker-on reaches him as the server's view-cards answer.
+// server's seat and look-on leave notices; a call through the menu reaches the callee and
+// shows in the own chat; allowing and forbidding the looker-on during a deal reaches him as the
+// server's view-cards answer.
 #include <gtest/gtest.h>
 
 #include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
@@ -252,6 +253,11 @@ TEST_F(UserListE2e, TheRowsFollowTheServerAndACallAndTheLookOnAnswerReachTheOthe
     EXPECT_EQ(Notices().back(),
               std::string(" <c=2906200>我自己") + (allow ? "允许" : "禁止") + "看客看牌 \r\n");
   }
+
+  // The looker-on leaves: the server's look-on leave takes his row.
+  ASSERT_TRUE(watcher->Ask(201125, watcher->LeaveBody()).ok);
+  ASSERT_TRUE(PumpUntil([&] { return List().GetRowUserID(1) == 0; })) << server_.Log();
+  EXPECT_EQ(RowUsers(), (std::vector<int>{kOwn, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
