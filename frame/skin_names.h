@@ -103,6 +103,13 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"聊天框资源包.lmr", "btnDepositTab.imge"},
     {"聊天框资源包.lmr", "bitHistoryTitle.imge"},
     {"聊天框资源包.lmr", "jf_line.imge"},
+    // The user list's header divider, spectator mark and scroll corner, and its sounds: a row
+    // selected, a player called.
+    {"聊天框资源包.lmr", "SystemDivide.imge"},
+    {"聊天框资源包.lmr", "bit_LookOn.imge"},
+    {"聊天框资源包.lmr", "滚动角.imge"},
+    {"Sound.lmr", "SndSelectBlock.sound"},
+    {"Sound.lmr", "SndFa.sound"},
     // The face picker's paging buttons, and the faces the frame's and the game's texts name:
     // animated in the chat, still in the picker.
     {"lmface_ruru.lmr", "lmf向前翻页.imge"},

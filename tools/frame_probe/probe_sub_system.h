@@ -32,6 +32,7 @@ class CProbeSubSystem : public CSubSystem {
   int OnMessage(const ObjectMessage& msg) override;
   void CreateChatBox() override;
   void CreateAdvertBar() override {}  // the list takes its place
+  void CreateUserListBar() override {}
   void SendChat(const char* text) override;
 
   CProbeListBox* GetListBox() const { return box_; }

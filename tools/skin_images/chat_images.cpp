@@ -14,6 +14,7 @@
 #include "platform/font/color_glyph.h"
 #include "tools/skin_images/advert_images.h"
 #include "tools/skin_images/face_images.h"
+#include "tools/skin_images/user_list_images.h"
 
 namespace {
 
@@ -131,11 +132,6 @@ std::vector<SkinImage> DrawChatImages() {
                        })));
   images.push_back(Pps("SystemUserListBar",
                        Image(200, 22, 1, [](int, int, int y) { return Band(y, 22, 160); })));
-  images.push_back(Pps("UserListBlock", Image(200, 20, 3, [](int f, int x, int y) {
-                         if (y == 19) return Rgb(215, 230, 215);
-                         if (f == 0) return Rgb(255, 240, 190);
-                         return f == 1 ? ChatRow(x, 200) : Rgb(236, 244, 236);
-                       })));
   images.push_back(Pps("bit_SystemBar", Image(8, 64, 3, [](int f, int x, int y) {
                          const bool edge = (f == 0 && x == 0) || (f == 2 && x == 7);
                          if (edge || y == 0 || y == 63) return Rgb(60, 110, 70);
@@ -170,5 +166,6 @@ std::vector<SkinImage> DrawChatImages() {
   images.push_back(Pps("vrAzurin", Mark(0x1F48E, 14)));    // gem: the member mark
   images.push_back({"表情索引.txt", TextBytes(ChatFaceIndex())});
   for (SkinImage& image : DrawAdvertImages()) images.push_back(std::move(image));
+  for (SkinImage& image : DrawUserListImages()) images.push_back(std::move(image));
   return images;
 }

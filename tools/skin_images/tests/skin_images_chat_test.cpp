@@ -79,8 +79,9 @@ TEST(ChatImages, ButtonsAndStripsHaveTheFramesTheirUsersStepThrough) {
       {&chat, "UserListBlock.pps", 3},   {&chat, "vr系统通知.pps", 1},
       {&chat, "btnAdvertTab.pps", 4},    {&chat, "btnScoreTab.pps", 4},
       {&chat, "btnDepositTab.pps", 4},   {&chat, "bitHistoryTitle.pps", 1},
-      {&chat, "jf_line.pps", 1},         {&animated, "lmf向前翻页.gif", 4},
-      {&animated, "lmf向后翻页.gif", 4},
+      {&chat, "jf_line.pps", 1},         {&chat, "SystemDivide.pps", 1},
+      {&chat, "bit_LookOn.pps", 1},      {&chat, "滚动角.pps", 1},
+      {&animated, "lmf向前翻页.gif", 4}, {&animated, "lmf向后翻页.gif", 4},
   };
   for (const auto& strip : kStrips) {
     EXPECT_EQ(Decode(*strip.images, strip.file).frame_count, strip.frames) << strip.file;
