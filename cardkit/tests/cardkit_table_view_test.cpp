@@ -68,9 +68,9 @@ void AddTableImages(
   add("animation_AutoPlay", 14, 14, {0xFF00FF00});
 }
 
-class TableViewTest : public WidgetTest {
+class CardTableViewTest : public WidgetTest {
  protected:
-  TableViewTest() {
+  CardTableViewTest() {
     AddTableImages(
         [this](const std::string& name, int w, int h, const std::vector<uint32_t>& colours) {
           AddSolidImage(name, w, h, colours);
@@ -100,7 +100,7 @@ class TableViewTest : public WidgetTest {
   ViewApp app_;
 };
 
-TEST_F(TableViewTest, CreationMakesTheTableHidden) {
+TEST_F(CardTableViewTest, CreationMakesTheTableHidden) {
   ScriptedTableView* view = MakeView();
   EXPECT_EQ(view->GetCreatedCardCount(), 108);
   for (int i = 0; i < 108; ++i) {
@@ -161,7 +161,7 @@ TEST_F(TableViewTest, CreationMakesTheTableHidden) {
   EXPECT_EQ(input_->GetListener(), view->GetAutoPlayCatcher()->GetId());
 }
 
-TEST_F(TableViewTest, AButtonWithATipGetsATooltip) {
+TEST_F(CardTableViewTest, AButtonWithATipGetsATooltip) {
   ScriptedTableView* view = MakeView();
   CImageButton* button = view->CreateButton("btnThrow", 80000157, "出牌", 1, 0, 0);
   ASSERT_NE(button, nullptr);
@@ -179,7 +179,7 @@ TEST_F(TableViewTest, AButtonWithATipGetsATooltip) {
   EXPECT_EQ(tooltip(view->GetButton(CCardTableView::kThrow)), nullptr);
 }
 
-TEST_F(TableViewTest, LayoutSettingsFollowTheWidth) {
+TEST_F(CardTableViewTest, LayoutSettingsFollowTheWidth) {
   struct Case {
     int width;
     int cardW, cardH, smallW, smallH, large;
@@ -201,7 +201,7 @@ TEST_F(TableViewTest, LayoutSettingsFollowTheWidth) {
   }
 }
 
-TEST_F(TableViewTest, TheDefaultLayoutPlacesTheButtons) {
+TEST_F(CardTableViewTest, TheDefaultLayoutPlacesTheButtons) {
   ScriptedTableView* view = MakeView(800, 600);
   const auto at = [&](CCardTableView::Button b) {
     CImageButton* button = view->GetButton(b);
@@ -224,7 +224,7 @@ TEST_F(TableViewTest, TheDefaultLayoutPlacesTheButtons) {
   EXPECT_EQ(view->GetBackground()->GetX(), 400);
 }
 
-TEST_F(TableViewTest, ChairsAndSeats) {
+TEST_F(CardTableViewTest, ChairsAndSeats) {
   struct Case {
     int players, own;
     std::vector<int> seatOfChair;  // chairs -1 .. 4
@@ -263,7 +263,7 @@ TEST_F(TableViewTest, ChairsAndSeats) {
   }
 }
 
-TEST_F(TableViewTest, MessagesReachTheirOperations) {
+TEST_F(CardTableViewTest, MessagesReachTheirOperations) {
   ScriptedTableView* view = MakeView();
   struct Case {
     int32_t type;
@@ -332,9 +332,9 @@ TEST_F(TableViewTest, MessagesReachTheirOperations) {
 }
 
 // The own hand of 13 cards (own chair 1) laid out at the bottom of the window.
-class HandInputTest : public TableViewTest {
+class CardHandInputTest : public CardTableViewTest {
  protected:
-  HandInputTest() {
+  CardHandInputTest() {
     view_ = MakeView();
     view_->DealOwnHand(1, 13);
     Run();
@@ -348,7 +348,7 @@ class HandInputTest : public TableViewTest {
   ScriptedTableView* view_ = nullptr;
 };
 
-TEST_F(HandInputTest, ADragMarksTheRangeUnderThePointer) {
+TEST_F(CardHandInputTest, ADragMarksTheRangeUnderThePointer) {
   // The row is centred, 16 apart: later cards lie over earlier ones.
   ASSERT_EQ(static_cast<int>(Card(5)->GetX() - Card(4)->GetX()), 16);
   ASSERT_GT(Card(5)->GetZ(), Card(4)->GetZ());
@@ -375,7 +375,7 @@ TEST_F(HandInputTest, ADragMarksTheRangeUnderThePointer) {
   EXPECT_EQ(view_->TakeCalls(), "OnHandCardClick");
 }
 
-TEST_F(HandInputTest, RightPressesPlayOnACardAndDeselectOnTheTable) {
+TEST_F(CardHandInputTest, RightPressesPlayOnACardAndDeselectOnTheTable) {
   const CardPoint card = VisiblePart(Card(3));
   MoveTo(card.x, card.y);
   Mouse(plat::WM_RBUTTONDOWN, card.x, card.y, plat::MK_RBUTTON);
@@ -387,7 +387,7 @@ TEST_F(HandInputTest, RightPressesPlayOnACardAndDeselectOnTheTable) {
   EXPECT_EQ(view_->TakeCalls(), "DeselectAll UpdateThrowButton");
 }
 
-TEST_F(HandInputTest, AutoPlayStopsOnAPressOnTheEmptyTable) {
+TEST_F(CardHandInputTest, AutoPlayStopsOnAPressOnTheEmptyTable) {
   view_->SetAutoPlayFlag(1);
   const CardPoint card = VisiblePart(Card(3));
   MoveTo(card.x, card.y);
@@ -404,7 +404,7 @@ TEST_F(HandInputTest, AutoPlayStopsOnAPressOnTheEmptyTable) {
   EXPECT_EQ(view_->TakeCalls(), "");
 }
 
-TEST_F(HandInputTest, AClickedCardRisesOnHoverOnlyAfter300Ms) {
+TEST_F(CardHandInputTest, AClickedCardRisesOnHoverOnlyAfter300Ms) {
   // The card's last click, as the selection records it.
   CCardSprite* card = Card(6);
   card->selectionTime = static_cast<int>(facade_->GetTime());
@@ -426,7 +426,7 @@ TEST_F(HandInputTest, AClickedCardRisesOnHoverOnlyAfter300Ms) {
   EXPECT_EQ(card->hovered, 0);
 }
 
-TEST_F(HandInputTest, TheHoverRuleAtItsEdge) {
+TEST_F(CardHandInputTest, TheHoverRuleAtItsEdge) {
   CCardSprite* card = Card(2);
   for (auto [since, hovered] : {std::pair{300u, 0}, {301u, 1}}) {
     card->hovered = 0;
@@ -437,7 +437,7 @@ TEST_F(HandInputTest, TheHoverRuleAtItsEdge) {
   }
 }
 
-TEST_F(HandInputTest, CardEventsActOnlyOnTheOwnHand) {
+TEST_F(CardHandInputTest, CardEventsActOnlyOnTheOwnHand) {
   // A sprite the view did not make, and a number that is no sprite.
   auto* stranger = Make<CCardSprite>();
   for (intptr_t p : {reinterpret_cast<intptr_t>(stranger), intptr_t{12345}, intptr_t{0}}) {
@@ -470,7 +470,7 @@ TEST_F(HandInputTest, CardEventsActOnlyOnTheOwnHand) {
   EXPECT_EQ(view_->Marked(), "");
 }
 
-TEST_F(TableViewTest, BoardsShowTheSeatedPlayers) {
+TEST_F(CardTableViewTest, BoardsShowTheSeatedPlayers) {
   ScriptedTableView* view = MakeView();
   app_.Seat(3).userId = 0;  // an empty chair
   app_.table.acted = 2;
@@ -503,7 +503,7 @@ TEST_F(TableViewTest, BoardsShowTheSeatedPlayers) {
   for (int chair = 0; chair < 3; ++chair) EXPECT_EQ(view->GetChairBoard(chair)->GetChair(), chair);
 }
 
-TEST_F(TableViewTest, ArrangingTheTableRefillsTheBoards) {
+TEST_F(CardTableViewTest, ArrangingTheTableRefillsTheBoards) {
   ScriptedTableView* view = MakeView();
   view->DealOwnHand(1, 5);
   view->OnMessage(MakeObjectMessage(view->GetId(), UIMSG_VIEW_ARRANGE_TABLE));
@@ -522,7 +522,7 @@ TEST_F(TableViewTest, ArrangingTheTableRefillsTheBoards) {
   EXPECT_EQ(view->sounds.size(), 3u);
 }
 
-TEST_F(TableViewTest, TheWaitingImageShowsOnlyBetweenGames) {
+TEST_F(CardTableViewTest, TheWaitingImageShowsOnlyBetweenGames) {
   ScriptedTableView* view = MakeView();
   app_.table.running = 1;
   view->ShowWaitingImage();

@@ -1,0 +1,175 @@
+// The card-table view in a real window on the X server (ctest runs it under its own Xvfb),
+// drawn with the built frame and card packages: pointer events sent through the server mark
+// a dragged range, play or deselect on right presses and raise a hovered card only 300 ms
+// after its last click; the table as the server shows it is written as a PNG to the artifact
+// folder.
+// test-label: display
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cardkit/board/player_board.h"
+#include "cardkit/sprite/card_sprite.h"
+#include "cardkit/tests/support/kit_test_app.h"
+#include "cardkit/tests/support/table_view_fixture.h"
+#include "cardkit/view/view_messages.h"
+#include "engine/core/entity/entity.h"
+#include "engine/core/host/lumora_wnd.h"
+#include "engine/core/objmod/object_module.h"
+#include "engine/media/paint/gdi_paint_module.h"
+#include "engine/media/resource/resource_module.h"
+#include "engine/tests/support/pam_image.h"
+#include "platform/tests/support/png_file.h"
+#include "platform/tests/support/wait_until.h"
+#include "platform/tests/support/x11_capture.h"
+#include "platform/tests/support/x11_input.h"
+#include "platform/text/dbcs.h"
+#include "platform/text/gbk.h"
+#include "platform/msg/message_core.h"
+#include "platform/time/chrono.h"
+#include "platform/time/clock.h"
+#include "platform/window/main_window.h"
+#include "platform/window/sdl_window_backend.h"
+
+namespace {
+
+using kittest::ScriptedTableView;
+using testsupport::PumpUntil;
+using testsupport::X11Pointer;
+
+class CardTableViewDisplayTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 760;
+  static constexpr int kHeight = 560;
+
+  void SetUp() override {
+    if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    ASSERT_TRUE(host_.Create("牌桌", 0, 0, plat::RECT{0, 0, kWidth, kHeight}, plat::kNoWindow));
+    plat::SetMainWindow(&backend_);
+    auto* resources = new CResourceModule;
+    root_ = new CEntity;
+    ASSERT_NE(host_.Start(root_, resources), 0u);
+    ASSERT_TRUE(host_.CanDraw());
+    for (const char* package : {"frame.lmr", "common.lmr"}) {
+      const std::string path = std::string(VEMO_SKIN_DIR) + "/" + package;
+      ASSERT_GT(resources->LoadPackageFile(plat::Utf8ToGbk(path)), 0) << path;
+    }
+    paint_ = static_cast<CGdiPaintModule*>(host_.GetCore().GetModule(MODULE_ID_PAINT));
+    objects_ = static_cast<CObjectModule*>(host_.GetCore().GetModule(MODULE_ID_OBJECT));
+    paint_->Clear(0x00306838);
+    const char* names[] = {"牌友甲", "牌友乙", "牌友丙", "牌友丁"};
+    for (int chair = 0; chair < 4; ++chair) {
+      app_.Seat(chair).userId = 1000 + chair;
+      plat::CopyField(app_.Seat(chair).name, sizeof app_.Seat(chair).name, names[chair]);
+    }
+    app_.Table().playerCount = 4;
+    app_.SetChairNO(0);
+    view_ = new ScriptedTableView;
+    objects_->AddObject(view_, nullptr);
+    view_->SetRect({0, 0, kWidth, kHeight});
+    view_->OnMessage(MakeObjectMessage(view_->GetId(), UIMSG_VIEW_TABLE_INFO));
+    view_->DealOwnHand(0, 13);
+    view_->TakeCalls();
+  }
+  void TearDown() override { plat::SetMainWindow(nullptr); }
+
+  // The event through the X server, then the window's messages for 150 ms.
+  void Send(int x, int y, X11Pointer event) {
+    ASSERT_TRUE(testsupport::SendX11Pointer(backend_.GetX11Window(), x, y, event));
+    const uint32_t end = plat::GetTickCount() + 150;
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<int32_t>(plat::GetTickCount() - end) >= 0; }));
+  }
+  CCardSprite* Card(int index) const { return view_->GetCard(index); }
+  static CardPoint VisiblePart(const CCardSprite* s) {
+    return {static_cast<int>(s->GetLeft()) + 6, static_cast<int>(s->GetY())};
+  }
+
+  kittest::KitTestApp app_;
+  plat::SdlWindowBackend backend_;
+  CLumoraWnd host_{&backend_};
+  CEntity* root_ = nullptr;
+  CGdiPaintModule* paint_ = nullptr;
+  CObjectModule* objects_ = nullptr;
+  ScriptedTableView* view_ = nullptr;
+};
+
+TEST_F(CardTableViewDisplayTest, DragAndRightPresses) {
+  const CardPoint fifth = VisiblePart(Card(4));
+  Send(fifth.x, fifth.y, X11Pointer::kMove);
+  Send(fifth.x, fifth.y, X11Pointer::kLeftPress);
+  EXPECT_EQ(view_->Marked(), "4");
+  const CardPoint second = VisiblePart(Card(1));
+  Send(second.x, second.y, X11Pointer::kMove);
+  EXPECT_EQ(view_->Marked(), "1 2 3 4");
+  Send(static_cast<int>(Card(0)->GetLeft()) - 30, second.y, X11Pointer::kMove);
+  EXPECT_EQ(view_->Marked(), "0 1 2 3 4");
+  Send(static_cast<int>(Card(0)->GetLeft()) - 30, second.y, X11Pointer::kLeftRelease);
+  EXPECT_EQ(view_->TakeCalls(), "OnHandCardClick");
+
+  const CardPoint card = VisiblePart(Card(8));
+  Send(card.x, card.y, X11Pointer::kMove);
+  Send(card.x, card.y, X11Pointer::kRightPress);
+  Send(card.x, card.y, X11Pointer::kRightRelease);
+  EXPECT_EQ(view_->TakeCalls(), "OnPlayCards");
+  Send(kWidth / 2, kHeight / 2 - 40, X11Pointer::kMove);
+  Send(kWidth / 2, kHeight / 2 - 40, X11Pointer::kRightPress);
+  Send(kWidth / 2, kHeight / 2 - 40, X11Pointer::kRightRelease);
+  EXPECT_EQ(view_->TakeCalls(), "DeselectAll UpdateThrowButton");
+}
+
+TEST_F(CardTableViewDisplayTest, AHoveredCardRisesOnlyLongAfterItsClick) {
+  CCardSprite* card = Card(6);
+  const CardPoint on = VisiblePart(card);
+  // A click just now: the card stays down while fewer than 300 ms have passed.
+  card->selectionTime = static_cast<int>(view_->GetTime());
+  Send(on.x, on.y, X11Pointer::kMove);
+  const uint32_t since = view_->GetTime() - static_cast<uint32_t>(card->selectionTime);
+  if (since <= 300) {
+    EXPECT_EQ(card->hovered, 0) << since << " ms after the click";
+  }
+  Send(kWidth / 2, kHeight / 2 - 40, X11Pointer::kMove);
+  EXPECT_EQ(card->hovered, 0) << "the pointer left it";
+  // A click 301 ms ago: it rises.
+  card->selectionTime = static_cast<int>(view_->GetTime() - 301);
+  Send(on.x, on.y, X11Pointer::kMove);
+  EXPECT_EQ(card->hovered, 1);
+}
+
+TEST_F(CardTableViewDisplayTest, TheTableAsTheServerShowsIt) {
+  for (int seat = 1; seat < 4; ++seat) {
+    for (int i = 0; i < 12; ++i) {
+      CCardSprite* s = Card(13 * seat + i);
+      s->Reset();
+      s->state = CARD_STATE_HAND, s->chair = seat, s->seat = seat, s->card = 13 * seat + i;
+      s->index = i, s->rowCount = 12;
+      s->RedrawCard();
+    }
+  }
+  Card(3)->raised = 1;
+  Card(3)->RedrawCard();
+  objects_->InvalidateAll();
+  const uint32_t* composed = paint_->GetPresentationPixels();
+  std::vector<uint32_t> shown;
+  plat::RECT update;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (plat::GetUpdateRect(host_.GetHwnd(), &update)) return false;
+    if (!testsupport::CaptureX11Window(backend_.GetX11Window(), kWidth, kHeight, &shown))
+      return false;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] != (composed[i] | 0xFF000000u)) return false;
+    }
+    return true;
+  })) << "the window never showed the composed picture";
+  const std::filesystem::path path = ArtifactDir() / "card_table_view.png";
+  EXPECT_TRUE(testsupport::WritePngFile(path, shown.data(), kWidth, kHeight));
+  std::cout << "screenshot: " << path.string() << "\n";
+  // The own row's raised card stands 10 pixels above the others.
+  EXPECT_EQ(static_cast<int>(Card(4)->GetY() - Card(3)->GetY()), 10);
+}
+
+}  // namespace
