@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -75,14 +76,29 @@ class CardTableViewDisplayTest : public ::testing::Test {
     view_->OnMessage(MakeObjectMessage(view_->GetId(), UIMSG_VIEW_TABLE_INFO));
     view_->DealOwnHand(0, 13);
     view_->TakeCalls();
+    // Pointer events reach a window the server shows.
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(PumpUntil([&] {
+      return testsupport::CaptureX11Window(backend_.GetX11Window(), kWidth, kHeight, &shown);
+    }));
   }
   void TearDown() override { plat::SetMainWindow(nullptr); }
 
-  // The event through the X server, then the window's messages for 150 ms.
+  // The event through the X server; the window handles it in its own time.
   void Send(int x, int y, X11Pointer event) {
     ASSERT_TRUE(testsupport::SendX11Pointer(backend_.GetX11Window(), x, y, event));
-    const uint32_t end = plat::GetTickCount() + 150;
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<int32_t>(plat::GetTickCount() - end) >= 0; }));
+  }
+  // The window's messages until the condition holds; the events sent before have been
+  // handled in order by then.
+  static bool Until(const std::function<bool()>& condition) { return PumpUntil(condition); }
+  std::function<bool()> Called(const char* calls) {
+    return [this, calls] { return view_->calls.size() > 0 && view_->TakeCalls() == calls; };
+  }
+  std::function<bool()> Marks(const char* marks) {
+    return [this, marks] { return view_->Marked() == marks; };
+  }
+  std::function<bool()> Cursor(plat::CursorShape shape) {
+    return [this, shape] { return backend_.GetCursor() == plat::SystemCursor(shape); };
   }
   CCardSprite* Card(int index) const { return view_->GetCard(index); }
   static CardPoint VisiblePart(const CCardSprite* s) {
@@ -100,44 +116,54 @@ class CardTableViewDisplayTest : public ::testing::Test {
 
 TEST_F(CardTableViewDisplayTest, DragAndRightPresses) {
   const CardPoint fifth = VisiblePart(Card(4));
+  // Each move is seen before the next event: a press hits what the pointer was last moved onto.
   Send(fifth.x, fifth.y, X11Pointer::kMove);
+  ASSERT_TRUE(Until(Cursor(plat::CursorShape::kHand)));
   Send(fifth.x, fifth.y, X11Pointer::kLeftPress);
-  EXPECT_EQ(view_->Marked(), "4");
+  EXPECT_TRUE(Until(Marks("4")));
   const CardPoint second = VisiblePart(Card(1));
   Send(second.x, second.y, X11Pointer::kMove);
-  EXPECT_EQ(view_->Marked(), "1 2 3 4");
-  Send(static_cast<int>(Card(0)->GetLeft()) - 30, second.y, X11Pointer::kMove);
-  EXPECT_EQ(view_->Marked(), "0 1 2 3 4");
-  Send(static_cast<int>(Card(0)->GetLeft()) - 30, second.y, X11Pointer::kLeftRelease);
-  EXPECT_EQ(view_->TakeCalls(), "OnHandCardClick");
+  EXPECT_TRUE(Until(Marks("1 2 3 4")));
+  const int pastLeft = static_cast<int>(Card(0)->GetLeft()) - 30;
+  Send(pastLeft, second.y, X11Pointer::kMove);
+  EXPECT_TRUE(Until(Marks("0 1 2 3 4")));
+  Send(pastLeft, second.y, X11Pointer::kLeftRelease);
+  EXPECT_TRUE(Until(Called("OnHandCardClick")));
+  ASSERT_TRUE(Until(Cursor(plat::CursorShape::kArrow))) << "released off the row";
 
   const CardPoint card = VisiblePart(Card(8));
   Send(card.x, card.y, X11Pointer::kMove);
+  ASSERT_TRUE(Until(Cursor(plat::CursorShape::kHand)));
   Send(card.x, card.y, X11Pointer::kRightPress);
   Send(card.x, card.y, X11Pointer::kRightRelease);
-  EXPECT_EQ(view_->TakeCalls(), "OnPlayCards");
-  Send(kWidth / 2, kHeight / 2 - 40, X11Pointer::kMove);
-  Send(kWidth / 2, kHeight / 2 - 40, X11Pointer::kRightPress);
-  Send(kWidth / 2, kHeight / 2 - 40, X11Pointer::kRightRelease);
-  EXPECT_EQ(view_->TakeCalls(), "DeselectAll UpdateThrowButton");
+  EXPECT_TRUE(Until(Called("OnPlayCards")));
+  const int emptyX = kWidth / 2, emptyY = kHeight / 2 - 40;
+  Send(emptyX, emptyY, X11Pointer::kMove);
+  ASSERT_TRUE(Until(Cursor(plat::CursorShape::kArrow)));
+  Send(emptyX, emptyY, X11Pointer::kRightPress);
+  Send(emptyX, emptyY, X11Pointer::kRightRelease);
+  EXPECT_TRUE(Until(Called("DeselectAll UpdateThrowButton")));
 }
 
 TEST_F(CardTableViewDisplayTest, AHoveredCardRisesOnlyLongAfterItsClick) {
   CCardSprite* card = Card(6);
   const CardPoint on = VisiblePart(card);
-  // A click just now: the card stays down while fewer than 300 ms have passed.
+  const int emptyX = kWidth / 2, emptyY = kHeight / 2 - 40;
+  // A click just now: the card stays down while 300 ms have not passed.
   card->selectionTime = static_cast<int>(view_->GetTime());
   Send(on.x, on.y, X11Pointer::kMove);
+  ASSERT_TRUE(Until(Cursor(plat::CursorShape::kHand)));
   const uint32_t since = view_->GetTime() - static_cast<uint32_t>(card->selectionTime);
   if (since <= 300) {
     EXPECT_EQ(card->hovered, 0) << since << " ms after the click";
   }
-  Send(kWidth / 2, kHeight / 2 - 40, X11Pointer::kMove);
+  Send(emptyX, emptyY, X11Pointer::kMove);
+  ASSERT_TRUE(Until(Cursor(plat::CursorShape::kArrow)));
   EXPECT_EQ(card->hovered, 0) << "the pointer left it";
   // A click 301 ms ago: it rises.
   card->selectionTime = static_cast<int>(view_->GetTime() - 301);
   Send(on.x, on.y, X11Pointer::kMove);
-  EXPECT_EQ(card->hovered, 1);
+  EXPECT_TRUE(Until([&] { return card->hovered == 1; }));
 }
 
 TEST_F(CardTableViewDisplayTest, TheTableAsTheServerShowsIt) {

@@ -15,7 +15,9 @@
 #include "cardkit/tests/support/kit_test_app.h"
 #include "cardkit/tests/support/table_view_fixture.h"
 #include "cardkit/view/view_messages.h"
+#include "engine/core/canvas/canvas.h"
 #include "engine/core/canvas/image_sprite.h"
+#include "engine/core/entity/input_state.h"
 #include "engine/core/ui/digit_display.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/core/ui/tooltip.h"
@@ -329,6 +331,61 @@ TEST_F(CardTableViewTest, MessagesReachTheirOperations) {
     EXPECT_EQ(view->OnMessage(MakeObjectMessage(view->GetId(), type)), 1) << type;
     EXPECT_EQ(view->TakeCalls(), "") << type;
   }
+}
+
+TEST_F(CardTableViewTest, TheResultBoxMovesByTheDragAndCarriesThePortrait) {
+  auto* box = Make<CEntity>();
+  box->SetName("游戏结果框");
+  box->SetSize(300, 200);
+  ScriptedTableView* view = MakeView();
+  EXPECT_DOUBLE_EQ(box->GetX(), 400) << "centred by the layout";
+  EXPECT_DOUBLE_EQ(box->GetY(), 300);
+  InputState drag;
+  drag.dx = 12, drag.dy = -7;
+  view->OnMessage(MakeObjectMessage(view->GetId(), UIMSG_VIEW_DRAG_RESULT_BOX, 0,
+                                    reinterpret_cast<intptr_t>(&drag)));
+  EXPECT_DOUBLE_EQ(box->GetX(), 412);
+  EXPECT_DOUBLE_EQ(box->GetY(), 293);
+  // The other boxes are not made yet: their drags change nothing.
+  for (int32_t type :
+       {UIMSG_VIEW_DRAG_BID_BOX, UIMSG_VIEW_DRAG_CALL_TRUMP_BOX, UIMSG_VIEW_DRAG_SET_TRUMP_BOX}) {
+    EXPECT_EQ(view->OnMessage(
+                  MakeObjectMessage(view->GetId(), type, 0, reinterpret_cast<intptr_t>(&drag))),
+              1);
+  }
+  EXPECT_DOUBLE_EQ(box->GetX(), 412);
+  // The portrait: 135 x 270, 67 left of the box's left edge, and it goes with the box.
+  EXPECT_EQ(view->GetPortrait(), nullptr);
+  view->OnMessage(MakeObjectMessage(view->GetId(), UIMSG_VIEW_SHOW_PORTRAIT, 2));
+  CCanvas* portrait = view->GetPortrait();
+  ASSERT_NE(portrait, nullptr);
+  EXPECT_TRUE(portrait->IsShown());
+  EXPECT_DOUBLE_EQ(portrait->GetWidth(), 135);
+  EXPECT_DOUBLE_EQ(portrait->GetHeight(), 270);
+  EXPECT_DOUBLE_EQ(portrait->GetX(), 412 - 150 - 67);
+  EXPECT_DOUBLE_EQ(portrait->GetY(), 293);
+  box->MoveBy(10, 0);
+  EXPECT_DOUBLE_EQ(portrait->GetX(), 412 - 150 - 67 + 10);
+  view->OnMessage(MakeObjectMessage(view->GetId(), UIMSG_VIEW_HIDE_PORTRAIT));
+  EXPECT_FALSE(portrait->IsShown());
+}
+
+TEST_F(CardTableViewTest, RoomsWithoutExitRequestsWaitForTheStart) {
+  app_.Room().roomOptions = ROOMOPT_NO_EXIT_REQUEST;
+  ScriptedTableView* view = MakeView();
+  view->OnMessage(MakeObjectMessage(view->GetId(), UIMSG_VIEW_TABLE_INFO));
+  ASSERT_NE(view->GetWaitingImage(), nullptr);
+  EXPECT_TRUE(view->GetWaitingImage()->IsShown());
+  EXPECT_EQ(view->TakeCalls(), "");
+  // Relaunched into the room, the action buttons come instead; a spectator gets neither.
+  view->HideWaitingImage();
+  app_.SetRelaunched(1);
+  view->OnMessage(MakeObjectMessage(view->GetId(), UIMSG_VIEW_TABLE_INFO));
+  EXPECT_EQ(view->TakeCalls(), "RefreshActionButtons");
+  app_.SetLookOn(1);
+  view->OnMessage(MakeObjectMessage(view->GetId(), UIMSG_VIEW_TABLE_INFO));
+  EXPECT_EQ(view->TakeCalls(), "");
+  EXPECT_FALSE(view->GetWaitingImage()->IsShown());
 }
 
 // The own hand of 13 cards (own chair 1) laid out at the bottom of the window.

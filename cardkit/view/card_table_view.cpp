@@ -276,7 +276,7 @@ void CCardTableView::RecalcLayout() {
   place(buttons_[kAutoPlay], w - bw / 2, h - 17);
   place(buttons_[kViewScore], w - bw / 2, h - 17 - bh);
   place(buttons_[kLastTrick], w - bw / 2, h - 17 - 2 * bh);
-  place(resultBox_, w / 2, h / 2);
+  place(ResultBox(), w / 2, h / 2);
   for (CImageButton* b : buttons_) {
     if (b != nullptr) b->Redraw();
   }
@@ -404,7 +404,7 @@ void CCardTableView::ClearTable() {
     board->HideStateAnimation();
     board->ShowRestDigits(0);
   }
-  for (CEntity* e : {resultBox_, static_cast<CEntity*>(infoPanel_)}) {
+  for (CEntity* e : {ResultBox(), static_cast<CEntity*>(infoPanel_)}) {
     if (e != nullptr) e->Hide();
   }
   HidePlayButtons();

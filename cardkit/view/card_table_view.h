@@ -328,6 +328,7 @@ class CCardTableView : public CGameView {
   CImageSprite* GetShuffle() const { return shuffle_; }
   CImageSprite* GetWaitingImage() const { return waiting_; }
   CDigitDisplay* GetClock() const { return clock_; }
+  CCanvas* GetPortrait() const { return portrait_; }
   int GetDragStart() const { return dragStart_; }
   int GetSmallBoardHeight() const { return smallBoardHeight_; }
   int GetAutoPlay() const { return autoPlay_; }
@@ -356,6 +357,8 @@ class CCardTableView : public CGameView {
   void OnTablePress(const ObjectMessage& msg);
   void MoveBox(CEntity* box, const ObjectMessage& msg);
   void ShowPortrait(int character);
+  // The game's result box, or null while it has none.
+  CEntity* ResultBox();
   RECT ViewRect() const;
   // The start button and the slogan where the default layout puts them.
   void PlaceStartAndSlogan();
@@ -389,10 +392,10 @@ class CCardTableView : public CGameView {
   int callTrumpSuit_ = -1;
   int setTrumpSuit_ = -1;
   int trumpCountdown_ = 30;
-  CEntity* resultBox_ = nullptr;  // the game's "游戏结果框"
+  CEntity* resultBox_ = nullptr;  // the game's "游戏结果框", found on first use
   CCanvas* infoPanel_ = nullptr;
   CCanvas* scoreGainCanvas_ = nullptr;
-  CCanvas* portrait_ = nullptr;
+  CCanvas* portrait_ = nullptr;  // made on first use
   int autoPlay_ = 0;
   uint32_t autoPlayStopTime_ = 0;
   int autoPlayTicks_ = 0;

@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr const char* kResultBoxName = "游戏结果框";
 constexpr uint32_t kPortraitKey = 0xFF00FF;
 constexpr int kPortraitGap = 67;  // from the result box's left edge to the portrait's centre
 constexpr int kPortraitSizeType = 3;
@@ -143,7 +144,7 @@ int CCardTableView::OnMessage(const ObjectMessage& msg) {
       MoveBox(setTrumpBox_, msg);
       break;
     case UIMSG_VIEW_DRAG_RESULT_BOX:
-      MoveBox(resultBox_, msg);
+      MoveBox(ResultBox(), msg);
       break;
     case UIMSG_VIEW_NEXT_GAME:
       ResetForNextGame();
@@ -274,16 +275,21 @@ void CCardTableView::OnTablePress(const ObjectMessage& msg) {
   }
 }
 
+CEntity* CCardTableView::ResultBox() {
+  if (resultBox_ == nullptr) resultBox_ = FindObjectByName(kResultBoxName);
+  return resultBox_;
+}
+
 void CCardTableView::ShowPortrait(int character) {
   if (portrait_ == nullptr) {
     portrait_ =
         CreateCanvas(CPlayerBoard::kPortraitWidth, CPlayerBoard::kPortraitHeight, kPortraitKey);
     if (portrait_ == nullptr) return;
     portrait_->SetColorKey(kPortraitKey);
-    if (resultBox_ != nullptr) {
-      portrait_->SetPosition(resultBox_->GetLeft() - kPortraitGap, resultBox_->GetY());
-      portrait_->SetZ(resultBox_->GetZ());
-      resultBox_->AddChild(portrait_, LINK_STANDARD);
+    if (CEntity* box = ResultBox()) {
+      portrait_->SetPosition(box->GetLeft() - kPortraitGap, box->GetY());
+      portrait_->SetZ(box->GetZ());
+      box->AddChild(portrait_, LINK_STANDARD);
     }
   }
   portrait_->Clear();
