@@ -3,9 +3,9 @@
 // screen seats (seat 0 the own chair at the bottom), lays the table out and turns the card
 // pictures' pointer events, its buttons and the frame's table events into changes of them.
 //
-// Its operations are virtual in one fixed order, which the game's view overrides. Those that
-// later parts of the kit fill are declared here and do nothing yet; the hand's order,
-// selection and play checks live in card_table_view_hand.cpp.
+// Its operations are virtual in one fixed order, which the game's view overrides. The bidding,
+// trump, clock, play and point-card operations are declared here and do nothing yet; the
+// hand's order, selection and play checks live in card_table_view_hand.cpp.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,9 @@ constexpr uint32_t kPortraitKey = 0xFF00FF;
 constexpr int kPortraitGap = 67;  // from the result box's left edge to the portrait's centre
 constexpr int kPortraitSizeType = 3;
 
+// A press the catcher reports acts only where the pointer is over no object of the table.
+bool HitNothing(const InputState* input) { return input != nullptr && input->hovered_id == 0; }
+
 }  // namespace
 
 // ---- Messages ----
@@ -268,7 +271,7 @@ void CCardTableView::MoveBox(CEntity* box, const ObjectMessage& msg) {
 
 void CCardTableView::OnTablePress(const ObjectMessage& msg) {
   const InputState* input = InputStateOf(msg);
-  if (autoPlay_ == 0 || input == nullptr || input->hovered_id != 0) return;
+  if (autoPlay_ == 0 || !HitNothing(input)) return;
   const RECT r = ViewRect();
   if (input->x >= r.left && input->x < r.right && input->y >= r.top && input->y < r.bottom) {
     ToggleAutoPlay();
@@ -319,8 +322,7 @@ bool CCardTableView::IsOwnHandCard(const CCardSprite* s) {
 
 void CCardTableView::OnCardEvent(const ObjectMessage& msg) {
   if (msg.type == UIMSG_VIEW_TABLE_RIGHT_PRESS) {
-    const InputState* input = InputStateOf(msg);
-    if (input != nullptr && input->hovered_id == 0) {
+    if (HitNothing(InputStateOf(msg))) {
       DeselectAll();
       UpdateThrowButton();
     }

@@ -1,26 +1,30 @@
 // The messages the card-table view ("MainGame") takes: its own buttons' clicks, the table
 // events the frame forwards, and the phases and ends its timed events send it. The card
-// pictures' pointer messages are in cardkit/sprite/card_messages.h.
+// pictures' pointer messages are in cardkit/sprite/card_messages.h. The frame's messages to
+// "MainGame" keep the frame's numbers under the names of what the view does on them.
 #pragma once
 
 #include <cstdint>
 
-inline constexpr int32_t UIMSG_VIEW_ARRANGE_TABLE = 80000002;
-inline constexpr int32_t UIMSG_VIEW_ARRANGE_TABLE_AGAIN = 80000003;
+#include "frame/gameframe/frame_messages.h"
+#include "frame/ui_messages.h"
+
+inline constexpr int32_t UIMSG_VIEW_ARRANGE_TABLE = UIMSG_VIEW_MATCH_GAME;
+inline constexpr int32_t UIMSG_VIEW_ARRANGE_TABLE_AGAIN = UIMSG_VIEW_CANCEL_BOX;
 inline constexpr int32_t UIMSG_VIEW_START_GAME = 80000004;
 inline constexpr int32_t UIMSG_VIEW_ANSWER_VIEW_CARDS = 80000007;
-inline constexpr int32_t UIMSG_VIEW_TABLE_INFO = 80000011;
-inline constexpr int32_t UIMSG_VIEW_TABLE_STATE = 80000012;
-inline constexpr int32_t UIMSG_VIEW_PLAYER_ENTER = 80000014;
-inline constexpr int32_t UIMSG_VIEW_LOOKON_ENTER = 80000015;
-inline constexpr int32_t UIMSG_VIEW_PLAYER_LEAVE = 80000016;
-inline constexpr int32_t UIMSG_VIEW_LOOKON_LEAVE = 80000017;
-inline constexpr int32_t UIMSG_VIEW_TABLE_CHANGED = 80000018;
-inline constexpr int32_t UIMSG_VIEW_MATCH_SCORES = 80000022;
+inline constexpr int32_t UIMSG_VIEW_TABLE_INFO = UIMSG_TABLE_ENTER_WAITING;
+inline constexpr int32_t UIMSG_VIEW_TABLE_STATE = UIMSG_TABLE_ENTER_RUNNING;
+inline constexpr int32_t UIMSG_VIEW_PLAYER_ENTER = UIMSG_TABLE_PLAYER_ENTER;
+inline constexpr int32_t UIMSG_VIEW_LOOKON_ENTER = UIMSG_TABLE_LOOKON_ENTER;
+inline constexpr int32_t UIMSG_VIEW_PLAYER_LEAVE = UIMSG_TABLE_PLAYER_LEAVE;
+inline constexpr int32_t UIMSG_VIEW_LOOKON_LEAVE = UIMSG_TABLE_LOOKON_LEAVE;
+inline constexpr int32_t UIMSG_VIEW_TABLE_CHANGED = UIMSG_TABLE_RANDOM_SEATED;
+inline constexpr int32_t UIMSG_VIEW_MATCH_SCORES = UIMSG_TABLE_MATCH_LIST;
 inline constexpr int32_t UIMSG_VIEW_REFRESH_OWN_BOARD = 80000030;
-inline constexpr int32_t UIMSG_VIEW_REFRESH_OWN_INFO = 80000052;
-inline constexpr int32_t UIMSG_VIEW_STOP_CLOCK = 80000053;
-inline constexpr int32_t UIMSG_VIEW_HANDLED = 80000076;
+inline constexpr int32_t UIMSG_VIEW_REFRESH_OWN_INFO = UIMSG_VIEW_MATCH_RESULT_END;
+inline constexpr int32_t UIMSG_VIEW_STOP_CLOCK = UIMSG_VIEW_MATCH_RESULT_OPEN;
+inline constexpr int32_t UIMSG_VIEW_HANDLED = UIMSG_VIEW_SETTINGS_PANEL;
 inline constexpr int32_t UIMSG_VIEW_SOUND_SETTING = 80000077;
 inline constexpr int32_t UIMSG_VIEW_CHANGE_TABLE = 80000093;
 inline constexpr int32_t UIMSG_VIEW_NEXT_TABLE = 80000094;
@@ -80,3 +84,6 @@ inline constexpr int32_t UIMSG_VIEW_BID_POINTS_1 = 80000170;
 inline constexpr int32_t UIMSG_VIEW_BID_POINTS_2 = 80000171;
 inline constexpr int32_t UIMSG_VIEW_BID_POINTS_3 = 80000172;
 inline constexpr int32_t UIMSG_VIEW_BID_POINTS_PASS = 80000173;
+
+static_assert(UIMSG_VIEW_ARRANGE_TABLE == 80000002 && UIMSG_VIEW_TABLE_INFO == 80000011 &&
+              UIMSG_VIEW_TABLE_CHANGED == 80000018 && UIMSG_VIEW_STOP_CLOCK == 80000053);

@@ -1,6 +1,6 @@
 // A card-table view for the kit's tests: its sprites and boards measure the view's own
-// rectangle (there is no main window to ask), the hooks that later parts fill log their
-// calls by name, and its sounds are logged instead of played.
+// rectangle (there is no main window to ask), the hooks the kit leaves empty log their calls
+// by name, and its sounds are logged instead of played.
 #pragma once
 
 #include <string>
