@@ -261,7 +261,11 @@ TEST_F(CardTableViewTest, ChairsAndSeats) {
     EXPECT_EQ(view->GetBoardCount(), c.players);
     EXPECT_EQ(view->GetChairBoard(c.players), nullptr);
     EXPECT_EQ(view->GetChairBoard(-1), nullptr);
+    // What an earlier view made went with it.
+    EXPECT_EQ(facade_->FindObjectByName("玩家姓名板0"), view->GetBoard(0));
+    const int objects = objects_->GetObjectCount();
     facade_->DestroyObject(view, 0);
+    EXPECT_LT(objects_->GetObjectCount(), objects - 108 - 4 - 12);
   }
 }
 

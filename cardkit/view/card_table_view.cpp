@@ -60,6 +60,10 @@ CCardTableView::~CCardTableView() = default;
 
 CCardGameApp* CCardTableView::GetGameApp() { return ::GetGameApp(); }
 
+void CCardTableView::Keep(CEntity* object) {
+  if (object != nullptr) AddChild(object, LINK_DELETE);
+}
+
 CCardSprite* CCardTableView::NewCardSprite() { return new CCardSprite; }
 
 CPlayerBoard* CCardTableView::NewPlayerBoard() { return new CPlayerBoard; }
@@ -88,6 +92,7 @@ int CCardTableView::OnCreate() {
 void CCardTableView::CreateClock() {
   clock_ = new CDigitDisplay;
   AddObject(clock_);
+  Keep(clock_);
   clock_->CreateFromStrip("digit_Clock", 0);
   clock_->SetZ(kClockZ);
   clock_->Hide();
@@ -95,6 +100,7 @@ void CCardTableView::CreateClock() {
 
 void CCardTableView::CreateBackground() {
   background_ = CreateSprite(GetImageInfo(nullptr, "bit_BkgPattern", 0));
+  Keep(background_);
   if (background_ != nullptr) {
     background_->SetZ(kBackgroundZ);
     background_->Show();
@@ -104,6 +110,7 @@ void CCardTableView::CreateBackground() {
                                       std::tuple{&digitPen2_, "digit_Pen2", "DigitPen2"}}) {
     *display = new CDigitDisplay;
     AddObject(*display);
+    Keep(*display);
     (*display)->CreateFromStrip(strip, 0);
     (*display)->SetName(name);
     (*display)->SetZ(kClockZ);
@@ -112,17 +119,19 @@ void CCardTableView::CreateBackground() {
   digitPen_->AddGlyph("+", GetImageInfo(nullptr, "digit_Pen", 10));
   digitPen_->AddGlyph("-", GetImageInfo(nullptr, "digit_Pen", 11));
   slogan_ = CreateSprite(GetImageInfo(nullptr, "slogan", 0));
+  Keep(slogan_);
   if (slogan_ != nullptr) slogan_->Hide();
   const char* shuffle =
       GetScreenWidth() >= kLargeShuffleWidth ? "放大版_animation_shuffle" : "animation_shuffle";
   shuffle_ = CreateSprite(GetImageInfo(nullptr, shuffle, 0));
+  Keep(shuffle_);
   if (shuffle_ != nullptr) shuffle_->Hide();
 }
 
 void CCardTableView::CreateAutoPlayCatcher() {
   catcher_ = CreateEntity();
   if (catcher_ == nullptr) return;
-  AddChild(catcher_, LINK_DELETE);
+  Keep(catcher_);
   const int self = GetId();
   catcher_->BindEvent(OBJMSG_RIGHT_PRESS, self, UIMSG_VIEW_TABLE_RIGHT_PRESS, 0, 0);
   catcher_->BindEvent(OBJMSG_RIGHT_PRESS, self, UIMSG_VIEW_TABLE_PRESS, 0, 0);
@@ -137,6 +146,7 @@ void CCardTableView::CreatePlayerBoards(int chairs) {
     if (seat < 0 || boards_[seat] != nullptr) continue;
     CPlayerBoard* board = NewPlayerBoard();
     AddObject(board);
+    Keep(board);
     boards_[seat] = board;
     board->CreateBoard(seat);
   }
@@ -148,7 +158,7 @@ void CCardTableView::CreateCardSprites() {
     for (int i = 0; i < count; ++i) {
       out[i] = NewCardSprite();
       AddObject(out[i]);
-      AddChild(out[i], LINK_DELETE | LINK_MOVE);
+      AddChild(out[i], LINK_DELETE | LINK_MOVE);  // they go with the view
       out[i]->Hide();
     }
     return count;
@@ -173,6 +183,7 @@ CImageButton* CCardTableView::CreateButton(const char* image, int32_t message, c
                                            uint32_t picture_flags) {
   auto* button = new CImageButton;
   AddObject(button);
+  Keep(button);
   const ObjectMessage click = MakeObjectMessage(GetId(), message);
   button->Create(GetImageInfo(nullptr, image, 0), &click, flags, picture_flags);
   button->SetStateSound(CImageButton::kSoundEnter, "SndTouchButton");
@@ -188,6 +199,7 @@ void CCardTableView::AttachTooltip(CImageButton* button, const char* text) {
   if (button == nullptr) return;
   auto* tooltip = new CToolTip;
   AddObject(tooltip);
+  Keep(tooltip);
   tooltip->AttachTo(button, text, kToolTipWidth);
 }
 

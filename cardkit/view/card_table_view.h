@@ -338,6 +338,8 @@ class CCardTableView : public CGameView {
   // The sprite and board objects the view makes; a game gives its own kinds.
   virtual CCardSprite* NewCardSprite();
   virtual CPlayerBoard* NewPlayerBoard();
+  // An object the view made goes with it.
+  void Keep(CEntity* object);
   // The own chair: the application's chair (for a spectator the watched one).
   int OwnChair();
   int PlayerCount();

@@ -293,6 +293,8 @@ void CCardTableView::ShowPortrait(int character) {
       portrait_->SetPosition(box->GetLeft() - kPortraitGap, box->GetY());
       portrait_->SetZ(box->GetZ());
       box->AddChild(portrait_, LINK_STANDARD);
+    } else {
+      Keep(portrait_);
     }
   }
   portrait_->Clear();
@@ -494,6 +496,7 @@ void CCardTableView::ShowWaitingImage() {
   if (waiting_ == nullptr) {
     waiting_ = CreateSprite(GetImageInfo(nullptr, "waitsolo", 0));
     if (waiting_ == nullptr) return;
+    Keep(waiting_);
     waiting_->SetZ(kWaitingZ);
   }
   const RECT r = ViewRect();
