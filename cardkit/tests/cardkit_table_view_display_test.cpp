@@ -41,11 +41,18 @@ using kittest::ScriptedTableView;
 using testsupport::PumpUntil;
 using testsupport::X11Pointer;
 
+class ChairsApp : public kittest::KitTestApp {
+ public:
+  int GetChairCount() override { return chairs; }
+  int chairs = 4;
+};
+
 class CardTableViewDisplayTest : public ::testing::Test {
- protected:
+ public:
   static constexpr int kWidth = 760;
   static constexpr int kHeight = 560;
 
+ protected:
   void SetUp() override {
     if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
     unsetenv("SDL_VIDEODRIVER");
@@ -68,7 +75,7 @@ class CardTableViewDisplayTest : public ::testing::Test {
       app_.Seat(chair).userId = 1000 + chair;
       plat::CopyField(app_.Seat(chair).name, sizeof app_.Seat(chair).name, names[chair]);
     }
-    app_.Table().playerCount = 4;
+    app_.Table().playerCount = app_.chairs;
     app_.SetChairNO(0);
     view_ = new ScriptedTableView;
     objects_->AddObject(view_, nullptr);
@@ -101,11 +108,34 @@ class CardTableViewDisplayTest : public ::testing::Test {
     return [this, shape] { return backend_.GetCursor() == plat::SystemCursor(shape); };
   }
   CCardSprite* Card(int index) const { return view_->GetCard(index); }
+
+ public:
+  ScriptedTableView* View() const { return view_; }
+  // What the X server shows of the window once it equals the composed picture; empty when
+  // it never does.
+  std::vector<uint32_t> Shown() {
+    objects_->InvalidateAll();
+    const uint32_t* composed = paint_->GetPresentationPixels();
+    std::vector<uint32_t> shown;
+    plat::RECT update;
+    const bool same = PumpUntil([&] {
+      if (plat::GetUpdateRect(host_.GetHwnd(), &update)) return false;
+      if (!testsupport::CaptureX11Window(backend_.GetX11Window(), kWidth, kHeight, &shown))
+        return false;
+      for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != (composed[i] | 0xFF000000u)) return false;
+      }
+      return true;
+    });
+    return same ? shown : std::vector<uint32_t>{};
+  }
+
+ protected:
   static CardPoint VisiblePart(const CCardSprite* s) {
     return {static_cast<int>(s->GetLeft()) + 6, static_cast<int>(s->GetY())};
   }
 
-  kittest::KitTestApp app_;
+  ChairsApp app_;
   plat::SdlWindowBackend backend_;
   CLumoraWnd host_{&backend_};
   CEntity* root_ = nullptr;
@@ -166,36 +196,42 @@ TEST_F(CardTableViewDisplayTest, AHoveredCardRisesOnlyLongAfterItsClick) {
   EXPECT_TRUE(Until([&] { return card->hovered == 1; }));
 }
 
-TEST_F(CardTableViewDisplayTest, TheTableAsTheServerShowsIt) {
-  for (int seat = 1; seat < 4; ++seat) {
+// Every other chair holds 12 backs; the own fourth card is raised. The window as the X
+// server shows it, once it equals the composed picture, goes to the artifact folder.
+void ExpectShownTable(CardTableViewDisplayTest& t) {
+  ScriptedTableView* view = t.View();
+  for (int seat = 1; seat < view->GetBoardCount(); ++seat) {
     for (int i = 0; i < 12; ++i) {
-      CCardSprite* s = Card(13 * seat + i);
+      CCardSprite* s = view->GetCard(13 * seat + i);
       s->Reset();
       s->state = CARD_STATE_HAND, s->chair = seat, s->seat = seat, s->card = 13 * seat + i;
       s->index = i, s->rowCount = 12;
       s->RedrawCard();
     }
   }
-  Card(3)->raised = 1;
-  Card(3)->RedrawCard();
-  objects_->InvalidateAll();
-  const uint32_t* composed = paint_->GetPresentationPixels();
-  std::vector<uint32_t> shown;
-  plat::RECT update;
-  ASSERT_TRUE(PumpUntil([&] {
-    if (plat::GetUpdateRect(host_.GetHwnd(), &update)) return false;
-    if (!testsupport::CaptureX11Window(backend_.GetX11Window(), kWidth, kHeight, &shown))
-      return false;
-    for (size_t i = 0; i < shown.size(); ++i) {
-      if (shown[i] != (composed[i] | 0xFF000000u)) return false;
-    }
-    return true;
-  })) << "the window never showed the composed picture";
-  const std::filesystem::path path = ArtifactDir() / "card_table_view.png";
-  EXPECT_TRUE(testsupport::WritePngFile(path, shown.data(), kWidth, kHeight));
+  view->GetCard(3)->raised = 1;
+  view->GetCard(3)->RedrawCard();
+  const std::vector<uint32_t> shown = t.Shown();
+  ASSERT_FALSE(shown.empty()) << "the window never showed the composed picture";
+  const std::string name = "card_table_view_" + std::to_string(view->GetBoardCount()) + "_chairs";
+  const std::filesystem::path path = ArtifactDir() / (name + ".png");
+  EXPECT_TRUE(testsupport::WritePngFile(path, shown.data(), t.kWidth, t.kHeight));
   std::cout << "screenshot: " << path.string() << "\n";
   // The own row's raised card stands 10 pixels above the others.
-  EXPECT_EQ(static_cast<int>(Card(4)->GetY() - Card(3)->GetY()), 10);
+  EXPECT_EQ(static_cast<int>(view->GetCard(4)->GetY() - view->GetCard(3)->GetY()), 10);
+}
+
+TEST_F(CardTableViewDisplayTest, TheTableAsTheServerShowsIt) { ExpectShownTable(*this); }
+
+class CardTableViewThreeChairsDisplayTest : public CardTableViewDisplayTest {
+ protected:
+  CardTableViewThreeChairsDisplayTest() { app_.chairs = 3; }
+};
+
+TEST_F(CardTableViewThreeChairsDisplayTest, TheTableAsTheServerShowsIt) {
+  ASSERT_EQ(View()->GetBoardCount(), 3);
+  EXPECT_EQ(View()->GetChairBoard(2), View()->GetBoard(2));
+  ExpectShownTable(*this);
 }
 
 }  // namespace
