@@ -91,3 +91,48 @@ bool SendX11Text(unsigned long window, const std::string& text) {
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+bool SendX11Pointer(unsigned long window, int x, int y, X11Pointer kind) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  Window child = 0;
+  int root_x = 0, root_y = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &root_x, &root_y,
+                        &child);
+  XEvent event{};
+  long mask = PointerMotionMask;
+  if (kind == X11Pointer::kMove) {
+    event.xmotion.type = MotionNotify;
+    event.xmotion.window = window;
+    event.xmotion.root = DefaultRootWindow(display);
+    event.xmotion.time = CurrentTime;
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.x_root = root_x;
+    event.xmotion.y_root = root_y;
+    event.xmotion.same_screen = True;
+  } else {
+    const bool press = kind == X11Pointer::kLeftPress || kind == X11Pointer::kRightPress;
+    const bool left = kind == X11Pointer::kLeftPress || kind == X11Pointer::kLeftRelease;
+    event.xbutton.type = press ? ButtonPress : ButtonRelease;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.time = CurrentTime;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.x_root = root_x;
+    event.xbutton.y_root = root_y;
+    event.xbutton.button = left ? Button1 : Button3;
+    event.xbutton.state = press ? 0 : left ? Button1Mask : Button3Mask;
+    event.xbutton.same_screen = True;
+    mask = press ? ButtonPressMask : ButtonReleaseMask;
+  }
+  const bool ok = Send(display, window, mask, event);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return ok;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,412 @@
+// CCardTableView: the card table, the "MainGame" view of the frame. It owns the card sprites,
+// one player board per chair, the table buttons and the clock, maps the server's chairs to
+// screen seats (seat 0 the own chair at the bottom), lays the table out and turns the card
+// pictures' pointer events, its buttons and the frame's table events into changes of them.
+//
+// Its operations are virtual in one fixed order, which the game's view overrides. The bidding,
+// trump, clock, play and point-card operations are declared here and do nothing yet; the
+// hand's order, selection and play checks live in card_table_view_hand.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "cardkit/sprite/card_layout.h"
+#include "frame/gameframe/game_view.h"
+#include "platform/window/window_backend.h"
+
+class CCanvas;
+class CCardGameApp;
+class CCardSprite;
+class CDigitDisplay;
+class CImageButton;
+class CImageSprite;
+class CPlayerBoard;
+struct InputState;
+
+class CCardTableView : public CGameView {
+ public:
+  static constexpr int kMaxCardSprites = 324;
+  static constexpr int kMaxAuxSprites = 72;
+  static constexpr int kMaxBoards = 8;
+  static constexpr int kCountdownStart = 40;
+  static constexpr int kHoverDelay = 300;  // ms after a card's last click before it rises
+  static constexpr double kBackgroundZ = -999990;
+  static constexpr double kButtonZ = 10000;
+  static constexpr double kClockZ = 10500;
+  static constexpr double kWaitingZ = 50000;
+  static constexpr int kToolTipWidth = 120;
+  static constexpr int kLargeLayoutWidth = 1400;
+
+  // The buttons, by role.
+  enum Button : int {
+    kStart,
+    kSetBottom,
+    kExchange,
+    kNoExchange,
+    kThrow,
+    kRemind,
+    kAutoPlay,
+    kCheckResult,
+    kAskViewCards,
+    kViewBottom,
+    kLastTrick,
+    kViewScore,
+    kButtonCount
+  };
+
+  CCardTableView();
+  ~CCardTableView() override;
+
+  // ---- Overrides of the bases ----
+  int OnCreate() override;
+  int OnMessage(const ObjectMessage& msg) override;
+  void RecalcLayout() override;
+  void OnEnterTable() override;
+  void SetRect(const RECT& rect) override;
+  void ArrangeTable() override;
+  void ArrangeTableAgain() override;
+  void ClearTable() override;
+  void RestoreTableState() override {}
+  virtual void SendStartAlt() { RequestNextTable(); }
+
+  // ---- Own operations, in slot order ----
+  virtual void* GetDealState() { return nullptr; }
+  virtual void* GetChairRecord(int /*chair*/) { return nullptr; }
+  virtual int* GetBottomCards() { return nullptr; }
+  virtual int GetCardSpriteCount() { return kMaxCardSprites; }
+  virtual int GetAuxSpriteCount() { return 0; }
+  virtual int GetBottomCardCount() { return 32; }
+  virtual void RecordNotification(int /*code*/, const void* /*data*/, int /*length*/) {}
+  virtual void RecordNotificationNormal(int /*code*/, const void* /*data*/, int /*length*/) {}
+  virtual void RecordNotificationMatch(int /*code*/, const void* /*data*/, int /*length*/) {}
+  virtual void RecordResultExtra() {}
+  virtual CCardGameApp* GetGameApp();
+  virtual void RefreshOwnBoard();
+  virtual void OnTableInfo();
+  virtual void OnTableState();
+  virtual void OnPlayerEnter(const void* seat_record);
+  virtual void OnPlayerLeave(const void* seat_record);
+  virtual void OnLookOnEnter(const void* /*record*/) {}
+  virtual void OnLookOnLeave(const void* /*record*/) {}
+  virtual void OnTableChanged();
+  virtual void OnCardEvent(const ObjectMessage& msg);
+  virtual void OnButton(int message);
+  virtual void OnFrameEvent(int message);
+  virtual void CreatePlayerBoards(int chairs);
+  virtual void CreateCardSprites();
+  virtual void CreateAutoPlayCatcher();
+  virtual void CreateButtons();
+  virtual void CreateClock();
+  virtual void CreateBackground();
+  // An image button of the view's with the click message, the button sounds, z 10000 and the
+  // hand cursor when asked; with a text, a tooltip of width 120. Created hidden.
+  virtual CImageButton* CreateButton(const char* image, int32_t message, const char* tip,
+                                     int hand_cursor, uint32_t flags, uint32_t picture_flags);
+  virtual void AttachTooltip(CImageButton* button, const char* text);
+  virtual void OnStartGame() {}
+  virtual void OnSetBottom() {}
+  virtual void OnExchange() {}
+  virtual void OnNoExchange() {}
+  virtual void OnPlayCards() {}
+  virtual void OnRemind() {}
+  virtual void OnAskViewCards() {}
+  virtual void AnswerViewCards(intptr_t /*user*/, intptr_t /*allow*/) {}
+  virtual void OnChangeTable() {}
+  virtual void OnBidUp() {}
+  virtual void OnBidDown() {}
+  virtual void OnBidConfirm() {}
+  virtual void OnBidPass() {}
+  virtual void SelectSetTrumpSuit(int /*suit*/) {}
+  virtual void OnSetTrumpSpades() {}
+  virtual void OnSetTrumpHearts() {}
+  virtual void OnSetTrumpClubs() {}
+  virtual void OnSetTrumpDiamonds() {}
+  virtual void SelectCallTrumpSuit(int /*suit*/) {}
+  virtual void OnCallTrumpSpades() {}
+  virtual void OnCallTrumpHearts() {}
+  virtual void OnCallTrumpClubs() {}
+  virtual void OnCallTrumpDiamonds() {}
+  virtual void OnCallTrumpConfirm() {}
+  virtual void ToggleAutoPlay() {}
+  virtual void CancelAutoPlay() {}
+  virtual void SetAutoPlay(int /*on*/) {}
+  virtual void OnClockTick() {}
+  // The engine's sounds are muted while the application's sound is off.
+  virtual void ApplySoundSetting();
+  virtual void OnCheckResult() {}
+  virtual void OnViewBottom() {}
+  virtual void OnViewScoreCards() {}
+  virtual void OnViewLastTrick() {}
+  virtual void OnPlayerStarted(int /*chair*/) {}
+  virtual void OnRoundStart() {}
+  virtual void OnPlayerOffline(int /*chair*/) {}
+  virtual void ShowViewCardsAnswer(const void* /*data*/) {}
+  virtual void AskViewCardsPermission(const void* /*data*/) {}
+  virtual void DispatchTableMessage(const void* /*data*/, int /*length*/) {}
+  virtual void OnTableMessage(const void* /*data*/, int /*length*/) {}
+  virtual void OnTableMessageEx(const void* /*data*/, int /*length*/) {}
+  virtual void OnBid(const void* /*data*/) {}
+  virtual void OnBidEnd(const void* /*data*/) {}
+  virtual void OnTrumpCall(const void* /*data*/) {}
+  virtual void OnTrumpFixed(const void* /*data*/) {}
+  virtual void OnStageA(const void* /*data*/) {}
+  virtual void OnStageB(const void* /*data*/) {}
+  virtual void OnPlayStart(const void* /*data*/) {}
+  virtual void OnForcedThrow(const void* /*data*/) {}
+  virtual void OnCardsPlayed(const void* /*data*/) {}
+  virtual void ShowViewedHand(const void* /*data*/) {}
+  virtual int SendTableMessage(int /*kind*/, const void* /*data*/, int /*length*/) { return 0; }
+  virtual void OnAutoPlayStarted() {}
+  virtual void OnAutoPlayStopped() {}
+  virtual void ResetRound();
+  virtual void ShowStartButton();
+  virtual void ShowSlogan();
+  virtual void StartShuffle() {}
+  virtual void PlayShuffleAnimation() {}
+  virtual void DealCards() {}
+  virtual void OnDealCard() {}
+  virtual void OnDealStepEnd() {}
+  virtual void OnPlayPhase() {}
+  virtual void CreateBidBox() {}
+  virtual void DrawBidValue() {}
+  virtual RECT GetBidHeaderRect() { return {}; }
+  virtual RECT GetBidListRect() { return {}; }
+  virtual RECT GetBidRowRect(int /*row*/) { return {}; }
+  virtual RECT GetBidCellRect(int /*row*/, int /*column*/) { return {}; }
+  virtual RECT GetBidMiddleRect() { return {}; }
+  virtual RECT GetBidCountdownRect() { return {}; }
+  virtual RECT GetBidValueRect() { return {}; }
+  virtual RECT GetBidButtonsRect() { return {}; }
+  virtual int GetBidStep() { return 0; }
+  virtual void DrawBidBox() {}
+  virtual void OpenBidBox() {}
+  virtual void CloseBidBox() {}
+  virtual int HasChairBid(int /*chair*/) { return 0; }
+  virtual void OnBidCountdown() {}
+  virtual void ClearChairBids() {}
+  virtual void SetChairBid(int /*chair*/, int /*bid*/) {}
+  virtual void ReleaseSetTrumpButtons() {}
+  virtual void CreateTrumpBox() {}
+  virtual RECT GetSetTrumpButtonRect(int /*suit*/) { return {}; }
+  virtual RECT GetTrumpCountdownRect() { return {}; }
+  virtual void DrawCallTrumpBox() {}
+  virtual void UpdateTrumpBoxCountdown() {}
+  virtual void ReleaseCallTrumpButtons() {}
+  virtual int CountVisibleSameCards(int /*card*/) { return 0; }
+  virtual void ShowTrumpBox(int /*show*/) {}
+  virtual void TakeBottomCards(const int* /*cards*/, int /*count*/) {}
+  virtual void OnBottomHint() {}
+  virtual void PlayBottomAnimation() {}
+  virtual void OnBidPhase() {}
+  virtual void OnTrumpPhase() {}
+  virtual void OnBottomPhase() {}
+  virtual void OnBottomPhaseB() {}
+  virtual void OnBottomResult(const void* /*data*/) {}
+  virtual int SendBid(int /*pass*/, int /*points*/) { return 0; }
+  virtual int SendTrumpCard(int /*card*/) { return 0; }
+  virtual void PlayBottomPhaseAnimation() {}
+  virtual void SpareHookA() {}
+  virtual void SpareHookB() {}
+  virtual void SpareHookC() {}
+  virtual int SendPlay(const int* /*cards*/, int /*count*/) { return 0; }
+  virtual void PlayPatternSound(int /*chair*/, int /*type*/) {}
+  virtual void PlayPatternEffect(int /*chair*/, int /*type*/) {}
+  virtual void SpareHookD() {}
+  virtual void ShowScoreGain(int /*chair*/, int /*points*/) {}
+  virtual CardPoint GetScoreGainPos(int /*chair*/) { return {}; }
+  virtual void AddScoreCard(int /*chair*/, int /*card*/) {}
+  virtual void ClearScoreCards() {}
+  virtual void AddScoreCards(int /*chair*/, const int* /*cards*/, int /*count*/) {}
+  virtual void SortScoreCards(int /*chair*/) {}
+  virtual void HideBottomCards() {}
+  virtual void OnViewBottomEnd() {}
+  virtual void OnViewLastTrickEnd() {}
+  virtual void OnViewScoreCardsEnd() {}
+  virtual void ResetForNextGame() {}
+  virtual void ShowBankerMarks() {}
+  virtual void ShowTeamMarks() {}
+  virtual void OnResultBoxClosed() {}
+  virtual void OnResultBoxContinue() {}
+  virtual void ShowMatchScores();
+  virtual void RefreshOwnBoardInfo();
+  virtual void ShowWaitingImage();
+  virtual void HideWaitingImage();
+  virtual void RefreshAllBoards();
+  virtual int ChairToBoardIndex(int chair, int a, int b);
+  // ---- The hand: order, selection and play checks (card_table_view_hand.cpp) ----
+  virtual void LayoutHand(int chair);
+  virtual void ArrangeHandRows(int chair, int count);
+  virtual void SortHandForChair(int chair);
+  virtual void SortHand(int mode);
+  virtual void SortHandAsTrump(int card);
+  virtual int GetCardOrder(int card, int trump_suit, int level);
+  virtual void OnHandCardClick();
+  virtual void DeselectAll();
+  virtual void SelectHintCards() {}
+  virtual int SelectCardsOfKind(int kind);
+  virtual int GetLastSortedHandCard();
+  virtual void FindLowestFaceWithCount(int count);
+  virtual void SelectBottomCandidates();
+  virtual int CheckSelection() { return 1; }
+  virtual int SelectCardsOfFace(int card_index);
+  virtual int SelectFollowCards() { return 0; }
+  virtual void StartClock(int /*chair*/, int /*seconds*/) {}
+  virtual void StopClock() {}
+  virtual void ShowTableButtons(int /*show*/) {}
+  virtual void RefreshActionButtons();
+  virtual void HidePlayButtons();
+  virtual void DoDefaultAction() {}
+  virtual void DrawInfoPanel() {}
+  virtual void DrawMatchInfoBox() {}
+  virtual void ShowWaitTip() {}
+  virtual void AutoPlayTick() {}
+  virtual void SelectCards(const int* cards, int count);
+  virtual void SelectCardsByFaceCount(int count);
+  virtual int SelectHint(const int* cards, int count, int types);
+  virtual int FindPlayHint() { return 0; }
+  virtual void CollectPlayedCards(int chair);
+  virtual int CheckDragSelection();
+  virtual void UpdateThrowButton();
+  virtual int CheckPlayRules(const int* cards, int count, int* out, int capacity,
+                             const void* play_group, void* result_group, int types);
+  virtual int CheckFollowRules(const int* cards, int count, int* out, int capacity,
+                               const void* play_group, void* result_group, int types);
+  virtual void CheckHandSync(int chair, const int* cards, int count);
+  virtual CCardSprite* FindSpriteByCard(int card);
+  virtual CCardSprite* FindHandSprite(int chair, int card);
+  virtual CCardSprite* FindHandSpriteByIndex(int chair, int index);
+  virtual int HasVisibleHand() { return 0; }
+  virtual int GetPhaseEvent() { return 0; }
+  virtual int GetPhaseWaitTime() { return 0; }
+  virtual int IsChairHandVisible(int chair);
+  virtual int IsOwnHandVisible();
+  virtual int IsCardSelected(int card);
+  virtual int HasSelectedValue(int value);
+  virtual int IsCardOfKind(int /*card*/, int /*kind*/, int /*level*/) { return 0; }
+  virtual int CountHandCardsOfKind(int /*kind*/) { return 0; }
+  virtual int CountCardsOfKind(const int* /*cards*/, int /*count*/, int /*kind*/) { return 0; }
+  virtual int PickCardsOfSuit(int suit, int* out, int max);
+  virtual int MakeTrumpCard(int /*suit*/) { return 0; }
+  virtual int IsLevelCard(int card);
+  virtual int IsLevelCardEx(int card);
+  virtual int AutoChooseTrump() { return 0; }
+  virtual int IsBottomSelectionComplete();
+  virtual int CountCards(int chair, int state);
+  virtual int IsPartnerOrSelf(int chair);
+  virtual int CountSelectedCards();
+  virtual int GetSelectedCards(int* out);
+  virtual int GetCardsByFaceCount(int* out, int count);
+  virtual int GetHandCards(int* out);
+  virtual int CountHandFaces(int* histogram, int length);
+  virtual int CountDistinctFaces(const int* cards, int count);
+  virtual int SortCards(int* cards, int count);
+  // ---- Layout and seats ----
+  // Engine settings 50013-50021: the chat colours, the small board's height and the card
+  // sizes of the view's width.
+  virtual void PublishLayoutProperties(int width, int height);
+  virtual int SeatToChair(int seat);
+  virtual int ChairToSeat(int chair);
+  virtual int PrevChairSeat(int seat);
+  virtual int NextChairSeat(int seat);
+  virtual int PrevChair(int chair);
+  virtual int NextChair(int chair);
+  virtual void SetClock(int /*chair*/, int /*seconds*/) {}
+
+  // ---- Access ----
+  CCardSprite* GetCard(int i) const { return i >= 0 && i < cardCount_ ? cards_[i] : nullptr; }
+  CCardSprite* GetAuxCard(int i) const { return i >= 0 && i < auxCount_ ? aux_[i] : nullptr; }
+  int GetCreatedCardCount() const { return cardCount_; }
+  // The board of a seat; null outside 0 .. board count - 1.
+  CPlayerBoard* GetBoard(int seat) const;
+  // The board of a chair; null for a chair outside the table.
+  CPlayerBoard* GetChairBoard(int chair);
+  int GetBoardCount() const { return boardCount_; }
+  CImageButton* GetButton(Button b) const { return buttons_[b]; }
+  CEntity* GetAutoPlayCatcher() const { return catcher_; }
+  CImageSprite* GetBackground() const { return background_; }
+  CImageSprite* GetSlogan() const { return slogan_; }
+  CImageSprite* GetShuffle() const { return shuffle_; }
+  CImageSprite* GetWaitingImage() const { return waiting_; }
+  CDigitDisplay* GetClock() const { return clock_; }
+  CCanvas* GetPortrait() const { return portrait_; }
+  int GetDragStart() const { return dragStart_; }
+  int GetSmallBoardHeight() const { return smallBoardHeight_; }
+  int GetAutoPlay() const { return autoPlay_; }
+  void SetAutoPlayFlag(int on) { autoPlay_ = on; }
+
+ protected:
+  // The sprite and board objects the view makes; a game gives its own kinds.
+  virtual CCardSprite* NewCardSprite();
+  virtual CPlayerBoard* NewPlayerBoard();
+  // An object the view made goes with it.
+  void Keep(CEntity* object);
+  // The own chair: the application's chair (for a spectator the watched one).
+  int OwnChair();
+  int PlayerCount();
+  bool IsLookOn();
+  // The card's sprite of this view, or null (an id the view did not make is ignored).
+  CCardSprite* OwnSprite(intptr_t p);
+  // An own hand card: the own chair's, in the hand.
+  bool IsOwnHandCard(const CCardSprite* s);
+  // The board of the seat record's chair, or null.
+  CPlayerBoard* RecordBoard(const void* seat_record);
+  // Every seated chair's board shows its player.
+  void ShowSeatedBoards();
+  // Board filling of ArrangeTable and OnTableChanged: every board cleared and filled again.
+  void RefillBoards();
+  void OnCardDrag(CCardSprite* pressed, const InputState* input);
+  void OnCardEnter(CCardSprite* card);
+  void OnTablePress(const ObjectMessage& msg);
+  void MoveBox(CEntity* box, const ObjectMessage& msg);
+  void ShowPortrait(int character);
+  // The game's result box, or null while it has none.
+  CEntity* ResultBox();
+  RECT ViewRect() const;
+  // The start button and the slogan where the default layout puts them.
+  void PlaceStartAndSlogan();
+
+  CCardSprite* cards_[kMaxCardSprites] = {};
+  CCardSprite* aux_[kMaxAuxSprites] = {};
+  int cardCount_ = 0;
+  int auxCount_ = 0;
+  int boardCount_ = 0;
+  CPlayerBoard* boards_[kMaxBoards] = {};
+  int smallBoardHeight_ = 0;
+  plat::HCURSOR handCursor_ = plat::kNoCursor;
+  plat::HCURSOR arrowCursor_ = plat::kNoCursor;
+  CImageSprite* background_ = nullptr;
+  CImageSprite* slogan_ = nullptr;
+  CImageSprite* shuffle_ = nullptr;
+  CImageSprite* waiting_ = nullptr;
+  CEntity* catcher_ = nullptr;
+  CImageButton* buttons_[kButtonCount] = {};
+  CDigitDisplay* clock_ = nullptr;
+  CDigitDisplay* digitPen_ = nullptr;
+  CDigitDisplay* digitPen2_ = nullptr;
+  uint64_t clockTimer_ = 0;
+  int clockTicksAfterZero_ = 0;
+  int countdowns_[kMaxBoards] = {};
+  // Bidding and trump boxes (their parts come with their operations).
+  CCanvas* bidBox_ = nullptr;
+  int bidValue_ = 0;
+  CCanvas* callTrumpBox_ = nullptr;
+  CCanvas* setTrumpBox_ = nullptr;
+  int callTrumpSuit_ = -1;
+  int setTrumpSuit_ = -1;
+  int trumpCountdown_ = 30;
+  CEntity* resultBox_ = nullptr;  // the game's "游戏结果框", found on first use
+  CCanvas* infoPanel_ = nullptr;
+  CCanvas* scoreGainCanvas_ = nullptr;
+  CCanvas* portrait_ = nullptr;  // made on first use
+  int autoPlay_ = 0;
+  uint32_t autoPlayStopTime_ = 0;
+  int autoPlayTicks_ = 0;
+  int autoPlayLimit_ = 2;
+  int dragStart_ = -1;
+  int selectedCount_ = 0;
+  int hintState_ = 0;
+  int dealStep_ = 0;
+  uint8_t hintRecords_[2][272] = {};
+  uint64_t lastTrickTimer_ = 0;
+  uint64_t scoreCardsTimer_ = 0;
+};
