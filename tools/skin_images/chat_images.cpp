@@ -14,6 +14,7 @@
 #include "platform/font/color_glyph.h"
 #include "tools/skin_images/advert_images.h"
 #include "tools/skin_images/face_images.h"
+#include "tools/skin_images/safe_box_images.h"
 
 namespace {
 
@@ -170,5 +171,6 @@ std::vector<SkinImage> DrawChatImages() {
   images.push_back(Pps("vrAzurin", Mark(0x1F48E, 14)));    // gem: the member mark
   images.push_back({"表情索引.txt", TextBytes(ChatFaceIndex())});
   for (SkinImage& image : DrawAdvertImages()) images.push_back(std::move(image));
+  for (SkinImage& image : DrawSafeBoxImages()) images.push_back(std::move(image));
   return images;
 }
