@@ -12,6 +12,7 @@ constexpr const char* kTemplate = "系统信息框模板";
 constexpr const char* kButtonImage = "系统通知框_按钮";
 constexpr const char* kCloseImage = "系统信息框_关闭";
 constexpr uint32_t kTransparent = 0xFF00FF;
+constexpr uint32_t kContentColour = 0xF7F1EA;
 constexpr int kTitleX = 5, kTitleY = 6, kTitleSize = 12;
 constexpr int kButtonGap = 12;                 // each button's inner edge from the middle
 constexpr int kCloseRight = 7, kCloseTop = 1;  // the close button from the frame's corner
@@ -44,10 +45,17 @@ void CSafeBoxPanel::CentreOnScreen() {
 }
 
 void CSafeBoxPanel::BuildPanel(int content_width, int content_height, const char* title) {
-  ImageInfo frame, centre;
-  GetImageInfo(&frame, kTemplate, 1);
-  GetImageInfo(&centre, kTemplate, 0);
-  Create(frame, centre, content_width, content_height);
+  // The frame is frame 1 and the centre frame 0; a template of one frame is the frame alone,
+  // around the message boxes' content colour.
+  ImageInfo first;
+  GetImageInfo(&first, kTemplate, 0);
+  if (first.record != nullptr && first.record->frame_count > 1) {
+    ImageInfo frame;
+    GetImageInfo(&frame, kTemplate, 1);
+    Create(frame, first, content_width, content_height);
+  } else {
+    CreateWithKey(first, kContentColour, content_width, content_height);
+  }
   SetTitle(title);
 }
 
