@@ -85,6 +85,16 @@ TEST_F(InputWidgetsTest, TheLimitHoldsForTypingPastingAndInsertedText) {
   EXPECT_TRUE(box->GetEdit()->HasFocus());
 }
 
+TEST_F(InputWidgetsTest, FocusingAFieldLeavesItsLayer) {
+  CInputBox* first = MakeBox<CInputBox>(90);
+  CInputBox* second = MakeBox<CInputBox>(90);
+  const unsigned layer = first->GetEdit()->GetLayer();
+  first->SetFocus();
+  EXPECT_TRUE(first->GetEdit()->HasFocus());
+  EXPECT_FALSE(second->GetEdit()->HasFocus());
+  EXPECT_EQ(first->GetEdit()->GetLayer(), layer);
+}
+
 TEST_F(InputWidgetsTest, ParsingRefusesWhatIsNotAPositive32BitNumber) {
   struct Case {
     const char* text;

@@ -29,6 +29,7 @@
 #include "frame/panels/set_deposit_dlg.h"
 #include "frame/tests/support/conn_test_app.h"
 #include "frame/tests/support/frame_test_app.h"
+#include "frame/panels/sub_system_messages.h"
 #include "frame/ui_messages.h"
 #include "platform/fs/path.h"
 #include "platform/ini/ini.h"
@@ -465,6 +466,27 @@ TEST_F(SafeBoxTest, TheAmountHistoryKeepsSixNewAmountsInTheFileAndTheList) {
   EXPECT_EQ(save->GetCombo()->GetHistory(), list);
   EXPECT_EQ(save->GetCombo()->GetDropList()->GetItemCount(), 6);
   EXPECT_EQ(save->GetCombo()->GetDropList()->GetItem(0)->GetText(), "10");
+}
+
+TEST_F(SafeBoxTest, TheDialogsComeBackToTheMiddleWhenTheBarIsLaidOut) {
+  bar_->OpenSafeBox();
+  CSafeBoxDlg* box = bar_->GetSafeBoxDialog();
+  Send(box, UIMSG_SAFEBOX_TAKE);
+  CTakeDepositDlg* take = box->GetTakeDialog();
+  EXPECT_DOUBLE_EQ(box->GetX(), kWidth / 2.0);
+  // Dragged away; the take dialog hidden, the deposit dialog never opened.
+  box->SetPosition(100, 100);
+  take->SetPosition(120, 120);
+  take->OnCancel();
+  Send(bar_, UIMSG_BAR_LAYOUT);
+  EXPECT_DOUBLE_EQ(box->GetX(), kWidth / 2.0);
+  EXPECT_DOUBLE_EQ(box->GetY(), kHeight / 2.0);
+  EXPECT_DOUBLE_EQ(take->GetX(), 120);
+  EXPECT_EQ(box->GetSaveDialog(), nullptr);
+  // The advert answers its click through the dialog.
+  const ObjectMessage* click = box->GetAdvert()->FindEventHandler(OBJMSG_CLICK);
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->target, box->GetId());
 }
 
 TEST_F(SafeBoxTest, AFailedQueryShowsNoDialog) {
