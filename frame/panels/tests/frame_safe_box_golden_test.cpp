@@ -1,6 +1,6 @@
 // The safe-box dialog and the challenge dialog composed with the built skins, compared byte for
 // byte with stored images; the quick menu, the transfer dialogs and the preset editor are
-// written beside them for a person to look at (VEMO_ARTIFACT_DIR). To regenerate the goldens
+// written as PNGs for a person to look at (VEMO_ARTIFACT_DIR). To regenerate the goldens
 // after a deliberate change, run
 //   VEMO_UPDATE_GOLDENS=1 build/release/frame_safe_box_golden_test
 // and look at them (scripts/pam_to_png.py FILE OUT.png) before committing them.
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/canvas/canvas.h"
@@ -21,6 +22,8 @@
 #include "frame/panels/set_deposit_dlg.h"
 #include "frame/tests/support/conn_test_app.h"
 #include "frame/tests/support/frame_test_app.h"
+#include "platform/image/image_files.h"
+#include "platform/image/picture.h"
 #include "platform/tests/support/cjk_font.h"
 #include "platform/text/dbcs.h"
 #include "platform/text/gbk.h"
@@ -59,9 +62,22 @@ class SafeBoxGolden : public WidgetTest {
                     static_cast<int>(frame->GetBottom()) + 4};
     return Composed(r);
   }
+  // The picture as a PNG in the artifact folder.
   void WriteArtifact(const std::string& name, const PamImage& image) {
-    const std::filesystem::path path = ArtifactDir() / (name + ".pam");
-    ASSERT_TRUE(WritePam(path, image));
+    plat::Picture picture;
+    ASSERT_TRUE(
+        plat::AllocatePicture(&picture, image.width, image.height, 1, plat::PictureLayout::kBgra));
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+      picture.pixels[i] = image.rgba[i + 2];
+      picture.pixels[i + 1] = image.rgba[i + 1];
+      picture.pixels[i + 2] = image.rgba[i];
+      picture.pixels[i + 3] = 255;
+    }
+    const std::vector<uint8_t> png = plat::EncodePng(picture);
+    ASSERT_FALSE(png.empty());
+    const std::filesystem::path path = ArtifactDir() / (name + ".png");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::printf("written: %s\n", path.c_str());
   }
 
