@@ -23,10 +23,9 @@ struct CServerLobby::Handler {
 
 namespace {
 
-// Answered RSP_UNSUPPORTED: tournaments, the safe box, lottery, table changes, player queries
-// and bids. Codes nobody knows are answered so too.
+// Answered RSP_UNSUPPORTED: tournaments, lottery, table changes, player queries and bids.
+// Codes nobody knows are answered so too.
 constexpr uint32_t kUnsupported[] = {
-    REQ_SAFEBOX_QUERY,     REQ_SAFEBOX_TAKE, REQ_SAFEBOX_SAVE, REQ_SAFEBOX_KEY,
     REQ_MATCH_TABLE_CHECK, REQ_ENTER_MATCH,  REQ_MATCH_READY,  REQ_MATCH_SIGNUP,
     REQ_MATCH_GIVEUP,      REQ_CHANGE_TABLE, REQ_QUERY_PLAYER, REQ_BID,
 };
@@ -65,6 +64,10 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
       {REQ_RETURN_TRIBUTE, sizeof(TributeRequest), true, &CServerLobby::OnReturnTribute},
       {REQ_BURY, offsetof(BuryRecord, cards), true, &CServerLobby::OnBury},
       {REQ_PLAY_CARDS, kPlayRecordHeadSize, true, &CServerLobby::OnPlayCards},
+      {REQ_SAFEBOX_QUERY, kSafeBoxQuerySize, true, &CServerLobby::OnSafeBoxQuery},
+      {REQ_SAFEBOX_KEY, kSafeBoxQuerySize, true, &CServerLobby::OnSafeBoxQuery},
+      {REQ_SAFEBOX_TAKE, sizeof(SafeBoxTransfer), true, &CServerLobby::OnSafeBoxTransfer},
+      {REQ_SAFEBOX_SAVE, sizeof(SafeBoxTransfer), true, &CServerLobby::OnSafeBoxTransfer},
   };
   for (const Handler& h : kHandlers) {
     if (h.code == code) return &h;
@@ -73,7 +76,7 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
 }
 
 CServerLobby::CServerLobby(const ServerConfig& config, CKslServer& wire)
-    : config_(config), wire_(wire) {
+    : config_(config), wire_(wire), safeBoxes_(config.safeBox) {
   for (int32_t room : config_.roomIds) {
     auto& tables = rooms_[room];
     for (int32_t number = 0; number < config_.tablesPerRoom; ++number) {

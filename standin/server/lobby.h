@@ -13,11 +13,13 @@
 
 #include "net/conn/ksl_record.h"
 #include "platform/time/chrono.h"
+#include "standin/server/safe_box.h"
 #include "standin/server/server_config.h"
 #include "standin/server/server_control.h"
 #include "standin/server/table.h"
 
 class CKslServer;
+struct TableResult;
 
 namespace vemo_server {
 
@@ -153,6 +155,20 @@ class CServerLobby {
   void StopTimer(CServerTable& table);
   void TimeOut(CServerTable& table);
 
+  // ---- The safe box (lobby_safe_box.cpp) ----
+  // The balance (200040) or a challenge for the next withdrawal (200043).
+  void OnSafeBoxQuery(const Request& request, Client& client);
+  // A withdrawal (200041) or a deposit (200042) of a waiting player; the table hears the
+  // seat's new silver.
+  void OnSafeBoxTransfer(const Request& request, Client& client);
+
+  // ---- The players' records (lobby_player_info.cpp) ----
+  // The scores, silver and levels of the table's seats as the server has them (211030), to
+  // the connection, or with token 0 to the whole table.
+  void SendPlayerInfo(const CServerTable& table, uint32_t token);
+  // A deal's result moves the seats' scores and levels; the table is sent the new list.
+  void ApplyResult(CServerTable& table, const TableResult& result);
+
   // ---- The control's answers and holds (lobby_control.cpp) ----
   // Answers the request as the control says instead of serving it; false when it says nothing.
   bool AnswerAsTold(const Request& request);
@@ -191,6 +207,7 @@ class CServerLobby {
   std::unordered_map<uint32_t, Client> clients_;
   std::unordered_map<int32_t, uint32_t> online_;  // user id -> the token that entered with it
   std::unordered_map<int32_t, const CServerTable*> seated_;  // user id -> the table of its chair
+  CSafeBoxes safeBoxes_;
   bool holding_ = false;  // a request is answered: its deal notifications wait in held_
   std::vector<HeldNotice> held_;
   // The control's: delays of replies and answers by request code, replies kept back by timer.

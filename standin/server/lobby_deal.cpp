@@ -255,6 +255,7 @@ void CServerLobby::DriveDeal(CServerTable& table) {
   }
   if (deal->Over()) {
     KslLogPrintf("room %d table %d: deal %d over", table.roomId(), table.number(), deal->deals());
+    ApplyResult(table, deal->lastResult().table);
     table.EndDeal();
     FreeOfflineChairs(table);
     return;

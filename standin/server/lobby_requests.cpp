@@ -81,13 +81,21 @@ void CServerLobby::OnCallPlayer(const Request& request, Client& client) {
   HeadPairRecord call = *ReadRecord<HeadPairRecord>(request.body);
   if (!HeadMatches(request, client, call.head)) return;
   CServerTable& table = *client.table;
+  if (!IsPlayer(client)) {
+    Refuse(request, RSP_FAILED, "a looker-on does not call");
+    return;
+  }
+  if (IsAnonymousRoom(table.roomId())) {
+    Refuse(request, RSP_FAILED, "nobody is called in an anonymous room");
+    return;
+  }
   int targetChair = table.ChairOf(call.target);
   if (targetChair < 0) {
     for (const LookOn& l : table.lookOns()) {
       if (l.userId == call.target) targetChair = l.chair;
     }
   }
-  if (call.target <= 0 || targetChair < 0) {
+  if (call.target <= 0 || targetChair < 0 || call.target == client.userId) {
     Refuse(request, RSP_FAILED, "user " + std::to_string(call.target) + " is not at the table");
     return;
   }
@@ -95,8 +103,10 @@ void CServerLobby::OnCallPlayer(const Request& request, Client& client) {
   relayed.head = HeadOf(client);
   relayed.target = call.target;
   relayed.value = targetChair;
+  KslLogPrintf("user %d calls user %d", client.userId, call.target);
   Reply(request, RSP_SUCCESS);
-  NotifyTable(table, NTF_CALL_PLAYER, BytesOf(relayed));
+  // The caller shows his call himself.
+  NotifyTable(table, NTF_CALL_PLAYER, BytesOf(relayed), request.token);
 }
 
 void CServerLobby::OnTableMessage(const Request& request, Client& client) {

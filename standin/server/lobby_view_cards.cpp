@@ -1,6 +1,7 @@
 // A looker-on asks the player of the chair he watches to show the hand: the ask goes to that
-// player, the answer to the whole table, and an allowed looker-on alone gets the hand, again
-// after each play of that chair, until the deal ends. No one else ever sees a held card.
+// player, the answer (to an ask, or given from the player's list unasked) to that looker-on, and
+// an allowed looker-on alone gets the hand, again after each play of that chair, until the deal
+// ends or the player forbids it again. No one else ever sees a held card.
 
 #include <algorithm>
 #include <cstring>
@@ -12,15 +13,6 @@
 
 namespace vemo_server {
 namespace {
-
-// The watched player's answer as the table sees it.
-struct ViewAnswerNotice {
-  RequestHead head;  // the answering player
-  int32_t askerId;   // 16
-  int32_t allow;     // 20
-  int32_t words24[4];
-};
-static_assert(sizeof(ViewAnswerNotice) == 40);
 
 bool DealRuns(CServerTable& table) {
   return table.Playing() && table.deal() != nullptr && !table.deal()->Over();
@@ -70,36 +62,36 @@ void CServerLobby::OnViewCardsAnswer(const Request& request, Client& client) {
     Refuse(request, RSP_FAILED, "a looker-on does not answer for a hand");
     return;
   }
+  if (IsAnonymousRoom(table.roomId())) {
+    Refuse(request, RSP_FAILED, "an anonymous room shows no hands");
+    return;
+  }
   if (!DealRuns(table)) {
     Refuse(request, RSP_FAILED, "no deal runs at the table");
     return;
   }
-  std::vector<ViewGrant>& grants = table.viewGrants();
-  const auto grant = std::find_if(grants.begin(), grants.end(), [&](const ViewGrant& g) {
-    return g.askerId == answer.target && !g.allowed;
-  });
-  if (grant == grants.end()) {
-    Refuse(request, RSP_FAILED, "no ask of user " + std::to_string(answer.target) + " waits");
+  if (answer.value != 0 && answer.value != 1) {
+    Refuse(request, RSP_FAILED, "answer " + std::to_string(answer.value));
     return;
   }
-  if (grant->chair != client.chair) {
+  // The player answers an ask, or allows or forbids a looker-on of his chair on his own.
+  const auto lookOn = std::find_if(table.lookOns().begin(), table.lookOns().end(),
+                                   [&](const LookOn& l) { return l.userId == answer.target; });
+  if (lookOn == table.lookOns().end() || lookOn->chair != client.chair) {
     Refuse(request, RSP_FAILED,
-           "user " + std::to_string(answer.target) + " asked chair " +
-               std::to_string(grant->chair) + ", not " + std::to_string(client.chair));
+           "user " + std::to_string(answer.target) + " does not watch chair " +
+               std::to_string(client.chair));
     return;
   }
   const bool allow = answer.value != 0;
-  if (allow) {
-    grant->allowed = true;
-  } else {
-    grants.erase(grant);
-  }
+  std::vector<ViewGrant>& grants = table.viewGrants();
+  std::erase_if(grants, [&](const ViewGrant& g) { return g.askerId == answer.target; });
+  if (allow) grants.push_back(ViewGrant{answer.target, lookOn->token, client.chair, true});
+  KslLogPrintf("user %d %s user %d to see the hand of chair %d", client.userId,
+               allow ? "allows" : "forbids", answer.target, client.chair);
   Reply(request, RSP_SUCCESS);
-  ViewAnswerNotice notice{};
-  notice.head = HeadOf(client);
-  notice.askerId = answer.target;
-  notice.allow = allow ? 1 : 0;
-  NotifyTable(table, NTF_VIEW_CARDS_ANSWER, BytesOf(notice));
+  // The looker-on alone hears it, in the answer's own 40 bytes; the player shows it himself.
+  Notify(lookOn->token, NTF_VIEW_CARDS_ANSWER, request.body.first(sizeof(HeadPairRecord)));
   if (allow) SendViewedCards(table, client.chair);
 }
 

@@ -75,6 +75,7 @@ inline constexpr uint32_t NTF_GAME_ABORTED = 211000;
 inline constexpr uint32_t NTF_PLAYER_LEFT = 211010;
 inline constexpr uint32_t NTF_PLAYER_SEATED = 211011;
 inline constexpr uint32_t NTF_LOOKON_LEAVE = 211020;
+inline constexpr uint32_t NTF_PLAYER_INFO_LIST = 211030;
 inline constexpr uint32_t NTF_GAME_START = 211040;
 inline constexpr uint32_t NTF_GAME_RESULT = 211080;
 inline constexpr uint32_t NTF_SYSTEM_MESSAGE = 211138;
@@ -103,7 +104,7 @@ inline constexpr uint32_t NTF_TRUMP_CALL_MADE = 222185;
 inline constexpr uint32_t NTF_PLAY_START = 225166;
 inline constexpr uint32_t NTF_TABLE_MESSAGE = 229500;
 inline constexpr uint32_t NTF_VIEW_CARDS_ASK = 229550;     // to the watched player
-inline constexpr uint32_t NTF_VIEW_CARDS_ANSWER = 229570;  // to the table
+inline constexpr uint32_t NTF_VIEW_CARDS_ANSWER = 229570;  // to the looker-on
 inline constexpr uint32_t NTF_VIEWED_CARDS = 229580;       // to the allowed looker-on alone
 
 // Table-message codes the server reads.

@@ -80,6 +80,20 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
       !number(IniValue{"Game", "Seed"}, 0, 0x7FFFFFFF, &config.seed)) {
     return false;
   }
+  SafeBoxSettings& box = config.safeBox;
+  if (!number(IniValue{"SafeBox", "Balance"}, 0, 0x7FFFFFFF, &box.balance) ||
+      !number(IniValue{"SafeBox", "GiftKeep"}, 0, 0x7FFFFFFF, &box.giftKeep) ||
+      !number(IniValue{"SafeBox", "DailyLimit"}, 0, 0x7FFFFFFF, &box.dailyLimit) ||
+      !number(IniValue{"SafeBox", "LockSeconds"}, 0, 86400, &box.lockSeconds)) {
+    return false;
+  }
+  for (const auto& [name, out] :
+       {std::pair{"Password", &box.password}, std::pair{"Challenge", &box.challenge}}) {
+    if (text({"SafeBox", name}).empty()) continue;
+    int32_t value = 0;
+    if (!number(IniValue{"SafeBox", name}, 0, 99999999, &value)) return false;
+    *out = value;
+  }
   const std::string rooms = text({"Rooms", "Ids"});
   if (!rooms.empty()) {
     const std::optional<std::vector<int32_t>> ids = ParseRoomIds(rooms);
@@ -120,7 +134,9 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
     bool any = false;
     for (const auto& [name, out, lo] :
          {std::tuple{"Type", &rules.type, 0L}, std::tuple{"Options", &rules.options, 0L},
-          std::tuple{"IdleSeconds", &rules.idleSeconds, 0L}}) {
+          std::tuple{"IdleSeconds", &rules.idleSeconds, 0L},
+          std::tuple{"MinSilver", &rules.minSilver, 0L},
+          std::tuple{"MaxSilver", &rules.maxSilver, 0L}}) {
       if (!ini.Get(section, name)) continue;
       if (!number(IniValue{section.c_str(), name}, lo, 0x7FFFFFFF, out)) return false;
       any = true;

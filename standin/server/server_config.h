@@ -20,6 +20,14 @@
 //             Type=N  Options=N  (the room's words, as the hall's launch record has them)
 //             IdleSeconds=N (what the start information tells a waiting player)
 //             EnterText=a system chat line he is sent then (GBK markup; the server ends the line)
+//             MinSilver=N  MaxSilver=N (the silver a player keeps at least and carries at most
+//             through the safe box; 0: no limit)
+//   [SafeBox] Balance=N (every user's box when first asked for)  Password=N (the protection
+//             password; none: withdrawals need no answer)  GiftKeep=N (the silver a player
+//             given it on entering must keep at the table)  DailyLimit=N (the most a user takes
+//             into the game in a day; 0: no limit)  LockSeconds=N (withdrawals refused after
+//             three wrong answers in a row)  Challenge=N (every key query's challenge, for
+//             reproducible runs; none: random)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
@@ -48,9 +56,22 @@ struct RoomRules {
   int32_t type = 0;
   int32_t options = 0;
   int32_t idleSeconds = 0;
+  int32_t minSilver = 0;  // 0: none
+  int32_t maxSilver = 0;  // 0: none
 };
 inline constexpr int32_t kRoomOptionNoExitRequest = 0x2;
 inline constexpr int32_t kRoomOptionAutoStart = 0x80;
+
+// The safe boxes' rules (safe_box.h); the answer to a challenge is
+// (challenge + password) mod 100 000 000.
+struct SafeBoxSettings {
+  int32_t balance = 0;
+  std::optional<int32_t> password;
+  int32_t giftKeep = 0;
+  int32_t dailyLimit = 0;
+  int32_t lockSeconds = 300;
+  std::optional<int32_t> challenge;
+};
 
 struct ServerConfig {
   uint16_t port = 0;  // 0: a free port, printed at start
@@ -72,6 +93,7 @@ struct ServerConfig {
   std::map<int32_t, RoomTexts> roomTexts;  // rooms whose section has any
   std::map<int32_t, RoomRules> roomRules;  // rooms whose section has any of the words
   std::vector<int32_t> anonymousRooms;
+  SafeBoxSettings safeBox;
   // The loopback control's lines come on standard input (--commands).
   bool commands = false;
 };

@@ -163,6 +163,30 @@ struct TableMessageHead {
 };
 static_assert(sizeof(TableMessageHead) == 20);
 
+// The safe-box balance and key queries: +0 user id, +4 game id, +8 0, +12 machine id.
+inline constexpr size_t kSafeBoxQuerySize = 76;
+inline constexpr size_t kSafeBoxRecordSize = 32;     // the balance reply: +0 user, +4 balance
+inline constexpr size_t kSafeBoxChallengeSize = 24;  // the key reply: +0 user, +4 challenge
+
+// A withdrawal or a deposit.
+struct SafeBoxTransfer {
+  int32_t userId;      // 0
+  int32_t gameId;      // 4
+  int32_t roomId;      // 8
+  int32_t table;       // 12
+  int32_t chair;       // 16
+  int32_t amount;      // 20
+  int32_t answer;      // 24: the protection answer of a withdrawal
+  int32_t words28[5];  // 28
+  char machineId[32];  // 48
+  int32_t silver;      // 80: the silver the client thinks it carries
+  int32_t save;        // 84: 1 for a deposit
+  int32_t words88[6];  // 88
+};
+static_assert(sizeof(SafeBoxTransfer) == 112);
+static_assert(offsetof(SafeBoxTransfer, machineId) == 48);
+static_assert(offsetof(SafeBoxTransfer, silver) == 80);
+
 // The record at the front of body when it holds one, else nothing; longer bodies are read too.
 template <typename T>
 std::optional<T> ReadRecord(std::span<const uint8_t> body) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/time/chrono.h"
@@ -29,6 +30,7 @@ struct Seat {
   bool started = false;
   bool automatic = false;  // an automatic player of the server holds the chair
   NetPlayerRecord record{};
+  std::string levelName;  // the rules' title of the level after the last result; GBK
   std::chrono::steady_clock::time_point seatedAt{};
 
   bool Free() const { return userId == 0; }

@@ -30,6 +30,9 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
                         "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
                         "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
                         "[Room5]\r\nOptions=130\r\nIdleSeconds=25\r\nEnterText=<c=255>rules\r\n"
+                        "MinSilver=100\r\nMaxSilver=90000\r\n"
+                        "[SafeBox]\r\nBalance=5000\r\nPassword=42\r\nGiftKeep=300\r\n"
+                        "DailyLimit=7000\r\nLockSeconds=60\r\n"
                         "[Room7]\r\nSystemMessage=not a room of the list\r\n");
   std::string error;
   std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
@@ -54,6 +57,15 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(config->roomRules.at(5).options, 130);
   EXPECT_EQ(config->roomRules.at(5).idleSeconds, 25);
   EXPECT_EQ(config->roomTexts.at(5).enterText, "<c=255>rules");
+  EXPECT_EQ(config->roomRules.at(5).minSilver, 100);
+  EXPECT_EQ(config->roomRules.at(5).maxSilver, 90000);
+  const vemo_server::SafeBoxSettings& box = config->safeBox;
+  EXPECT_EQ(box.balance, 5000);
+  EXPECT_EQ(box.password, 42);
+  EXPECT_EQ(box.giftKeep, 300);
+  EXPECT_EQ(box.dailyLimit, 7000);
+  EXPECT_EQ(box.lockSeconds, 60);
+  EXPECT_FALSE(box.challenge) << "random unless set";
 
   EXPECT_FALSE(config->commands);
 
@@ -84,6 +96,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
   const std::string bad_tables = dir.Write("tables.ini", "[Rooms]\r\nTables=0\r\n");
   const std::string bad_wait = dir.Write("wait.ini", "[Game]\r\nAutoFillWait=-1\r\n");
   const std::string bad_idle = dir.Write("idle.ini", "[Room1]\r\nIdleSeconds=soon\r\n");
+  const std::string bad_password = dir.Write("password.ini", "[SafeBox]\r\nPassword=100000000\r\n");
   const std::string long_text =
       dir.Write("text.ini", "[Room1]\r\nSystemMessage=" + std::string(1001, 'x') + "\r\n");
   const struct {
@@ -105,6 +118,7 @@ TEST(ServerConfigTest, RefusesWhatCannotBeServed) {
       {{"--ini", bad_wait, "--port", "1", "--key", kKey}, "AutoFillWait=-1 is not a number"},
       {{"--ini", long_text, "--port", "1", "--key", kKey}, "[Room1] SystemMessage is longer"},
       {{"--ini", bad_idle, "--port", "1", "--key", kKey}, "[Room1] IdleSeconds=soon is not"},
+      {{"--ini", bad_password, "--port", "1", "--key", kKey}, "Password=100000000 is not"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -82,8 +82,15 @@ TEST_F(HostileTest, RequestsThatDoNotFitAreRefusedAndChangeNothing) {
       {"change table", partner_.get(), 201300, [](TestClient& c) { return c.Head(16); },
        kUnsupported},
       {"bid", partner_.get(), 222050, [](TestClient& c) { return c.Head(40); }, kUnsupported},
-      {"safe box", partner_.get(), 200040, [](TestClient& /*c*/) { return Body(76); },
-       kUnsupported},
+      {"safe box of another user", partner_.get(), 200040,
+       [](TestClient& /*c*/) { return Body(76).Word(0, 101); }, kFailed},
+      {"safe-box deposit before entering", outsider.get(), 200042,
+       [](TestClient& /*c*/) { return Body(112); }, kFailed},
+      {"safe-box withdrawal for another chair", partner_.get(), 200041,
+       [](TestClient& /*c*/) {
+         return Body(112).Word(0, 102).Word(8, 1).Word(12, 0).Word(16, 0).Word(20, 100);
+       },
+       kFailed},
       {"tournament enter", outsider.get(), 201220, [](TestClient& /*c*/) { return Body(176); },
        kUnsupported},
       {"query player", partner_.get(), 201230, [](TestClient& /*c*/) { return Body(32); },

@@ -190,13 +190,21 @@ TEST_F(TableTest, CallsAndTableMessagesReachEveryoneAtTheTable) {
   auto b = Entered(102, 1);
   auto watcher = Entered(103, 0, true);
   ASSERT_TRUE(a->Tell(201200, a->Head(40).Word(16, 102).Word(20, 3)));
-  for (TestClient* c : {a.get(), b.get(), watcher.get()}) {
-    const auto call = c->WaitFor(201200);
-    ASSERT_TRUE(call);
-    EXPECT_EQ(WordAt(call->data, 0), 101);
-    EXPECT_EQ(WordAt(call->data, 16), 102);
-    EXPECT_EQ(WordAt(call->data, 20), 1);  // the callee's chair as the server knows it
+  ASSERT_TRUE(a->Tell(201200, a->Head(40).Word(16, 103)));
+  for (TestClient* c : {b.get(), watcher.get()}) {
+    for (const int32_t callee : {102, 103}) {
+      const auto call = c->WaitFor(201200);
+      ASSERT_TRUE(call);
+      ASSERT_EQ(call->data.size(), 40u);
+      EXPECT_EQ(WordAt(call->data, 0), 101);
+      EXPECT_EQ(WordAt(call->data, 12), 0);
+      EXPECT_EQ(WordAt(call->data, 16), callee);
+      // The callee's chair as the server knows it; a looker-on's is the chair he watches.
+      EXPECT_EQ(WordAt(call->data, 20), callee == 102 ? 1 : 0);
+    }
   }
+  // The caller shows his call himself: the server does not send it back.
+  EXPECT_FALSE(a->WaitFor(201200, 200));
   const std::vector<uint8_t> payload = {1, 0, 0, 0};
   const Answer answer = b->Ask(kTableMessage, b->TableMessage(19840329, payload));
   EXPECT_EQ(answer.code, kSuccess);
@@ -209,6 +217,38 @@ TEST_F(TableTest, CallsAndTableMessagesReachEveryoneAtTheTable) {
     EXPECT_EQ(WordAt(note->data, 8), 19840329);
     EXPECT_EQ(WordAt(note->data, 16), 4);
     EXPECT_EQ(WordAt(note->data, 20), 1);
+  }
+}
+
+TEST_F(TableTest, CallsThatDoNotFitAreRefusedWithTheirReason) {
+  server_.reset();
+  config_.anonymousRooms = {2};
+  StartServer();
+  auto a = Entered(101, 0);
+  auto b = Entered(102, 1);
+  auto watcher = Entered(103, 0, true);
+  auto hidden = Connect(Who{201, 2, 0, 0});
+  ASSERT_EQ(hidden->Enter().code, kEnterWaiting);
+  auto hiddenOther = Connect(Who{202, 2, 0, 1});
+  ASSERT_EQ(hiddenOther->Enter().code, kEnterWaiting);
+  const struct {
+    const char* reason;
+    TestClient* caller;
+    int32_t callee;
+  } cases[] = {
+      {"a looker-on does not call", watcher.get(), 101},
+      {"user 101 is not at the table", a.get(), 101},
+      {"user 999 is not at the table", a.get(), 999},
+      {"user 0 is not at the table", b.get(), 0},
+      {"nobody is called in an anonymous room", hidden.get(), 202},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(c.caller->Ask(201200, c.caller->Head(40).Word(16, c.callee)).code, kFailed);
+    EXPECT_NE(ReadLog().find(c.reason), std::string::npos);
+  }
+  for (TestClient* c : {a.get(), b.get(), watcher.get(), hidden.get(), hiddenOther.get()}) {
+    EXPECT_FALSE(c->WaitFor(201200, 0)) << c->who().user;
   }
 }
 
@@ -230,6 +270,12 @@ TEST_F(TableTest, LeavingTellsTheOthers) {
   const auto gone = a->WaitFor(211020);
   ASSERT_TRUE(gone);
   EXPECT_EQ(WordAt(gone->data, 0), 103);
+  // A looker-on whose connection ends has left too.
+  auto lost = Entered(105, 0, true);
+  lost->Close();
+  const auto lostGone = a->WaitFor(211020);
+  ASSERT_TRUE(lostGone);
+  EXPECT_EQ(WordAt(lostGone->data, 0), 105);
   // The chair is free again.
   auto c = Entered(104, 1);
 }
