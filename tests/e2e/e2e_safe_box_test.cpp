@@ -1,0 +1,124 @@
+// test-label: threads
+// The safe box over loopback: the frame probe (vemo-frame) as the real vemo-hall starts it, in
+// a silver room with the safe box, at a table of the real vemo-server whose boxes hold a
+// protection password, with another client of the server at the table. The probe's steps pick
+// the input bar's presets and answer the silver-limit question and the challenge; the boxes
+// the probe shows and the silver changes the table hears are checked.
+#include <gtest/gtest.h>
+
+#include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/tests/support/standin_server.h"
+#include "platform/text/gbk.h"
+#include "standin/server/tests/support/test_client.h"
+#include "tests/e2e/hall_run.h"
+#include "tests/e2e/probe_run.h"
+
+namespace e2e {
+namespace {
+
+using server_test::TestClient;
+using server_test::Who;
+
+constexpr int kOwnTable = 3;
+constexpr uint32_t kNtfSilverChanged = 211600;
+// The server's boxes: password 7, every challenge 7, so the answer is 14.
+constexpr const char* kSafeBoxIni =
+    "[SafeBox]\nBalance=100000\nPassword=7\nChallenge=7\nLockSeconds=300\n";
+
+std::vector<uint8_t> KeyBytes() {
+  std::vector<uint8_t> key;
+  const std::string hex = kGameKeyHex;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    key.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return key;
+}
+
+std::string U(const std::string& gbk) { return plat::GbkToUtf8(gbk); }
+
+class SafeBoxTable {
+ public:
+  SafeBoxTable() {
+    conntest::StandinConfig config;
+    config.keyHex = kGameKeyHex;
+    config.extraIni = kSafeBoxIni;
+    started_ = server.Start(config);
+    if (!started_) return;
+    run.Start(server.port(), {{"Launch", "RoomType", "4"},            // silver
+                              {"Launch", "RoomOptions", "16777216"},  // the safe box
+                              {"Self", "Silver", "500"}});
+    entered_ = run.hall.Expect("probe: OnEnterWaitingTable").has_value();
+  }
+  [[nodiscard]] bool Entered() const { return started_ && entered_; }
+
+  std::unique_ptr<TestClient> Join(int user, int chair) {
+    auto client = std::make_unique<TestClient>(server.port(), KeyBytes(),
+                                               Who{user, 1, kOwnTable, chair, false});
+    if (!client->connected() || !client->Enter().ok) return nullptr;
+    return client;
+  }
+  // A step of the probe's safe box; the box it shows then holds the text (GBK).
+  void ExpectBox(const std::string& step, const std::string& text) {
+    run.hall.Mark();
+    run.hall.Step("safebox " + step);
+    EXPECT_TRUE(run.hall.Expect(U("ShowMessageBox seconds=10 style=48 face=lmf打牌: ") + U(text)))
+        << step << ": " << U(text);
+  }
+
+  conntest::StandinServer server;
+  ProbeRun run;
+
+ private:
+  bool started_ = false;
+  bool entered_ = false;
+};
+
+TEST(SafeBoxE2e, PresetsAndTheSilverQuestionMoveSilverThroughTheProtectedBox) {
+  SafeBoxTable table;
+  ASSERT_TRUE(table.Entered()) << table.server.Output();
+  auto other = table.Join(2002, 0);
+  ASSERT_NE(other, nullptr);
+  // The server's seat carries what the hall gave the player.
+  table.run.hall.Mark();
+  ASSERT_EQ(table.server.Command("silver 1001 1 0 500 0"), "ok");
+  ASSERT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
+  ASSERT_TRUE(other->WaitFor(kNtfSilverChanged, static_cast<int>(kPatience.count())));
+
+  // No preset file: the defaults. 500 is what the player carries: nothing is sent.
+  table.ExpectBox("preset 2", "当前银子等于设定值。");
+  // 200: the surplus goes into the box, and the table hears it.
+  table.ExpectBox("preset 1", "设定成功。");
+  EXPECT_TRUE(table.run.hall.Expect(U("已经存入保险箱 300 两，牌局当前有银子 200 两")));
+  EXPECT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
+  EXPECT_TRUE(other->WaitFor(kNtfSilverChanged, static_cast<int>(kPatience.count())));
+
+  // 1000: the challenge comes first; the computed answer takes the shortfall.
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox preset 3");
+  table.ExpectBox("answer 14", "设定成功。");
+  EXPECT_TRUE(table.run.hall.Expect(U("已经从保险箱中取出 800 两，牌局当前有银子 1000 两")));
+  EXPECT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
+  EXPECT_TRUE(other->WaitFor(kNtfSilverChanged, static_cast<int>(kPatience.count())));
+
+  // The silver-limit question's 1500, not a preset, is what the answer completes.
+  table.run.hall.Step("safebox silver 1500");
+  table.ExpectBox("answer 14", "设定成功。");
+  EXPECT_TRUE(table.run.hall.Expect(U("已经从保险箱中取出 500 两，牌局当前有银子 1500 两")));
+  EXPECT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
+
+  // Wrong answers: the server's text twice, then the lock.
+  for (int i = 0; i < 2; ++i) {
+    table.run.hall.Step("safebox preset 4");
+    table.ExpectBox("answer 15", "保护密码计算结果错误。");
+  }
+  table.run.hall.Step("safebox preset 4");
+  table.ExpectBox("answer 15", "由于您连续的保护密码计算结果错误,系统禁止您在这段时间内取银子。");
+}
+
+}  // namespace
+}  // namespace e2e
