@@ -43,10 +43,10 @@ std::string U(const std::string& gbk) { return plat::GbkToUtf8(gbk); }
 
 class SafeBoxTable {
  public:
-  SafeBoxTable() {
+  explicit SafeBoxTable(const char* safe_box_ini = kSafeBoxIni) {
     conntest::StandinConfig config;
     config.keyHex = kGameKeyHex;
-    config.extraIni = kSafeBoxIni;
+    config.extraIni = safe_box_ini;
     started_ = server.Start(config);
     if (!started_) return;
     run.Start(server.port(), {{"Launch", "RoomType", "4"},            // silver
@@ -61,6 +61,13 @@ class SafeBoxTable {
                                                Who{user, 1, kOwnTable, chair, false});
     if (!client->connected() || !client->Enter().ok) return nullptr;
     return client;
+  }
+  // The server's seat carries the silver; the probe and the other client heard it.
+  [[nodiscard]] bool SetCarried(TestClient& other, int silver) {
+    run.hall.Mark();
+    if (server.Command("silver 1001 1 0 " + std::to_string(silver) + " 0") != "ok") return false;
+    return run.hall.Expect("probe: OnSilverChanged") &&
+           other.WaitFor(kNtfSilverChanged, static_cast<int>(kPatience.count()));
   }
   // A step of the probe's safe box; the box it shows then holds the text (GBK).
   void ExpectBox(const std::string& step, const std::string& text) {
@@ -83,11 +90,9 @@ TEST(SafeBoxE2e, PresetsAndTheSilverQuestionMoveSilverThroughTheProtectedBox) {
   ASSERT_TRUE(table.Entered()) << table.server.Output();
   auto other = table.Join(2002, 0);
   ASSERT_NE(other, nullptr);
-  // The server's seat carries what the hall gave the player.
-  table.run.hall.Mark();
-  ASSERT_EQ(table.server.Command("silver 1001 1 0 500 0"), "ok");
-  ASSERT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
-  ASSERT_TRUE(other->WaitFor(kNtfSilverChanged, static_cast<int>(kPatience.count())));
+  // The server's seat carries what the hall gave the player (the enter request of a room
+  // that is not random carries no player record).
+  ASSERT_TRUE(table.SetCarried(*other, 500));
 
   // No preset file: the defaults. 500 is what the player carries: nothing is sent.
   table.ExpectBox("preset 2", "当前银子等于设定值。");
@@ -111,6 +116,17 @@ TEST(SafeBoxE2e, PresetsAndTheSilverQuestionMoveSilverThroughTheProtectedBox) {
   EXPECT_TRUE(table.run.hall.Expect(U("已经从保险箱中取出 500 两，牌局当前有银子 1500 两")));
   EXPECT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
 
+  // The silver reached the target while the challenge waited: nothing is sent, no box.
+  table.run.hall.Step("safebox preset 5");  // 30000
+  ASSERT_TRUE(table.SetCarried(*other, 40000));
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox answer 14");
+  table.run.hall.Step("safebox preset 2");  // 500: its box comes after whatever the answer did
+  EXPECT_TRUE(table.run.hall.Expect(U("已经存入保险箱 39500 两")));
+  EXPECT_EQ(table.run.hall.Count("ShowMessageBox"), 1u);
+  EXPECT_EQ(table.run.hall.Count(U("已经从保险箱中取出")), 0u);
+  ASSERT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
+
   // Wrong answers: the server's text twice, then the lock.
   for (int i = 0; i < 2; ++i) {
     table.run.hall.Step("safebox preset 4");
@@ -118,6 +134,17 @@ TEST(SafeBoxE2e, PresetsAndTheSilverQuestionMoveSilverThroughTheProtectedBox) {
   }
   table.run.hall.Step("safebox preset 4");
   table.ExpectBox("answer 15", "由于您连续的保护密码计算结果错误,系统禁止您在这段时间内取银子。");
+}
+
+TEST(SafeBoxE2e, WithoutAPasswordTheWithdrawalNeedsNoChallenge) {
+  SafeBoxTable table("[SafeBox]\nBalance=100000\n");
+  ASSERT_TRUE(table.Entered()) << table.server.Output();
+  auto other = table.Join(2002, 0);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(table.SetCarried(*other, 500));
+  table.ExpectBox("preset 4", "设定成功。");  // 10000, at once
+  EXPECT_TRUE(table.run.hall.Expect(U("已经从保险箱中取出 9500 两，牌局当前有银子 10000 两")));
+  EXPECT_TRUE(other->WaitFor(kNtfSilverChanged, static_cast<int>(kPatience.count())));
 }
 
 }  // namespace
