@@ -1,28 +1,14 @@
 #include "frame/panels/amount_history.h"
 
 #include <algorithm>
-#include <climits>
 
+#include "frame/panels/input_widgets.h"
 #include "frame/util/platform_util.h"
 #include "platform/ini/ini.h"
 
 namespace {
 
 constexpr size_t kValueBytes = 1024;
-
-// The number at the start of the text, as the ini's integer reading takes it; 0 when it
-// does not fit 32 bits.
-int LeadingNumber(const char* text) {
-  while (*text == ' ') ++text;
-  bool negative = false;
-  if (*text == '-' || *text == '+') negative = *text++ == '-';
-  long long value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + (*text - '0');
-    if (value > INT_MAX) return 0;
-  }
-  return static_cast<int>(negative ? -value : value);
-}
 
 }  // namespace
 
@@ -34,7 +20,7 @@ std::vector<int> ParseAmountHistory(std::string_view value) {
   char* rest = nullptr;
   const int count = SplitByBar(text.data(), pieces, kAmountHistoryFields, &rest);
   for (int i = 0; i < count; ++i) {
-    const int amount = LeadingNumber(pieces[i]);
+    const int amount = ParseLeadingNumber(pieces[i]);
     if (amount > 0) amounts.push_back(amount);
   }
   return amounts;

@@ -9,10 +9,12 @@
 #include "frame/conn/game_connection.h"
 #include "frame/conn/request_bodies.h"
 #include "frame/panels/input_bar.h"
+#include "frame/panels/input_widgets.h"
 #include "frame/panels/key_result_dlg.h"
 #include "frame/panels/panel_menu.h"
 #include "frame/panels/safe_box_dialogs.h"
 #include "frame/panels/safe_box_messages.h"
+#include "frame/panels/safe_box_panel.h"
 #include "frame/panels/set_deposit_dlg.h"
 #include "frame/panels/sub_system.h"
 #include "frame/ui_messages.h"
@@ -30,18 +32,6 @@ constexpr double kMenuLift = 100;
 constexpr int kMenuInset = 50;  // the menu's right edge inside the panel's
 constexpr double kSafeBoxZ = 89900, kSetDepositZ = 89990, kKeyResultZ = 89980;
 constexpr int kDefaultPresets[kDepositPresetCount] = {100, 200, 500, 1000, 10000, 30000};
-constexpr int kBoxSeconds = 10, kBoxOk = 48;
-constexpr const char* kBoxFace = "lmf打牌";
-
-void Box(const char* text) {
-  if (CPlatformApp* app = GetPlatformApp()) {
-    app->ShowMessageBox(text, nullptr, nullptr, kBoxSeconds, kBoxOk, kBoxFace);
-  }
-}
-
-void Busy(const char* text) {
-  if (CPlatformApp* app = GetPlatformApp()) app->ShowStatusText(text, text != nullptr ? 1 : 0);
-}
 
 CGameConnection* Connection() {
   CPlatformApp* app = GetPlatformApp();
@@ -56,17 +46,6 @@ bool CanUseSafeBox() {
 const char* GameName() {
   CPlatformApp* app = GetPlatformApp();
   return app != nullptr ? app->GetGameDisplayName() : "";
-}
-
-// The ini's reading of an integer: the leading number, 0 when there is none.
-int LeadingNumber(const char* text) {
-  long long value = 0;
-  bool negative = false;
-  if (*text == '-' || *text == '+') negative = *text++ == '-';
-  for (; *text >= '0' && *text <= '9' && value <= 0x7FFFFFFF; ++text)
-    value = value * 10 + *text - '0';
-  if (value > 0x7FFFFFFF) return 0;
-  return static_cast<int>(negative ? -value : value);
 }
 
 }  // namespace
@@ -153,8 +132,8 @@ void CInputBar::LoadDepositPresets() {
                                   file);
   }
   for (int i = 0; i < kDepositPresetCount; ++i) {
-    presets_[i] =
-        values[kDepositPresetCount - 1][0] == '\0' ? kDefaultPresets[i] : LeadingNumber(values[i]);
+    presets_[i] = values[kDepositPresetCount - 1][0] == '\0' ? kDefaultPresets[i]
+                                                             : ParseLeadingNumber(values[i]);
   }
 }
 
@@ -182,11 +161,11 @@ void CInputBar::OpenSafeBox() {
   CGameConnection* connection = Connection();
   SafeBoxRecord record{};
   std::string text;
-  Busy("正在打开保险箱，请稍等......");
+  CSafeBoxPanel::Busy("正在打开保险箱，请稍等......");
   const int ok = connection != nullptr && connection->QuerySafeBox(text, &record);
-  Busy(nullptr);
+  CSafeBoxPanel::Busy(nullptr);
   if (!ok) {
-    Box("保险箱打开失败。");
+    CSafeBoxPanel::ShowBox("保险箱打开失败。", nullptr);
     return;
   }
   if (safeBox_ == nullptr) {
@@ -253,14 +232,14 @@ void CInputBar::SetSilverTo(int target) {
   const int own = CarriedSilver();
   CGameConnection* connection = Connection();
   if (target == own) {
-    Box("当前银子等于设定值。");
+    CSafeBoxPanel::ShowBox("当前银子等于设定值。", nullptr);
   } else if (target < own) {
     int amount = own - target;
     std::string text;
     uint32_t code = 0;
-    Busy("正在存银子，请您稍候......");
+    CSafeBoxPanel::Busy("正在存银子，请您稍候......");
     const int ok = connection != nullptr && connection->SaveToSafeBox(text, &amount, &code);
-    Busy(nullptr);
+    CSafeBoxPanel::Busy(nullptr);
     if (ok) {
       char done[256];
       std::snprintf(done, sizeof done,
@@ -268,14 +247,14 @@ void CInputBar::SetSilverTo(int target) {
                     GameName(), target);
       text = done;
     }
-    Box(text.c_str());
+    CSafeBoxPanel::ShowBox(text.c_str(), nullptr);
   } else {
     SafeBoxKeyRecord record{};
     std::string text;
     uint32_t code = 0;
-    Busy("正在查询保护密码，请稍等......");
+    CSafeBoxPanel::Busy("正在查询保护密码，请稍等......");
     const int ok = connection != nullptr && connection->QuerySafeBoxKey(text, &record, &code);
-    Busy(nullptr);
+    CSafeBoxPanel::Busy(nullptr);
     if (ok) {
       pending_ = target;
       ShowKeyResultDlg(1, record.challenge, 1);
@@ -294,9 +273,9 @@ void CInputBar::WithdrawForPreset(int target, int answer) {
   if (own >= target) return;
   CGameConnection* connection = Connection();
   std::string text;
-  Busy("正在取银子，请您稍等......");
+  CSafeBoxPanel::Busy("正在取银子，请您稍等......");
   const int ok = connection != nullptr && connection->TakeFromSafeBox(text, target - own, answer);
-  Busy(nullptr);
+  CSafeBoxPanel::Busy(nullptr);
   if (ok) {
     char done[256];
     std::snprintf(done, sizeof done,
@@ -304,7 +283,7 @@ void CInputBar::WithdrawForPreset(int target, int answer) {
                   GameName(), target);
     text = done;
   }
-  Box(text.c_str());
+  CSafeBoxPanel::ShowBox(text.c_str(), nullptr);
 }
 
 int CInputBar::OnSafeBoxMessage(const ObjectMessage& msg) {

@@ -47,6 +47,19 @@ int ParsePositiveNumber(std::string_view text) {
   return static_cast<int>(value);
 }
 
+int ParseLeadingNumber(const char* text) {
+  if (text == nullptr) return 0;
+  while (*text == ' ') ++text;
+  bool negative = false;
+  if (*text == '-' || *text == '+') negative = *text++ == '-';
+  long long value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > INT_MAX) return 0;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
 // ---- CNumberEdit ---------------------------------------------------------------------------
 
 bool CNumberEdit::IsDigitKey(uint32_t key, uint8_t character) {

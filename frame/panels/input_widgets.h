@@ -22,6 +22,9 @@ inline constexpr int32_t UIMSG_COMBO_PICK = 80000032;  // p1: the entry's text, 
 // The decimal number of a field's text: 0 for an empty text, one that is not all digits, or a
 // value outside 1..2147483647.
 int ParsePositiveNumber(std::string_view text);
+// The decimal number at the start of a stored text (blanks, a sign, digits), as the ini's
+// integer reading takes it: 0 without digits or beyond 32 bits.
+int ParseLeadingNumber(const char* text);
 
 class CNumberEdit : public CEditBox {
  public:

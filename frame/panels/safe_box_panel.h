@@ -32,6 +32,11 @@ class CSafeBoxPanel : public CSkinPanel {
   // Hides the dialog.
   virtual void OnCancel();
 
+  // A message box of 10 seconds with the face; ok (may be null) is its OK message.
+  static void ShowBox(const char* text, const ObjectMessage* ok, int flags = kBoxOk);
+  // The busy text of the wait box (null hides it).
+  static void Busy(const char* text);
+
   // The dialog's middle on the screen's, shown and redrawn.
   void CentreOnScreen();
   CCanvas* GetBodyCanvas() const { return canvas_; }
@@ -68,14 +73,10 @@ class CSafeBoxPanel : public CSkinPanel {
                         int weight = 400, int spacing = 0);
   static void DrawRule(CCanvas* canvas, int y);
 
-  // A message box of 10 seconds; ok (may be null) is its OK message.
-  void ShowBox(const char* text, const ObjectMessage* ok, int flags = kBoxOk);
   // The message to this dialog.
   ObjectMessage ToSelf(int32_t type) const;
   // Sends the message to the object of that name; nothing when there is none.
   int SendToNamed(const char* name, int32_t type, intptr_t p1 = 0, intptr_t p2 = 0);
-  // The busy text of the wait box (null hides it).
-  static void Busy(const char* text);
 
   CCanvas* canvas_ = nullptr;
   CImageButton* ok_ = nullptr;

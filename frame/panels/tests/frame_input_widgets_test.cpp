@@ -110,6 +110,10 @@ TEST_F(InputWidgetsTest, ParsingRefusesWhatIsNotAPositive32BitNumber) {
                {"99999999999", 0},
                {"4294967297", 0}};
   for (const Case& c : cases) EXPECT_EQ(ParsePositiveNumber(c.text), c.value) << c.text;
+  // Stored texts are read by their leading number.
+  const Case stored[] = {{"7x", 7},  {" -3", -3}, {"+40", 40},
+                         {"abc", 0}, {"", 0},     {"3000000000", 0}};
+  for (const Case& c : stored) EXPECT_EQ(ParseLeadingNumber(c.text), c.value) << c.text;
 }
 
 TEST_F(InputWidgetsTest, TheSkinIsDrawnInThreePartsOrCutToItsTwoEnds) {
