@@ -31,6 +31,17 @@ std::string CKeyResultDlg::HelpMarkup(const std::string& host) {
   return "<url_text=http://" + host + kHelpPath + ",如何得到保护密码的计算结果><c=255>\r\n";
 }
 
+std::vector<CKeyResultDlg::Glyph> CKeyResultDlg::LayOutChallenge(int challenge) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08d", challenge);
+  std::vector<Glyph> glyphs;
+  for (int i = 0; digits[i] != '\0'; ++i) {
+    if (i == 4) glyphs.push_back({kPlusX, '+'});
+    glyphs.push_back({kDigitX + kDigitStep * i + (i >= 4 ? kDigitGap : 0), digits[i]});
+  }
+  return glyphs;
+}
+
 void CKeyResultDlg::Show(int challenge) {
   SetName("KeyResultDlg");
   SetChallenge(challenge);
@@ -61,13 +72,9 @@ void CKeyResultDlg::DrawBody() {
     }
   }
   DrawLabel(canvas, 4, k + 20, "随机密码");
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%08d", challenge_);
-  for (int i = 0; digits[i] != '\0'; ++i) {
-    if (i == 4) DrawLabel(canvas, kPlusX, k + 30, "+", 25, 1600, 1);
-    const char one[2] = {digits[i], 0};
-    DrawLabel(canvas, kDigitX + kDigitStep * i + (i >= 4 ? kDigitGap : 0), k + 30, one, 25, 1600,
-              1);
+  for (const Glyph& glyph : LayOutChallenge(challenge_)) {
+    const char one[2] = {glyph.c, 0};
+    DrawLabel(canvas, glyph.x, k + 30, one, 25, 1600, 1);
   }
   DrawLabel(canvas, 100, k + 98, "计算结果");
   DrawRule(canvas, k + 126);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frame/panels/safe_box_panel.h"
 
@@ -41,6 +42,13 @@ class CKeyResultDlg : public CSafeBoxPanel {
   CInputBox* GetAnswerBox() const { return answerBox_; }
   CGameRichText* GetHelpLink() const { return help_; }
 
+  // The challenge as drawn: its "%08d" digits one by one and the "+" after the fourth, each
+  // with its x in the body.
+  struct Glyph {
+    int x;
+    char c;
+  };
+  static std::vector<Glyph> LayOutChallenge(int challenge);
   // The markup of the help link on the web host.
   static std::string HelpMarkup(const std::string& host);
 

@@ -489,6 +489,27 @@ TEST_F(SafeBoxTest, TheDialogsComeBackToTheMiddleWhenTheBarIsLaidOut) {
   EXPECT_EQ(click->target, box->GetId());
 }
 
+TEST(KeyResultLayout, TheChallengeReadsAsTwoGroupsOfFourWithAPlusBetween) {
+  struct Case {
+    int challenge;
+    std::string text;
+    int last_x;
+  } cases[] = {{7, "0000+0007", 80 + 14 * 7 + 18},
+               {12345, "0001+2345", 80 + 14 * 7 + 18},
+               {123456789, "1234+56789", 80 + 14 * 8 + 18}};  // all nine digits
+  for (const Case& c : cases) {
+    std::string text;
+    for (const CKeyResultDlg::Glyph& g : CKeyResultDlg::LayOutChallenge(c.challenge)) text += g.c;
+    EXPECT_EQ(text, c.text);
+    const auto glyphs = CKeyResultDlg::LayOutChallenge(c.challenge);
+    EXPECT_EQ(glyphs[0].x, 80);
+    EXPECT_EQ(glyphs[3].x, 122);
+    EXPECT_EQ(glyphs[4].x, 138);  // the plus
+    EXPECT_EQ(glyphs[5].x, 80 + 14 * 4 + 18);
+    EXPECT_EQ(glyphs.back().x, c.last_x);
+  }
+}
+
 TEST_F(SafeBoxTest, AFailedQueryShowsNoDialog) {
   app_.connection.queryOk = false;
   Send(bar_, UIMSG_INPUTBAR_OPEN_SAFEBOX);
