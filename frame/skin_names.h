@@ -97,6 +97,15 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"聊天框资源包.lmr", "vr系统通知.imge"},  // the notice mark of the chat's notices
     {"聊天框资源包.lmr", "vrAzurin.imge"},    // the member mark
     {"聊天框资源包.lmr", "表情索引.text"},    // the face index of the picker
+    // The safe-box dialogs, the challenge dialog and the input bar's safe-box menu.
+    {"聊天框资源包.lmr", "保险箱广告.imge"},
+    {"聊天框资源包.lmr", "保险箱框线.imge"},
+    {"聊天框资源包.lmr", "保险箱按钮.imge"},
+    {"聊天框资源包.lmr", "系统通知框_按钮.imge"},
+    {"聊天框资源包.lmr", "保险箱钥匙.imge"},
+    {"聊天框资源包.lmr", "快速设银图标.imge"},
+    {"聊天框资源包.lmr", "保险箱图标.imge"},
+    {"Sound.lmr", "snd_msg.sound"},  // the safe box opens; not the boxes' "Snd_msg"
     // The advert bar's tabs and its score table.
     {"聊天框资源包.lmr", "btnAdvertTab.imge"},
     {"聊天框资源包.lmr", "btnScoreTab.imge"},

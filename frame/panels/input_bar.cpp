@@ -117,6 +117,7 @@ int CInputBar::OnMessage(const ObjectMessage& msg) {
     Layout();
     return 1;
   }
+  if (OnSafeBoxMessage(msg)) return 1;
   return CUIObject::OnMessage(msg);
 }
 
@@ -204,6 +205,7 @@ void CInputBar::Layout() {
         static_cast<CEntity*>(quick_), static_cast<CEntity*>(send_)}) {
     part->Redraw();
   }
+  RecentreSafeBoxDialogs();
 }
 
 void CInputBar::InsertText(const char* text) {

@@ -22,6 +22,7 @@
 #include "platform/window/virtual_keys.h"
 #include "engine/core/richtext/edit_box.h"
 #include "tools/frame_probe/probe_game_frame.h"
+#include "tools/frame_probe/probe_safe_box_steps.h"
 #include "tools/frame_probe/probe_sub_system.h"
 
 namespace {
@@ -86,6 +87,7 @@ void CProbeWindow::OnInputLine(const std::string& line) {
   auto* frame = dynamic_cast<CProbeGameFrame*>(GetGameFrame());
   CProbeSubSystem* panel = frame != nullptr ? frame->GetSidePanel() : nullptr;
   CEditBox* field = panel != nullptr ? panel->GetChatField() : nullptr;
+  if (gbk.rfind("safebox ", 0) == 0) return RunSafeBoxStep(frame, gbk.substr(8), list_);
   if (gbk.rfind("chat ", 0) != 0 || field == nullptr) return;
   // Typed as keys: the field takes the focus, then the characters and Enter come in order.
   field->SetFocus();

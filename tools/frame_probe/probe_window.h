@@ -2,7 +2,8 @@
 // VEMO_PROBE_SECONDS seconds when that is set, and on its end writes the last composed frame
 // as a PNG file to VEMO_ARTIFACT_DIR (when set) and prints the file's path. When
 // VEMO_E2E_STEPS names a pipe, it reads the test's steps from it, one a line: "chat TEXT"
-// (UTF-8) types the text into the side panel's chat field and presses Enter.
+// (UTF-8) types the text into the side panel's chat field and presses Enter; "safebox ..."
+// runs a safe-box step (probe_safe_box_steps.h).
 #pragma once
 
 #include <atomic>

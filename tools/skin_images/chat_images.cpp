@@ -15,6 +15,7 @@
 #include "tools/skin_images/advert_images.h"
 #include "tools/skin_images/face_images.h"
 #include "tools/skin_images/user_list_images.h"
+#include "tools/skin_images/safe_box_images.h"
 
 namespace {
 
@@ -167,5 +168,6 @@ std::vector<SkinImage> DrawChatImages() {
   images.push_back({"表情索引.txt", TextBytes(ChatFaceIndex())});
   for (SkinImage& image : DrawAdvertImages()) images.push_back(std::move(image));
   for (SkinImage& image : DrawUserListImages()) images.push_back(std::move(image));
+  for (SkinImage& image : DrawSafeBoxImages()) images.push_back(std::move(image));
   return images;
 }

@@ -134,3 +134,24 @@ CPopupMenuItem* CPopupMenu::FindItem(const char* text) const {
   }
   return nullptr;
 }
+
+int CPopupMenu::RemoveItem(const char* text) {
+  CPopupMenuItem* prev = nullptr;
+  CPopupMenuItem* found = text != nullptr ? first_ : nullptr;
+  while (found != nullptr && found->GetText() != text) {
+    prev = found;
+    found = found->GetNext();
+  }
+  if (found != nullptr) {
+    if (prev != nullptr) {
+      prev->SetNext(found->GetNext());
+    } else {
+      first_ = found->GetNext();
+    }
+    found->SetNext(nullptr);
+    RemoveChild(found->GetId());
+    DestroyObject(found, 0);
+  }
+  Layout();
+  return found != nullptr;
+}

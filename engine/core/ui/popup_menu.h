@@ -35,6 +35,9 @@ class CPopupMenu : public CUIObject {
   virtual CPopupMenuItem* GetItem(int index) const;
   // The first item with that caption, or null.
   virtual CPopupMenuItem* FindItem(const char* text) const;
+  // Unlinks and destroys the first item with exactly that caption, then lays the menu out
+  // again whether or not one was found. 1 when an item went.
+  int RemoveItem(const char* text);
 
   int GetItemCount() const;
   CCanvas* GetCanvas() const { return canvas_; }

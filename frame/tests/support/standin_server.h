@@ -23,6 +23,8 @@ struct StandinConfig {
   // Room 1's option word and the idle seconds of its start information; 0: not written.
   int roomOptions = 0;
   int idleSeconds = 0;
+  // Lines appended to the ini file after room 1's (more of its keys, then other sections).
+  std::string extraIni = "";
 };
 
 class StandinServer {

@@ -1,0 +1,13 @@
+// The probe's safe-box steps (after "safebox "): "preset N" picks the quick menu's preset N,
+// "silver N" answers the silver-limit question with N, "answer TEXT" types TEXT into the
+// challenge dialog's answer box and presses its OK. Each goes to the side panel's input bar
+// as its own message would; a step without its object is listed and does nothing.
+#pragma once
+
+#include <string>
+
+#include "tools/frame_probe/probe_list.h"
+
+class CEngineObject;
+
+void RunSafeBoxStep(CEngineObject* finder, const std::string& step, ProbeList& list);
