@@ -97,6 +97,12 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"聊天框资源包.lmr", "vr系统通知.imge"},  // the notice mark of the chat's notices
     {"聊天框资源包.lmr", "vrAzurin.imge"},    // the member mark
     {"聊天框资源包.lmr", "表情索引.text"},    // the face index of the picker
+    // The match list's rows, rank digits and divider (its bar is above), and a row's selection.
+    {"聊天框资源包.lmr", "MatchListBlock.imge"},
+    {"聊天框资源包.lmr", "digitUserRank.imge"},
+    {"聊天框资源包.lmr", "digitUserRest.imge"},
+    {"聊天框资源包.lmr", "bitDivision.imge"},
+    {"Sound.lmr", "SndSelectBlock.sound"},
     // The advert bar's tabs and its score table.
     {"聊天框资源包.lmr", "btnAdvertTab.imge"},
     {"聊天框资源包.lmr", "btnScoreTab.imge"},

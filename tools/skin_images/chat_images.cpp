@@ -14,6 +14,7 @@
 #include "platform/font/color_glyph.h"
 #include "tools/skin_images/advert_images.h"
 #include "tools/skin_images/face_images.h"
+#include "tools/skin_images/match_list_images.h"
 
 namespace {
 
@@ -126,9 +127,6 @@ std::vector<SkinImage> DrawChatImages() {
   // The side panel's bars.
   images.push_back(
       Pps("SystemOperateBar", Image(200, 30, 1, [](int, int, int y) { return Band(y, 30, 150); })));
-  images.push_back(Pps("SystemMatchListBar", Image(200, 200, 1, [](int, int x, int y) {
-                         return y < 40 ? Band(y, 40, 140) : ChatRow(x, 200);
-                       })));
   images.push_back(Pps("SystemUserListBar",
                        Image(200, 22, 1, [](int, int, int y) { return Band(y, 22, 160); })));
   images.push_back(Pps("UserListBlock", Image(200, 20, 3, [](int f, int x, int y) {
@@ -170,5 +168,6 @@ std::vector<SkinImage> DrawChatImages() {
   images.push_back(Pps("vrAzurin", Mark(0x1F48E, 14)));    // gem: the member mark
   images.push_back({"表情索引.txt", TextBytes(ChatFaceIndex())});
   for (SkinImage& image : DrawAdvertImages()) images.push_back(std::move(image));
+  for (SkinImage& image : DrawMatchListImages()) images.push_back(std::move(image));
   return images;
 }
