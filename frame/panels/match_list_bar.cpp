@@ -139,6 +139,7 @@ void CMatchListBar::Layout() {
   const double left = GetLeft(), top = GetTop(), bottom = GetBottom();
   const int width = static_cast<int>(GetWidth());
   const double xc = GetX();
+  Redraw();
   header_->SetPosition(xc, top + 30);
   header_->Redraw();
   if (line_ != nullptr) {

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int kBarWidth = 200, kBarHeight = 330;
+constexpr int kBarWidth = 250, kBarHeight = 330;
 constexpr int kHeaderHeight = 40, kPanelBottom = 150;
 // The avatar's 48 x 48 place, centred at (36, 120), and its frame.
 constexpr int kAvatarLeft = 12, kAvatarTop = 96, kAvatarSide = 48;
-constexpr int kBlockWidth = 188, kBlockHeight = 22;
+constexpr int kBlockWidth = 238, kBlockHeight = 22;
 
 // A digit's coverage from the CJK font, in a cell of w x h.
 class DigitPen {
