@@ -23,8 +23,9 @@ struct CServerLobby::Handler {
 
 namespace {
 
-// Answered RSP_UNSUPPORTED: tournaments, the safe box, lottery, table changes, player queries
-// and bids. Codes nobody knows are answered so too.
+// Answered RSP_UNSUPPORTED: tournaments and player queries outside a match room (their
+// handlers say so), the safe box, lottery, table changes and bids. Codes nobody knows are
+// answered so too.
 constexpr uint32_t kUnsupported[] = {
     REQ_SAFEBOX_QUERY,     REQ_SAFEBOX_TAKE, REQ_SAFEBOX_SAVE, REQ_SAFEBOX_KEY,
     REQ_MATCH_TABLE_CHECK, REQ_ENTER_MATCH,  REQ_MATCH_READY,  REQ_MATCH_SIGNUP,
@@ -65,6 +66,13 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
       {REQ_RETURN_TRIBUTE, sizeof(TributeRequest), true, &CServerLobby::OnReturnTribute},
       {REQ_BURY, offsetof(BuryRecord, cards), true, &CServerLobby::OnBury},
       {REQ_PLAY_CARDS, kPlayRecordHeadSize, true, &CServerLobby::OnPlayCards},
+      // The tournament room checks its bodies itself: outside it they are not offered.
+      {REQ_ENTER_MATCH, 0, false, &CServerLobby::OnEnterMatch},
+      {REQ_MATCH_SIGNUP, 0, false, &CServerLobby::OnMatchSignUp},
+      {REQ_MATCH_GIVEUP, 0, false, &CServerLobby::OnMatchGiveUp},
+      {REQ_MATCH_READY, 0, false, &CServerLobby::OnMatchReady},
+      {REQ_MATCH_TABLE_CHECK, 0, false, &CServerLobby::OnMatchTableCheck},
+      {REQ_QUERY_PLAYER, 0, false, &CServerLobby::OnQueryPlayer},
   };
   for (const Handler& h : kHandlers) {
     if (h.code == code) return &h;
@@ -80,6 +88,12 @@ CServerLobby::CServerLobby(const ServerConfig& config, CKslServer& wire)
       tables.push_back(std::make_unique<CServerTable>(room, number));
     }
   }
+  startMs_ = MatchClockMs();
+  if (config_.match) {
+    for (int32_t room : config_.matchRooms) {
+      matchRooms_.try_emplace(room, room, *config_.match, startMs_);
+    }
+  }
 }
 
 CServerLobby::~CServerLobby() {
@@ -89,6 +103,7 @@ CServerLobby::~CServerLobby() {
     }
   }
   for (const auto& [timer, reply] : heldReplies_) plat::KillTimer(plat::kNoWindow, timer);
+  for (const auto& [room, timer] : matchTimers_) plat::KillTimer(plat::kNoWindow, timer);
 }
 
 CServerTable* CServerLobby::FindTable(int32_t roomId, int32_t table) {
@@ -147,6 +162,7 @@ void CServerLobby::Drop(uint32_t token, const char* why) {
   if (it == clients_.end()) return;
   Client client = it->second;
   clients_.erase(it);
+  LeaveMatch(token);
   if (!client.Entered()) return;
   KslLogPrintf("user %d (peer %u) %s", client.userId, token, why);
   online_.erase(client.userId);

@@ -20,6 +20,7 @@
 //             Type=N  Options=N  (the room's words, as the hall's launch record has them)
 //             IdleSeconds=N (what the start information tells a waiting player)
 //             EnterText=a system chat line he is sent then (GBK markup; the server ends the line)
+//   [Match], [Room<id>] Match=1: the tournament room (match_room.h)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
@@ -28,6 +29,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "standin/server/match_room.h"
 
 namespace vemo_server {
 
@@ -72,6 +75,9 @@ struct ServerConfig {
   std::map<int32_t, RoomTexts> roomTexts;  // rooms whose section has any
   std::map<int32_t, RoomRules> roomRules;  // rooms whose section has any of the words
   std::vector<int32_t> anonymousRooms;
+  // The tournament and the rooms that play it.
+  std::optional<MatchConfig> match;
+  std::vector<int32_t> matchRooms;
   // The loopback control's lines come on standard input (--commands).
   bool commands = false;
 };
