@@ -71,7 +71,9 @@ void CServerLobby::OnEnterMatch(const Request& request, Client& client) {
     Refuse(request, RSP_FAILED, "user " + std::to_string(user) + " cannot enter the match");
     return;
   }
-  if (WordOf(request, kEnterMatch) != room.Config().matchId) {
+  // Before its first table the client knows no match id: 0 enters the room's match.
+  const int32_t match = WordOf(request, kEnterMatch);
+  if (match != 0 && match != room.Config().matchId) {
     Refuse(request, RSP_FAILED,
            "match " + std::to_string(WordOf(request, kEnterMatch)) + " is not the room's " +
                std::to_string(room.Config().matchId));

@@ -86,6 +86,11 @@ void CProbeWindow::OnInputLine(const std::string& line) {
   auto* frame = dynamic_cast<CProbeGameFrame*>(GetGameFrame());
   CProbeSubSystem* panel = frame != nullptr ? frame->GetSidePanel() : nullptr;
   CEditBox* field = panel != nullptr ? panel->GetChatField() : nullptr;
+  // The tournament's sign-up and give-up buttons, as a press on them.
+  if (frame != nullptr && (gbk == "signup" || gbk == "giveup")) {
+    gbk == "signup" ? frame->SignUp() : frame->GiveUp();
+    return;
+  }
   if (gbk.rfind("chat ", 0) != 0 || field == nullptr) return;
   // Typed as keys: the field takes the focus, then the characters and Enter come in order.
   field->SetFocus();

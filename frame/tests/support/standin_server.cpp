@@ -88,6 +88,7 @@ bool StandinServer::Start(const StandinConfig& config) {
     }
     if (config.roomOptions != 0) out << "Options=" << config.roomOptions << "\n";
     if (config.idleSeconds != 0) out << "IdleSeconds=" << config.idleSeconds << "\n";
+    out << config.iniTail;
   }
   int input[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return false;

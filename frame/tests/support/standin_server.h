@@ -23,6 +23,9 @@ struct StandinConfig {
   // Room 1's option word and the idle seconds of its start information; 0: not written.
   int roomOptions = 0;
   int idleSeconds = 0;
+  // Ini lines written after room 1's own, which they may continue (e.g. "Match=1" and a
+  // [Match] section).
+  std::string iniTail = "";
 };
 
 class StandinServer {

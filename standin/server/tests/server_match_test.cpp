@@ -190,6 +190,8 @@ TEST_F(MatchServerTest, RequestsOutsideTheRoomOrForAnotherUserAreRefused) {
       << "the connection is 501's";
   EXPECT_FALSE(a->WaitFor(kSignUpOk, 200));
   EXPECT_FALSE(a->WaitFor(kSignUpCount, 0));
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(501, kMatchRoom, 0)).code, kNotSignedUp)
+      << "a client without a table yet knows no match id";
 }
 
 TEST_F(MatchServerTest, APlayersDetailsComeAsTheMatchNotice) {

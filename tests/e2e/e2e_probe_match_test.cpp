@@ -1,0 +1,54 @@
+// test-label: threads
+// The tournament through the frame probe (vemo-frame) as the real vemo-hall starts it in
+// match mode, with the real vemo-server playing the match in room 1 on a scaled clock: not
+// signed up, the probe is offered the sign-up; its sign-up is confirmed and it enters again,
+// now with its match status; at the start the begin sequence runs and its ready reaches the
+// server.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/tests/support/standin_server.h"
+#include "tests/e2e/hall_run.h"
+#include "tests/e2e/probe_run.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kOwnUser = 1001;  // the hall's user
+
+TEST(ProbeMatchE2e, SigningUpEntersTheMatchAndTheStartReachesTheProbe) {
+  conntest::StandinConfig config;
+  config.keyHex = kGameKeyHex;
+  // Ten hours of the match clock run in 10 s of real time: time enough to sign up first.
+  config.iniTail =
+      "Match=1\n[Match]\nId=7\nName=新春杯\nFeeType=1\nFee=500\nStartOffset=36000\n"
+      "ClockScale=3600\n";
+  conntest::StandinServer server;
+  ASSERT_TRUE(server.Start(config)) << server.Output();
+  ProbeRun run;
+  run.hall.WriteProgramFile("vemo.ini", "[Test]\nIsMatch=1\n");
+  run.Start(server.port(), {{"Match", "Mode", "1"},
+                            {"Match", "Name", "新春杯"},
+                            {"Match", "AwardUrl", "http://award.example/m?u=1"}});
+  HallRun& hall = run.hall;
+  const std::string entered = "user " + std::to_string(kOwnUser) + " entered the match of room 1: ";
+  ASSERT_TRUE(server.WaitForLog(entered + "210521", 15000)) << server.Log();
+  ASSERT_TRUE(hall.Expect("probe: ShowNotSignedUp"));
+
+  hall.Step("signup");
+  ASSERT_TRUE(hall.Expect("probe: SignUp"));
+  ASSERT_TRUE(server.WaitForLog("user 1001 signed up for the match of room 1 (1)")) << server.Log();
+  ASSERT_TRUE(hall.Expect("probe: OnSignUpOk"));
+  ASSERT_TRUE(server.WaitForLog(entered + "210500")) << server.Log();
+  ASSERT_TRUE(hall.Expect("probe: ShowMatchStatus"));
+
+  ASSERT_TRUE(server.WaitForLog("the match of room 1 starts with 1 players", 30000))
+      << server.Log();
+  ASSERT_TRUE(hall.Expect("probe: OnMatchBegin length=40"));
+  EXPECT_TRUE(server.WaitForLog("user 1001 (peer", 15000));
+  EXPECT_TRUE(server.WaitForLog("is ready for match", 15000)) << server.Log();
+}
+
+}  // namespace
+}  // namespace e2e
