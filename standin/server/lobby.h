@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -174,6 +175,8 @@ class CServerLobby {
   void ArmMatchStart(CMatchRoom& room);
   void StartMatch(CMatchRoom& room);
   void NotifyMatchRoom(const CMatchRoom& room, uint32_t code, std::span<const uint8_t> data);
+  // The connection of the user at a table, else in a match room.
+  std::optional<uint32_t> TokenOfUser(int32_t user) const;
   // A connection that is gone leaves the match room it entered.
   void LeaveMatch(uint32_t token);
   // The steady clock in milliseconds, which the match clock runs on.

@@ -197,6 +197,16 @@ void CServerLobby::NotifyMatchRoom(const CMatchRoom& room, uint32_t code,
   for (const auto& [token, user] : room.Members()) Notify(token, code, data);
 }
 
+std::optional<uint32_t> CServerLobby::TokenOfUser(int32_t user) const {
+  if (const auto online = online_.find(user); online != online_.end()) return online->second;
+  for (const auto& [id, room] : matchRooms_) {
+    for (const auto& [token, member] : room.Members()) {
+      if (member == user) return token;
+    }
+  }
+  return std::nullopt;
+}
+
 void CServerLobby::LeaveMatch(uint32_t token) {
   for (auto& [id, room] : matchRooms_) room.Leave(token);
 }

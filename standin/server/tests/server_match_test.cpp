@@ -206,6 +206,16 @@ TEST_F(MatchServerTest, APlayersDetailsComeAsTheMatchNotice) {
   EXPECT_TRUE(a->Tell(kReady, Body(32).Word(0, 501).Word(4, kMatchId)));  // logged only
 }
 
+TEST_F(MatchServerTest, TheControlReachesAPlayerInTheMatchRoom) {
+  auto a = InRoom(501);
+  EXPECT_NE(server_->RunCommandLine("notify 501 211170 00"), "ok") << "not entered yet";
+  ASSERT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  EXPECT_EQ(server_->RunCommandLine("notify 501 211170 0102"), "ok");
+  const auto pushed = a->WaitFor(211170);
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->data, (std::vector<uint8_t>{1, 2}));
+}
+
 class MatchStartTest : public MatchServerTest {
  protected:
   int32_t StartOffset() override { return 300; }  // 0.3 s of real time
