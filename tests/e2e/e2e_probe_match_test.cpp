@@ -3,12 +3,15 @@
 // match mode, with the real vemo-server playing the match in room 1 on a scaled clock: not
 // signed up, the probe is offered the sign-up; its sign-up is confirmed and it enters again,
 // now with its match status; at the start the begin sequence runs and its ready reaches the
-// server.
+// server; the result's award and exchange buttons open their pages through the hall.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frame/tests/support/standin_server.h"
+#include "standin/server/tests/support/test_client.h"
 #include "tests/e2e/hall_run.h"
 #include "tests/e2e/probe_run.h"
 
@@ -16,6 +19,16 @@ namespace e2e {
 namespace {
 
 constexpr int kOwnUser = 1001;  // the hall's user
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  char digits[3];
+  for (uint8_t b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", b);
+    text += digits;
+  }
+  return text;
+}
 
 TEST(ProbeMatchE2e, SigningUpEntersTheMatchAndTheStartReachesTheProbe) {
   conntest::StandinConfig config;
@@ -48,6 +61,18 @@ TEST(ProbeMatchE2e, SigningUpEntersTheMatchAndTheStartReachesTheProbe) {
   ASSERT_TRUE(hall.Expect("probe: OnMatchBegin length=40"));
   EXPECT_TRUE(server.WaitForLog("user 1001 (peer", 15000));
   EXPECT_TRUE(server.WaitForLog("is ready for match", 15000)) << server.Log();
+
+  // Third place with award 7: the dialog's award button opens the claim through the hall,
+  // its exchange button the award list.
+  const std::vector<uint8_t> result =
+      server_test::Body(224).Word(12, kOwnUser).Word(20, 3).Word(36, 7).Text(44, "金牌").bytes();
+  ASSERT_EQ(server.Command("notify 1001 211191 " + Hex(result)), "ok");
+  ASSERT_TRUE(hall.Expect("probe: OnMatchResultNotice length=224"));
+  ASSERT_TRUE(hall.Expect("probe: ShowMatchResult length=224"));  // after the end animation
+  hall.Step("award");
+  EXPECT_TRUE(hall.Expect("url=http://award.example/m?u=1&act=lj&awardid=7"));
+  hall.Step("exchange");
+  EXPECT_TRUE(hall.Expect("url=http://award.example/m?u=1&act=dj"));
 }
 
 }  // namespace

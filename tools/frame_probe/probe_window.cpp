@@ -21,6 +21,7 @@
 #include "platform/text/gbk.h"
 #include "platform/window/virtual_keys.h"
 #include "engine/core/richtext/edit_box.h"
+#include "frame/gameframe/frame_messages.h"
 #include "tools/frame_probe/probe_game_frame.h"
 #include "tools/frame_probe/probe_sub_system.h"
 
@@ -86,9 +87,15 @@ void CProbeWindow::OnInputLine(const std::string& line) {
   auto* frame = dynamic_cast<CProbeGameFrame*>(GetGameFrame());
   CProbeSubSystem* panel = frame != nullptr ? frame->GetSidePanel() : nullptr;
   CEditBox* field = panel != nullptr ? panel->GetChatField() : nullptr;
-  // The tournament's sign-up and give-up buttons, as a press on them.
+  // The tournament's sign-up and give-up buttons, as a press on them; the result dialog's
+  // award and exchange buttons, as their clicks.
   if (frame != nullptr && (gbk == "signup" || gbk == "giveup")) {
     gbk == "signup" ? frame->SignUp() : frame->GiveUp();
+    return;
+  }
+  if (frame != nullptr && (gbk == "award" || gbk == "exchange")) {
+    const int32_t type = gbk == "award" ? UIMSG_FRAME_AWARD : UIMSG_FRAME_EXCHANGE;
+    frame->SendMessage(MakeObjectMessage(frame->GetId(), type));
     return;
   }
   if (gbk.rfind("chat ", 0) != 0 || field == nullptr) return;
