@@ -3,7 +3,8 @@
 // match mode, with the real vemo-server playing the match in room 1 on a scaled clock: not
 // signed up, the probe is offered the sign-up; its sign-up is confirmed and it enters again,
 // now with its match status; at the start the begin sequence runs and its ready reaches the
-// server; the result's award and exchange buttons open their pages through the hall.
+// server; a click on the match list's row brings that player's details from the server; the
+// result's award and exchange buttons open their pages through the hall.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -55,6 +56,17 @@ TEST(ProbeMatchE2e, SigningUpEntersTheMatchAndTheStartReachesTheProbe) {
   ASSERT_TRUE(hall.Expect("probe: OnSignUpOk"));
   ASSERT_TRUE(server.WaitForLog(entered + "210500")) << server.Log();
   ASSERT_TRUE(hall.Expect("probe: ShowMatchStatus"));
+
+  // A ranking fills the match list; a click on its second row asks the server for that
+  // player, whose details show beside the list.
+  server_test::Body ranking(24 + 2 * 64);
+  ranking.Word(4, 2).Word(12, 2);
+  ranking.Word(24, kOwnUser).Word(24 + 12, 2).Text(24 + 32, "我自己");
+  ranking.Word(88, 2001).Word(88 + 4, 300).Word(88 + 12, 1).Text(88 + 32, "东风破");
+  ASSERT_EQ(server.Command("notify 1001 211170 " + Hex(ranking.bytes())), "ok");
+  ASSERT_TRUE(hall.Expect("probe: notify code=211170"));
+  hall.Step("listclick 1");
+  EXPECT_TRUE(hall.Expect("probe: ShowPlayerDetailBesideList user=2001"));
 
   ASSERT_TRUE(server.WaitForLog("the match of room 1 starts with 1 players", 30000))
       << server.Log();
