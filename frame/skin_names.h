@@ -106,6 +106,11 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"聊天框资源包.lmr", "快速设银图标.imge"},
     {"聊天框资源包.lmr", "保险箱图标.imge"},
     {"Sound.lmr", "snd_msg.sound"},  // the safe box opens; not the boxes' "Snd_msg"
+    // The match list's rows, rank digits and divider (its bar is above), and a row's selection.
+    {"聊天框资源包.lmr", "MatchListBlock.imge"},
+    {"聊天框资源包.lmr", "digitUserRank.imge"},
+    {"聊天框资源包.lmr", "digitUserRest.imge"},
+    {"聊天框资源包.lmr", "bitDivision.imge"},
     // The advert bar's tabs and its score table.
     {"聊天框资源包.lmr", "btnAdvertTab.imge"},
     {"聊天框资源包.lmr", "btnScoreTab.imge"},

@@ -60,7 +60,7 @@ class CSubSystem : public CUIContainer {
   virtual void CreateOperateBar();
   // The user list's own files make the bar and give it UserListColumns.
   virtual void CreateUserListBar();
-  virtual void CreateMatchListBar() {}
+  virtual void CreateMatchListBar();
   virtual void CreateChatBox();
   virtual void CreateInputBar();
   virtual int GetAdvertBarHeight();

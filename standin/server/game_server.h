@@ -42,7 +42,7 @@ class CGameServer {
   bool AnswerWith(uint32_t code, uint32_t replyCode, std::vector<uint8_t> data = {});
   // Requests of the code are served again.
   bool ServeAgain(uint32_t code);
-  // False when the user has not entered a table.
+  // False when the user has not entered a table or a match room.
   bool PushNotification(int32_t userId, uint32_t code, std::vector<uint8_t> body = {});
   // The user's connection is closed as if it were lost; false when the user has not entered.
   bool DropUser(int32_t userId);

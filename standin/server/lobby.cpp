@@ -23,8 +23,9 @@ struct CServerLobby::Handler {
 
 namespace {
 
-// Answered RSP_UNSUPPORTED: tournaments, lottery, table changes, player queries and bids.
-// Codes nobody knows are answered so too.
+// Answered RSP_UNSUPPORTED: tournaments and player queries outside a match room (their
+// handlers say so), lottery, table changes and bids. Codes nobody knows are
+// answered so too.
 constexpr uint32_t kUnsupported[] = {
     REQ_MATCH_TABLE_CHECK, REQ_ENTER_MATCH,  REQ_MATCH_READY,  REQ_MATCH_SIGNUP,
     REQ_MATCH_GIVEUP,      REQ_CHANGE_TABLE, REQ_QUERY_PLAYER, REQ_BID,
@@ -68,6 +69,13 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
       {REQ_SAFEBOX_KEY, kSafeBoxQuerySize, true, &CServerLobby::OnSafeBoxQuery},
       {REQ_SAFEBOX_TAKE, sizeof(SafeBoxTransfer), true, &CServerLobby::OnSafeBoxTransfer},
       {REQ_SAFEBOX_SAVE, sizeof(SafeBoxTransfer), true, &CServerLobby::OnSafeBoxTransfer},
+      // The tournament room checks its bodies itself: outside it they are not offered.
+      {REQ_ENTER_MATCH, 0, false, &CServerLobby::OnEnterMatch},
+      {REQ_MATCH_SIGNUP, 0, false, &CServerLobby::OnMatchSignUp},
+      {REQ_MATCH_GIVEUP, 0, false, &CServerLobby::OnMatchGiveUp},
+      {REQ_MATCH_READY, 0, false, &CServerLobby::OnMatchReady},
+      {REQ_MATCH_TABLE_CHECK, 0, false, &CServerLobby::OnMatchTableCheck},
+      {REQ_QUERY_PLAYER, 0, false, &CServerLobby::OnQueryPlayer},
   };
   for (const Handler& h : kHandlers) {
     if (h.code == code) return &h;
@@ -83,6 +91,12 @@ CServerLobby::CServerLobby(const ServerConfig& config, CKslServer& wire)
       tables.push_back(std::make_unique<CServerTable>(room, number));
     }
   }
+  startMs_ = MatchClockMs();
+  if (config_.match) {
+    for (int32_t room : config_.matchRooms) {
+      matchRooms_.try_emplace(room, room, *config_.match, startMs_);
+    }
+  }
 }
 
 CServerLobby::~CServerLobby() {
@@ -92,6 +106,7 @@ CServerLobby::~CServerLobby() {
     }
   }
   for (const auto& [timer, reply] : heldReplies_) plat::KillTimer(plat::kNoWindow, timer);
+  for (const auto& [room, timer] : matchTimers_) plat::KillTimer(plat::kNoWindow, timer);
 }
 
 CServerTable* CServerLobby::FindTable(int32_t roomId, int32_t table) {
@@ -150,6 +165,7 @@ void CServerLobby::Drop(uint32_t token, const char* why) {
   if (it == clients_.end()) return;
   Client client = it->second;
   clients_.erase(it);
+  LeaveMatch(token);
   if (!client.Entered()) return;
   KslLogPrintf("user %d (peer %u) %s", client.userId, token, why);
   online_.erase(client.userId);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "net/conn/ksl_record.h"
 #include "platform/time/chrono.h"
 #include "standin/server/safe_box.h"
+#include "standin/server/match_room.h"
 #include "standin/server/server_config.h"
 #include "standin/server/server_control.h"
 #include "standin/server/table.h"
@@ -177,6 +179,26 @@ class CServerLobby {
   bool HoldReply(const Request& request, uint32_t code, std::span<const uint8_t> data);
   void SendHeldReply(uintptr_t timer);
 
+  // ---- The tournament room (lobby_match.cpp) ----
+  void OnEnterMatch(const Request& request, Client& client);
+  void OnMatchSignUp(const Request& request, Client& client);
+  void OnMatchGiveUp(const Request& request, Client& client);
+  void OnMatchReady(const Request& request, Client& client);
+  void OnMatchTableCheck(const Request& request, Client& client);
+  void OnQueryPlayer(const Request& request, Client& client);
+  // The room the connection entered as the user, else null (and the request refused).
+  CMatchRoom* MatchRoomOf(const Request& request, int32_t user, int32_t room_id);
+  // The start is armed once, on the game thread, by the room's first entry.
+  void ArmMatchStart(CMatchRoom& room);
+  void StartMatch(CMatchRoom& room);
+  void NotifyMatchRoom(const CMatchRoom& room, uint32_t code, std::span<const uint8_t> data);
+  // The connection of the user at a table, else in a match room.
+  std::optional<uint32_t> TokenOfUser(int32_t user) const;
+  // A connection that is gone leaves the match room it entered.
+  void LeaveMatch(uint32_t token);
+  // The steady clock in milliseconds, which the match clock runs on.
+  static int64_t MatchClockMs();
+
   // ---- Checks and sending ----
   // The head names this client's user, room, table and chair; else refused with RSP_FAILED.
   bool HeadMatches(const Request& request, const Client& client, const RequestHead& head);
@@ -215,6 +237,9 @@ class CServerLobby {
   std::unordered_map<uint32_t, uint32_t> holdMs_;
   std::unordered_map<uint32_t, CannedReply> canned_;
   std::unordered_map<uintptr_t, HeldReply> heldReplies_;
+  std::unordered_map<int32_t, CMatchRoom> matchRooms_;  // by room id
+  std::unordered_map<int32_t, uintptr_t> matchTimers_;  // a room's start, until it fired
+  int64_t startMs_ = 0;                                 // the steady clock at the lobby's making
 };
 
 }  // namespace vemo_server

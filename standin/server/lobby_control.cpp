@@ -40,9 +40,9 @@ std::string CServerLobby::Control(const ControlCommand& command) {
     case ControlCommand::Kind::kDrop:
       break;
   }
-  const auto online = online_.find(command.userId);
-  if (online == online_.end()) return "user " + std::to_string(command.userId) + " is not on line";
-  const uint32_t token = online->second;
+  const std::optional<uint32_t> online = TokenOfUser(command.userId);
+  if (!online) return "user " + std::to_string(command.userId) + " is not on line";
+  const uint32_t token = *online;
   if (command.kind == ControlCommand::Kind::kNotify) {
     Notify(token, command.code, command.data);
     return {};

@@ -143,7 +143,7 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
     }
     if (any) config.roomRules[id] = rules;
   }
-  return true;
+  return ReadMatchConfig(ini, config.roomIds, &config.match, &config.matchRooms, error);
 }
 
 }  // namespace

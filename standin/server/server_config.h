@@ -28,6 +28,7 @@
 //             into the game in a day; 0: no limit)  LockSeconds=N (withdrawals refused after
 //             three wrong answers in a row)  Challenge=N (every key query's challenge, for
 //             reproducible runs; none: random)
+//   [Match], [Room<id>] Match=1: the tournament room (match_room.h)
 // Port and key have no defaults: without them the server does not start.
 #pragma once
 
@@ -36,6 +37,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "standin/server/match_room.h"
 
 namespace vemo_server {
 
@@ -94,6 +97,9 @@ struct ServerConfig {
   std::map<int32_t, RoomRules> roomRules;  // rooms whose section has any of the words
   std::vector<int32_t> anonymousRooms;
   SafeBoxSettings safeBox;
+  // The tournament and the rooms that play it.
+  std::optional<MatchConfig> match;
+  std::vector<int32_t> matchRooms;
   // The loopback control's lines come on standard input (--commands).
   bool commands = false;
 };

@@ -21,6 +21,8 @@
 #include "platform/text/gbk.h"
 #include "platform/window/virtual_keys.h"
 #include "engine/core/richtext/edit_box.h"
+#include "frame/gameframe/frame_messages.h"
+#include "frame/panels/match_list.h"
 #include "tools/frame_probe/probe_game_frame.h"
 #include "tools/frame_probe/probe_safe_box_steps.h"
 #include "tools/frame_probe/probe_sub_system.h"
@@ -81,6 +83,24 @@ void CProbeWindow::ReadInput(int fd, plat::HWND window) {
   ::close(fd);
 }
 
+namespace {
+
+// The match list's block of that index (0: the first row), clicked as a press on it.
+void ClickMatchListBlock(CGameFrame& frame, int index) {
+  auto* bar = dynamic_cast<CMatchListBar*>(frame.FindObjectByName("MatchListBar"));
+  CMatchListView* view = bar != nullptr ? bar->GetListView() : nullptr;
+  if (view == nullptr) return;
+  for (int i = 0, blocks = 0; i < view->GetNodeCount(); ++i) {
+    const RichTextNode* node = view->Content().NodeAt(i);
+    if (node == nullptr || !node->IsObject() || blocks++ != index) continue;
+    view->SendMessage(
+        MakeObjectMessage(view->GetId(), UIMSG_LIST_CLICK, static_cast<intptr_t>(node->code)));
+    return;
+  }
+}
+
+}  // namespace
+
 void CProbeWindow::OnInputLine(const std::string& line) {
   const std::string gbk = plat::Utf8ToGbk(line);
   list_.Add("step: " + gbk);
@@ -88,6 +108,21 @@ void CProbeWindow::OnInputLine(const std::string& line) {
   CProbeSubSystem* panel = frame != nullptr ? frame->GetSidePanel() : nullptr;
   CEditBox* field = panel != nullptr ? panel->GetChatField() : nullptr;
   if (gbk.rfind("safebox ", 0) == 0) return RunSafeBoxStep(frame, gbk.substr(8), list_);
+  // The tournament's sign-up and give-up buttons, as a press on them; the result dialog's
+  // award and exchange buttons, as their clicks; a row of the match list, as a press on it.
+  if (frame != nullptr && (gbk == "signup" || gbk == "giveup")) {
+    gbk == "signup" ? frame->SignUp() : frame->GiveUp();
+    return;
+  }
+  if (frame != nullptr && (gbk == "award" || gbk == "exchange")) {
+    const int32_t type = gbk == "award" ? UIMSG_FRAME_AWARD : UIMSG_FRAME_EXCHANGE;
+    frame->SendMessage(MakeObjectMessage(frame->GetId(), type));
+    return;
+  }
+  if (frame != nullptr && gbk.rfind("listclick ", 0) == 0) {
+    ClickMatchListBlock(*frame, std::atoi(gbk.c_str() + 10));
+    return;
+  }
   if (gbk.rfind("chat ", 0) != 0 || field == nullptr) return;
   // Typed as keys: the field takes the focus, then the characters and Enter come in order.
   field->SetFocus();

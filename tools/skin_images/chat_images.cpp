@@ -16,6 +16,7 @@
 #include "tools/skin_images/face_images.h"
 #include "tools/skin_images/user_list_images.h"
 #include "tools/skin_images/safe_box_images.h"
+#include "tools/skin_images/match_list_images.h"
 
 namespace {
 
@@ -128,9 +129,6 @@ std::vector<SkinImage> DrawChatImages() {
   // The side panel's bars.
   images.push_back(
       Pps("SystemOperateBar", Image(200, 30, 1, [](int, int, int y) { return Band(y, 30, 150); })));
-  images.push_back(Pps("SystemMatchListBar", Image(200, 200, 1, [](int, int x, int y) {
-                         return y < 40 ? Band(y, 40, 140) : ChatRow(x, 200);
-                       })));
   images.push_back(Pps("SystemUserListBar",
                        Image(200, 22, 1, [](int, int, int y) { return Band(y, 22, 160); })));
   images.push_back(Pps("bit_SystemBar", Image(8, 64, 3, [](int f, int x, int y) {
@@ -169,5 +167,6 @@ std::vector<SkinImage> DrawChatImages() {
   for (SkinImage& image : DrawAdvertImages()) images.push_back(std::move(image));
   for (SkinImage& image : DrawUserListImages()) images.push_back(std::move(image));
   for (SkinImage& image : DrawSafeBoxImages()) images.push_back(std::move(image));
+  for (SkinImage& image : DrawMatchListImages()) images.push_back(std::move(image));
   return images;
 }

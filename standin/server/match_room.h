@@ -1,0 +1,117 @@
+// The tournament room: the [Match] section of the server's ini file and the room's own state
+// (who entered, who signed up, the match clock), with the records the room answers. It knows
+// nothing of connections: the lobby (lobby_match.cpp) hands it its clients and sends what it
+// answers.
+//
+//   [Match]   Id=N  Name=GBK text  FeeType=1 (silver) or 2 (tickets)  Fee=N
+//             StartOffset=seconds of the match clock from the server's start to the match's
+//             Rounds=N  Places=N (the qualifying places)
+//             ClockScale=N (seconds of the match clock per real second; tests run it fast)
+//   [Room<id>] Match=1 (the room plays the match; the room's players enter it, not a table)
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace plat {
+class IniDocument;
+}
+
+namespace vemo_server {
+
+inline constexpr size_t kMatchNameMax = 127;
+
+struct MatchConfig {
+  int32_t matchId = 1;
+  std::string name;
+  int32_t feeType = 1;
+  int32_t fee = 0;
+  int32_t startOffset = 60;
+  int32_t rounds = 1;
+  int32_t places = 0;
+  int32_t clockScale = 1;
+};
+
+// The [Match] section and the rooms whose section has Match=1, into *match and *rooms; false
+// with the reason in *error. No room with Match=1: no match, whatever the section says.
+bool ReadMatchConfig(const plat::IniDocument& ini, const std::vector<int32_t>& room_ids,
+                     std::optional<MatchConfig>* match, std::vector<int32_t>* rooms,
+                     std::string* error);
+
+// Reply codes of entering the match.
+inline constexpr uint32_t RSP_MATCH_ENTERED = 210500;
+inline constexpr uint32_t RSP_MATCH_NOT_SIGNED_UP = 210521;
+inline constexpr uint32_t RSP_MATCH_WASHED_OUT = 210531;
+inline constexpr uint32_t RSP_MATCH_OVER = 210534;
+inline constexpr uint32_t RSP_MATCH_LATE = 210540;
+
+// The entered reply: the player's match seat (its first 260 bytes), then the match status:
+// +0 seconds to the start (negative: since it), +4 the sign-up count, +8 the rank points
+// still needed, and at 296 the seat's enter word.
+inline constexpr size_t kMatchSeatHeadBytes = 260;
+inline constexpr size_t kMatchEnteredBytes = 328;
+inline constexpr size_t kMatchSeatName = 20, kMatchSeatNameBytes = 32;
+inline constexpr size_t kMatchStatusSeconds = 260, kMatchStatusCount = 264,
+                        kMatchStatusNextPoints = 268, kMatchEnterWord = 296;
+// The sign-up count notice: +0 match id, +8 the count.
+inline constexpr size_t kSignUpCountBytes = 12;
+// A player's details: +0 user, +16 character, +20 name (32), +68 rank tier, +72 rank points,
+// +76 points of the next tier, +80 wins, losses, draws, +116 match wins, losses, draws.
+inline constexpr size_t kMatchDetailBytes = 160;
+// A refused sign-up or give-up: the reason's text at +16.
+inline constexpr size_t kMatchRefusalText = 16, kMatchRefusalBytes = 16 + 128;
+
+enum class MatchPhase { kWaiting, kStarted, kEnded };
+
+class CMatchRoom {
+ public:
+  struct Answer {
+    uint32_t code = 0;
+    std::vector<uint8_t> data;
+  };
+
+  // now_ms: the clock's reading (steady milliseconds) at the server's start.
+  CMatchRoom(int32_t room_id, const MatchConfig& config, int64_t now_ms);
+
+  int32_t RoomId() const { return roomId_; }
+  const MatchConfig& Config() const { return config_; }
+  MatchPhase Phase() const { return phase_; }
+  void Start() { phase_ = MatchPhase::kStarted; }
+  // Seconds of the match clock to the start, negative once it passed (bounded to int32).
+  int32_t SecondsToStart(int64_t now_ms) const;
+  // Real milliseconds until the start is due, 0 once it is.
+  int64_t MsToStart(int64_t now_ms) const;
+
+  // What entering answers the user.
+  Answer Enter(int32_t user, int32_t flags, int64_t now_ms) const;
+  // Empty when done; else the reason it was refused.
+  std::string SignUp(int32_t user);
+  std::string GiveUp(int32_t user);
+  bool IsSignedUp(int32_t user) const { return signedUp_.count(user) != 0; }
+  int SignUpCount() const { return static_cast<int>(signedUp_.size()); }
+
+  std::vector<uint8_t> SignUpCountRecord() const;
+  std::vector<uint8_t> DetailRecord(int32_t user) const;
+  static std::vector<uint8_t> RefusalRecord(const std::string& text);
+  // The name the room gives a player it knows only by id.
+  static std::string PlayerName(int32_t user);
+
+  // The connections that entered the room, with their users.
+  void Join(uint32_t token, int32_t user) { members_[token] = user; }
+  void Leave(uint32_t token) { members_.erase(token); }
+  const std::map<uint32_t, int32_t>& Members() const { return members_; }
+
+ private:
+  int32_t roomId_;
+  MatchConfig config_;
+  int64_t startMs_;  // the server's start
+  MatchPhase phase_ = MatchPhase::kWaiting;
+  std::set<int32_t> signedUp_;
+  std::map<uint32_t, int32_t> members_;
+};
+
+}  // namespace vemo_server

@@ -1,0 +1,246 @@
+// The tournament room: its settings, its state by itself, and over loopback entering the match,
+// signing up and giving up with the counts everyone in the room is sent, a player's details,
+// and the start by the scaled match clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/random/random.h"
+#include "platform/tests/support/temp_program_dir.h"
+#include "standin/server/match_room.h"
+#include "standin/server/server_config.h"
+#include "standin/server/tests/support/server_fixture.h"
+
+namespace {
+
+using server_test::Answer;
+using server_test::Body;
+using server_test::TestClient;
+using server_test::TextAt;
+using server_test::WordAt;
+using vemo_server::CMatchRoom;
+using vemo_server::MatchConfig;
+using vemo_server::MatchPhase;
+
+constexpr uint32_t kEnterMatch = 201220, kSignUp = 201231, kGiveUp = 201232, kQuery = 201230,
+                   kReady = 201221;
+constexpr uint32_t kEntered = 210500, kNotSignedUp = 210521, kLate = 210540;
+constexpr uint32_t kMatchStart = 211199, kSignUpOk = 211203, kGiveUpOk = 211204,
+                   kSignUpFailed = 211205, kGiveUpFailed = 211206, kDetail = 211241,
+                   kSignUpCount = 211242;
+constexpr int32_t kMatchId = 7, kMatchRoom = 2;
+
+std::optional<vemo_server::ServerConfig> Load(const std::string& ini, std::string* error) {
+  const char* argv[] = {"vemo-server", "--ini", ini.c_str()};
+  return vemo_server::LoadServerConfig(3, argv, error);
+}
+
+TEST(MatchConfigTest, TheMatchSectionPlaysInTheRoomsThatSayMatch) {
+  testsupport::TempProgramDir dir;
+  const std::string head =
+      "[Server]\r\nPort=1\r\nKey=00112233445566778899aabbccddeeff\r\n"
+      "[Rooms]\r\nIds=1,2,3\r\n";
+  std::string error;
+  auto config = Load(dir.Write("a.ini", head + "[Room2]\r\nMatch=1\r\n[Room3]\r\nMatch=0\r\n"
+                                               "[Match]\r\nId=7\r\nName=新春杯\r\nFeeType=2\r\n"
+                                               "Fee=30\r\nStartOffset=90061\r\nRounds=3\r\n"
+                                               "Places=4\r\nClockScale=600\r\n"),
+                     &error);
+  ASSERT_TRUE(config) << error;
+  ASSERT_TRUE(config->match);
+  EXPECT_EQ(config->matchRooms, (std::vector<int32_t>{2}));
+  EXPECT_EQ(config->match->matchId, 7);
+  EXPECT_EQ(config->match->name, "新春杯");
+  EXPECT_EQ(config->match->feeType, 2);
+  EXPECT_EQ(config->match->fee, 30);
+  EXPECT_EQ(config->match->startOffset, 90061);
+  EXPECT_EQ(config->match->rounds, 3);
+  EXPECT_EQ(config->match->places, 4);
+  EXPECT_EQ(config->match->clockScale, 600);
+  // Without a room that plays it there is no match.
+  config = Load(dir.Write("b.ini", head + "[Match]\r\nId=7\r\n"), &error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_FALSE(config->match);
+  for (const char* bad : {"FeeType=3", "ClockScale=0", "Rounds=x", "StartOffset=-1"}) {
+    SCOPED_TRACE(bad);
+    config =
+        Load(dir.Write("c.ini", head + "[Room1]\r\nMatch=1\r\n[Match]\r\n" + bad + "\r\n"), &error);
+    EXPECT_FALSE(config);
+    EXPECT_NE(error.find("[Match]"), std::string::npos) << error;
+  }
+}
+
+TEST(MatchRoomTest, TheClockRunsScaledAndTheEntryAnswersFollowTheState) {
+  MatchConfig config;
+  config.matchId = kMatchId;
+  config.startOffset = 3600;
+  config.clockScale = 60;  // a minute of the match clock each second
+  CMatchRoom room(kMatchRoom, config, 1000);
+  EXPECT_EQ(room.SecondsToStart(1000), 3600);
+  EXPECT_EQ(room.SecondsToStart(2000), 3540);
+  EXPECT_EQ(room.MsToStart(1000), 60000);
+  EXPECT_EQ(room.MsToStart(61000), 0);
+  EXPECT_EQ(room.SecondsToStart(62000), -60) << "a minute since the start";
+  // A clock far past the start stays within the word.
+  EXPECT_EQ(room.SecondsToStart(INT64_MAX / 1000), INT32_MIN);
+
+  EXPECT_EQ(room.Enter(5, 0, 1000).code, kNotSignedUp);
+  EXPECT_EQ(room.GiveUp(5), "您还没有报名。");
+  EXPECT_EQ(room.SignUp(5), "");
+  EXPECT_EQ(room.SignUp(5), "您已经报名了。");
+  const CMatchRoom::Answer entered = room.Enter(5, 0x40, 2000);
+  ASSERT_EQ(entered.code, kEntered);
+  ASSERT_EQ(entered.data.size(), 328u);
+  EXPECT_EQ(WordAt(entered.data, 0), 5);
+  EXPECT_EQ(WordAt(entered.data, 4), 0x40);
+  EXPECT_EQ(TextAt(entered.data, 20, 32), "选手5");
+  EXPECT_EQ(WordAt(entered.data, 260), 3540) << "seconds to the start";
+  EXPECT_EQ(WordAt(entered.data, 264), 1) << "signed up";
+  EXPECT_EQ(WordAt(room.SignUpCountRecord(), 8), 1);
+  room.Start();
+  EXPECT_EQ(room.Enter(6, 0, 62000).code, kLate);
+  EXPECT_EQ(WordAt(room.Enter(5, 0, 62000).data, 260), -60);
+  EXPECT_EQ(room.SignUp(6), "比赛已经开始，报名已截止。");
+  EXPECT_EQ(room.GiveUp(5), "比赛已经开始，不能退赛。");
+  EXPECT_EQ(room.Phase(), MatchPhase::kStarted);
+}
+
+class MatchServerTest : public server_test::ServerFixture {
+ protected:
+  void SetUp() override {
+    config_.key.resize(16);
+    ASSERT_TRUE(plat::RandomBytes(config_.key.data(), config_.key.size()));
+    config_.roomIds = {1, kMatchRoom};
+    config_.tablesPerRoom = 4;
+    MatchConfig match;
+    match.matchId = kMatchId;
+    match.name = "新春杯";
+    match.startOffset = StartOffset();
+    match.clockScale = 1000;
+    config_.match = match;
+    config_.matchRooms = {kMatchRoom};
+    StartServer();
+  }
+  // Seconds of the match clock to the start: a thousand of them pass each real second.
+  virtual int32_t StartOffset() { return 3600000; }
+
+  std::unique_ptr<TestClient> InRoom(int32_t user) {
+    return Connect(server_test::Who{user, kMatchRoom, 0, 0, false});
+  }
+  static Body EnterBody(int32_t user, int32_t room = kMatchRoom, int32_t match = kMatchId) {
+    return std::move(Body(176).Word(0, user).Word(12, match).Word(16, room));
+  }
+  static Body EntryBody(int32_t user, int32_t room = kMatchRoom) {
+    return std::move(Body(56).Word(0, user).Word(4, 1).Word(8, room));
+  }
+  static int32_t CountOf(const std::optional<server_test::Notice>& notice) {
+    return notice ? WordAt(notice->data, 8) : -1;
+  }
+};
+
+TEST_F(MatchServerTest, SigningUpEntersTheMatchAndEveryoneInTheRoomHearsTheCount) {
+  auto a = InRoom(501);
+  auto b = InRoom(502);
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  EXPECT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kNotSignedUp);
+  ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
+  EXPECT_TRUE(a->WaitFor(kSignUpOk));
+  EXPECT_EQ(CountOf(a->WaitFor(kSignUpCount)), 1);
+  EXPECT_EQ(CountOf(b->WaitFor(kSignUpCount)), 1);
+  // Entering again after the sign-up: the match seat and status.
+  const Answer entered = a->Ask(kEnterMatch, EnterBody(501));
+  ASSERT_EQ(entered.code, kEntered);
+  ASSERT_EQ(entered.data.size(), 328u);
+  EXPECT_EQ(WordAt(entered.data, 0), 501);
+  const int32_t seconds = WordAt(entered.data, 260);
+  EXPECT_GT(seconds, 3600000 - 60000) << "a minute of real time at most has passed";
+  EXPECT_LE(seconds, 3600000);
+  EXPECT_EQ(WordAt(entered.data, 264), 1);
+  // A second sign-up is refused with its reason; so is giving up unsigned.
+  ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
+  const auto refused = a->WaitFor(kSignUpFailed);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(TextAt(refused->data, 16, 128), "您已经报名了。");
+  ASSERT_TRUE(b->Tell(kGiveUp, EntryBody(502)));
+  const auto not_signed = b->WaitFor(kGiveUpFailed);
+  ASSERT_TRUE(not_signed);
+  EXPECT_EQ(TextAt(not_signed->data, 16, 128), "您还没有报名。");
+  // Giving up: the count falls for both.
+  ASSERT_TRUE(a->Tell(kGiveUp, EntryBody(501)));
+  EXPECT_TRUE(a->WaitFor(kGiveUpOk));
+  EXPECT_EQ(CountOf(a->WaitFor(kSignUpCount)), 0);
+  EXPECT_EQ(CountOf(b->WaitFor(kSignUpCount)), 0);
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+}
+
+TEST_F(MatchServerTest, RequestsOutsideTheRoomOrForAnotherUserAreRefused) {
+  auto a = InRoom(501);
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(501, 1)).code, server_test::kUnsupported)
+      << "room 1 plays no match";
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(501, kMatchRoom, kMatchId + 1)).code,
+            server_test::kFailed)
+      << "another match";
+  EXPECT_EQ(a->Ask(kEnterMatch, Body(12)).code, server_test::kUnsupported) << "short body";
+  // Before entering, and as someone else, nothing is signed up.
+  ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
+  ASSERT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  ASSERT_TRUE(a->Tell(kSignUp, EntryBody(777)));
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(777)).code, server_test::kFailed)
+      << "the connection is 501's";
+  EXPECT_FALSE(a->WaitFor(kSignUpOk, 200));
+  EXPECT_FALSE(a->WaitFor(kSignUpCount, 0));
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(501, kMatchRoom, 0)).code, kNotSignedUp)
+      << "a client without a table yet knows no match id";
+}
+
+TEST_F(MatchServerTest, APlayersDetailsComeAsTheMatchNotice) {
+  auto a = InRoom(501);
+  ASSERT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  ASSERT_TRUE(a->Tell(kQuery, Body(32).Word(0, kMatchRoom).Word(4, 501).Word(8, 602)));
+  const auto detail = a->WaitFor(kDetail);
+  ASSERT_TRUE(detail);
+  ASSERT_EQ(detail->data.size(), 160u);
+  EXPECT_EQ(WordAt(detail->data, 0), 602);
+  EXPECT_EQ(TextAt(detail->data, 20, 32), "选手602");
+  EXPECT_TRUE(a->Tell(kReady, Body(32).Word(0, 501).Word(4, kMatchId)));  // logged only
+}
+
+TEST_F(MatchServerTest, TheControlReachesAPlayerInTheMatchRoom) {
+  auto a = InRoom(501);
+  EXPECT_NE(server_->RunCommandLine("notify 501 211170 00"), "ok") << "not entered yet";
+  ASSERT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  EXPECT_EQ(server_->RunCommandLine("notify 501 211170 0102"), "ok");
+  const auto pushed = a->WaitFor(211170);
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->data, (std::vector<uint8_t>{1, 2}));
+}
+
+class MatchStartTest : public MatchServerTest {
+ protected:
+  int32_t StartOffset() override { return 300; }  // 0.3 s of real time
+};
+
+TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
+  auto a = InRoom(501);
+  auto b = InRoom(502);
+  ASSERT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  ASSERT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kNotSignedUp);
+  ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
+  ASSERT_TRUE(a->WaitFor(kSignUpOk));
+  const auto start = a->WaitFor(kMatchStart);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(WordAt(start->data, 0), kMatchId);
+  EXPECT_EQ(WordAt(start->data, 4), kMatchRoom);
+  EXPECT_FALSE(b->WaitFor(kMatchStart, 200)) << "502 did not sign up";
+  EXPECT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kLate);
+  ASSERT_TRUE(b->Tell(kSignUp, EntryBody(502)));
+  const auto late = b->WaitFor(kSignUpFailed);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(TextAt(late->data, 16, 128), "比赛已经开始，报名已截止。");
+  const Answer entered = a->Ask(kEnterMatch, EnterBody(501));
+  ASSERT_EQ(entered.code, kEntered);
+  EXPECT_LE(WordAt(entered.data, 260), 0) << "the clock is past the start";
+}
+
+}  // namespace
