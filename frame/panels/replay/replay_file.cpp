@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "engine/core/mem/compress.h"
 #include "frame/records/record_mapping.h"
 #include "platform/text/dbcs.h"
+#include "platform/time/clock.h"
 
 namespace {
 
@@ -100,11 +100,8 @@ ReplaySeatRecord PackReplaySeat(const SeatRecord& seat) {
 }
 
 ReplayClock LocalReplayClock() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local = {};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
+  const plat::LocalTime t = plat::GetLocalTime();
+  return {t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
 
 // ---- The stream ---------------------------------------------------------------------------
@@ -288,7 +285,7 @@ ReplayRefusal CheckReplayStream(const ReplayStream& view) {
   size_t at = view.StreamStart();
   for (int32_t i = 0; i < count; ++i) {
     const auto record = view.RecordAt(at);
-    if (!record) return ReplayRefusal::kRecords;
+    if (!record || record->timeMs < 0) return ReplayRefusal::kRecords;
     at += sizeof(ReplayRecordHead) + record->length;
   }
   return at == view.RecordsEnd() ? ReplayRefusal::kNone : ReplayRefusal::kRecords;

@@ -244,7 +244,8 @@ enum class ReplayRefusal {
 const char* RefusalText(ReplayRefusal refusal);
 
 // The checks of a whole stream (header + body): seat count, state offset, and the walk over
-// exactly the header's count of records, which must end where the records' part ends.
+// exactly the header's count of records (none before time 0), which must end where the
+// records' part ends.
 ReplayRefusal CheckReplayStream(const ReplayStream& stream);
 
 struct ReplayReadResult {

@@ -220,6 +220,8 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithNothingRead) {
       {"record length past the stream", kO,
        [](ReplayStream& s) { s.SetWord(s.StreamStart() + 8, 1 << 30); }, none,
        ReplayRefusal::kRecords},
+      {"record before time 0", kO, [](ReplayStream& s) { s.SetWord(s.StreamStart(), -1); }, none,
+       ReplayRefusal::kRecords},
       {"negative record length", kM, [](ReplayStream& s) { s.SetWord(s.StreamStart() + 8, -12); },
        none, ReplayRefusal::kRecords},
   };
