@@ -19,7 +19,9 @@
 #include "frame/panels/replay/replay_board.h"
 #include "frame/panels/replay/replay_chooser.h"
 #include "frame/tests/support/frame_test_app.h"
+#include "engine/core/util/engine_util.h"
 #include "platform/tests/support/cjk_font.h"
+#include "platform/tests/support/fake_ftp_server.h"
 #include "platform/tests/support/temp_program_dir.h"
 #include "platform/text/dbcs.h"
 #include "platform/text/gbk.h"
@@ -474,6 +476,37 @@ TEST_F(ReplayBoardTest, TheTableViewMakesOneBoardShownOnlyInReplayMode) {
   EXPECT_TRUE(shown->IsShown());
   watching->CreateReplayBoard();  // once
   EXPECT_EQ(watching->GetReplayBoard(), shown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReplayBoardTest, TheMatchBoardUploadsItsSavedFileAndTheOrdinaryBoardDoesNot) {
+  app_.MatchTable().replayWords[kMatchRecordFlagWord] = 1;
+  testsupport::FakeFtpServer server;
+  const auto record = [&](CReplayPlayer* board) {
+    board->BeginRecording();
+    board->WriteTableRecord();
+    board->AppendRecord(kCodeA, "x", 1);
+    return board->SaveToFile(1);
+  };
+  auto* ordinary = MakeBoard<CReplayBoard>();
+  record(ordinary);
+  EXPECT_FALSE(ordinary->Upload().Joinable());
+
+  auto* match = MakeBoard<CMatchReplayBoard>();
+  match->SetUploadServer("127.0.0.1:" + std::to_string(server.Port()));
+  const std::string path = record(match);
+  ASSERT_TRUE(match->Upload().Joinable());
+  match->Upload().Join();
+  server.Wait();
+  EXPECT_EQ(server.stored_path, GetFileNameLowerExt(path));
+  EXPECT_EQ(server.type, "I");
+  size_t length = 0;
+  const std::unique_ptr<char[]> saved = LoadFileData(path, &length);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(server.stored_bytes, std::string(saved.get(), length));
 }
 
 }  // namespace
