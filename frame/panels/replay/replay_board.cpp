@@ -449,8 +449,13 @@ void CReplayPlayer::ChooseFile() {
     AddObject(chooser_);
     chooser_->SetZ(GetZ() + kTipLift);
   }
-  chooser_->Open(ReplayRootFolder(plat::WritableDir()), [this](const std::string& path) {
-    LoadFile(path.c_str());
-    DrawProgress();
+  // The board is found again by its id: the chooser may outlive it.
+  CEngineObject* chooser = chooser_;
+  const int self = GetId();
+  chooser_->Open(ReplayRootFolder(plat::WritableDir()), [chooser, self](const std::string& path) {
+    if (auto* board = dynamic_cast<CReplayPlayer*>(chooser->FindObjectById(self))) {
+      board->LoadFile(path.c_str());
+      board->DrawProgress();
+    }
   });
 }

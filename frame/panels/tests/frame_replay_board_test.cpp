@@ -510,3 +510,42 @@ TEST_F(ReplayBoardTest, TheMatchBoardUploadsItsSavedFileAndTheOrdinaryBoardDoesN
 }
 
 }  // namespace
+
+namespace {
+
+// A board that keeps the engine's sound flag as it sets it, and the flag at each record.
+class MuteWatchBoard : public CReplayBoard {
+ public:
+  int SetSoundFlag(int muted) override {
+    muted_ = muted;
+    return 0;
+  }
+  void ForwardToNotifySink(int code, const void* data, size_t length) override {
+    mutedAt.push_back(muted_);
+    CReplayBoard::ForwardToNotifySink(code, data, length);
+  }
+  std::vector<int> mutedAt;
+
+ private:
+  int muted_ = 0;
+};
+
+TEST_F(ReplayBoardTest, SeekingAndSteppingBackPlayMutedAndTurnTheSoundOnAgain) {
+  auto* board = MakeBoard<MuteWatchBoard>();
+  board->LoadFile(WriteFile("game.vrrep", MakeFile(ReplayKind::kOrdinary, kGame)).c_str());
+  for (int i = 0; i < 3; ++i) board->StepForward();
+  EXPECT_EQ(board->mutedAt, (std::vector<int>{0, 0, 0, 0}));
+  board->mutedAt.clear();
+  board->StepBack();  // the first three again, from the start
+  EXPECT_EQ(board->mutedAt, (std::vector<int>{1, 1, 1}));
+  board->mutedAt.clear();
+  double value = 12350.0 / 12400;
+  board->SendMessage(
+      MakeObjectMessage(board->GetId(), OBJMSG_VALUE_CHANGED, reinterpret_cast<intptr_t>(&value)));
+  EXPECT_EQ(board->mutedAt, (std::vector<int>{1, 1}));
+  board->mutedAt.clear();
+  board->StepForward();
+  EXPECT_EQ(board->mutedAt, (std::vector<int>{0}));
+}
+
+}  // namespace
