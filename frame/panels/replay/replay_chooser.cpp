@@ -14,6 +14,8 @@ namespace {
 enum : int32_t {
   UIMSG_CHOOSER_PRESS = 80000011,
   UIMSG_CHOOSER_DOUBLE = 80000012,
+  UIMSG_CHOOSER_WHEEL_UP = 80000013,
+  UIMSG_CHOOSER_WHEEL_DOWN = 80000014,
 };
 
 constexpr int kButtonWidth = 70, kButtonHeight = 24, kButtonBottom = 8;
@@ -71,6 +73,8 @@ int CReplayChooser::OnCreate() {
   canvas_->EnableDrag(1);
   canvas_->BindEvent(OBJMSG_PRESS, GetId(), UIMSG_CHOOSER_PRESS, 0, 0);
   canvas_->BindEvent(OBJMSG_DOUBLE_CLICK, GetId(), UIMSG_CHOOSER_DOUBLE, 0, 0);
+  canvas_->BindEvent(OBJMSG_WHEEL_UP, GetId(), UIMSG_CHOOSER_WHEEL_UP, 0, 0);
+  canvas_->BindEvent(OBJMSG_WHEEL_DOWN, GetId(), UIMSG_CHOOSER_WHEEL_DOWN, 0, 0);
   Hide();
   return 0;
 }
@@ -78,8 +82,8 @@ int CReplayChooser::OnCreate() {
 void CReplayChooser::Open(const std::string& folder, OpenFile open) {
   open_ = std::move(open);
   files_ = ListReplayFiles(folder);
-  if (files_.size() > static_cast<size_t>(kRows)) files_.resize(kRows);
   selection_ = files_.empty() ? -1 : 0;
+  first_ = 0;
   if (canvas_ == nullptr) return;
   SetPosition(GetScreenWidth() / 2.0, GetScreenHeight() / 2.0);
   SetTopMost();
@@ -103,15 +107,22 @@ bool CReplayChooser::PointOf(const ObjectMessage& msg, int* x, int* y) const {
 int CReplayChooser::RowAt(int x, int y) const {
   if (x < 0 || x >= kWidth || y < kListTop) return -1;
   const int row = (y - kListTop) / kRowHeight;
-  return row < static_cast<int>(files_.size()) ? row : -1;
+  const int index = first_ + row;
+  return row < kRows && index < static_cast<int>(files_.size()) ? index : -1;
 }
 
 bool CReplayChooser::OnOkButton(int x, int y) const { return Inside(ButtonBox(0), x, y); }
 bool CReplayChooser::OnCancelButton(int x, int y) const { return Inside(ButtonBox(1), x, y); }
 
-void CReplayChooser::Select(int row) {
-  if (row < 0 || row >= static_cast<int>(files_.size())) return;
-  selection_ = row;
+void CReplayChooser::Select(int index) {
+  if (index < 0 || index >= static_cast<int>(files_.size())) return;
+  selection_ = index;
+  Draw();
+}
+
+void CReplayChooser::Scroll(int rows) {
+  const int last_first = std::max(static_cast<int>(files_.size()) - kRows, 0);
+  first_ = std::clamp(first_ + rows, 0, last_first);
   Draw();
 }
 
@@ -134,6 +145,12 @@ int CReplayChooser::OnMessage(const ObjectMessage& msg) {
       } else {
         Select(RowAt(x, y));
       }
+      return 1;
+    case UIMSG_CHOOSER_WHEEL_UP:
+      Scroll(-1);
+      return 1;
+    case UIMSG_CHOOSER_WHEEL_DOWN:
+      Scroll(1);
       return 1;
     case UIMSG_CHOOSER_DOUBLE:
       if (PointOf(msg, &x, &y) && RowAt(x, y) >= 0) {
@@ -159,14 +176,15 @@ void CReplayChooser::Draw() {
     canvas_->SetTextColor(0x606060);
     canvas_->DrawText(12, kListTop + 4, "没有录像文件");
   }
-  for (int row = 0; row < static_cast<int>(files_.size()); ++row) {
+  for (int row = 0; row < kRows && first_ + row < static_cast<int>(files_.size()); ++row) {
+    const int index = first_ + row;
     const int top = kListTop + row * kRowHeight;
-    if (row == selection_) {
+    if (index == selection_) {
       canvas_->SetFillColor(kSelected);
       canvas_->FillRect(4, top, kWidth - 4, top + kRowHeight);
     }
     canvas_->SetTextColor(0x000000);
-    canvas_->DrawText(10, top + 4, files_[static_cast<size_t>(row)].name.c_str());
+    canvas_->DrawText(10, top + 4, files_[static_cast<size_t>(index)].name.c_str());
   }
   const char* captions[] = {"确定", "取消"};
   for (int i = 0; i < 2; ++i) {

@@ -1,6 +1,6 @@
 // The replay file chooser, drawn by the engine: the ".vrrep" files of the replay folder and
-// its subfolders, newest first, one per row. A click selects a row; a double click or OK
-// opens it, Cancel closes the chooser.
+// its subfolders, newest first, one per row, kRows at a time (the wheel scrolls). A click
+// selects a row; a double click or OK opens it, Cancel closes the chooser.
 #pragma once
 
 #include <cstdint>
@@ -36,13 +36,16 @@ class CReplayChooser : public CUIObject {
   // Lists the folder and shows the chooser in the middle of the screen.
   void Open(const std::string& folder, OpenFile open);
   void Close();
-  // The row of a point in board coordinates (-1: none), and the buttons' boxes.
+  // The file of a point in chooser coordinates (-1: none), and the buttons' boxes.
   int RowAt(int x, int y) const;
   bool OnOkButton(int x, int y) const;
   bool OnCancelButton(int x, int y) const;
-  // Selects a row; Choose opens the selection, when there is one.
-  void Select(int row);
+  // Selects a file by its index; Choose opens the selection, when there is one.
+  void Select(int index);
   void Choose();
+  // Moves the shown rows by `rows` files, within the list.
+  void Scroll(int rows);
+  int GetFirstShown() const { return first_; }
 
   const std::vector<ReplayFileEntry>& Files() const { return files_; }
   int GetSelection() const { return selection_; }
@@ -56,5 +59,6 @@ class CReplayChooser : public CUIObject {
   CCanvas* canvas_ = nullptr;
   std::vector<ReplayFileEntry> files_;
   int selection_ = -1;
+  int first_ = 0;  // the file in the top row
   OpenFile open_;
 };

@@ -399,6 +399,25 @@ TEST_F(ReplayBoardTest, TheChooserListsNewestFirstAndOpensTheChoice) {
   EXPECT_EQ(Seen(), AsPlayed(kGame, 0, 1));
 }
 
+TEST_F(ReplayBoardTest, TheChooserScrollsPastItsRows) {
+  for (int i = 0; i < CReplayChooser::kRows + 2; ++i) {
+    WriteFile("replays/f" + std::to_string(10 + i) + ".vrrep", "x");
+  }
+  auto* board = MakeBoard<CReplayBoard>();
+  board->ChooseFile();
+  CReplayChooser* chooser = board->GetChooser();
+  ASSERT_EQ(chooser->Files().size(), static_cast<size_t>(CReplayChooser::kRows + 2));
+  const int last_row_y =
+      CReplayChooser::kListTop + (CReplayChooser::kRows - 1) * CReplayChooser::kRowHeight + 2;
+  EXPECT_EQ(chooser->RowAt(20, last_row_y), CReplayChooser::kRows - 1);
+  for (int i = 0; i < 5; ++i) chooser->Scroll(1);  // two files below: at most two rows
+  EXPECT_EQ(chooser->GetFirstShown(), 2);
+  EXPECT_EQ(chooser->RowAt(20, last_row_y), CReplayChooser::kRows + 1);
+  EXPECT_EQ(chooser->RowAt(20, CReplayChooser::kListTop - 1), -1);
+  chooser->Scroll(-5);
+  EXPECT_EQ(chooser->GetFirstShown(), 0);
+}
+
 }  // namespace
 
 // The board idle, and loaded and sought to the middle with the step back tip shown; the
