@@ -159,4 +159,15 @@ inline constexpr SkinName kFrameSkinNames[] = {
     {"frame.lmr", "btn_gameset_cancel.imge"},
     {"Sound.lmr", "Snd_msg.sound"},
     {"Sound.lmr", "SndHi.sound"},
+    // The replay board, loaded in replay mode: its plate, the control buttons, the progress bar
+    // (track and fill) and its knob.
+    {"replay.lmr", "Rep_bitBoard.imge"},
+    {"replay.lmr", "Rep_btnPlay.imge"},
+    {"replay.lmr", "Rep_btnStop.imge"},
+    {"replay.lmr", "Rep_btnReset.imge"},
+    {"replay.lmr", "Rep_btnPreStep.imge"},
+    {"replay.lmr", "Rep_btnNextStep.imge"},
+    {"replay.lmr", "Rep_btnOpenFile.imge"},
+    {"replay.lmr", "Rep_Rrogressbar.imge"},
+    {"replay.lmr", "Rep_RrogressKnob.imge"},
 };

@@ -317,6 +317,8 @@ class CPlatformApp {
 
   // ---- Room and table ----
   int GetUserID() const { return launch_.userId; }
+  // A replay's recorder becomes the own user while it is shown.
+  void SetUserID(int user_id) { launch_.userId = user_id; }
   int GetRoomID() const { return room_.roomId; }
   int GetTableNO() const { return tableNo_; }
   int GetChairNO() const { return chairNo_; }

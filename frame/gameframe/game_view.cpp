@@ -6,8 +6,13 @@
 #include "frame/app/platform_app.h"
 #include "frame/conn/game_connection.h"
 #include "frame/gameframe/game_frame.h"
+#include "frame/panels/replay/replay_board.h"
 
 namespace {
+
+constexpr double kReplayBoardZ = 10000;
+constexpr int kReplayBoardMaxDelay = 5000;  // ms
+constexpr int kReplayBoardBottom = 60;      // the board's centre above the screen's bottom
 
 constexpr uint32_t kIdleKickSeconds = 10;
 constexpr const char* kIdleKickText = "由于您长时间没有开始游戏，系统请您离开游戏";
@@ -19,7 +24,22 @@ bool IsIdleKickRoom(const CPlatformApp& app) { return app.IsRandomRoom() && app.
 void CGameView::CreateReplayBoard() {
   CPlatformApp* app = GetPlatformApp();
   if (app == nullptr || (!app->IsReplayRecordingEnabled() && !app->IsReplayMode())) return;
-  // The replay player's board is made here, once, when it exists.
+  if (replayBoard_ != nullptr) return;
+  replayBoard_ = app->IsMatchMode() ? static_cast<CReplayPlayer*>(new CMatchReplayBoard)
+                                    : static_cast<CReplayPlayer*>(new CReplayBoard);
+  AddObject(replayBoard_);
+  AddChild(replayBoard_, LINK_DELETE);
+  replayBoard_->SetTopMost();
+  replayBoard_->SetZ(kReplayBoardZ);
+  replayBoard_->SetMaxDelay(kReplayBoardMaxDelay);
+  replayBoard_->SetPosition(GetScreenWidth() / 2.0, GetScreenHeight() - kReplayBoardBottom);
+  // Only shown while a replay is watched; a recording board stays hidden.
+  if (app->IsReplayMode()) {
+    replayBoard_->Show();
+    replayBoard_->Redraw();
+  } else {
+    replayBoard_->Hide();
+  }
 }
 
 void CGameView::ReadIdleTimeout() {

@@ -11,6 +11,7 @@
 
 class CGameFrame;
 class CMessageRelay;
+class CReplayPlayer;
 
 // To the view: the idle time ran out.
 inline constexpr int32_t UIMSG_VIEW_IDLE_KICK = 80000095;
@@ -23,7 +24,9 @@ class CGameView : public CUIContainer {
   int OnMessage(const ObjectMessage& msg) override;
 
   virtual void ArrangeTable() {}
-  // Only while replays are recorded or shown; the board itself joins with the replay player.
+  // Only while replays are recorded or shown: the replay board (the tournament one in
+  // tournament mode), once, top-most at z 10000 with a longest wait of 5000 ms, shown only in
+  // replay mode.
   virtual void CreateReplayBoard();
   virtual void ArrangeTableAgain() {}
   virtual void ClearTable() {}
@@ -39,8 +42,11 @@ class CGameView : public CUIContainer {
 
   int GetIdleSeconds() const { return idleSeconds_; }
   uint64_t GetIdleTimer() const { return idleTimer_; }
+  // The board CreateReplayBoard made; null before.
+  CReplayPlayer* GetReplayBoard() const { return replayBoard_; }
 
  private:
+  CReplayPlayer* replayBoard_ = nullptr;
   uint64_t idleTimer_ = 0;  // the pending delay's event id; 0: none
   int idleSeconds_ = -1;    // 0 or less: no idle kick
 };

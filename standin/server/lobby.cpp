@@ -248,6 +248,7 @@ void CServerLobby::TakeSeat(CServerTable& table, int chair, int32_t userId) {
   Seat& seat = table.seat(chair);
   seat = Seat{};
   seat.userId = userId;
+  seat.playedForUser = playedForUsers_.count(userId) != 0;
   seated_[userId] = &table;
 }
 

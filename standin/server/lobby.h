@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "net/conn/ksl_record.h"
@@ -61,6 +62,8 @@ class CServerLobby {
 
   // Applies a command of the loopback control (lobby_control.cpp): empty when done, else why not.
   std::string Control(const ControlCommand& command);
+  // The server plays the user's chair, now and whenever the user sits again (lobby_autoplay.cpp).
+  std::string PlayForUser(int32_t user_id);
 
  private:
   struct Handler;
@@ -231,6 +234,7 @@ class CServerLobby {
   std::unordered_map<int32_t, uint32_t> online_;  // user id -> the token that entered with it
   std::unordered_map<int32_t, const CServerTable*> seated_;  // user id -> the table of its chair
   CSafeBoxes safeBoxes_;
+  std::unordered_set<int32_t> playedForUsers_;               // the control's autoplay users
   bool holding_ = false;  // a request is answered: its deal notifications wait in held_
   std::vector<HeldNotice> held_;
   // The control's: delays of replies and answers by request code, replies kept back by timer.

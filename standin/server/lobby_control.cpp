@@ -36,6 +36,8 @@ std::string CServerLobby::Control(const ControlCommand& command) {
       return NotifySilverChange(command);
     case ControlCommand::Kind::kAmulet:
       return NotifyAmulet(command);
+    case ControlCommand::Kind::kAutoPlay:
+      return PlayForUser(command.userId);
     case ControlCommand::Kind::kNotify:
     case ControlCommand::Kind::kDrop:
       break;

@@ -7,6 +7,7 @@
 //   serve CODE                 requests CODE are served again
 //   notify USER CODE [HEX]     the user's connection gets notification CODE with those bytes
 //   drop USER                  the user's connection is closed, as if it were lost
+//   autoplay USER              the server plays the user's chair from now on, as it plays its own
 //   silver USER KIND AMOUNT SILVER BASE   the user's table hears its silver change (211600)
 //   amulet USER POINTS         the user's table hears its member amulet give the points (211900)
 //
@@ -24,12 +25,12 @@
 namespace vemo_server {
 
 struct ControlCommand {
-  enum class Kind { kHold, kAnswer, kServe, kNotify, kDrop, kSilver, kAmulet };
+  enum class Kind { kHold, kAnswer, kServe, kNotify, kDrop, kSilver, kAmulet, kAutoPlay };
   Kind kind = Kind::kServe;
   uint32_t code = 0;            // the request's code; notify: the notification's
   uint32_t ms = 0;              // hold
   uint32_t replyCode = 0;       // answer
-  int32_t userId = 0;           // notify, drop
+  int32_t userId = 0;           // notify, drop, autoplay
   std::vector<uint8_t> data;    // answer: the reply's data; notify: the body
   std::vector<int32_t> values;  // silver: kind, amount, silver, base; amulet: points
 

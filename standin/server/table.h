@@ -28,15 +28,17 @@ struct Seat {
   int32_t userId = 0;  // 0: free
   uint32_t token = 0;  // the connection; 0 while the player is off line
   bool started = false;
-  bool automatic = false;  // an automatic player of the server holds the chair
+  bool automatic = false;      // an automatic player of the server holds the chair
+  bool playedForUser = false;  // the control asked the server to play the user's chair
   NetPlayerRecord record{};
   std::string levelName;  // the rules' title of the level after the last result; GBK
   std::chrono::steady_clock::time_point seatedAt{};
 
   bool Free() const { return userId == 0; }
   bool Online() const { return token != 0; }
-  // The server plays the chair: an automatic player's, or its player is off line.
-  bool PlayedByServer() const { return automatic || !Online(); }
+  // The server plays the chair: an automatic player's, one the control hands it, or its player
+  // is off line.
+  bool PlayedByServer() const { return automatic || playedForUser || !Online(); }
 };
 
 struct LookOn {

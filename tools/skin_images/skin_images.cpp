@@ -17,6 +17,7 @@
 #include "tools/skin_images/frame_images.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
+#include "tools/skin_images/replay_board_images.h"
 #include "tools/skin_images/replay_icon_images.h"
 #include "tools/skin_images/table_images.h"
 #include "tools/skin_images/widget_images.h"
@@ -177,6 +178,7 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "loose") return DrawLooseImages();
   if (skin == "program") return DrawProgramImages();
   if (skin == "replay-icon") return DrawReplayIconImages();
+  if (skin == "replay") return DrawReplayBoardImages();
   // The name comes as GBK; a u8 literal keeps the comparison whatever the compiler makes of
   // narrow literals.
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"聊天框资源包"))) {

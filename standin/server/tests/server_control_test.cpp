@@ -81,6 +81,7 @@ TEST(ControlLineTest, LinesAndTheirCommands) {
       {"notify 104 229500 00ff", user(Kind::kNotify, 104, 229500, {0x00, 0xFF})},
       {"notify 104 1", user(Kind::kNotify, 104, 1, {})},
       {"drop 104", user(Kind::kDrop, 104, 0, {})},
+      {"autoplay 104", user(Kind::kAutoPlay, 104, 0, {})},
       {"silver 104 2 500 1500 -30", values(Kind::kSilver, 104, {2, 500, 1500, -30})},
       {"amulet 104 12", values(Kind::kAmulet, 104, {12})},
   };
@@ -118,6 +119,8 @@ TEST(ControlLineTest, LinesAndTheirCommands) {
                            "drop",
                            "drop x",
                            "drop 1 2",
+                           "autoplay",
+                           "autoplay 0",
                            "silver 104 1 2 3",
                            "silver 104 1 2 3 x",
                            "amulet 104",
