@@ -95,7 +95,7 @@ TEST_F(GameRequestsTest, BodiesAreTheHeadAndTheirFieldsWithZerosElsewhere) {
 TEST_F(GameRequestsTest, TheLotteryDrawCarriesTheOwnName) {
   // The name field (84 bytes) is filled through the character-boundary cut, so it always ends
   // in a NUL; a seat's name (at most 31 bytes) always fits.
-  for (const std::string name : {std::string("小明"), std::string(31, 'a')}) {
+  for (const std::string& name : {std::string("小明"), std::string(31, 'a')}) {
     app_.Seat(2).userId = 1001;
     std::memset(app_.Seat(2).name, 0, sizeof app_.Seat(2).name);
     std::memcpy(app_.Seat(2).name, name.data(), name.size());
