@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/core/entity/entity.h"
 #include "game/app/vemo_app.h"
 #include "game/net/vemo_table_events.h"
 #include "net/base/ksl_log.h"
