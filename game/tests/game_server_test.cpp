@@ -18,6 +18,8 @@
 
 #include "frame/conn/request_codes.h"
 #include "frame/tests/support/conn_test_app.h"
+#include "frame/tests/support/scripted_game_server.h"
+#include "frame/tests/support/server_peer.h"
 #include "frame/tests/support/standin_server.h"
 #include "game/net/vemo_codes.h"
 #include "game/tests/support/game_test_app.h"
@@ -401,6 +403,39 @@ TEST_F(GameServerTest, RefusedAndFailedRequests) {
                              std::to_string(RSP_LOCAL_NOT_CONNECTED)),
             1u);
   EXPECT_EQ(CountInClientLog("ProcoessRequest Faild"), failures + 1);
+}
+
+TEST_F(GameServerTest, AnExitTheTableAgreesToEndsTheGameWithTheLeaversName) {
+  StartServer();
+  conntest::ServerPeer peer(server_.port(), root_.key());
+  ASSERT_TRUE(peer.connected());
+  ASSERT_EQ(peer.Enter(2002, 1), RSP_ENTER_WAITING);
+  Enter();
+  ASSERT_EQ(peer.Start(), RSP_SUCCESS);
+  std::string text;
+  ASSERT_TRUE(app_.Connection().StartGame(text));
+  for (int i = 0; i < 20 && !app_.TableData().IsGameRunning(); ++i) Take(3000);
+  ASSERT_TRUE(app_.TableData().IsGameRunning()) << server_.Log();
+  // The other player asks to leave the running game; this client agrees.
+  std::vector<uint8_t> ask = conntest::Words({2002, 1, 0, 1, 0});
+  ask.resize(84, 0);
+  ASSERT_EQ(peer.Request(201212, ask.data(), ask.size()), RSP_SUCCESS);
+  const auto asked = [&] {
+    for (const std::string& call : scene_.frame->calls) {
+      if (call.starts_with("ShowExitRequest(")) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 20 && !asked(); ++i) Take(3000);
+  ASSERT_TRUE(asked());
+  const std::string leaver = app_.GetSeatFullName(1);
+  EXPECT_FALSE(leaver.empty());
+  ASSERT_TRUE(app_.Connection().AnswerExitRequest(2002, 1));
+  for (int i = 0; i < 20 && !app_.IsGameAborted(); ++i) Take(3000);
+  ASSERT_EQ(app_.IsGameAborted(), 1) << server_.Log();
+  ASSERT_FALSE(scene_.frame->calls.empty());
+  EXPECT_EQ(scene_.frame->calls.back(),
+            "ShowSessionEndBox(" + leaver + " 已经离开，游戏结束。,10,48,lmf抱歉)");
 }
 
 }  // namespace
