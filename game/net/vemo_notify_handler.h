@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "cardkit/net/card_notify_handler.h"
+#include "cardkit/net/card_requests.h"
+#include "game/net/vemo_codes.h"
 
 class CVemoTableData;
 class IVemoTableEvents;
@@ -19,9 +21,12 @@ struct VemoNotifyLayout {
   size_t minLength;
 };
 inline constexpr VemoNotifyLayout kVemoNotifyLayouts[] = {
-    {201160, 16},  {211040, 412},   {211080, 1124}, {211160, 8108},   {211240, 4},  {222091, 180},
-    {222093, 176}, {222096, 176},   {222156, 412},  {222170, 116},    {222185, 68}, {225166, 72},
-    {229500, 20},  {19840347, 128}, {19840348, 20}, {19840349, 5388},
+    {NTF_PLAYER_STARTED, 16},   {NTF_GAME_START, 412},     {NTF_GAME_RESULT, 1124},
+    {NTF_TABLE_STATE, 8108},    {NTF_PLAYER_OFFLINE, 4},   {NTF_CARDS_RETURNED, 180},
+    {NTF_TRIBUTE, 176},         {NTF_RETURN_TRIBUTE, 176}, {NTF_TRUMP_FIXED, 412},
+    {NTF_CARDS_PLAYED, 116},    {NTF_TRUMP_CALL_MADE, 68}, {NTF_PLAY_START, 72},
+    {NTF_TABLE_MESSAGE, 20},    {NTF_LOTTERY_RESULT, 128}, {NTF_LOTTERY_STATE, 20},
+    {NTF_LOTTERY_WINNER, 5388},
 };
 
 class CVemoNotifyHandler : public CCardNotifyHandler {
