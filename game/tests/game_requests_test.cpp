@@ -29,8 +29,11 @@ class CapturingConnection : public CVemoConnection {
     if (!answer) return 0;
     reply_code = replyCode;
     length = static_cast<int32_t>(reply.size());
-    reply_data.reset(new uint8_t[reply.size()]);
-    std::memcpy(reply_data.get(), reply.data(), reply.size());
+    reply_data.reset();
+    if (!reply.empty()) {
+      reply_data.reset(new uint8_t[reply.size()]);
+      std::memcpy(reply_data.get(), reply.data(), reply.size());
+    }
     return 1;
   }
   bool answer = true;
