@@ -82,7 +82,8 @@ bool StandinServer::Start(const StandinConfig& config) {
         << "\nVersionMinor=" << config.versionMinor
         << "\n[Rooms]\nIds=1\nTables=4\nLeaveWait=" << config.leaveWaitSeconds
         << "\n[Game]\nAutoFill=" << (config.autoFill ? 1 : 0) << "\n";
-    if (config.thinkMs != 0) out << "ThinkMs=" << config.thinkMs << "\n";
+    if (config.thinkMs >= 0) out << "ThinkMs=" << config.thinkMs << "\n";
+    if (config.seed != 0) out << "Seed=" << config.seed << "\n";
     out << "[Room1]\n";
     if (!config.advertUrl.empty()) out << "AdvertUrl=" << config.advertUrl << "\n";
     if (!config.systemMessage.empty()) {

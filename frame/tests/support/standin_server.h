@@ -17,7 +17,8 @@ struct StandinConfig {
   int versionMinor = 1;
   int leaveWaitSeconds = 0;
   bool autoFill = false;  // automatic players take the free chairs once a player starts
-  int thinkMs = 0;        // the automatic players' think time; 0: not written
+  int thinkMs = -1;       // the automatic players' think time; below 0: the server's own
+  int seed = 0;           // of the shuffles; 0: random
   // Room 1's advert page and system message (GBK), sent to whoever enters; empty: none.
   std::string advertUrl = "";
   std::string systemMessage = "";

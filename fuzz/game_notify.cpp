@@ -1,0 +1,100 @@
+// The game's notifications on arbitrary bytes: the first byte picks one of the game's codes
+// (or the forced-play answer of a refused throw), the rest is the body, handed to the game's
+// dispatcher with a real table data and a table view that reads every byte it is passed.
+// The table data stays a table whatever the bodies say.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "engine/core/entity/entity.h"
+#include "game/app/vemo_app.h"
+#include "game/net/vemo_table_events.h"
+#include "net/base/ksl_log.h"
+
+namespace {
+
+constexpr uint32_t kCodes[] = {201160, 211000, 211028,   211040,   211080,  211160, 211240,
+                               211300, 222091, 222093,   222096,   222156,  222170, 222185,
+                               225166, 229500, 19840347, 19840348, 19840349};
+
+volatile uint8_t g_sink;
+
+void Touch(const void* data, size_t length) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  uint8_t sum = 0;
+  for (size_t i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+  g_sink = sum;
+}
+
+class View : public CEntity, public IVemoTableEvents {
+ public:
+  void OnPlayerStarted(int chair) override { Touch(&chair, sizeof chair); }
+  void OnRoundStart() override {}
+  void OnGameEnd() override {}
+  void ResetRound() override {}
+  void OnTableState() override {}
+  void OnPlayerOffline(int user_id) override { Touch(&user_id, sizeof user_id); }
+  void ShowTrumpCall(const void* r, size_t n) override { Touch(r, n); }
+  void ShowTrumpFixed(const void* r, size_t n) override { Touch(r, n); }
+  void ShowCardsReturned(const void* r, size_t n) override { Touch(r, n); }
+  void ShowTribute(const void* r, size_t n) override { Touch(r, n); }
+  void ShowReturnTribute(const void* r, size_t n) override { Touch(r, n); }
+  void OnPlayStart() override {}
+  void OnCardsPlayed(const void* r, size_t n) override { Touch(r, n); }
+  void OnLotteryResult(const void* r, size_t n) override { Touch(r, n); }
+  void OnLotteryState(const void* r, size_t n) override { Touch(r, n); }
+  void OnLotteryWinners(const void* r, size_t n) override { Touch(r, n); }
+};
+
+class GameFuzzApp : public CVemoApp {
+ public:
+  CEntity* GetMainGameView() override { return &view_; }
+
+ private:
+  View view_;
+};
+
+GameFuzzApp& TheApp() {
+  static GameFuzzApp* app = [] {
+    setenv("VEMO_WINDOW", "null", 1);
+    KslLogInit(nullptr, KSL_LOG_CRLF);  // refusals are logged; a fuzz run writes no log file
+    auto* made = new GameFuzzApp;
+    made->SetChairNO(0);
+    return made;
+  }();
+  return *app;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  GameFuzzApp& app = TheApp();
+  const size_t pick = data[0] % (std::size(kCodes) + 1);
+  const uint8_t* body = data + 1;
+  const size_t length = size - 1;
+  if (pick == std::size(kCodes)) {
+    // A forced-play answer into a hand-sized buffer, guarded on both sides.
+    int32_t out[kForcedPlayBufferCards + 2];
+    std::fill(std::begin(out), std::end(out), 0x5A5A5A5A);
+    int copied = 0;
+    const bool ok = ParseForcedPlay(length > 0 ? body : nullptr, length, out + 1,
+                                    kForcedPlayBufferCards, &copied);
+    if (out[0] != 0x5A5A5A5A || out[kForcedPlayBufferCards + 1] != 0x5A5A5A5A) std::abort();
+    if (copied < 0 || copied > kForcedPlayBufferCards || (!ok && copied != 0)) std::abort();
+    for (int i = 0; i < copied; ++i) {
+      if (!IsVemoCard(out[1 + i])) std::abort();
+    }
+    return 0;
+  }
+  app.GetNotifyHandler()->OnNotify(kCodes[pick], length > 0 ? body : nullptr, length);
+  CVemoTableData& table = app.TableData();
+  const int caller = table.GetStrongestCaller();
+  if (caller >= 0 && caller < kVemoChairs) Touch(&table.GetTableState().deal.calls[caller], 68);
+  const int strength = table.GetCallStrength();
+  Touch(&strength, sizeof strength);
+  for (int chair = 0; chair < 8; ++chair) (void)table.IsChairActed(chair);
+  return 0;
+}

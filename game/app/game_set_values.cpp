@@ -1,0 +1,6 @@
+#include "game/app/game_set_values.h"
+
+GameSetValues& GetGameSetValues() {
+  static GameSetValues values;
+  return values;
+}

@@ -1,0 +1,101 @@
+// The game program's start-up through the program runner: a replay file named on the command
+// line keeps the offline run mode through InitInstance and enters the table without hall or
+// server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/app/program_runner.h"
+#include "frame/hall/hall_window_hooks.h"
+#include "frame/mainwnd/game_frame_wnd.h"
+#include "frame/tests/support/frame_test_app.h"
+#include "game/app/vemo_app.h"
+#include "platform/msg/message_core.h"
+#include "platform/tests/support/temp_program_dir.h"
+
+namespace {
+
+struct Seen {
+  int started = -1;
+  int runMode = -1;
+  int replayMode = -1;
+  int players = -1;
+  bool gameStartPosted = false;
+  std::string replayPath;
+};
+
+// The game's application that closes its window once its start-up is done.
+class ClosingApp : private FixedTestDisplay, public CVemoApp {
+ public:
+  explicit ClosingApp(Seen* seen) : seen_(seen) {}
+  int InitInstance() override {
+    seen_->started = CVemoApp::InitInstance();
+    seen_->runMode = GetRunMode();
+    seen_->replayMode = IsReplayMode();
+    seen_->players = GetPlayerCount();
+    seen_->replayPath = GetReplayPath();
+    if (CGameFrameWnd* window = GetMainWindow()) {
+      plat::MSG msg;
+      seen_->gameStartPosted = plat::PeekMessage(&msg, window->GetHwnd(), WM_GAME_START,
+                                                 WM_GAME_START, plat::PM_NOREMOVE);
+      plat::PostMessage(window->GetHwnd(), plat::WM_CLOSE, 0, 0);
+    }
+    return seen_->started;
+  }
+
+ private:
+  Seen* seen_;
+};
+
+class GameProgramTest : public ::testing::Test {
+ protected:
+  GameProgramTest() {
+    setenv("VEMO_WINDOW", "null", 1);
+    const std::string link = (dir_.Root() / "link").string();
+    setenv("VEMO_LINK_DIR", link.c_str(), 1);
+  }
+  ~GameProgramTest() override {
+    unsetenv("VEMO_WINDOW");
+    unsetenv("VEMO_LINK_DIR");
+  }
+  int Run(Seen* seen, std::vector<std::string> arguments) {
+    std::vector<std::string> words{"vemo-game"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return RunProgram(static_cast<int>(words.size()), argv.data(),
+                      [&] { return std::make_unique<ClosingApp>(seen); });
+  }
+  testsupport::TempProgramDir dir_;
+};
+
+TEST_F(GameProgramTest, AReplayFileEntersTheTableOfflineWithoutHallOrServer) {
+  const std::string replay = dir_.Write("deal.vrrep", "replay");
+  Seen seen;
+  EXPECT_EQ(Run(&seen, {replay}), 0);
+  EXPECT_EQ(seen.started, 1);
+  EXPECT_EQ(seen.replayMode, 1);
+  EXPECT_EQ(seen.runMode, RUN_MODE_OFFLINE);
+  EXPECT_EQ(seen.replayPath, replay);
+  EXPECT_EQ(seen.players, 4);
+  EXPECT_TRUE(seen.gameStartPosted);
+}
+
+TEST_F(GameProgramTest, WithoutALaunchRecordTheOnlineStartUpFails) {
+  // Another existing file is kept as the path but is no replay: the start-up stays online and
+  // needs the hall's launch record, so it ends there.
+  const std::string text = dir_.Write("notes.txt", "text");
+  Seen seen;
+  EXPECT_EQ(Run(&seen, {text}), 1);
+  EXPECT_EQ(seen.started, 0);
+  EXPECT_EQ(seen.replayMode, 0);
+  EXPECT_EQ(seen.runMode, RUN_MODE_ONLINE);
+  EXPECT_EQ(seen.replayPath, text);
+  EXPECT_FALSE(seen.gameStartPosted);
+}
+
+}  // namespace
