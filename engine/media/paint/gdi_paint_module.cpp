@@ -1,6 +1,7 @@
 #include "engine/media/paint/gdi_paint_module.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/gamecore/core_settings.h"
 #include "engine/core/gamecore/game_core.h"
@@ -20,6 +21,22 @@ constexpr size_t kMaxUnshownRects = 256;
 bool RectContains(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
+}
+
+// Cuts the blit to the surface rectangle `area` through its clip rectangle, which the
+// blitter moves by position - centre; false when the sprite cannot reach the area. Every
+// member draws inside the square of the half diagonal around the centre.
+bool ClipToArea(BlitTransform* t, const RECT& area) {
+  const int reach = std::abs(t->width) / 2 + std::abs(t->height) / 2 + 2;
+  const RECT bounds{t->center_x - reach, t->center_y - reach, t->center_x + reach,
+                    t->center_y + reach};
+  if (!RectsMeet(bounds, area)) return false;
+  const int dx = t->position_x - t->center_x;
+  const int dy = t->position_y - t->center_y;
+  const RECT area_clip{area.left - dx, area.top - dy, area.right - dx, area.bottom - dy};
+  t->clip = (t->flags & ENT_CLIPPED) ? IntersectRect(t->clip, area_clip) : area_clip;
+  t->flags |= ENT_CLIPPED;
+  return !IsRectEmpty(t->clip);
 }
 
 }  // namespace
@@ -73,11 +90,17 @@ void CGdiPaintModule::Present(RenderBatch* batch) {
   const bool has_surfaces = !background_.empty();
   for (RECT& rect : batch->rects) {
     ClampRectToSurface(&rect, std::max(width, 0), std::max(GetHeight(), 0));
-    if (has_surfaces) CopyRect32(background_.data(), composition_.data(), width, rect);
   }
   if (!has_surfaces) return;
-  for (const DrawItem* item = batch->first; item != nullptr; item = item->next) {
-    DrawObject(*item, item->image);
+  // One rectangle at a time, its background first and every item cut to it: a pixel is
+  // composed once even where rectangles overlap, and nothing outside them is drawn again
+  // over the last frame's picture.
+  for (const RECT& rect : batch->rects) {
+    if (IsRectEmpty(rect)) continue;
+    CopyRect32(background_.data(), composition_.data(), width, rect);
+    for (const DrawItem* item = batch->first; item != nullptr; item = item->next) {
+      DrawObjectIn(*item, item->image, rect);
+    }
   }
   for (const RECT& rect : batch->rects) {
     CopyRect32(composition_.data(), presentation_.data(), width, rect);
@@ -96,19 +119,24 @@ void CGdiPaintModule::Present(RenderBatch* batch) {
 }
 
 void CGdiPaintModule::DrawObject(const DrawItem& item, CDrawable* drawable) {
+  DrawObjectIn(item, drawable, {0, 0, GetWidth(), GetHeight()});
+}
+
+void CGdiPaintModule::DrawObjectIn(const DrawItem& item, CDrawable* drawable, const RECT& area) {
   if (drawable == nullptr) return;
   auto* view = dynamic_cast<CImageView*>(drawable);
   if (view == nullptr) return;
   if (!view->IsValid() && RefreshObjectImage(view) == 0) return;
   if (view->IsEmpty()) return;
-  DrawSprite(item, *view);
+  DrawSprite(item, *view, area);
 }
 
-void CGdiPaintModule::DrawSprite(const DrawItem& item, CImageView& view) {
+void CGdiPaintModule::DrawSprite(const DrawItem& item, CImageView& view, const RECT& area) {
   const ImageInfo info = view.GetImageInfo();
   const ImageRecord* record = view.GetImageRecord();
   if (record == nullptr) return;
   BlitTransform transform = GetSpriteTransform(item);
+  if (!ClipToArea(&transform, area)) return;
   BlitImageFrame(SurfaceOf(composition_), transform, *record, info.source_x,
                  info.source_y + record->frame_height * info.frame, info.width, info.height,
                  item.state.alpha, static_cast<uint32_t>(info.color_key));

@@ -1,8 +1,8 @@
 // The paint module the engine runs with: three 32-bit surfaces (background, composition,
-// presentation) of the client size, drawn by the software blitter. Each frame's dirty
-// rectangles are restored from the background, the batch's objects are drawn over them, and
-// the finished rectangles are copied to the presentation surface, converted to the
-// display's format (24 and 16 bits; 32 bits is the presentation surface itself) and
+// presentation) of the client size, drawn by the software blitter. Each of a frame's dirty
+// rectangles in turn is restored from the background and the batch's objects are drawn over
+// it, cut to it; the finished rectangles are copied to the presentation surface, converted
+// to the display's format (24 and 16 bits; 32 bits is the presentation surface itself) and
 // invalidated on the core's window. On the window's paint the rectangles shown since the
 // last paint (the whole picture after a resize or an expose) go to its backend.
 #pragma once
@@ -28,8 +28,11 @@ class CGdiPaintModule : public CPaintModule {
   // Same size: nothing. Otherwise every surface anew, black with alpha 0.
   void Resize(int width, int height) override;
   void Present(RenderBatch* batch) override;
-  // Draws a drawable that is valid, or that a refresh repaired, and not empty.
+  // Draws a drawable that is valid, or that a refresh repaired, and not empty, over the
+  // whole composition surface.
   void DrawObject(const DrawItem& item, CDrawable* drawable) override;
+  // The same, cut to the surface rectangle `area`.
+  void DrawObjectIn(const DrawItem& item, CDrawable* drawable, const RECT& area);
   void Repaint(intptr_t target) override {
     BlitToDC(reinterpret_cast<plat::WindowBackend*>(target));
   }
@@ -41,7 +44,8 @@ class CGdiPaintModule : public CPaintModule {
   void CopyImage(ImageRecord* out, const ImageRecord* source) override;
   void FreeImage(ImageRecord* record) override;
 
-  virtual void DrawSprite(const DrawItem& item, CImageView& view);
+  // Draws the sprite cut to the surface rectangle `area`.
+  virtual void DrawSprite(const DrawItem& item, CImageView& view, const RECT& area);
   // Shows the picture: with a target all of it there; without, on the backend of the
   // core's window, the rectangles presented since the last time (all of it after a resize,
   // or when the window asks for more than those, as on an expose).
