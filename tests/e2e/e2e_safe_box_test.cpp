@@ -136,6 +136,30 @@ TEST(SafeBoxE2e, PresetsAndTheSilverQuestionMoveSilverThroughTheProtectedBox) {
   table.ExpectBox("answer 15", "由于您连续的保护密码计算结果错误,系统禁止您在这段时间内取银子。");
 }
 
+TEST(SafeBoxE2e, TheRoomsSilverQuestionCompletesAWithdrawalThroughItsBox) {
+  // Room 1's keys come before the safe box's section.
+  SafeBoxTable table(("MinSilver=1500\n" + std::string(kSafeBoxIni)).c_str());
+  ASSERT_TRUE(table.Entered()) << table.server.Output();
+  auto other = table.Join(2002, 0);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(table.SetCarried(*other, 500));
+  // The checked start is refused for the room's least silver, and the question is asked.
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox start");
+  EXPECT_TRUE(table.run.hall.Expect(
+      U("ShowMessageBox seconds=10 style=53 face=lmf财神 ok: 本房间最少需携带银子1500两  "
+        "您只携带了500两  仍少了1000两,是否从保险箱划银？")));
+  // Its OK takes the room's amount through the challenge.
+  table.run.hall.Step("safebox ok");
+  table.ExpectBox("answer 14", "设定成功。");
+  EXPECT_TRUE(table.run.hall.Expect(U("已经从保险箱中取出 1000 两，牌局当前有银子 1500 两")));
+  EXPECT_TRUE(other->WaitFor(kNtfSilverChanged, static_cast<int>(kPatience.count())));
+  // Now the start goes through.
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox start");
+  EXPECT_TRUE(table.run.hall.Expect("safebox start 1"));
+}
+
 TEST(SafeBoxE2e, WithoutAPasswordTheWithdrawalNeedsNoChallenge) {
   SafeBoxTable table("[SafeBox]\nBalance=100000\n");
   ASSERT_TRUE(table.Entered()) << table.server.Output();

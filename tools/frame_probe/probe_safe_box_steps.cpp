@@ -3,11 +3,31 @@
 #include <cstdlib>
 
 #include "engine/core/object/engine_object.h"
+#include "frame/app/platform_app.h"
+#include "frame/boxes/system_message_box.h"
+#include "frame/conn/game_connection.h"
 #include "frame/panels/input_bar.h"
 #include "frame/panels/input_widgets.h"
 #include "frame/panels/key_result_dlg.h"
 #include "frame/panels/safe_box_messages.h"
 #include "frame/ui_messages.h"
+
+namespace {
+
+// Ids are never reused and grow with every object made: the newest box has the greatest id
+// below that of an object made now.
+CSystemMessageBox* NewestBox(CEngineObject* finder) {
+  CEntity* marker = finder->CreateEntity();
+  if (marker == nullptr) return nullptr;
+  const int next = marker->GetId();
+  finder->DestroyObject(marker, 0);
+  for (int id = next - 1; id > 0; --id) {
+    if (auto* box = dynamic_cast<CSystemMessageBox*>(finder->FindObjectById(id))) return box;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void RunSafeBoxStep(CEngineObject* finder, const std::string& step, ProbeList& list) {
   auto* bar =
@@ -35,6 +55,19 @@ void RunSafeBoxStep(CEngineObject* finder, const std::string& step, ProbeList& l
     dialog->GetAnswerBox()->Clear();
     dialog->GetAnswerBox()->InsertText(value.c_str());
     dialog->SendMessage(MakeObjectMessage(dialog->GetId(), UIMSG_SAFEBOX_KEY_OK));
+  } else if (verb == "start") {
+    CPlatformApp* app = GetPlatformApp();
+    CGameConnection* connection = app != nullptr ? app->GetConnection() : nullptr;
+    std::string text;
+    const int started = connection != nullptr ? connection->StartGameChecked(text) : 0;
+    list.Add("safebox start " + std::to_string(started) + (text.empty() ? "" : ": " + text));
+  } else if (verb == "ok") {
+    CSystemMessageBox* box = NewestBox(finder);
+    if (box == nullptr) {
+      list.Add("safebox: no box shown");
+      return;
+    }
+    box->OnOk();
   } else {
     list.Add("safebox: unknown step " + verb);
   }
