@@ -2,8 +2,9 @@
 // The safe box over loopback: the frame probe (vemo-frame) as the real vemo-hall starts it, in
 // a silver room with the safe box, at a table of the real vemo-server whose boxes hold a
 // protection password, with another client of the server at the table. The probe's steps pick
-// the input bar's presets and answer the silver-limit question and the challenge; the boxes
-// the probe shows and the silver changes the table hears are checked.
+// the input bar's presets, answer the silver-limit question (from a refused start too) and the
+// challenge, and deposit through the safe box's dialog; the boxes the probe shows, its deposit
+// field and amount list, and the silver changes the table hears are checked.
 #include <gtest/gtest.h>
 
 #include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
@@ -158,6 +159,40 @@ TEST(SafeBoxE2e, TheRoomsSilverQuestionCompletesAWithdrawalThroughItsBox) {
   table.run.hall.Mark();
   table.run.hall.Step("safebox start");
   EXPECT_TRUE(table.run.hall.Expect("safebox start 1"));
+}
+
+TEST(SafeBoxE2e, TheDepositDialogKeepsTheGiftsAmountAndSixNewestAmounts) {
+  SafeBoxTable table("[SafeBox]\nBalance=100000\nGiftKeep=400\n");
+  ASSERT_TRUE(table.Entered()) << table.server.Output();
+  auto other = table.Join(2002, 0);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(table.SetCarried(*other, 500));
+  // 300 would leave less than the gift: the field is left with what may go.
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox save 300");
+  EXPECT_TRUE(
+      table.run.hall.Expect(U("ShowMessageBox seconds=10 style=53 face=lmf打牌 ok: "
+                              "确定要从【牌局】划出【300两】银子到保险箱?")));
+  table.run.hall.Step("safebox ok");
+  EXPECT_TRUE(table.run.hall.Expect("ShowMessageBox seconds=10 style=48"));
+  table.run.hall.Step("safebox field");
+  EXPECT_TRUE(table.run.hall.Expect("safebox field: 100 list:  stored:  safe box shown: 1"));
+  // Seven deposits: the oldest leaves the list and the file. The success box's answer, as
+  // its time-out gives it, closes the safe box too.
+  for (int amount = 1; amount <= 7; ++amount) {
+    table.run.hall.Mark();
+    table.run.hall.Step("safebox save " + std::to_string(amount));
+    table.run.hall.Step("safebox ok");
+    ASSERT_TRUE(table.run.hall.Expect(
+        U("ShowMessageBox seconds=10 style=48 face=lmf打牌 ok: 银子已经存入保险箱！")))
+        << amount;
+    ASSERT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
+    table.run.hall.Step("safebox ok");
+  }
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox field");
+  EXPECT_TRUE(table.run.hall.Expect(
+      "safebox field: 7 list: 2|3|4|5|6|7| stored: 2|3|4|5|6|7| safe box shown: 0"));
 }
 
 TEST(SafeBoxE2e, WithoutAPasswordTheWithdrawalNeedsNoChallenge) {

@@ -9,8 +9,10 @@
 #include "frame/panels/input_bar.h"
 #include "frame/panels/input_widgets.h"
 #include "frame/panels/key_result_dlg.h"
+#include "frame/panels/safe_box_dialogs.h"
 #include "frame/panels/safe_box_messages.h"
 #include "frame/ui_messages.h"
+#include "platform/ini/ini.h"
 
 namespace {
 
@@ -61,6 +63,39 @@ void RunSafeBoxStep(CEngineObject* finder, const std::string& step, ProbeList& l
     std::string text;
     const int started = connection != nullptr ? connection->StartGameChecked(text) : 0;
     list.Add("safebox start " + std::to_string(started) + (text.empty() ? "" : ": " + text));
+  } else if (verb == "save") {
+    if (bar->GetSafeBoxDialog() == nullptr || !bar->GetSafeBoxDialog()->IsShown()) {
+      send(UIMSG_INPUTBAR_OPEN_SAFEBOX, 0);
+    }
+    CSafeBoxDlg* box = bar->GetSafeBoxDialog();
+    if (box == nullptr) {
+      list.Add("safebox: no safe box shown");
+      return;
+    }
+    box->OpenSaveDepositDlg();
+    CSaveDepositDlg* save = box->GetSaveDialog();
+    if (save == nullptr || save->GetCombo() == nullptr) {
+      list.Add("safebox: no deposit dialog shown");
+      return;
+    }
+    save->GetCombo()->Clear();
+    save->GetCombo()->InsertText(value.c_str());
+    save->SendMessage(MakeObjectMessage(save->GetId(), UIMSG_SAFEBOX_SAVE_OK));
+  } else if (verb == "field") {
+    CSafeBoxDlg* box = bar->GetSafeBoxDialog();
+    CSaveDepositDlg* save = box != nullptr ? box->GetSaveDialog() : nullptr;
+    if (save == nullptr || save->GetCombo() == nullptr) {
+      list.Add("safebox: no deposit dialog made");
+      return;
+    }
+    std::string listed;
+    for (const std::string& amount : save->GetCombo()->GetHistory()) listed += amount + "|";
+    CPlatformApp* app = GetPlatformApp();
+    const std::string stored =
+        app != nullptr ? plat::GetPrivateProfileString("DEPOSIT", "Save", "", app->GetGameIniPath())
+                       : "";
+    list.Add("safebox field: " + save->GetCombo()->GetText() + " list: " + listed +
+             " stored: " + stored + " safe box shown: " + std::to_string(box->IsShown()));
   } else if (verb == "ok") {
     CSystemMessageBox* box = NewestBox(finder);
     if (box == nullptr) {
