@@ -162,11 +162,9 @@ TEST(SafeBoxE2e, TheRoomsSilverQuestionCompletesAWithdrawalThroughItsBox) {
 }
 
 TEST(SafeBoxE2e, TheDepositDialogKeepsTheGiftsAmountAndSixNewestAmounts) {
-  SafeBoxTable table("[SafeBox]\nBalance=100000\nGiftKeep=400\n");
+  // The server's seat carries the hall's 500 from its own settings.
+  SafeBoxTable table("[SafeBox]\nBalance=100000\nGiftKeep=400\n[Users]\nSilver=500\n");
   ASSERT_TRUE(table.Entered()) << table.server.Output();
-  auto other = table.Join(2002, 0);
-  ASSERT_NE(other, nullptr);
-  ASSERT_TRUE(table.SetCarried(*other, 500));
   // 300 would leave less than the gift: the field is left with what may go.
   table.run.hall.Mark();
   table.run.hall.Step("safebox save 300");
