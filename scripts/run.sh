@@ -79,6 +79,8 @@ Tables=10
 EnterText= <z=vr系统通知><c=255>欢迎来到练习房。按【开始】，自动玩家坐满空位。
 [Game]
 AutoFill=1
+[Users]
+Silver=5000
 [SafeBox]
 Balance=100000
 EOF

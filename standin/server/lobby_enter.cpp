@@ -139,6 +139,7 @@ void CServerLobby::EnterAsPlayer(const Request& request, Client& client, const E
     TakeSeat(table, enter.chair, enter.userId);
     seat.token = request.token;
     seat.record = PlayerRecordOf(request, enter, table.number());
+    if (request.body.size() < kLongEnterSize) seat.record.silver = config_.seatSilver;
     seat.seatedAt = std::chrono::steady_clock::now();
     const StartInfo info = StartInfoOf(table);
     Reply(request, RSP_ENTER_WAITING, BytesOf(info));

@@ -77,7 +77,8 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
       !number(IniValue{"Game", "AutoFillWait"}, 0, 3600, &config.autoFillWaitSeconds) ||
       !number(IniValue{"Game", "ThinkMs"}, 0, 60000, &config.thinkMs) ||
       !number(IniValue{"Game", "GraceSeconds"}, 0, 60, &config.graceSeconds) ||
-      !number(IniValue{"Game", "Seed"}, 0, 0x7FFFFFFF, &config.seed)) {
+      !number(IniValue{"Game", "Seed"}, 0, 0x7FFFFFFF, &config.seed) ||
+      !number(IniValue{"Users", "Silver"}, 0, 0x7FFFFFFF, &config.seatSilver)) {
     return false;
   }
   SafeBoxSettings& box = config.safeBox;

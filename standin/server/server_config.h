@@ -22,6 +22,8 @@
 //             EnterText=a system chat line he is sent then (GBK markup; the server ends the line)
 //             MinSilver=N  MaxSilver=N (the silver a player needs at least and carries at most
 //             to start, and keeps within through the safe box; 0: no limit)
+//   [Users]   Silver=N (the silver every player carries to his seat when his enter request
+//             brings no player record, as outside random rooms it never does)
 //   [SafeBox] Balance=N (every user's box when first asked for)  Password=N (the protection
 //             password; none: withdrawals need no answer)  GiftKeep=N (the silver a player
 //             given it on entering must keep at the table)  DailyLimit=N (the most a user takes
@@ -100,6 +102,7 @@ struct ServerConfig {
   // The tournament and the rooms that play it.
   std::optional<MatchConfig> match;
   std::vector<int32_t> matchRooms;
+  int32_t seatSilver = 0;  // [Users] Silver
   // The loopback control's lines come on standard input (--commands).
   bool commands = false;
 };

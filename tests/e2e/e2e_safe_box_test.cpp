@@ -2,8 +2,9 @@
 // The safe box over loopback: the frame probe (vemo-frame) as the real vemo-hall starts it, in
 // a silver room with the safe box, at a table of the real vemo-server whose boxes hold a
 // protection password, with another client of the server at the table. The probe's steps pick
-// the input bar's presets and answer the silver-limit question and the challenge; the boxes
-// the probe shows and the silver changes the table hears are checked.
+// the input bar's presets, answer the silver-limit question (from a refused start too) and the
+// challenge, and deposit through the safe box's dialog; the boxes the probe shows, its deposit
+// field and amount list, and the silver changes the table hears are checked.
 #include <gtest/gtest.h>
 
 #include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
@@ -134,6 +135,62 @@ TEST(SafeBoxE2e, PresetsAndTheSilverQuestionMoveSilverThroughTheProtectedBox) {
   }
   table.run.hall.Step("safebox preset 4");
   table.ExpectBox("answer 15", "由于您连续的保护密码计算结果错误,系统禁止您在这段时间内取银子。");
+}
+
+TEST(SafeBoxE2e, TheRoomsSilverQuestionCompletesAWithdrawalThroughItsBox) {
+  // Room 1's keys come before the safe box's section.
+  SafeBoxTable table(("MinSilver=1500\n" + std::string(kSafeBoxIni)).c_str());
+  ASSERT_TRUE(table.Entered()) << table.server.Output();
+  auto other = table.Join(2002, 0);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(table.SetCarried(*other, 500));
+  // The checked start is refused for the room's least silver, and the question is asked.
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox start");
+  EXPECT_TRUE(table.run.hall.Expect(
+      U("ShowMessageBox seconds=10 style=53 face=lmf财神 ok: 本房间最少需携带银子1500两  "
+        "您只携带了500两  仍少了1000两,是否从保险箱划银？")));
+  // Its OK takes the room's amount through the challenge.
+  table.run.hall.Step("safebox ok");
+  table.ExpectBox("answer 14", "设定成功。");
+  EXPECT_TRUE(table.run.hall.Expect(U("已经从保险箱中取出 1000 两，牌局当前有银子 1500 两")));
+  EXPECT_TRUE(other->WaitFor(kNtfSilverChanged, static_cast<int>(kPatience.count())));
+  // Now the start goes through.
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox start");
+  EXPECT_TRUE(table.run.hall.Expect("safebox start 1"));
+}
+
+TEST(SafeBoxE2e, TheDepositDialogKeepsTheGiftsAmountAndSixNewestAmounts) {
+  // The server's seat carries the hall's 500 from its own settings.
+  SafeBoxTable table("[SafeBox]\nBalance=100000\nGiftKeep=400\n[Users]\nSilver=500\n");
+  ASSERT_TRUE(table.Entered()) << table.server.Output();
+  // 300 would leave less than the gift: the field is left with what may go.
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox save 300");
+  EXPECT_TRUE(
+      table.run.hall.Expect(U("ShowMessageBox seconds=10 style=53 face=lmf打牌 ok: "
+                              "确定要从【牌局】划出【300两】银子到保险箱?")));
+  table.run.hall.Step("safebox ok");
+  EXPECT_TRUE(table.run.hall.Expect("ShowMessageBox seconds=10 style=48"));
+  table.run.hall.Step("safebox field");
+  EXPECT_TRUE(table.run.hall.Expect("safebox field: 100 list:  stored:  safe box shown: 1"));
+  // Seven deposits: the oldest leaves the list and the file. The success box's answer, as
+  // its time-out gives it, closes the safe box too.
+  for (int amount = 1; amount <= 7; ++amount) {
+    table.run.hall.Mark();
+    table.run.hall.Step("safebox save " + std::to_string(amount));
+    table.run.hall.Step("safebox ok");
+    ASSERT_TRUE(table.run.hall.Expect(
+        U("ShowMessageBox seconds=10 style=48 face=lmf打牌 ok: 银子已经存入保险箱！")))
+        << amount;
+    ASSERT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
+    table.run.hall.Step("safebox ok");
+  }
+  table.run.hall.Mark();
+  table.run.hall.Step("safebox field");
+  EXPECT_TRUE(table.run.hall.Expect(
+      "safebox field: 7 list: 2|3|4|5|6|7| stored: 2|3|4|5|6|7| safe box shown: 0"));
 }
 
 TEST(SafeBoxE2e, WithoutAPasswordTheWithdrawalNeedsNoChallenge) {

@@ -114,6 +114,17 @@ class BoxFrame : public CGameFrame {
   std::vector<ObjectMessage> okMessages;
 };
 
+// The system bar's part in the menu: its button's click opens or closes the bar's menu.
+class ToolBar : public CEntity {
+ public:
+  int OnMessage(const ObjectMessage& msg) override {
+    if (msg.type != UIMSG_SYSBAR_SAFEBOX || bar == nullptr) return 0;
+    bar->ShowSafeBoxMenu(1);
+    return 1;
+  }
+  CInputBar* bar = nullptr;
+};
+
 class SafeBoxTest : public WidgetTest {
  protected:
   SafeBoxTest() {
@@ -132,11 +143,15 @@ class SafeBoxTest : public WidgetTest {
     bar_ = new CInputBar(sink_->GetId());
     objects_->AddObject(bar_, nullptr);
     bar_->SetPosition(620, 560);
+    toolBar_ = Make<ToolBar>();
+    toolBar_->bar = bar_;
     button_ = Make<CImageButton>();
-    button_->Create(Image("vr保险箱按钮"), nullptr, 0, ENT_ALPHA_HITTEST);
+    const ObjectMessage click = MakeObjectMessage(toolBar_->GetId(), UIMSG_SYSBAR_SAFEBOX);
+    button_->Create(Image("vr保险箱按钮"), &click, 0, ENT_ALPHA_HITTEST);
     button_->SetName("系统栏划银按钮");
     button_->SetPosition(600, 540);
     button_->Show();
+    button_->Redraw();
   }
   ~SafeBoxTest() override { app_.frame = nullptr; }
 
@@ -180,6 +195,7 @@ class SafeBoxTest : public WidgetTest {
   SafeBoxApp app_;
   BoxFrame* frame_ = nullptr;
   CInputBar* bar_ = nullptr;
+  ToolBar* toolBar_ = nullptr;
   CImageButton* button_ = nullptr;
 };
 
@@ -343,6 +359,45 @@ TEST_F(SafeBoxTest, TheMenuFollowsItsButtonAndTheSafeBoxRule) {
   EXPECT_EQ(box->GetBalance(), 9000);
   EXPECT_FALSE(box->GetTakeButton()->IsInputEnabled());
   EXPECT_FALSE(box->GetSaveButton()->IsInputEnabled());
+}
+
+TEST_F(SafeBoxTest, PointerClicksOpenAndCloseTheMenu) {
+  bar_->LoadDepositPresets();
+  bar_->CreateSafeBoxMenu(100, 20);
+  CPanelMenu* menu = bar_->GetSafeBoxMenu();
+  ASSERT_NE(menu, nullptr);
+  const int bx = static_cast<int>(button_->GetX());
+  const int by = static_cast<int>(button_->GetY());
+  // The scene takes the button as shown and placed only once it is redrawn: the hit test
+  // walks the object module's draw list, never the objects themselves.
+  ASSERT_EQ(objects_->HitTest(bx, by), button_->GetBody());
+  // The pointer goes there first, as a person's does, and the click is let through.
+  const auto click = [&](int x, int y) {
+    MoveTo(x, y);
+    Click(x, y);
+    Run();
+  };
+  // The button opens the menu and a second click on it closes it.
+  click(bx, by);
+  EXPECT_TRUE(menu->IsShown());
+  EXPECT_TRUE(button_->IsChecked());
+  click(bx, by);
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_FALSE(button_->IsChecked());
+  // A click elsewhere closes it and releases the button.
+  click(bx, by);
+  ASSERT_TRUE(menu->IsShown());
+  click(20, 20);
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_FALSE(button_->IsChecked());
+  // Its last item, clicked, opens the safe box and closes the menu.
+  click(bx, by);
+  ASSERT_TRUE(menu->IsShown());
+  CPanelMenuItem* open = menu->GetItem(7);
+  click(static_cast<int>(open->GetX()), static_cast<int>(open->GetY()));
+  EXPECT_FALSE(menu->IsShown());
+  ASSERT_NE(bar_->GetSafeBoxDialog(), nullptr);
+  EXPECT_TRUE(bar_->GetSafeBoxDialog()->IsShown());
 }
 
 TEST_F(SafeBoxTest, ADepositIsConfirmedAndItsSuccessBoxClosesTheSafeBox) {

@@ -33,6 +33,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
                         "MinSilver=100\r\nMaxSilver=90000\r\n"
                         "[SafeBox]\r\nBalance=5000\r\nPassword=42\r\nGiftKeep=300\r\n"
                         "DailyLimit=7000\r\nLockSeconds=60\r\n"
+                        "[Users]\r\nSilver=2500\r\n"
                         "[Room7]\r\nSystemMessage=not a room of the list\r\n");
   std::string error;
   std::optional<ServerConfig> config = Load({"--ini", ini}, &error);
@@ -66,6 +67,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(box.dailyLimit, 7000);
   EXPECT_EQ(box.lockSeconds, 60);
   EXPECT_FALSE(box.challenge) << "random unless set";
+  EXPECT_EQ(config->seatSilver, 2500);
 
   EXPECT_FALSE(config->commands);
 

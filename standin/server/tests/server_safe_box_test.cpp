@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "net/base/ksl_log.h"
@@ -130,6 +131,27 @@ TEST_F(SafeBoxTest, TransfersMoveTheSeatsSilverAndTellTheTable) {
       EXPECT_EQ(WordAt(seat->data, 84), 3500);
     }
   }
+}
+
+TEST_F(SafeBoxTest, ASeatWithoutARecordCarriesTheConfiguredSilver) {
+  server_.reset();
+  config_.seatSilver = 3000;
+  StartServer();
+  auto a = Entered(101, 0);  // the short enter request: no record of his own
+  auto b = Carrying(102, 1, 1, 5000);
+  ASSERT_EQ(Save(*a, 1500).code, kSuccess);
+  const auto saved = b->WaitFor(kSilverChanged);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(Words(saved->data), (std::vector<int32_t>{101, 0, 2, 1500, 1500, 0}));
+  // The record's own silver stays: a newcomer sees both in the seat notices.
+  auto late = Entered(103, 2);
+  std::map<int32_t, int32_t> carried;
+  for (int i = 0; i < 2; ++i) {
+    const auto seat = late->WaitFor(kSeated);
+    ASSERT_TRUE(seat);
+    carried[WordAt(seat->data, 0)] = WordAt(seat->data, 84);
+  }
+  EXPECT_EQ(carried, (std::map<int32_t, int32_t>{{101, 1500}, {102, 5000}}));
 }
 
 TEST_F(SafeBoxTest, ThreeWrongAnswersInARowLockWithdrawals) {
