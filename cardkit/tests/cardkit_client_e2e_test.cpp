@@ -3,7 +3,11 @@
 // the engine's null backend with the built skins: once the own start fills the table with the
 // server's automatic players, the start block lays out the own row in the kit's card order,
 // the other rows as backs with their rest digits, and the boards with names and ready marks.
-// The composed table goes to the artifact folder as a PNG.
+// The server deals from a fixed seed and the engine's clock is the fixture's, so the composed
+// tables of four chairs and of a client that lays out three match their goldens; to regenerate
+// them after a deliberate change, run
+//   VEMO_UPDATE_GOLDENS=1 build/release/cardkit_client_e2e_test
+// and look at them (scripts/pam_to_png.py FILE) before committing them.
 #include <gtest/gtest.h>
 
 #include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
@@ -22,6 +26,7 @@
 #include "cardkit/tests/support/kit_test_client.h"
 #include "engine/core/canvas/image_sprite.h"
 #include "engine/core/ui/digit_display.h"
+#include "engine/tests/support/pam_image.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/tests/support/conn_test_app.h"
 #include "frame/tests/support/standin_server.h"
@@ -47,6 +52,7 @@ class KitClientE2e : public WidgetTest {
     conntest::StandinConfig config;
     config.keyHex = root_.KeyHex();
     config.autoFill = true;  // a start deals at once, the server's players in the free chairs
+    config.seed = 4049;
     started_ = server_.Start(config);
   }
   ~KitClientE2e() override {
@@ -59,6 +65,7 @@ class KitClientE2e : public WidgetTest {
 
   // The view over the whole window, told of the client's notifications.
   KitClientView* MakeView() {
+    facade_->ClearScreen(0x206040);  // the felt the frame lays under the table
     auto* view = new KitClientView(client_.data);
     objects_->AddObject(view, nullptr);
     view->SetRect({0, 0, kWidth, kHeight});
@@ -83,21 +90,25 @@ class KitClientE2e : public WidgetTest {
     return false;
   }
 
+  // The own start at a table the client lays out with the chairs, and what it shows.
+  void Play(int chairs);
+
   conntest::HallRoot root_;
   conntest::StandinServer server_;
   KitTestClient client_;
   bool started_ = false;
 };
 
-TEST_F(KitClientE2e, TheStartBlockLaysOutTheTable) {
+void KitClientE2e::Play(int chairs) {
   ASSERT_TRUE(started_) << server_.Output();
+  client_.chairs = chairs;
   KitClientView* view = MakeView();
   std::string text;
   ASSERT_TRUE(client_.Enter(server_.port(), kOwn, "我自己", 0, text)) << text << server_.Log();
   client_.connection.StartGame(text);
   ASSERT_TRUE(PumpUntil([&] { return client_.notify.starts > 0; })) << server_.Log();
   ASSERT_TRUE(PumpUntil([&] {
-    for (int chair = 0; chair < 4; ++chair) {
+    for (int chair = 0; chair < chairs; ++chair) {
       if (!client_.IsSeatUsed(chair)) return false;
     }
     return true;
@@ -131,7 +142,8 @@ TEST_F(KitClientE2e, TheStartBlockLaysOutTheTable) {
   }
   EXPECT_EQ(view->CountCards(0, CARD_STATE_HAND), 25);
   // The other rows: 25 backs each, the rest digits by them; every board named and ready.
-  for (int chair = 1; chair < 4; ++chair) {
+  ASSERT_EQ(view->GetBoardCount(), chairs);
+  for (int chair = 1; chair < chairs; ++chair) {
     SCOPED_TRACE(chair);
     EXPECT_EQ(view->CountCards(chair, CARD_STATE_HAND), 25);
     EXPECT_EQ(view->IsChairHandVisible(chair), 0);
@@ -141,7 +153,7 @@ TEST_F(KitClientE2e, TheStartBlockLaysOutTheTable) {
     EXPECT_TRUE(board->GetRestDigits()->IsShown());
     EXPECT_EQ(board->GetRestDigits()->GetValue(), 25);
   }
-  for (int chair = 0; chair < 4; ++chair) {
+  for (int chair = 0; chair < chairs; ++chair) {
     SCOPED_TRACE(chair);
     CPlayerBoard* board = view->GetChairBoard(chair);
     EXPECT_EQ(board->GetChair(), chair);
@@ -155,9 +167,17 @@ TEST_F(KitClientE2e, TheStartBlockLaysOutTheTable) {
   const uint32_t* composed = paint_->GetCompositionPixels();
   std::vector<uint32_t> pixels(composed, composed + size_t(kWidth) * kHeight);
   for (uint32_t& p : pixels) p |= 0xFF000000u;
-  const std::filesystem::path path = ArtifactDir() / "kit_client_start_4_chairs.png";
+  const std::string name = "kit_client_start_" + std::to_string(chairs) + "_chairs";
+  const std::filesystem::path path = ArtifactDir() / (name + ".png");
   EXPECT_TRUE(testsupport::WritePngFile(path, pixels.data(), kWidth, kHeight));
   std::cout << "screenshot: " << path.string() << "\n";
+  const std::filesystem::path golden =
+      std::filesystem::path(VEMO_SOURCE_DIR) / "cardkit/tests/golden" / (name + ".pam");
+  EXPECT_TRUE(MatchesGolden(Composed({0, 0, kWidth, kHeight}), golden));
 }
+
+TEST_F(KitClientE2e, TheStartBlockLaysOutFourChairs) { Play(4); }
+// The server's table has four chairs; the client lays out three of them.
+TEST_F(KitClientE2e, TheStartBlockLaysOutThreeChairs) { Play(3); }
 
 }  // namespace

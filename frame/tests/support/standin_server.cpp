@@ -81,7 +81,9 @@ bool StandinServer::Start(const StandinConfig& config) {
     out << "[Server]\nPort=0\nKey=" << config.keyHex << "\nVersionMajor=" << config.versionMajor
         << "\nVersionMinor=" << config.versionMinor
         << "\n[Rooms]\nIds=1\nTables=4\nLeaveWait=" << config.leaveWaitSeconds
-        << "\n[Game]\nAutoFill=" << (config.autoFill ? 1 : 0) << "\n[Room1]\n";
+        << "\n[Game]\nAutoFill=" << (config.autoFill ? 1 : 0) << "\n";
+    if (config.seed != 0) out << "Seed=" << config.seed << "\n";
+    out << "[Room1]\n";
     if (!config.advertUrl.empty()) out << "AdvertUrl=" << config.advertUrl << "\n";
     if (!config.systemMessage.empty()) {
       out << "SystemMessage=" << config.systemMessage << "\n";

@@ -17,6 +17,7 @@ struct StandinConfig {
   int versionMinor = 1;
   int leaveWaitSeconds = 0;
   bool autoFill = false;  // automatic players take the free chairs once a player starts
+  int seed = 0;           // the deals' shuffle seed (reproducible deals); 0: random
   // Room 1's advert page and system message (GBK), sent to whoever enters; empty: none.
   std::string advertUrl = "";
   std::string systemMessage = "";
