@@ -58,9 +58,10 @@ class KitClientDisplayTest : public ::testing::TestWithParam<Table> {
     root_ = new CEntity;
     ASSERT_NE(host_.Start(root_, resources), 0u);
     ASSERT_TRUE(host_.CanDraw());
-    for (const char* package : {"default.lmr", "frame.lmr", "common.lmr"}) {
-      const std::string path = std::string(VEMO_SKIN_DIR) + "/" + package;
-      ASSERT_GT(resources->LoadPackageFile(plat::Utf8ToGbk(path)), 0) << path;
+    for (const char* package : kittest::kKitPackages) {
+      // The folder's name is UTF-8, the package's GBK.
+      const std::string path = plat::Utf8ToGbk(std::string(VEMO_SKIN_DIR) + "/") + package;
+      ASSERT_GT(resources->LoadPackageFile(path), 0) << plat::GbkToUtf8(path);
     }
     paint_ = static_cast<CGdiPaintModule*>(host_.GetCore().GetModule(MODULE_ID_PAINT));
     objects_ = static_cast<CObjectModule*>(host_.GetCore().GetModule(MODULE_ID_OBJECT));

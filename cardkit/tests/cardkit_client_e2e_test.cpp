@@ -45,8 +45,9 @@ constexpr int kOwn = 1001;
 class KitClientE2e : public WidgetTest {
  protected:
   KitClientE2e() {
-    for (const char* package : {"default.lmr", "frame.lmr", "common.lmr"}) {
-      const std::string path = plat::Utf8ToGbk(std::string(VEMO_SKIN_DIR) + "/" + package);
+    for (const char* package : kittest::kKitPackages) {
+      // The folder's name is UTF-8, the package's GBK.
+      const std::string path = plat::Utf8ToGbk(std::string(VEMO_SKIN_DIR) + "/") + package;
       EXPECT_GT(facade_->LoadResourcePackage(path.c_str()), 0) << package;
     }
     conntest::StandinConfig config;

@@ -33,6 +33,9 @@ inline constexpr uint32_t kNtfGameStart = 211040;
 inline constexpr uint32_t kNtfGameResult = 211080;
 inline constexpr uint32_t kNtfTableState = 211160;
 inline constexpr int kKitBottomCards = 8;
+// The packages the client loads from the built skins, as the game's start-up loads them.
+inline constexpr const char* kKitPackages[] = {"default.lmr", "frame.lmr", "common.lmr",
+                                               "大分辨率对应.lmr", "Sound.lmr"};
 
 // The table's state as the server sent it: the start block of the deal, then the table states.
 // A chair that started the deal counts as acted until the table is reset.
