@@ -79,8 +79,10 @@ class KitClientDisplayTest : public ::testing::TestWithParam<Table> {
   }
   void TearDown() override {
     client_.connection.Close();
+    // The notifications left (the window's own messages never end).
     plat::MSG msg;
-    while (plat::PeekMessage(&msg, plat::kNoWindow, 0, 0, plat::PM_REMOVE)) {
+    while (plat::PeekMessage(&msg, plat::kNoWindow, plat::WM_KSL_MESSAGE, plat::WM_KSL_MESSAGE,
+                             plat::PM_REMOVE)) {
       plat::TakePayload<KslMessage>(msg);
     }
     plat::SetMainWindow(nullptr);

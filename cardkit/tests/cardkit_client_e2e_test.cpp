@@ -59,7 +59,8 @@ class KitClientE2e : public WidgetTest {
   ~KitClientE2e() override {
     client_.connection.Close();
     plat::MSG msg;
-    while (plat::PeekMessage(&msg, plat::kNoWindow, 0, 0, plat::PM_REMOVE)) {
+    while (plat::PeekMessage(&msg, plat::kNoWindow, plat::WM_KSL_MESSAGE, plat::WM_KSL_MESSAGE,
+                             plat::PM_REMOVE)) {
       plat::TakePayload<KslMessage>(msg);
     }
   }
