@@ -135,8 +135,14 @@ function(vemo_tests dir)
     if(label_line)
       string(REGEX REPLACE "^// test-label: " "" label "${label_line}")
     endif()
+    # Its X screen is 800x600 unless a line "// test-screen: WxH" asks for another.
+    file(STRINGS ${t} screen_line REGEX "^// test-screen: [0-9]+x[0-9]+$")
+    set(screen 800x600)
+    if(screen_line)
+      string(REGEX REPLACE "^// test-screen: " "" screen "${screen_line}")
+    endif()
     if(label STREQUAL "display" AND VEMO_XVFB_RUN)
-      add_test(NAME ${stem} COMMAND ${VEMO_XVFB_RUN} -a -s "-screen 0 800x600x24"
+      add_test(NAME ${stem} COMMAND ${VEMO_XVFB_RUN} -a -s "-screen 0 ${screen}x24"
         $<TARGET_FILE:${stem}> WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
       set_tests_properties(${stem} PROPERTIES LABELS display RESOURCE_LOCK xvfb)
     else()

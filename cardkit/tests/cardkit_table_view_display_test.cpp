@@ -175,6 +175,34 @@ TEST_F(CardTableViewDisplayTest, DragAndRightPresses) {
   EXPECT_TRUE(Until(Called("DeselectAll UpdateThrowButton")));
 }
 
+TEST_F(CardTableViewDisplayTest, TheKitsClickSelectsAndDeselectsTheRange) {
+  view_->passHand = true;
+  const auto drag = [&](int from, int to, const char* marks) {
+    const CardPoint a = VisiblePart(Card(from)), b = VisiblePart(Card(to));
+    Send(a.x, a.y, X11Pointer::kMove);
+    ASSERT_TRUE(Until(Cursor(plat::CursorShape::kHand)));
+    Send(a.x, a.y, X11Pointer::kLeftPress);
+    Send(b.x, b.y, X11Pointer::kMove);
+    ASSERT_TRUE(Until(Marks(marks)));
+    Send(b.x, b.y, X11Pointer::kLeftRelease);
+  };
+  const auto raisedAre = [this](const char* indexes) {
+    return [this, indexes] { return view_->Marked().empty() && view_->Raised() == indexes; };
+  };
+  drag(4, 1, "1 2 3 4");
+  EXPECT_TRUE(Until(raisedAre("1 2 3 4")));
+  drag(1, 4, "1 2 3 4");
+  EXPECT_TRUE(Until(raisedAre(""))) << "the whole range was selected";
+  drag(6, 7, "6 7");
+  EXPECT_TRUE(Until(raisedAre("6 7")));
+  const int emptyX = kWidth / 2, emptyY = kHeight / 2 - 40;
+  Send(emptyX, emptyY, X11Pointer::kMove);
+  ASSERT_TRUE(Until(Cursor(plat::CursorShape::kArrow)));
+  Send(emptyX, emptyY, X11Pointer::kRightPress);
+  Send(emptyX, emptyY, X11Pointer::kRightRelease);
+  EXPECT_TRUE(Until(raisedAre(""))) << "a right press on the table deselects";
+}
+
 TEST_F(CardTableViewDisplayTest, AHoveredCardRisesOnlyLongAfterItsClick) {
   CCardSprite* card = Card(6);
   const CardPoint on = VisiblePart(card);

@@ -15,6 +15,7 @@
 #include "cardkit/tests/support/kit_test_app.h"
 #include "cardkit/tests/support/table_view_fixture.h"
 #include "cardkit/view/view_messages.h"
+#include "rules/table_rules.h"
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/canvas/image_sprite.h"
 #include "engine/core/entity/input_state.h"
@@ -33,8 +34,9 @@ class ActedTableData : public TestTableData {
  public:
   int IsGameRunning() override { return running; }
   int IsChairActed(int chair) override { return chair == acted; }
+  int GetCurrentChair() override { return current; }
   void ResetTableState() override { ++resets; }
-  int running = 0, acted = -1, resets = 0;
+  int running = 0, acted = -1, resets = 0, current = -1;
 };
 
 class ViewApp : public kittest::KitTestApp {
@@ -529,6 +531,111 @@ TEST_F(CardHandInputTest, CardEventsActOnlyOnTheOwnHand) {
   own(UIMSG_VIEW_CARD_RELEASE);
   EXPECT_EQ(view_->TakeCalls(), "");
   EXPECT_EQ(view_->Marked(), "");
+}
+
+// The kit's own hand operations behind the pointer, with the box of a hand out of step.
+class CardHandClickTest : public CardHandInputTest {
+ protected:
+  CardHandClickTest() {
+    view_->passHand = true;
+    app_.frame = &frame_;
+  }
+  // A press on the row's card `from`, a drag onto card `to` and the release there.
+  void Click(int from, int to) {
+    const CardPoint a = VisiblePart(Card(from)), b = VisiblePart(Card(to));
+    MoveTo(a.x, a.y);
+    Press(a);
+    DragTo(b.x, b.y);
+    Release(b.x, b.y);
+  }
+  bool ThrowEnabled() const { return view_->GetButton(CCardTableView::kThrow)->IsInputEnabled(); }
+
+  RecordingGameFrame frame_;
+};
+
+TEST_F(CardHandClickTest, AClickSelectsTheRangeAndAWhollySelectedRangeDeselects) {
+  Click(4, 2);
+  EXPECT_EQ(view_->Raised(), "2 3 4");
+  EXPECT_EQ(view_->Marked(), "") << "the marks go with the click";
+  EXPECT_EQ(view_->TakeCalls(), "OnHandCardClick UpdateThrowButton");
+  EXPECT_EQ(view_->sounds, std::vector<std::string>{"Snd_HitCard"});
+  Click(2, 4);
+  EXPECT_EQ(view_->Raised(), "") << "the whole range was selected";
+  Click(3, 3);
+  Click(5, 2);
+  EXPECT_EQ(view_->Raised(), "2 3 4 5") << "one card of the range was down";
+  // A single card is a lead the rules accept.
+  Click(5, 2);
+  Click(9, 9);
+  EXPECT_EQ(view_->Raised(), "9");
+  EXPECT_TRUE(ThrowEnabled());
+}
+
+TEST_F(CardHandClickTest, ARightPressOnTheEmptyTableDeselects) {
+  Click(3, 3);
+  Click(7, 8);
+  ASSERT_EQ(view_->Raised(), "3 7 8");
+  MoveTo(400, 250);
+  Mouse(plat::WM_RBUTTONDOWN, 400, 250, plat::MK_RBUTTON);
+  Mouse(plat::WM_RBUTTONUP, 400, 250);
+  EXPECT_EQ(view_->Raised(), "");
+  EXPECT_EQ(view_->CountSelectedCards(), 0);
+  EXPECT_FALSE(ThrowEnabled());
+}
+
+TEST_F(CardHandClickTest, AtMost64IdsAreRead) {
+  std::vector<int> ids(70, -1);
+  ids[64] = Card(0)->card, ids[69] = Card(1)->card;
+  view_->SelectCards(ids.data(), static_cast<int>(ids.size()));
+  EXPECT_EQ(view_->Raised(), "");
+  ids[63] = Card(2)->card;
+  view_->SelectCards(ids.data(), static_cast<int>(ids.size()));
+  EXPECT_EQ(view_->Raised(), "2");
+  // A server list whose cards lie past its 64th entry holds none.
+  std::vector<int> list(70, -1);
+  for (int i = 64; i < 70; ++i) list[i] = Card(i - 64)->card;
+  view_->CheckHandSync(1, list.data(), static_cast<int>(list.size()));
+  ASSERT_EQ(frame_.calls.size(), 1u);
+  EXPECT_NE(frame_.calls[0].find("服务器0:本地13!"), std::string::npos) << frame_.calls[0];
+}
+
+TEST_F(CardHandClickTest, AHandOutOfStepWithTheServerShowsTheBoxAndStays) {
+  view_->DealOwnHand(1, 24);
+  std::vector<int> before, list;
+  for (int i = 0; i < 24; ++i) before.push_back(Card(i)->card);
+  for (int i = 0; i < 25; ++i) list.push_back(60 + i);
+  view_->CheckHandSync(1, list.data(), 25);
+  ASSERT_EQ(frame_.calls.size(), 1u);
+  EXPECT_EQ(frame_.calls[0], "ShowMessageBox(手牌数据不匹配 服务器25:本地24!\r\n,0,0,)");
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(Card(i)->card, before[i]) << i;
+  // A list of as many cards: the hand takes it, ordered.
+  view_->CheckHandSync(1, list.data(), 24);
+  EXPECT_EQ(frame_.calls.size(), 1u);
+  std::vector<int> sorted(list.begin(), list.begin() + 24);
+  view_->SortCards(sorted.data(), 24);
+  for (int i = 0; i < 24; ++i) {
+    EXPECT_EQ(Card(i)->card, sorted[i]) << i;
+    EXPECT_EQ(Card(i)->index, i);
+  }
+}
+
+TEST_F(CardHandClickTest, TheActionButtonsShowOnlyOnTheOwnTurn) {
+  CImageButton* play = view_->GetButton(CCardTableView::kThrow);
+  CImageButton* hint = view_->GetButton(CCardTableView::kRemind);
+  app_.table.SetStatus(TABLE_STATUS_PLAY);
+  app_.table.current = 2;
+  view_->CCardTableView::RefreshActionButtons();
+  EXPECT_FALSE(play->IsShown());
+  EXPECT_FALSE(hint->IsShown());
+  app_.table.current = 1;
+  view_->CCardTableView::RefreshActionButtons();
+  EXPECT_TRUE(play->IsShown());
+  EXPECT_FALSE(play->IsInputEnabled()) << "nothing selected";
+  EXPECT_TRUE(hint->IsShown());
+  EXPECT_TRUE(hint->IsInputEnabled());
+  view_->CCardTableView::HidePlayButtons();
+  EXPECT_FALSE(play->IsShown());
+  EXPECT_FALSE(hint->IsShown());
 }
 
 TEST_F(CardTableViewTest, BoardsShowTheSeatedPlayers) {

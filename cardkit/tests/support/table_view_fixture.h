@@ -1,6 +1,7 @@
 // A card-table view for the kit's tests: its sprites and boards measure the view's own
 // rectangle (there is no main window to ask), the hooks the kit leaves empty log their calls
-// by name, and its sounds are logged instead of played.
+// by name, and its sounds are logged instead of played. The hand's click, deselection and
+// throw-button update log too, and run the kit's own operation when passHand is set.
 #pragma once
 
 #include <string>
@@ -45,14 +46,19 @@ class ViewBoard : public CPlayerBoard {
 
 #define KITTEST_LOG(name) \
   void name() override { calls.push_back(#name); }
+#define KITTEST_PASS(name)                \
+  void name() override {                  \
+    calls.push_back(#name);               \
+    if (passHand) CCardTableView::name(); \
+  }
 
 class ScriptedTableView : public CCardTableView {
  public:
   int GetCardSpriteCount() override { return 108; }
 
-  KITTEST_LOG(OnHandCardClick)
-  KITTEST_LOG(DeselectAll)
-  KITTEST_LOG(UpdateThrowButton)
+  KITTEST_PASS(OnHandCardClick)
+  KITTEST_PASS(DeselectAll)
+  KITTEST_PASS(UpdateThrowButton)
   KITTEST_LOG(OnPlayCards)
   KITTEST_LOG(OnStartGame)
   KITTEST_LOG(OnSetBottom)
@@ -132,26 +138,33 @@ class ScriptedTableView : public CCardTableView {
       s->RedrawCard();
     }
   }
-  // The row indexes of the own hand cards that are drag-marked, as "1 2 3".
-  std::string Marked() const {
+  // The row indexes of the hand cards that are drag-marked, as "1 2 3".
+  std::string Marked() const { return IndexesWhere(&CCardSprite::pressed); }
+  // The row indexes of the hand cards that are selected.
+  std::string Raised() const { return IndexesWhere(&CCardSprite::raised); }
+
+  std::vector<std::string> calls;
+  std::vector<std::string> sounds;
+  bool passHand = false;
+
+ protected:
+  CCardSprite* NewCardSprite() override { return new ViewSprite; }
+  CPlayerBoard* NewPlayerBoard() override { return new ViewBoard; }
+
+ private:
+  std::string IndexesWhere(int CCardSprite::*flag) const {
     std::string text;
     for (int i = 0; i < GetCreatedCardCount(); ++i) {
       const CCardSprite* s = GetCard(i);
-      if (s->state == CARD_STATE_HAND && s->pressed != 0) {
+      if (s->state == CARD_STATE_HAND && s->*flag != 0) {
         text += (text.empty() ? "" : " ") + std::to_string(s->index);
       }
     }
     return text;
   }
-
-  std::vector<std::string> calls;
-  std::vector<std::string> sounds;
-
- protected:
-  CCardSprite* NewCardSprite() override { return new ViewSprite; }
-  CPlayerBoard* NewPlayerBoard() override { return new ViewBoard; }
 };
 
 #undef KITTEST_LOG
+#undef KITTEST_PASS
 
 }  // namespace kittest
