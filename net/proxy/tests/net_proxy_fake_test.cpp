@@ -355,13 +355,13 @@ TEST(ProxyFake, BindReportsTheListenerAndHandsOverThePeersConnection) {
       {"socks4, the proxy's own address",
        PROXYTYPE_SOCKS4,
        {Expect("\x04\x02\x00\x00\x7f\x00\x00\x01\x00"s),
-        ReplyBytewise("\x00\x5a\x12\x34\x00\x00\x00\x00"s), Delay(20), Reply(kSocks4Ok)},
+        ReplyBytewise("\x00\x5a\x12\x34\x00\x00\x00\x00"s), Gate(), Reply(kSocks4Ok)},
        INADDR_LOOPBACK,
        0x1234},
       {"socks5",
        PROXYTYPE_SOCKS5,
        {Expect(kOffer), Reply("\x05\x00"s), Expect("\x05\x02\x00\x01\x7f\x00\x00\x01\x00\x00"s),
-        Reply("\x05\x00\x00\x01\x7f\x00\x00\x03\x23\x45"s), Delay(20), Reply(kSocks5Ok)},
+        Reply("\x05\x00\x00\x01\x7f\x00\x00\x03\x23\x45"s), Gate(), Reply(kSocks5Ok)},
        0x7F000003,
        0x2345},
   };
@@ -378,6 +378,7 @@ TEST(ProxyFake, BindReportsTheListenerAndHandsOverThePeersConnection) {
     EXPECT_EQ(ntohl(listening.sin_addr.s_addr), c.address);
     EXPECT_EQ(ntohs(listening.sin_port), c.port);
     EXPECT_EQ(socket.GetState(), PROXYSTATE_BIND);
+    fake.OpenGate();  // the peer connects only now
     ASSERT_TRUE(socket.AcceptAndWait(kLongTimeoutMs));
 
     CBlockingProxySocket connected;

@@ -15,7 +15,7 @@
 namespace proxytest {
 
 struct FakeAction {
-  enum Kind { kExpect, kReply, kReplyBytewise, kDelay, kEcho, kHold, kClose } kind;
+  enum Kind { kExpect, kReply, kReplyBytewise, kDelay, kGate, kEcho, kHold, kClose } kind;
   std::string bytes;
   int ms = 0;
 };
@@ -27,6 +27,8 @@ inline FakeAction ReplyBytewise(std::string bytes) {
   return {FakeAction::kReplyBytewise, std::move(bytes)};
 }
 inline FakeAction Delay(int ms) { return {FakeAction::kDelay, "", ms}; }
+// Until the test calls OpenGate(): a step that must come after something the test checks.
+inline FakeAction Gate() { return {FakeAction::kGate, ""}; }
 inline FakeAction Echo() { return {FakeAction::kEcho, ""}; }
 inline FakeAction Hold() { return {FakeAction::kHold, ""}; }  // until the client closes
 inline FakeAction CloseNow() { return {FakeAction::kClose, ""}; }
@@ -36,7 +38,8 @@ class FakeProxy {
   explicit FakeProxy(std::vector<FakeAction> script)
       : script_(std::move(script)),
         listen_fd_(ListenLoopback()),
-        stop_fd_(eventfd(0, EFD_CLOEXEC)) {
+        stop_fd_(eventfd(0, EFD_CLOEXEC)),
+        gate_fd_(eventfd(0, EFD_CLOEXEC)) {
     port_ = LocalPort(listen_fd_);
     thread_ = std::thread([this] { Run(); });
   }
@@ -46,9 +49,15 @@ class FakeProxy {
     Join();
     close(listen_fd_);
     close(stop_fd_);
+    close(gate_fd_);
   }
 
   uint16_t port() const { return port_; }
+  // Lets the script go on past its gate step.
+  void OpenGate() {
+    uint64_t one = 1;
+    (void)!write(gate_fd_, &one, sizeof one);
+  }
   // Waits for the script to end (the client's close ends echo and hold steps).
   void Join() {
     if (thread_.joinable()) thread_.join();
@@ -91,6 +100,8 @@ class FakeProxy {
         return true;
       case FakeAction::kDelay:
         return Pause(action.ms);
+      case FakeAction::kGate:
+        return WaitFd(gate_fd_, POLLIN, NowMs() + kIoTimeoutMs, stop_fd_);
       case FakeAction::kEcho:
         for (;;) {
           if (!WaitFd(client, POLLIN, NowMs() + kIoTimeoutMs, stop_fd_)) return false;
@@ -120,6 +131,7 @@ class FakeProxy {
   std::vector<FakeAction> script_;
   int listen_fd_;
   int stop_fd_;
+  int gate_fd_;
   uint16_t port_ = 0;
   std::mutex mutex_;
   std::string received_;
