@@ -118,6 +118,9 @@ TEST(ChatE2e, OwnLinesAreCutGatedFilteredAndComeBackFromTheServer) {
   std::this_thread::sleep_for(kPastTheGate);
   table.Type("three");
   EXPECT_EQ(ChatTable::Heard(*other), "twothree");
+  // The probe printed the line before it sent it, but the run reads the probe's output on a
+  // thread of its own: the line is waited for before the lines are counted.
+  ExpectLine(hall, "probe: FilterChatCommand: twothree");
   EXPECT_EQ(hall.Count("probe: FilterChatCommand: two"), 1u) << "only with three";
 
   // A command is taken by the filter and never sent; a character across the limit stays whole.

@@ -99,6 +99,9 @@ TEST(ProbeDisplayE2e, AChatLineTypedIntoTheWindowReachesTheTable) {
   ASSERT_TRUE(start);
   const long pid = std::stol(HallRun::Value(*start, "pid"));
   ASSERT_TRUE(server.WaitForLog("user 1001 enters room 1 table 3 chair 2", 15000)) << server.Log();
+  // The server logs the entry before the probe reads its answer: what is clicked waits for
+  // the probe at the table.
+  ASSERT_TRUE(run.hall.Expect("probe: OnEnterWaitingTable"));
 
   std::optional<XWindow> window;
   ASSERT_TRUE(
@@ -229,6 +232,9 @@ TEST(ProbeDisplayE2e, AForcedExitAskedInTheWindowEndsItOnceTheOtherPlayerAgrees)
   ASSERT_TRUE(start);
   const long pid = std::stol(HallRun::Value(*start, "pid"));
   ASSERT_TRUE(server.WaitForLog("user 1001 enters room 1 table 3 chair 2", 15000)) << server.Log();
+  // The server logs the entry before the probe reads its answer: what is clicked waits for
+  // the probe at the table.
+  ASSERT_TRUE(run.hall.Expect("probe: OnEnterWaitingTable"));
   std::optional<XWindow> window;
   ASSERT_TRUE(
       testsupport::WaitUntil([&] { return (window = FindWindowOf(pid)).has_value(); }, kPatience));

@@ -72,7 +72,7 @@ void CProbeGameFrame::OnEnterTable() {
 }
 
 void CProbeGameFrame::OnEnterWaitingTable() {
-  list_.Add("OnEnterWaitingTable");
+  list_.AddToOutput("OnEnterWaitingTable");  // a test in a window waits for it
   CGameFrame::OnEnterWaitingTable();
   RedrawSeats();
 }

@@ -193,5 +193,5 @@ void CProbeSubSystem::StartGame() {
   CGameConnection* connection = app != nullptr ? app->GetConnection() : nullptr;
   std::string text;
   const int started = connection != nullptr ? connection->StartGame(text) : 0;
-  list_.Add("StartGame " + std::to_string(started) + (text.empty() ? "" : ": " + text));
+  list_.AddToOutput("StartGame " + std::to_string(started) + (text.empty() ? "" : ": " + text));
 }
