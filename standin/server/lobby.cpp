@@ -7,6 +7,7 @@
 #include "net/base/ksl_log.h"
 #include "net/conn/ksl_server.h"
 #include "platform/msg/message_core.h"
+#include "standin/server/auction_records.h"
 #include "standin/server/deal_records.h"
 #include "standin/server/server_codes.h"
 
@@ -24,11 +25,11 @@ struct CServerLobby::Handler {
 namespace {
 
 // Answered RSP_UNSUPPORTED: tournaments and player queries outside a match room (their
-// handlers say so), lottery, table changes and bids. Codes nobody knows are
+// handlers say so), lottery, table changes, and bids outside auction rooms. Codes nobody knows are
 // answered so too.
 constexpr uint32_t kUnsupported[] = {
     REQ_MATCH_TABLE_CHECK, REQ_ENTER_MATCH,  REQ_MATCH_READY,  REQ_MATCH_SIGNUP,
-    REQ_MATCH_GIVEUP,      REQ_CHANGE_TABLE, REQ_QUERY_PLAYER, REQ_BID,
+    REQ_MATCH_GIVEUP,      REQ_CHANGE_TABLE, REQ_QUERY_PLAYER,
 };
 
 bool IsUnsupported(uint32_t code) {
@@ -65,6 +66,8 @@ const CServerLobby::Handler* CServerLobby::FindHandler(uint32_t code) {
       {REQ_RETURN_TRIBUTE, sizeof(TributeRequest), true, &CServerLobby::OnReturnTribute},
       {REQ_BURY, offsetof(BuryRecord, cards), true, &CServerLobby::OnBury},
       {REQ_PLAY_CARDS, kPlayRecordHeadSize, true, &CServerLobby::OnPlayCards},
+      {REQ_BID, sizeof(BidRequest), true, &CServerLobby::OnBid},
+      {REQ_TRUMP_CARD, sizeof(TrumpCardRequest), true, &CServerLobby::OnTrumpCard},
       {REQ_SAFEBOX_QUERY, kSafeBoxQuerySize, true, &CServerLobby::OnSafeBoxQuery},
       {REQ_SAFEBOX_KEY, kSafeBoxQuerySize, true, &CServerLobby::OnSafeBoxQuery},
       {REQ_SAFEBOX_TAKE, sizeof(SafeBoxTransfer), true, &CServerLobby::OnSafeBoxTransfer},

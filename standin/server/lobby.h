@@ -145,6 +145,12 @@ class CServerLobby {
   void OnReturnTribute(const Request& request, Client& client);
   void OnBury(const Request& request, Client& client);
   void OnPlayCards(const Request& request, Client& client);
+  // ---- Auction tables (lobby_auction.cpp) ----
+  void OnBid(const Request& request, Client& client);
+  void OnTrumpCard(const Request& request, Client& client);
+  // The deal of an auction table, else refused: not offered at other tables.
+  CTableDeal* AuctionDealOf(const Request& request, const Client& client);
+  bool AuctionRoom(int32_t roomId) const;
   // The request's player at a table whose deal runs, else refused.
   CTableDeal* DealOf(const Request& request, const Client& client);
   // Answers a move: its notifications go out after the reply.
@@ -234,7 +240,7 @@ class CServerLobby {
   std::unordered_map<int32_t, uint32_t> online_;  // user id -> the token that entered with it
   std::unordered_map<int32_t, const CServerTable*> seated_;  // user id -> the table of its chair
   CSafeBoxes safeBoxes_;
-  std::unordered_set<int32_t> playedForUsers_;               // the control's autoplay users
+  std::unordered_set<int32_t> playedForUsers_;  // the control's autoplay users
   bool holding_ = false;  // a request is answered: its deal notifications wait in held_
   std::vector<HeldNotice> held_;
   // The control's: delays of replies and answers by request code, replies kept back by timer.

@@ -40,6 +40,16 @@ class CServerLobby::TableSink : public IDealSink {
     }
   }
 
+  void SendTo(int chair, uint32_t code, std::vector<uint8_t> body) override {
+    if (chair < 0 || chair >= kChairs || !table_.seat(chair).Online()) return;
+    const uint32_t token = table_.seat(chair).token;
+    if (lobby_.holding_) {
+      lobby_.held_.push_back({token, code, std::move(body)});
+    } else {
+      lobby_.Notify(token, code, body);
+    }
+  }
+
  private:
   CServerLobby& lobby_;
   CServerTable& table_;
@@ -198,7 +208,7 @@ void CServerLobby::BeginDeal(CServerTable& table) {
   const uint64_t seed = config_.seed > 0 ? static_cast<uint64_t>(config_.seed) +
                                                table.roomId() * 1000u + table.number()
                                          : 0;
-  table.BeginGame(std::make_unique<TableSink>(*this, table), seed);
+  table.BeginGame(std::make_unique<TableSink>(*this, table), seed, AuctionRoom(table.roomId()));
   if (!table.deal()->Start()) {
     KslLogPrintf("room %d table %d: the rules refuse to start, the game is given up",
                  table.roomId(), table.number());

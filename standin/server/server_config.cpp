@@ -137,7 +137,8 @@ bool ReadIni(const plat::IniDocument& ini, ServerConfig& config, std::string* po
          {std::tuple{"Type", &rules.type, 0L}, std::tuple{"Options", &rules.options, 0L},
           std::tuple{"IdleSeconds", &rules.idleSeconds, 0L},
           std::tuple{"MinSilver", &rules.minSilver, 0L},
-          std::tuple{"MaxSilver", &rules.maxSilver, 0L}}) {
+          std::tuple{"MaxSilver", &rules.maxSilver, 0L},
+          std::tuple{"Auction", &rules.auction, 0L}}) {
       if (!ini.Get(section, name)) continue;
       if (!number(IniValue{section.c_str(), name}, lo, 0x7FFFFFFF, out)) return false;
       any = true;

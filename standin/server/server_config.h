@@ -18,6 +18,7 @@
 //   [Room<id>] AdvertUrl=the advert page a player who entered a table of the room is sent
 //             SystemMessage=a text he is sent then (both GBK, at most kRoomTextMax bytes)
 //             Type=N  Options=N  (the room's words, as the hall's launch record has them)
+//             Auction=1 (the tables bid for the bank, whose banker plays alone)
 //             IdleSeconds=N (what the start information tells a waiting player)
 //             EnterText=a system chat line he is sent then (GBK markup; the server ends the line)
 //             MinSilver=N  MaxSilver=N (the silver a player needs at least and carries at most
@@ -63,6 +64,7 @@ struct RoomRules {
   int32_t idleSeconds = 0;
   int32_t minSilver = 0;  // 0: none
   int32_t maxSilver = 0;  // 0: none
+  int32_t auction = 0;    // nonzero: the tables open with bids (table_auction.cpp)
 };
 inline constexpr int32_t kRoomOptionNoExitRequest = 0x2;
 inline constexpr int32_t kRoomOptionAutoStart = 0x80;

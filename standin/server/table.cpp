@@ -53,13 +53,14 @@ bool CServerTable::PersonStarted() const {
                      [](const Seat& s) { return !s.Free() && !s.automatic && s.started; });
 }
 
-void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed) {
+void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed, bool auction) {
   phase_ = TablePhase::kPlaying;
   std::array<int32_t, kChairs> users{};
   for (int chair = 0; chair < kChairs; ++chair) users[chair] = seat(chair).userId;
   if (rules_ && users == rulesUsers_) return;
   deal_.reset();
-  rules_ = std::make_unique<CVemoRules>(kServerRuleOptions, roomId_, number_);
+  rules_ = std::make_unique<CVemoRules>(kServerRuleOptions | (auction ? RULE_OPT_CALL_TRUMP : 0),
+                                        roomId_, number_);
   rulesUsers_ = users;
   if (seed != 0) rules_->SetShuffleSeed(seed);
   for (int chair = 0; chair < kChairs; ++chair) {
@@ -70,7 +71,7 @@ void CServerTable::BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed) {
     rules_->AddPlayer(player);
   }
   sink_ = std::move(sink);
-  deal_ = std::make_unique<CTableDeal>(*rules_, *sink_);
+  deal_ = std::make_unique<CTableDeal>(*rules_, *sink_, auction);
 }
 
 void CServerTable::EndDeal() {

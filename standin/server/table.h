@@ -94,7 +94,8 @@ class CServerTable {
   // A deal starts: the phase becomes playing. The first deal of these four players makes the
   // rules object and the deal, whose notifications go to the sink; later deals continue them.
   // seed: the deals' shuffle seed, 0 for the system's random source.
-  void BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed = 0);
+  // auction: the rules object's banker plays alone and the deals open with bids.
+  void BeginGame(std::unique_ptr<IDealSink> sink, uint64_t seed = 0, bool auction = false);
   // The deal has its result: back to waiting for the next start; the rules object stays.
   void EndDeal();
   // The game ends or is aborted: back to waiting, start marks and the rules object cleared.

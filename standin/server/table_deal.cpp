@@ -32,7 +32,8 @@ DealVerdict CTableDeal::Refused(std::string why) {
   return {RSP_FAILED, std::move(why), {}};
 }
 
-CTableDeal::CTableDeal(CVemoRules& rules, IDealSink& sink) : rules_(rules), sink_(sink) {}
+CTableDeal::CTableDeal(CVemoRules& rules, IDealSink& sink, bool auction)
+    : rules_(rules), sink_(sink), auction_(auction) {}
 
 bool CTableDeal::Start() {
   if (started_) rules_.ContinueGame(&lastResult_.table, 0);
@@ -45,6 +46,7 @@ bool CTableDeal::Start() {
   exchanged_ = 0;
   forcedChair_ = -1;
   forced_.clear();
+  if (auction_) StartAuction();
   sink_.Send(NTF_GAME_START, [this](int chair, bool lookOn) {
     std::vector<uint8_t> block(kStartBlockSize);
     rules_.BuildStartBlock(block.data(), block.size(), chair, lookOn ? 1 : 0);
@@ -57,6 +59,8 @@ DealPhase CTableDeal::Phase() const {
   if (over_) return DealPhase::kOver;
   const int32_t status = rules_.GetStatus();
   if (!started_ || !(status & TABLE_STATUS_RUNNING)) return DealPhase::kNone;
+  if (auction_ && (status & TABLE_STATUS_BIDDING)) return DealPhase::kAuction;
+  if (auction_ && (status & TABLE_STATUS_CALL_TRUMP)) return DealPhase::kAuctionTrump;
   if (status & TABLE_STATUS_CALL_TRUMP) return DealPhase::kCalls;
   if (status & TABLE_STATUS_RETURN_CARDS) return DealPhase::kReturns;
   if (status & TABLE_STATUS_TRIBUTE) return DealPhase::kTribute;
@@ -69,11 +73,13 @@ DealPhase CTableDeal::Phase() const {
 uint32_t CTableDeal::Actors() const {
   CVemoRules& rules = rules_;
   switch (Phase()) {
+    case DealPhase::kAuction:
     case DealPhase::kCalls:
     case DealPhase::kPlay:
       return 1u << rules.GetCurrentChair();
     case DealPhase::kReturns:
       return 1u << rules.GetDealState()->latestCaller;
+    case DealPhase::kAuctionTrump:
     case DealPhase::kBury:
       return 1u << rules.GetBanker();
     case DealPhase::kTribute:
@@ -92,6 +98,8 @@ uint32_t CTableDeal::Actors() const {
 int CTableDeal::PhaseWaitSeconds() const {
   const StartBlock& head = rules_.GetTableState()->head;
   switch (Phase()) {
+    case DealPhase::kAuction:
+    case DealPhase::kAuctionTrump:
     case DealPhase::kCalls:
       return head.callWait;
     case DealPhase::kReturns:
@@ -412,6 +420,15 @@ void CTableDeal::FinishDeal() {
 // ---- Automatic choices ------------------------------------------------------------------------
 
 bool CTableDeal::DefaultFor(int chair) {
+  if (Phase() == DealPhase::kAuction && (Actors() & (1u << chair))) {
+    BidRequest pass{};
+    pass.kind = 1;
+    return Bid(chair, pass).Accepted();
+  }
+  if (Phase() == DealPhase::kAuctionTrump && (Actors() & (1u << chair))) {
+    FixTrump(SystemTrumpCard(), -1);
+    return true;
+  }
   if (Phase() == DealPhase::kCalls && (Actors() & (1u << chair))) {
     return Call(chair, CVemoAutoPlayer(rules_, chair).Pass()).Accepted();
   }
@@ -422,6 +439,9 @@ bool CTableDeal::ActFor(int chair) {
   if (chair < 0 || chair >= kVemoChairs || !(Actors() & (1u << chair))) return false;
   CVemoAutoPlayer player(rules_, chair);
   switch (Phase()) {
+    case DealPhase::kAuction:
+    case DealPhase::kAuctionTrump:
+      return ActInAuction(chair);
     case DealPhase::kCalls: {
       const std::optional<CallRecord> decided = player.DecideCall();
       if (!decided) return false;

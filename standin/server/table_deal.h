@@ -14,6 +14,7 @@
 
 #include "rules/vemo/auto_player.h"
 #include "rules/vemo/vemo_rules.h"
+#include "standin/server/auction_records.h"
 #include "standin/server/deal_records.h"
 
 namespace vemo_server {
@@ -25,6 +26,8 @@ class IDealSink {
   using BodyFor = std::function<std::vector<uint8_t>(int chair, bool lookOn)>;
   virtual ~IDealSink() = default;
   virtual void Send(uint32_t code, const BodyFor& build) = 0;
+  // To the chair's player alone; a sink without single recipients drops it.
+  virtual void SendTo(int /*chair*/, uint32_t /*code*/, std::vector<uint8_t> /*body*/) {}
 };
 
 // What a request gets: RSP_SUCCESS, or the refusal with its reason for the log; a refused
@@ -37,11 +40,24 @@ struct DealVerdict {
   bool Accepted() const;
 };
 
-enum class DealPhase { kNone, kCalls, kReturns, kTribute, kReturnTribute, kBury, kPlay, kOver };
+// kAuction and kAuctionTrump: an auction table's bids and its banker's trump call.
+enum class DealPhase {
+  kNone,
+  kAuction,
+  kAuctionTrump,
+  kCalls,
+  kReturns,
+  kTribute,
+  kReturnTribute,
+  kBury,
+  kPlay,
+  kOver
+};
 
 class CTableDeal {
  public:
-  CTableDeal(CVemoRules& rules, IDealSink& sink);
+  // auction: the deals open with bids (table_auction.cpp) in place of the calls.
+  CTableDeal(CVemoRules& rules, IDealSink& sink, bool auction = false);
 
   // Starts the next deal: the first one of the game, or the one after the last result. Sends
   // each audience member its start block. False when the rules refuse to start.
@@ -59,6 +75,11 @@ class CTableDeal {
   DealVerdict Exchange(int chair, const TributeRequest& request, bool returnTribute);
   DealVerdict Bury(int chair, const BuryRecord& bury);
   DealVerdict Play(int chair, const PlayRecord& play);
+  DealVerdict Bid(int chair, const BidRequest& bid);
+  DealVerdict TrumpCard(int chair, const TrumpCardRequest& call);
+  bool auction() const { return auction_; }
+  // The highest bid of the auction so far, 0 before the first.
+  int32_t highestBid() const { return highest_; }
 
   // The chair's own choice in this phase (the automatic player's, and the time-out's default):
   // false when the chair has nothing to do now.
@@ -90,6 +111,14 @@ class CTableDeal {
   std::optional<std::string> CheckHeld(int chair, const CardId* cards, int count,
                                        const int32_t* excluded = nullptr) const;
   void FinishDeal();
+  // ---- The auction (table_auction.cpp) ----
+  void StartAuction();
+  void EndAuction(int winner);
+  // The trump of the card's suit, called by the chair (-1: the server); the bury follows.
+  void FixTrump(CardId card, int caller);
+  // The spade level card, which the server calls for a banker who does not.
+  CardId SystemTrumpCard() const;
+  bool ActInAuction(int chair);
 
   CVemoRules& rules_;
   IDealSink& sink_;
@@ -101,6 +130,12 @@ class CTableDeal {
   std::vector<CardId> forced_;
   std::string lastRefusal_;
   ResultBlock lastResult_{};
+  const bool auction_;
+  int lastBanker_ = -1;
+  int firstBidder_ = 0;
+  uint32_t passed_ = 0;  // chairs that passed in this auction
+  int32_t highest_ = 0;
+  int highestChair_ = -1;
 };
 
 }  // namespace vemo_server

@@ -10,6 +10,7 @@
 #include "platform/image/image_files.h"
 #include "platform/text/gbk.h"
 #include "tools/skin_images/box_images.h"
+#include "tools/skin_images/auction_images.h"
 #include "tools/skin_images/card_images.h"
 #include "tools/skin_images/character_images.h"
 #include "tools/skin_images/chat_images.h"
@@ -189,6 +190,7 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "common") {
     std::vector<SkinImage> images = DrawCardImages();
     for (SkinImage& image : DrawTableImages()) images.push_back(std::move(image));
+    AddAuctionImages(images);
     return images;
   }
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {

@@ -30,7 +30,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
                         "[Game]\r\nAutoFill=1\r\nAutoFillWait=20\r\n"
                         "[Room9]\r\nAdvertUrl=http://h/a.htm\r\nSystemMessage=hi\r\n"
                         "[Room5]\r\nOptions=130\r\nIdleSeconds=25\r\nEnterText=<c=255>rules\r\n"
-                        "MinSilver=100\r\nMaxSilver=90000\r\n"
+                        "MinSilver=100\r\nMaxSilver=90000\r\nAuction=1\r\n"
                         "[SafeBox]\r\nBalance=5000\r\nPassword=42\r\nGiftKeep=300\r\n"
                         "DailyLimit=7000\r\nLockSeconds=60\r\n"
                         "[Users]\r\nSilver=2500\r\n"
@@ -60,6 +60,7 @@ TEST(ServerConfigTest, ReadsTheIniFileAndLetsTheArgumentsOverrideIt) {
   EXPECT_EQ(config->roomTexts.at(5).enterText, "<c=255>rules");
   EXPECT_EQ(config->roomRules.at(5).minSilver, 100);
   EXPECT_EQ(config->roomRules.at(5).maxSilver, 90000);
+  EXPECT_EQ(config->roomRules.at(5).auction, 1);
   const vemo_server::SafeBoxSettings& box = config->safeBox;
   EXPECT_EQ(box.balance, 5000);
   EXPECT_EQ(box.password, 42);
