@@ -4,8 +4,10 @@
 // pictures' pointer events, its buttons and the frame's table events into changes of them.
 //
 // Its operations are virtual in one fixed order, which the game's view overrides. The bidding,
-// trump, clock, play and point-card operations are declared here and do nothing yet; the
-// hand's order, selection and play checks live in card_table_view_hand.cpp.
+// trump and point-card operations are declared here and do nothing yet; the clock is in
+// card_table_view_clock.cpp, the table buttons and the deal in card_table_view_deal.cpp, the
+// plays and score gains in card_table_view_plays.cpp, and the hand's order, selection and
+// play checks in card_table_view_hand.cpp.
 #pragma once
 
 #include <cstdint>
@@ -130,7 +132,7 @@ class CCardTableView : public CGameView {
   virtual void ToggleAutoPlay() {}
   virtual void CancelAutoPlay() {}
   virtual void SetAutoPlay(int /*on*/) {}
-  virtual void OnClockTick() {}
+  virtual void OnClockTick();
   // The engine's sounds are muted while the application's sound is off.
   virtual void ApplySoundSetting();
   virtual void OnCheckResult() {}
@@ -153,20 +155,21 @@ class CCardTableView : public CGameView {
   virtual void OnStageB(const void* /*data*/) {}
   virtual void OnPlayStart(const void* /*data*/) {}
   virtual void OnForcedThrow(const void* /*data*/) {}
-  virtual void OnCardsPlayed(const void* /*data*/) {}
+  virtual void OnCardsPlayed(const void* data);
   virtual void ShowViewedHand(const void* /*data*/) {}
-  virtual int SendTableMessage(int /*kind*/, const void* /*data*/, int /*length*/) { return 0; }
+  // A table message without waiting for its reply: the reply code, or RSP_SEND_FAILED.
+  virtual int SendTableMessage(int kind, const void* data, int length);
   virtual void OnAutoPlayStarted() {}
   virtual void OnAutoPlayStopped() {}
   virtual void ResetRound();
   virtual void ShowStartButton();
   virtual void ShowSlogan();
-  virtual void StartShuffle() {}
+  virtual void StartShuffle();
   virtual void PlayShuffleAnimation() {}
-  virtual void DealCards() {}
+  virtual void DealCards();
   virtual void OnDealCard() {}
   virtual void OnDealStepEnd() {}
-  virtual void OnPlayPhase() {}
+  virtual void OnPlayPhase();
   virtual void CreateBidBox() {}
   virtual void DrawBidValue() {}
   virtual RECT GetBidHeaderRect() { return {}; }
@@ -209,11 +212,13 @@ class CCardTableView : public CGameView {
   virtual void SpareHookB() {}
   virtual void SpareHookC() {}
   virtual int SendPlay(const int* /*cards*/, int /*count*/) { return 0; }
-  virtual void PlayPatternSound(int /*chair*/, int /*type*/) {}
-  virtual void PlayPatternEffect(int /*chair*/, int /*type*/) {}
+  // The play type's sound; the jokers' sounds by the first card.
+  virtual void PlayPatternSound(int type, const int* cards, int count);
+  // The play record's animation and sound.
+  virtual void PlayPatternEffect(const void* record);
   virtual void SpareHookD() {}
-  virtual void ShowScoreGain(int /*chair*/, int /*points*/) {}
-  virtual CardPoint GetScoreGainPos(int /*chair*/) { return {}; }
+  virtual void ShowScoreGain(int chair, int points);
+  virtual CardPoint GetScoreGainPos(int seat);
   virtual void AddScoreCard(int /*chair*/, int /*card*/) {}
   virtual void ClearScoreCards() {}
   virtual void AddScoreCards(int /*chair*/, const int* /*cards*/, int /*count*/) {}
@@ -250,9 +255,10 @@ class CCardTableView : public CGameView {
   virtual int CheckSelection() { return 1; }
   virtual int SelectCardsOfFace(int card_index);
   virtual int SelectFollowCards() { return 0; }
-  virtual void StartClock(int /*chair*/, int /*seconds*/) {}
-  virtual void StopClock() {}
-  virtual void ShowTableButtons(int /*show*/) {}
+  // The arguments are unused: SetClock gives the chair and the seconds.
+  virtual void StartClock(int chair, int seconds);
+  virtual void StopClock();
+  virtual void ShowTableButtons(int show);
   virtual void RefreshActionButtons();
   virtual void HidePlayButtons();
   virtual void DoDefaultAction() {}
@@ -276,8 +282,9 @@ class CCardTableView : public CGameView {
   virtual CCardSprite* FindHandSprite(int chair, int card);
   virtual CCardSprite* FindHandSpriteByIndex(int chair, int index);
   virtual int HasVisibleHand() { return 0; }
-  virtual int GetPhaseEvent() { return 0; }
-  virtual int GetPhaseWaitTime() { return 0; }
+  // The phase message of the status word, or 0.
+  virtual int GetPhaseEvent();
+  virtual int GetPhaseWaitTime() { return 30; }
   virtual int IsChairHandVisible(int chair);
   virtual int IsOwnHandVisible();
   virtual int IsCardSelected(int card);
@@ -310,7 +317,7 @@ class CCardTableView : public CGameView {
   virtual int NextChairSeat(int seat);
   virtual int PrevChair(int chair);
   virtual int NextChair(int chair);
-  virtual void SetClock(int /*chair*/, int /*seconds*/) {}
+  virtual void SetClock(int chair, int seconds);
 
   // ---- Access ----
   CCardSprite* GetCard(int i) const { return i >= 0 && i < cardCount_ ? cards_[i] : nullptr; }
@@ -397,7 +404,8 @@ class CCardTableView : public CGameView {
   CEntity* resultBox_ = nullptr;  // the game's "游戏结果框", found on first use
   CCanvas* infoPanel_ = nullptr;
   CCanvas* scoreGainCanvas_ = nullptr;
-  CCanvas* portrait_ = nullptr;  // made on first use
+  CDigitDisplay* scoreDigits_ = nullptr;  // "digitScore" with "digitPlus" for "+"
+  CCanvas* portrait_ = nullptr;           // made on first use
   int autoPlay_ = 0;
   uint32_t autoPlayStopTime_ = 0;
   int autoPlayTicks_ = 0;
