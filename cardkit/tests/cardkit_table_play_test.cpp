@@ -1,12 +1,15 @@
-// The card-table view's clock, phases, deal, plays and score gains on the engine's fake
-// clock: the tick rule, the phase of each status word, the deal's 64 steps, the flights of a
-// play and the rise and fade of a score gain.
+// The card-table view's clock, phases, deal, plays, score gains and table messages on the
+// engine's fake clock: the tick rule, the phase of each status word, the deal's 64 steps, the
+// flights of a play, the rise and fade of a score gain, the sender rule of table messages and
+// the point cards.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cardkit/board/player_board.h"
+#include "cardkit/net/card_requests.h"
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/tests/support/kit_test_app.h"
 #include "cardkit/tests/support/table_view_fixture.h"
@@ -68,6 +71,9 @@ class PlayView : public kittest::ScriptedTableView {
     }
     return CCardTableView::OnMessage(msg);
   }
+  int GetAuxSpriteCount() override { return 12; }
+  void OnAutoPlayStarted() override { calls.push_back("OnAutoPlayStarted"); }
+  void OnAutoPlayStopped() override { calls.push_back("OnAutoPlayStopped"); }
   int Countdown(int seat) const { return countdowns_[seat]; }
   void SetCountdown(int seat, int value) { countdowns_[seat] = value; }
   CCanvas* ScoreGainCanvas() const { return scoreGainCanvas_; }
@@ -88,7 +94,10 @@ class TablePlayTest : public WidgetTest {
     AddSolidImage("digit_Clock", 12, 16, std::vector<uint32_t>(10, 0xFFFFFFFF));
     AddSolidImage("digitScore", 14, 20, std::vector<uint32_t>(10, 0xFFFFD000));
     AddSolidImage("digitPlus", 14, 20, {0xFFFFD000});
-    for (int chair = 0; chair < 4; ++chair) app_.Seat(chair).userId = 1000 + chair;
+    for (int chair = 0; chair < 4; ++chair) {
+      app_.Seat(chair).userId = 1000 + chair;
+      app_.Seat(chair).chair = chair;
+    }
     app_.Table().playerCount = 4;
     app_.SetChairNO(1);
     view_ = Make<PlayView>();
@@ -353,6 +362,88 @@ TEST_F(TablePlayTest, ScoreGainTargetsBySeat) {
     EXPECT_EQ(view_->GetScoreGainPos(seat).x, four[seat].x) << seat;
     EXPECT_EQ(view_->GetScoreGainPos(seat).y, four[seat].y) << seat;
   }
+}
+
+// A table-message record: the head of the sender and the payload words.
+std::vector<uint8_t> TableMessage(int sender, TableMessageCode code, std::vector<int32_t> words) {
+  TableMessageRecord head{};
+  head.senderId = sender;
+  head.code = static_cast<int32_t>(code);
+  head.length = static_cast<int32_t>(words.size() * 4);
+  std::vector<uint8_t> bytes(sizeof head + words.size() * 4);
+  std::memcpy(bytes.data(), &head, sizeof head);
+  if (!words.empty()) std::memcpy(bytes.data() + sizeof head, words.data(), words.size() * 4);
+  return bytes;
+}
+
+TEST_F(TablePlayTest, TableMessagesActOnlyForTheirSender) {
+  struct Case {
+    int sender;
+    TableMessageCode code;
+    std::vector<int32_t> words;
+    const char* calls;
+  };
+  for (const Case& c : {Case{1002, TableMessageCode::kAutoPlayOn, {2}, "OnAutoPlayStarted"},
+                        {1002, TableMessageCode::kAutoPlayOff, {2}, "OnAutoPlayStopped"},
+                        {1003, TableMessageCode::kAutoPlayOn, {2}, ""},
+                        {1002, TableMessageCode::kAutoPlayOn, {}, ""},
+                        {555, TableMessageCode::kAutoPlayOff, {0}, ""},
+                        {1002, TableMessageCode::kTimeout, {}, ""}}) {
+    const std::vector<uint8_t> record = TableMessage(c.sender, c.code, c.words);
+    view_->DispatchTableMessage(record.data(), static_cast<int>(record.size()));
+    EXPECT_EQ(view_->TakeCalls(), c.calls) << c.sender << " " << static_cast<int>(c.code);
+  }
+  // A payload longer than the record is dropped.
+  std::vector<uint8_t> cut = TableMessage(1002, TableMessageCode::kAutoPlayOn, {2});
+  view_->DispatchTableMessage(cut.data(), static_cast<int>(cut.size()) - 1);
+  EXPECT_EQ(view_->TakeCalls(), "");
+}
+
+TEST_F(TablePlayTest, PlayerBackClearsOnlyAnOfflineMark) {
+  app_.table.SetStatus(TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY);
+  view_->StartClock(-1, -1);
+  view_->SetClock(3, 12);
+  view_->GetClock()->SetValue(4);
+  // Not off line: nothing changes.
+  std::vector<uint8_t> back = TableMessage(1003, TableMessageCode::kPlayerBack, {3});
+  view_->DispatchTableMessage(back.data(), static_cast<int>(back.size()));
+  EXPECT_EQ(view_->GetClock()->GetValue(), 4);
+  // Another player drops: its board shows it; its return clears the mark.
+  view_->OnPlayerOffline(1003);
+  EXPECT_EQ(view_->GetChairBoard(3)->IsOffline(), 1);
+  view_->TakeCalls();
+  view_->DispatchTableMessage(back.data(), static_cast<int>(back.size()));
+  EXPECT_EQ(view_->GetChairBoard(3)->IsOffline(), 0);
+  EXPECT_TRUE(view_->GetClock()->IsShown());
+  // The own chair dropping is told to the table instead.
+  view_->OnPlayerOffline(1001);
+  EXPECT_EQ(view_->GetChairBoard(1)->IsOffline(), 0);
+  EXPECT_EQ(view_->TakeCalls(), "Send(19840325)@0");
+}
+
+TEST_F(TablePlayTest, PointCardsTakeTheFreeAuxiliarySprites) {
+  view_->ClearScoreCards();
+  view_->AddScoreCard(0, 11);
+  const int cards[] = {7, 20, 33};
+  view_->AddScoreCards(2, cards, 3);
+  EXPECT_EQ(view_->GetAuxCard(0)->card, 11);
+  for (int j = 0; j < 3; ++j) {
+    CCardSprite* s = view_->GetAuxCard(1 + j);
+    EXPECT_EQ(s->card, cards[j]) << j;
+    EXPECT_EQ(s->chair, 2);
+    EXPECT_EQ(s->seat, view_->ChairToSeat(2));
+    EXPECT_EQ(s->index, j);
+    EXPECT_EQ(s->rowCount, 3);
+  }
+  // One more for chair 0: its cards are renumbered with the new count.
+  view_->AddScoreCard(0, 12);
+  EXPECT_EQ(view_->GetAuxCard(4)->card, 12);
+  EXPECT_EQ(view_->GetAuxCard(0)->index, 0);
+  EXPECT_EQ(view_->GetAuxCard(4)->index, 1);
+  EXPECT_EQ(view_->GetAuxCard(0)->rowCount, 2);
+  view_->ClearScoreCards();
+  EXPECT_EQ(view_->GetAuxCard(0)->card, -1);
+  EXPECT_EQ(view_->GetAuxCard(0)->state, CARD_STATE_COLLECTED);
 }
 
 }  // namespace

@@ -139,14 +139,16 @@ class CCardTableView : public CGameView {
   virtual void OnViewBottom() {}
   virtual void OnViewScoreCards() {}
   virtual void OnViewLastTrick() {}
-  virtual void OnPlayerStarted(int /*chair*/) {}
+  virtual void OnPlayerStarted(int chair);
   virtual void OnRoundStart() {}
-  virtual void OnPlayerOffline(int /*chair*/) {}
+  virtual void OnPlayerOffline(int user_id);
   virtual void ShowViewCardsAnswer(const void* /*data*/) {}
   virtual void AskViewCardsPermission(const void* /*data*/) {}
-  virtual void DispatchTableMessage(const void* /*data*/, int /*length*/) {}
-  virtual void OnTableMessage(const void* /*data*/, int /*length*/) {}
-  virtual void OnTableMessageEx(const void* /*data*/, int /*length*/) {}
+  // A table-message record (head and payload) of `length` bytes: to the handlers below when
+  // it is whole and its sender may speak for the chair it names.
+  virtual void DispatchTableMessage(const void* data, int length);
+  virtual void OnTableMessage(int code, const void* payload, int length);
+  virtual void OnTableMessageEx(int code, const void* payload, int length);
   virtual void OnBid(const void* /*data*/) {}
   virtual void OnBidEnd(const void* /*data*/) {}
   virtual void OnTrumpCall(const void* /*data*/) {}
@@ -156,7 +158,7 @@ class CCardTableView : public CGameView {
   virtual void OnPlayStart(const void* /*data*/) {}
   virtual void OnForcedThrow(const void* /*data*/) {}
   virtual void OnCardsPlayed(const void* data);
-  virtual void ShowViewedHand(const void* /*data*/) {}
+  virtual void ShowViewedHand(const void* data);
   // A table message without waiting for its reply: the reply code, or RSP_SEND_FAILED.
   virtual int SendTableMessage(int kind, const void* data, int length);
   virtual void OnAutoPlayStarted() {}
@@ -219,14 +221,14 @@ class CCardTableView : public CGameView {
   virtual void SpareHookD() {}
   virtual void ShowScoreGain(int chair, int points);
   virtual CardPoint GetScoreGainPos(int seat);
-  virtual void AddScoreCard(int /*chair*/, int /*card*/) {}
-  virtual void ClearScoreCards() {}
-  virtual void AddScoreCards(int /*chair*/, const int* /*cards*/, int /*count*/) {}
+  virtual void AddScoreCard(int chair, int card);
+  virtual void ClearScoreCards();
+  virtual void AddScoreCards(int chair, const int* cards, int count);
   virtual void SortScoreCards(int /*chair*/) {}
-  virtual void HideBottomCards() {}
-  virtual void OnViewBottomEnd() {}
-  virtual void OnViewLastTrickEnd() {}
-  virtual void OnViewScoreCardsEnd() {}
+  virtual void HideBottomCards();
+  virtual void OnViewBottomEnd();
+  virtual void OnViewLastTrickEnd();
+  virtual void OnViewScoreCardsEnd();
   virtual void ResetForNextGame() {}
   virtual void ShowBankerMarks() {}
   virtual void ShowTeamMarks() {}
