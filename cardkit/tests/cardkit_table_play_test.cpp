@@ -27,8 +27,9 @@ class TurnTableData : public TestTableData {
  public:
   int GetCurrentChair() override { return current; }
   void SetCurrentChair(int chair) override { current = chair; }
+  void ResetTableState() override { ++resets; }
   int GetBanker() override { return banker; }
-  int current = -1, banker = -1;
+  int current = -1, banker = -1, resets = 0;
 };
 
 class PlayApp : public kittest::KitTestApp {
@@ -48,6 +49,8 @@ class PlayView : public kittest::ScriptedTableView {
   void OnDealCard() override { dealTimes.push_back(GetTime()); }
   void OnPlayPhase() override { CCardTableView::OnPlayPhase(); }
   void StopClock() override { CCardTableView::StopClock(); }
+  void ResetForNextGame() override { CCardTableView::ResetForNextGame(); }
+  void RestoreTableState() override { CCardTableView::RestoreTableState(); }
   void DoDefaultAction() override { calls.push_back("DoDefaultAction@" + std::to_string(ticks)); }
   void OnBidCountdown() override { calls.push_back("OnBidCountdown"); }
   void CollectPlayedCards(int chair) override {
@@ -444,6 +447,28 @@ TEST_F(TablePlayTest, PointCardsTakeTheFreeAuxiliarySprites) {
   view_->ClearScoreCards();
   EXPECT_EQ(view_->GetAuxCard(0)->card, -1);
   EXPECT_EQ(view_->GetAuxCard(0)->state, CARD_STATE_COLLECTED);
+}
+
+TEST_F(TablePlayTest, RestoreRunsTheClockOfTheCurrentChairAndSaysBack) {
+  app_.table.SetStatus(TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY);
+  app_.table.current = 3;
+  view_->RestoreTableState();
+  EXPECT_EQ(view_->TakeCalls(), "Send(19840325)@0 RefreshActionButtons");
+  EXPECT_TRUE(view_->GetClock()->IsShown());
+  EXPECT_EQ(view_->GetClock()->GetValue(), 20) << "the first throw time";
+  EXPECT_EQ(view_->GetChairBoard(3)->GetTurnMark(), 1);
+}
+
+TEST_F(TablePlayTest, NextGameResetsOnlyBetweenGames) {
+  for (int chair = 0; chair < 4; ++chair) view_->GetChairBoard(chair)->ShowPlayer(chair);
+  app_.SetGameRunning();
+  view_->OnMessage(MakeObjectMessage(view_->GetId(), UIMSG_VIEW_NEXT_GAME));
+  EXPECT_EQ(app_.table.resets, 0);
+  app_.ClearGameRunning();
+  view_->OnMessage(MakeObjectMessage(view_->GetId(), UIMSG_VIEW_NEXT_GAME));
+  EXPECT_EQ(app_.table.resets, 1);
+  EXPECT_EQ(view_->GetBoard(0)->GetChair(), 1) << "the own board stays";
+  for (int seat = 1; seat < 4; ++seat) EXPECT_EQ(view_->GetBoard(seat)->GetChair(), -1) << seat;
 }
 
 }  // namespace

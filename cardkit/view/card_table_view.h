@@ -68,7 +68,7 @@ class CCardTableView : public CGameView {
   void ArrangeTable() override;
   void ArrangeTableAgain() override;
   void ClearTable() override;
-  void RestoreTableState() override {}
+  void RestoreTableState() override;
   virtual void SendStartAlt() { RequestNextTable(); }
 
   // ---- Own operations, in slot order ----
@@ -140,7 +140,7 @@ class CCardTableView : public CGameView {
   virtual void OnViewScoreCards() {}
   virtual void OnViewLastTrick() {}
   virtual void OnPlayerStarted(int chair);
-  virtual void OnRoundStart() {}
+  virtual void OnRoundStart();
   virtual void OnPlayerOffline(int user_id);
   virtual void ShowViewCardsAnswer(const void* /*data*/) {}
   virtual void AskViewCardsPermission(const void* /*data*/) {}
@@ -229,7 +229,7 @@ class CCardTableView : public CGameView {
   virtual void OnViewBottomEnd();
   virtual void OnViewLastTrickEnd();
   virtual void OnViewScoreCardsEnd();
-  virtual void ResetForNextGame() {}
+  virtual void ResetForNextGame();
   virtual void ShowBankerMarks() {}
   virtual void ShowTeamMarks() {}
   virtual void OnResultBoxClosed() {}
