@@ -424,6 +424,26 @@ TEST_F(TablePlayTest, PlayerBackClearsOnlyAnOfflineMark) {
   EXPECT_EQ(view_->TakeCalls(), "Send(19840325)@0");
 }
 
+TEST_F(TablePlayTest, ARefusedViewHidesTheWatchedHandAtOnce) {
+  app_.SetLookOn(1);
+  view_->DealOwnHand(1, 10);
+  const int own = app_.GetUserID();
+  struct Case {
+    int asker, allow;
+    bool hidden;
+  };
+  // Allowed, or another spectator refused: the hand stays; the asker refused: it goes.
+  for (const Case& c : {Case{own, 1, false}, {own + 7, 0, false}, {own, 0, true}}) {
+    const int32_t record[6] = {1001, 0, 0, 1, c.asker, c.allow};
+    view_->ShowViewCardsAnswer(record);
+    EXPECT_EQ(view_->HasVisibleHand(), c.hidden ? 0 : 1) << c.asker << " " << c.allow;
+  }
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(view_->GetCard(i)->faceUp, 0) << i;
+    EXPECT_EQ(view_->GetCard(i)->card, -1) << i;
+  }
+}
+
 TEST_F(TablePlayTest, PointCardsTakeTheFreeAuxiliarySprites) {
   view_->ClearScoreCards();
   view_->AddScoreCard(0, 11);

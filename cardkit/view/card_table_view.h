@@ -142,7 +142,7 @@ class CCardTableView : public CGameView {
   virtual void OnPlayerStarted(int chair);
   virtual void OnRoundStart();
   virtual void OnPlayerOffline(int user_id);
-  virtual void ShowViewCardsAnswer(const void* /*data*/) {}
+  virtual void ShowViewCardsAnswer(const void* data);
   virtual void AskViewCardsPermission(const void* /*data*/) {}
   // A table-message record (head and payload) of `length` bytes: to the handlers below when
   // it is whole and its sender may speak for the chair it names.
@@ -283,7 +283,8 @@ class CCardTableView : public CGameView {
   virtual CCardSprite* FindSpriteByCard(int card);
   virtual CCardSprite* FindHandSprite(int chair, int card);
   virtual CCardSprite* FindHandSpriteByIndex(int chair, int index);
-  virtual int HasVisibleHand() { return 0; }
+  // A spectator sees a card of the watched hand.
+  virtual int HasVisibleHand();
   // The phase message of the status word, or 0.
   virtual int GetPhaseEvent();
   virtual int GetPhaseWaitTime() { return 30; }

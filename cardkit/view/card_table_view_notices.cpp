@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kStartedColor = 8421504;
 constexpr int kOfflineColor = 4953725;
+constexpr int kViewAnswerColor = 2906200;
 constexpr int kViewedHandMax = 64;
 
 // A chair payload: the first word, when there is one.
@@ -57,6 +58,43 @@ void CCardTableView::OnPlayerOffline(int user_id) {
                 EscapeMarkup(app->GetSeatName(chair)).c_str());
   app->AddChatNotice(text);
   if (CPlayerBoard* board = GetChairBoard(chair)) board->ShowOffline(1);
+}
+
+int CCardTableView::HasVisibleHand() {
+  if (!IsLookOn()) return 0;
+  const int chair = OwnChair();
+  for (int i = 0; i < cardCount_; ++i) {
+    const CCardSprite* s = cards_[i];
+    if (s->state == CARD_STATE_HAND && s->chair == chair && s->card >= 0 && s->faceUp != 0) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void CCardTableView::ShowViewCardsAnswer(const void* data) {
+  CPlatformApp* app = GetPlatformApp();
+  if (data == nullptr || app == nullptr) return;
+  int32_t words[6];
+  std::memcpy(words, data, sizeof words);
+  const int answerer = words[0], chair = words[3], asker = words[4], allow = words[5];
+  char text[256];
+  std::snprintf(text, sizeof text, " <c=%d>%s%s%s看牌 \r\n", kViewAnswerColor,
+                EscapeMarkup(app->GetUserName(answerer)).c_str(), allow != 0 ? "允许" : "禁止",
+                EscapeMarkup(app->GetUserName(asker)).c_str());
+  app->AddChatNotice(text);
+  if (!IsLookOn() || chair != OwnChair() || asker != app->GetUserID() || allow != 0 ||
+      HasVisibleHand() == 0) {
+    return;
+  }
+  // Refused: the watched hand goes back to unknown backs at once.
+  for (int i = 0; i < cardCount_; ++i) {
+    CCardSprite* s = cards_[i];
+    if (s->state != CARD_STATE_HAND || s->chair != chair || s->faceUp == 0) continue;
+    s->faceUp = 0;
+    s->card = -1;
+    s->RedrawCard();
+  }
 }
 
 void CCardTableView::DispatchTableMessage(const void* data, int length) {
