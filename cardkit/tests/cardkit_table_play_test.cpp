@@ -16,6 +16,7 @@
 #include "cardkit/view/view_messages.h"
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/ui/digit_display.h"
+#include "engine/tests/support/pam_image.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "rules/table_rules.h"
 #include "rules/trick_rules.h"
@@ -80,6 +81,7 @@ class PlayView : public kittest::ScriptedTableView {
   int Countdown(int seat) const { return countdowns_[seat]; }
   void SetCountdown(int seat, int value) { countdowns_[seat] = value; }
   CCanvas* ScoreGainCanvas() const { return scoreGainCanvas_; }
+  CCanvas* InfoPanel() const { return infoPanel_; }
 
   int ticks = 0;
   std::vector<uint32_t> dealTimes;
@@ -97,6 +99,14 @@ class TablePlayTest : public WidgetTest {
     AddSolidImage("digit_Clock", 12, 16, std::vector<uint32_t>(10, 0xFFFFFFFF));
     AddSolidImage("digitScore", 14, 20, std::vector<uint32_t>(10, 0xFFFFD000));
     AddSolidImage("digitPlus", 14, 20, {0xFFFFD000});
+    // The information panel's labels, digits, units and trump corner.
+    for (const char* label : {"基础分", "基础银", "叫分", "定主"}) {
+      AddSolidImage(label, 56, 16, {0xFF80C0FF});
+    }
+    AddSolidImage("digit_base", 8, 14, std::vector<uint32_t>(10, 0xFFFFFFFF));
+    AddSolidImage("base_分", 14, 14, {0xFFFF8080});
+    AddSolidImage("base_两", 14, 14, {0xFFFF8080});
+    AddSolidImage("牌角", 16, 30, std::vector<uint32_t>(54, 0xFFE02020));
     for (int chair = 0; chair < 4; ++chair) {
       app_.Seat(chair).userId = 1000 + chair;
       app_.Seat(chair).chair = chair;
@@ -355,6 +365,51 @@ TEST_F(TablePlayTest, ScoreGainRisesFadesAndReports) {
   EXPECT_EQ(static_cast<int>(canvas->GetY()), start.y - 60);
   EXPECT_NEAR(canvas->GetAlpha(), 0, 1e-9);
   EXPECT_EQ(view_->TakeCalls().rfind("ScoreGainDone(3)@", 0), 0u);
+}
+
+TEST_F(TablePlayTest, InfoPanelSitsInTheCornerAndFadesIn) {
+  struct Case {
+    int large;
+    int x, y;
+  };
+  for (const Case& c : {Case{0, 125, 75}, Case{1, 135, 85}}) {
+    app_.SetLargeLayout(c.large);
+    view_->DrawInfoPanel();
+    CCanvas* panel = view_->InfoPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(static_cast<int>(panel->GetX()), c.x) << c.large;
+    EXPECT_EQ(static_cast<int>(panel->GetY()), c.y) << c.large;
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_DOUBLE_EQ(panel->GetAlpha(), 0.0);
+    double alpha = 0;
+    for (int step = 0; step < 40; ++step) {
+      Run(kStep);
+      EXPECT_GE(panel->GetAlpha(), alpha);
+      alpha = panel->GetAlpha();
+    }
+    EXPECT_NEAR(panel->GetAlpha(), 1.0, 1e-9) << c.large;
+  }
+}
+
+// A picture to look at: the panel, the clock at the next chair and a pair in flight.
+TEST_F(TablePlayTest, MidTrickPicture) {
+  view_->DealOwnHand(1, 10);
+  app_.table.SetStatus(TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY);
+  view_->DrawInfoPanel();
+  view_->StartClock(-1, -1);
+  view_->SetClock(1, 20);
+  PlayRecord record{};
+  record.chair = 1;
+  record.nextChair = view_->PrevChair(1);
+  record.words44[(76 - 44) / 4] = 15;
+  record.play.type = 2;
+  record.play.cardCount = 2;
+  record.play.cards[0] = view_->GetCard(3)->card;
+  record.play.cards[1] = view_->GetCard(4)->card;
+  view_->OnCardsPlayed(&record);
+  Run(400);
+  const PamImage frame = Composed({0, 0, kWidth, kHeight});
+  EXPECT_TRUE(WritePam(ArtifactDir() / "cardkit_table_mid_trick.pam", frame));
 }
 
 TEST_F(TablePlayTest, ScoreGainTargetsBySeat) {

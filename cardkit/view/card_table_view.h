@@ -264,7 +264,8 @@ class CCardTableView : public CGameView {
   virtual void RefreshActionButtons();
   virtual void HidePlayButtons();
   virtual void DoDefaultAction() {}
-  virtual void DrawInfoPanel() {}
+  // The panel of base value, bid and trump at the top-left corner, faded in.
+  virtual void DrawInfoPanel();
   virtual void DrawMatchInfoBox() {}
   virtual void ShowWaitTip() {}
   virtual void AutoPlayTick() {}
@@ -406,6 +407,7 @@ class CCardTableView : public CGameView {
   int trumpCountdown_ = 30;
   CEntity* resultBox_ = nullptr;  // the game's "游戏结果框", found on first use
   CCanvas* infoPanel_ = nullptr;
+  CDigitDisplay* infoDigits_[2] = {};  // "digit_base" and its large twin, with the units
   CCanvas* scoreGainCanvas_ = nullptr;
   CDigitDisplay* scoreDigits_ = nullptr;  // "digitScore" with "digitPlus" for "+"
   CCanvas* portrait_ = nullptr;           // made on first use
