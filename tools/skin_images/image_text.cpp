@@ -140,3 +140,14 @@ Canvas Pen::Text(std::u32string_view text, int size, Rgba ink, int ring, Rgba ou
   Draw(scratch, text, size, margin, margin, ink);
   return Trim(scratch);
 }
+
+SkinImage GlyphStrip(Pen& pen, const std::string& name, std::u32string_view glyphs, int w, int h,
+                     int size, Rgba ink, int ring, Rgba outline) {
+  std::vector<Canvas> frames;
+  for (char32_t g : glyphs) {
+    Canvas c(w, h);
+    c.Stamp(pen.Text(std::u32string(1, g), size, ink, ring, outline), w / 2.0, h / 2.0);
+    frames.push_back(std::move(c));
+  }
+  return Pps(name, Record(frames, 0));
+}

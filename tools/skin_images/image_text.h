@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/image/image_record.h"
 #include "platform/font/font_library.h"
+#include "tools/skin_images/skin_images.h"
 
 struct Rgba {
   int r, g, b, a = 255;
@@ -69,3 +71,7 @@ class Pen {
   plat::FontLibrary library_;
   int face_;
 };
+
+// "<name>.pps" in which frame i is character i of the glyphs, centred in its w x h cell.
+SkinImage GlyphStrip(Pen& pen, const std::string& name, std::u32string_view glyphs, int w, int h,
+                     int size, Rgba ink, int ring = 0, Rgba outline = {});

@@ -93,18 +93,6 @@ SkinImage Button(Pen& pen, const ButtonSpec& b) {
   return Pps(b.name, Record(frames, 0));
 }
 
-// Frame i is character i of the text, centred in its cell.
-SkinImage Strip(Pen& pen, const std::string& name, std::u32string_view glyphs, int w, int h,
-                int size, Rgba ink, int ring, Rgba outline) {
-  std::vector<Canvas> frames;
-  for (char32_t g : glyphs) {
-    Canvas c(w, h);
-    c.Stamp(pen.Text(std::u32string(1, g), size, ink, ring, outline), w / 2.0, h / 2.0);
-    frames.push_back(std::move(c));
-  }
-  return Pps(name, Record(frames, 0));
-}
-
 // A card back turned by angle round (cx, cy): a white edge round a blue lattice.
 void CardBack(Canvas& c, double cx, double cy, double w, double h, double angle) {
   const double reach = std::hypot(w, h) / 2 + 1;
@@ -319,13 +307,14 @@ std::vector<SkinImage> DrawTableImages() {
   images.push_back(Tractor(pen));
   images.push_back(FiveTenKing(pen));
   const Rgba white = {255, 255, 255}, shadow = {20, 20, 20};
-  images.push_back(Strip(pen, "digit_restcard", U"0123456789", 13, 18, 15, white, 1, shadow));
-  images.push_back(Strip(pen, "word_zhang", U"张", 18, 18, 15, white, 1, shadow));
+  images.push_back(GlyphStrip(pen, "digit_restcard", U"0123456789", 13, 18, 15, white, 1, shadow));
+  images.push_back(GlyphStrip(pen, "word_zhang", U"张", 18, 18, 15, white, 1, shadow));
   images.push_back(
-      Strip(pen, "digit_Clock", U"0123456789", 24, 32, 30, {255, 220, 80}, 2, {90, 40, 0}));
-  images.push_back(Strip(pen, "digit_Pen", U"0123456789+-", 16, 22, 20, kGold, 1, {80, 40, 0}));
+      GlyphStrip(pen, "digit_Clock", U"0123456789", 24, 32, 30, {255, 220, 80}, 2, {90, 40, 0}));
   images.push_back(
-      Strip(pen, "digit_Pen2", U"0123456789", 14, 20, 18, {210, 255, 210}, 1, {20, 60, 20}));
+      GlyphStrip(pen, "digit_Pen", U"0123456789+-", 16, 22, 20, kGold, 1, {80, 40, 0}));
+  images.push_back(
+      GlyphStrip(pen, "digit_Pen2", U"0123456789", 14, 20, 18, {210, 255, 210}, 1, {20, 60, 20}));
   const Rgba orange = {215, 120, 25}, blue = {45, 105, 185}, slate = {95, 110, 130};
   const Rgba green = {45, 135, 70}, red = {185, 50, 40};
   const ButtonSpec buttons[] = {
