@@ -67,4 +67,30 @@ inline constexpr KitSkinName kCardKitSkinNames[] = {
     {"Sound.lmr", "Snd_HitCard.sound"},
     // The table's arrangement.
     {"Sound.lmr", "snd_ArrageTable.sound"},
+    // The information panel and the match's box: the digits and unit glyphs (frames 0-9 are the
+    // digits) and the labels, each with its large twin; the score gain's digits and sign.
+    {"common.lmr", "digit_base.imge", 10},
+    {"common.lmr", "base_两.imge"},
+    {"common.lmr", "base_分.imge"},
+    {"common.lmr", "基础银.imge"},
+    {"common.lmr", "基础分.imge"},
+    {"common.lmr", "叫分.imge"},
+    {"common.lmr", "定主.imge"},
+    {"大分辨率对应.lmr", "放大版_digit_base.imge", 10},
+    {"大分辨率对应.lmr", "放大版_base_两.imge"},
+    {"大分辨率对应.lmr", "放大版_base_分.imge"},
+    {"大分辨率对应.lmr", "放大版_基础银.imge"},
+    {"大分辨率对应.lmr", "放大版_基础分.imge"},
+    {"大分辨率对应.lmr", "放大版_叫分.imge"},
+    {"大分辨率对应.lmr", "放大版_定主.imge"},
+    {"common.lmr", "比赛信息框.imge"},
+    {"common.lmr", "digitScore.imge", 10},
+    {"common.lmr", "digitPlus.imge"},
+    // Viewed hands, score gains and the plays' sounds.
+    {"Sound.lmr", "Snd_allowview.sound"},
+    {"Sound.lmr", "Snd_WinScore.sound"},
+    {"Sound.lmr", "Snd_Throw.sound"},
+    {"Sound.lmr", "Snd_Heart5.sound"},
+    {"Sound.lmr", "Snd_Wind.sound"},
+    {"Sound.lmr", "tractor.sound"},
 };

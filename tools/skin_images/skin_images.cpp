@@ -16,6 +16,7 @@
 #include "tools/skin_images/face_images.h"
 #include "tools/skin_images/frame_images.h"
 #include "tools/skin_images/image_text.h"
+#include "tools/skin_images/info_panel_images.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
 #include "tools/skin_images/replay_icon_images.h"
@@ -179,10 +180,13 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "common") {
     std::vector<SkinImage> images = DrawCardImages();
     for (SkinImage& image : DrawTableImages()) images.push_back(std::move(image));
+    for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
     return images;
   }
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {
-    return DrawLargeTableImages();
+    std::vector<SkinImage> images = DrawLargeTableImages();
+    for (SkinImage& image : DrawLargeInfoPanelImages()) images.push_back(std::move(image));
+    return images;
   }
   if (skin != "test") return {};
   return {
