@@ -93,4 +93,15 @@ inline constexpr KitSkinName kCardKitSkinNames[] = {
     {"Sound.lmr", "Snd_Heart5.sound"},
     {"Sound.lmr", "Snd_Wind.sound"},
     {"Sound.lmr", "tractor.sound"},
+    // The plays' call-outs.
+    {"Sound.lmr", "Joker.sound"},
+    {"Sound.lmr", "JokerS.sound"},
+    {"Sound.lmr", "2Joker.sound"},
+    {"Sound.lmr", "2JokerS.sound"},
+    {"Sound.lmr", "3Joker.sound"},
+    {"Sound.lmr", "3JokerS.sound"},
+    {"Sound.lmr", "4Joker.sound"},
+    {"Sound.lmr", "4JokerS.sound"},
+    {"Sound.lmr", "abt.sound"},
+    {"Sound.lmr", "rubish.sound"},
 };
