@@ -4,8 +4,10 @@
 // pictures' pointer events, its buttons and the frame's table events into changes of them.
 //
 // Its operations are virtual in one fixed order, which the game's view overrides. The bidding,
-// trump, clock, play and point-card operations are declared here and do nothing yet; the
-// hand's order, selection and play checks live in card_table_view_hand.cpp.
+// trump and point-card operations are declared here and do nothing yet; the clock is in
+// card_table_view_clock.cpp, the table buttons and the deal in card_table_view_deal.cpp, the
+// plays and score gains in card_table_view_plays.cpp, and the hand's order, selection and
+// play checks in card_table_view_hand.cpp.
 #pragma once
 
 #include <cstdint>
@@ -66,7 +68,7 @@ class CCardTableView : public CGameView {
   void ArrangeTable() override;
   void ArrangeTableAgain() override;
   void ClearTable() override;
-  void RestoreTableState() override {}
+  void RestoreTableState() override;
   virtual void SendStartAlt() { RequestNextTable(); }
 
   // ---- Own operations, in slot order ----
@@ -130,21 +132,23 @@ class CCardTableView : public CGameView {
   virtual void ToggleAutoPlay() {}
   virtual void CancelAutoPlay() {}
   virtual void SetAutoPlay(int /*on*/) {}
-  virtual void OnClockTick() {}
+  virtual void OnClockTick();
   // The engine's sounds are muted while the application's sound is off.
   virtual void ApplySoundSetting();
   virtual void OnCheckResult() {}
   virtual void OnViewBottom() {}
   virtual void OnViewScoreCards() {}
   virtual void OnViewLastTrick() {}
-  virtual void OnPlayerStarted(int /*chair*/) {}
-  virtual void OnRoundStart() {}
-  virtual void OnPlayerOffline(int /*chair*/) {}
-  virtual void ShowViewCardsAnswer(const void* /*data*/) {}
+  virtual void OnPlayerStarted(int chair);
+  virtual void OnRoundStart();
+  virtual void OnPlayerOffline(int user_id);
+  virtual void ShowViewCardsAnswer(const void* data);
   virtual void AskViewCardsPermission(const void* /*data*/) {}
-  virtual void DispatchTableMessage(const void* /*data*/, int /*length*/) {}
-  virtual void OnTableMessage(const void* /*data*/, int /*length*/) {}
-  virtual void OnTableMessageEx(const void* /*data*/, int /*length*/) {}
+  // A table-message record (head and payload) of `length` bytes: to the handlers below when
+  // it is whole and its sender may speak for the chair it names.
+  virtual void DispatchTableMessage(const void* data, int length);
+  virtual void OnTableMessage(int code, const void* payload, int length);
+  virtual void OnTableMessageEx(int code, const void* payload, int length);
   virtual void OnBid(const void* /*data*/) {}
   virtual void OnBidEnd(const void* /*data*/) {}
   virtual void OnTrumpCall(const void* /*data*/) {}
@@ -153,20 +157,21 @@ class CCardTableView : public CGameView {
   virtual void OnStageB(const void* /*data*/) {}
   virtual void OnPlayStart(const void* /*data*/) {}
   virtual void OnForcedThrow(const void* /*data*/) {}
-  virtual void OnCardsPlayed(const void* /*data*/) {}
-  virtual void ShowViewedHand(const void* /*data*/) {}
-  virtual int SendTableMessage(int /*kind*/, const void* /*data*/, int /*length*/) { return 0; }
+  virtual void OnCardsPlayed(const void* data);
+  virtual void ShowViewedHand(const void* data);
+  // A table message without waiting for its reply: the reply code, or RSP_SEND_FAILED.
+  virtual int SendTableMessage(int kind, const void* data, int length);
   virtual void OnAutoPlayStarted() {}
   virtual void OnAutoPlayStopped() {}
   virtual void ResetRound();
   virtual void ShowStartButton();
   virtual void ShowSlogan();
-  virtual void StartShuffle() {}
+  virtual void StartShuffle();
   virtual void PlayShuffleAnimation() {}
-  virtual void DealCards() {}
+  virtual void DealCards();
   virtual void OnDealCard() {}
   virtual void OnDealStepEnd() {}
-  virtual void OnPlayPhase() {}
+  virtual void OnPlayPhase();
   virtual void CreateBidBox() {}
   virtual void DrawBidValue() {}
   virtual RECT GetBidHeaderRect() { return {}; }
@@ -209,20 +214,22 @@ class CCardTableView : public CGameView {
   virtual void SpareHookB() {}
   virtual void SpareHookC() {}
   virtual int SendPlay(const int* /*cards*/, int /*count*/) { return 0; }
-  virtual void PlayPatternSound(int /*chair*/, int /*type*/) {}
-  virtual void PlayPatternEffect(int /*chair*/, int /*type*/) {}
+  // The play type's sound; the jokers' sounds by the first card.
+  virtual void PlayPatternSound(int type, const int* cards, int count);
+  // The play record's animation and sound.
+  virtual void PlayPatternEffect(const void* record);
   virtual void SpareHookD() {}
-  virtual void ShowScoreGain(int /*chair*/, int /*points*/) {}
-  virtual CardPoint GetScoreGainPos(int /*chair*/) { return {}; }
-  virtual void AddScoreCard(int /*chair*/, int /*card*/) {}
-  virtual void ClearScoreCards() {}
-  virtual void AddScoreCards(int /*chair*/, const int* /*cards*/, int /*count*/) {}
+  virtual void ShowScoreGain(int chair, int points);
+  virtual CardPoint GetScoreGainPos(int seat);
+  virtual void AddScoreCard(int chair, int card);
+  virtual void ClearScoreCards();
+  virtual void AddScoreCards(int chair, const int* cards, int count);
   virtual void SortScoreCards(int /*chair*/) {}
-  virtual void HideBottomCards() {}
-  virtual void OnViewBottomEnd() {}
-  virtual void OnViewLastTrickEnd() {}
-  virtual void OnViewScoreCardsEnd() {}
-  virtual void ResetForNextGame() {}
+  virtual void HideBottomCards();
+  virtual void OnViewBottomEnd();
+  virtual void OnViewLastTrickEnd();
+  virtual void OnViewScoreCardsEnd();
+  virtual void ResetForNextGame();
   virtual void ShowBankerMarks() {}
   virtual void ShowTeamMarks() {}
   virtual void OnResultBoxClosed() {}
@@ -250,13 +257,15 @@ class CCardTableView : public CGameView {
   virtual int CheckSelection() { return 1; }
   virtual int SelectCardsOfFace(int card_index);
   virtual int SelectFollowCards() { return 0; }
-  virtual void StartClock(int /*chair*/, int /*seconds*/) {}
-  virtual void StopClock() {}
-  virtual void ShowTableButtons(int /*show*/) {}
+  // The arguments are unused: SetClock gives the chair and the seconds.
+  virtual void StartClock(int chair, int seconds);
+  virtual void StopClock();
+  virtual void ShowTableButtons(int show);
   virtual void RefreshActionButtons();
   virtual void HidePlayButtons();
   virtual void DoDefaultAction() {}
-  virtual void DrawInfoPanel() {}
+  // The panel of base value, bid and trump at the top-left corner, faded in.
+  virtual void DrawInfoPanel();
   virtual void DrawMatchInfoBox() {}
   virtual void ShowWaitTip() {}
   virtual void AutoPlayTick() {}
@@ -275,9 +284,11 @@ class CCardTableView : public CGameView {
   virtual CCardSprite* FindSpriteByCard(int card);
   virtual CCardSprite* FindHandSprite(int chair, int card);
   virtual CCardSprite* FindHandSpriteByIndex(int chair, int index);
-  virtual int HasVisibleHand() { return 0; }
-  virtual int GetPhaseEvent() { return 0; }
-  virtual int GetPhaseWaitTime() { return 0; }
+  // A spectator sees a card of the watched hand.
+  virtual int HasVisibleHand();
+  // The phase message of the status word, or 0.
+  virtual int GetPhaseEvent();
+  virtual int GetPhaseWaitTime() { return 30; }
   virtual int IsChairHandVisible(int chair);
   virtual int IsOwnHandVisible();
   virtual int IsCardSelected(int card);
@@ -310,7 +321,7 @@ class CCardTableView : public CGameView {
   virtual int NextChairSeat(int seat);
   virtual int PrevChair(int chair);
   virtual int NextChair(int chair);
-  virtual void SetClock(int /*chair*/, int /*seconds*/) {}
+  virtual void SetClock(int chair, int seconds);
 
   // ---- Access ----
   CCardSprite* GetCard(int i) const { return i >= 0 && i < cardCount_ ? cards_[i] : nullptr; }
@@ -396,8 +407,10 @@ class CCardTableView : public CGameView {
   int trumpCountdown_ = 30;
   CEntity* resultBox_ = nullptr;  // the game's "游戏结果框", found on first use
   CCanvas* infoPanel_ = nullptr;
+  CDigitDisplay* infoDigits_[2] = {};  // "digit_base" and its large twin, with the units
   CCanvas* scoreGainCanvas_ = nullptr;
-  CCanvas* portrait_ = nullptr;  // made on first use
+  CDigitDisplay* scoreDigits_ = nullptr;  // "digitScore" with "digitPlus" for "+"
+  CCanvas* portrait_ = nullptr;           // made on first use
   int autoPlay_ = 0;
   uint32_t autoPlayStopTime_ = 0;
   int autoPlayTicks_ = 0;

@@ -11,25 +11,19 @@
 #include "engine/core/image/image_record.h"
 #include "engine/media/image/pps_codec.h"
 #include "tools/skin_images/image_paint.h"
+#include "tools/skin_images/image_text.h"
 
 namespace {
-
-// Coverage of pixel (x, y) by a w x h rectangle with corners of radius r, 0 to 1.
-double Rounded(int x, int y, int w, int h, double r) {
-  const double cx = std::clamp(x + 0.5, r, w - r);
-  const double cy = std::clamp(y + 0.5, r, h - r);
-  return std::clamp(r - std::hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5, 0.0, 1.0);
-}
 
 constexpr int kPanelWidth = 340, kPanelHeight = 320;
 
 // The detail panel: a dark blue plate with a gold edge, a frame around the character's
 // picture at (10, 10) and a rule under the name.
 uint32_t Panel(int x, int y) {
-  const double cover = Rounded(x, y, kPanelWidth, kPanelHeight, 10);
+  const double cover = RoundedCover(x, y, kPanelWidth, kPanelHeight, 10);
   if (cover <= 0) return 0;
   const int a = static_cast<int>(std::lround(235 * cover));
-  const double inner = Rounded(x - 2, y - 2, kPanelWidth - 4, kPanelHeight - 4, 8);
+  const double inner = RoundedCover(x - 2, y - 2, kPanelWidth - 4, kPanelHeight - 4, 8);
   if (inner < 1) return Rgb(200, 160, 70, a);
   // Around the picture at (10, 10), 135 x 270; one column on the right, where the texts
   // begin at x 145.
@@ -46,7 +40,7 @@ constexpr int kTierWidth = 56, kTierHeight = 20, kTiers = 9;
 uint32_t Tier(int f, int x, int y) {
   static const int colours[][3] = {{150, 100, 60}, {190, 190, 200}, {230, 190, 60}};
   const int* c = colours[std::min(f / 3, 2)];
-  const double cover = Rounded(x, y, kTierWidth, kTierHeight, 6);
+  const double cover = RoundedCover(x, y, kTierWidth, kTierHeight, 6);
   if (cover <= 0) return 0;
   const int a = static_cast<int>(std::lround(255 * cover));
   const int stars = f % 3 + 1;
@@ -57,7 +51,7 @@ uint32_t Tier(int f, int x, int y) {
     const double reach = 3 + 3 * std::pow(std::abs(std::cos(angle * 2.5 + 1.5708 * 0.5)), 3);
     if (d <= reach) return Rgb(255, 250, 230, a);
   }
-  const bool edge = Rounded(x - 1, y - 1, kTierWidth - 2, kTierHeight - 2, 5) < 1;
+  const bool edge = RoundedCover(x - 1, y - 1, kTierWidth - 2, kTierHeight - 2, 5) < 1;
   const int shade = edge ? -70 : 10 - y;
   return Rgb(c[0] + shade, c[1] + shade, c[2] + shade, a);
 }
@@ -81,7 +75,7 @@ uint32_t RedCross(int f, int x, int y) {
 // "Buy this character": a green button, 96 x 26, with a shirt and a coin on it.
 constexpr int kBuyWidth = 96, kBuyHeight = 26;
 uint32_t BuyCharacter(int f, int x, int y) {
-  const double cover = Rounded(x, y, kBuyWidth, kBuyHeight, 7);
+  const double cover = RoundedCover(x, y, kBuyWidth, kBuyHeight, 7);
   if (cover <= 0) return 0;
   const int a = static_cast<int>(std::lround(255 * cover));
   const uint32_t glyph = f == 3 ? Rgb(170, 170, 170, a) : Rgb(255, 255, 240, a);
@@ -95,7 +89,7 @@ uint32_t BuyCharacter(int f, int x, int y) {
   // The coin, right of it.
   const double d = std::hypot(x + 0.5 - 62, y + 0.5 - 13);
   if (d <= 6) return d >= 4.5 ? Rgb(160, 110, 20, a) : Rgb(250, 200, 60, a);
-  if (Rounded(x - 1, y - 1, kBuyWidth - 2, kBuyHeight - 2, 6) < 1) return Rgb(20, 70, 30, a);
+  if (RoundedCover(x - 1, y - 1, kBuyWidth - 2, kBuyHeight - 2, 6) < 1) return Rgb(20, 70, 30, a);
   const int shade = 12 - y + Lift(f);
   return f == 3 ? Rgb(110, 120, 110, a) : Rgb(50 + shade, 150 + shade, 70 + shade / 2, a);
 }
@@ -104,7 +98,7 @@ uint32_t BuyCharacter(int f, int x, int y) {
 // runs along four dots.
 constexpr int kAutoWidth = 160, kAutoHeight = 48, kAutoFrames = 8;
 uint32_t AutoPlaying(int f, int x, int y) {
-  const double cover = Rounded(x, y, kAutoWidth, kAutoHeight, 12);
+  const double cover = RoundedCover(x, y, kAutoWidth, kAutoHeight, 12);
   if (cover <= 0) return 0;
   const int a = static_cast<int>(std::lround(210 * cover));
   const double gx = x + 0.5 - 28, gy = y + 0.5 - 24, d = std::hypot(gx, gy);
@@ -117,7 +111,8 @@ uint32_t AutoPlaying(int f, int x, int y) {
       return i == f / 2 ? Rgb(255, 240, 160, 255) : Rgb(110, 120, 150, 255);
     }
   }
-  if (Rounded(x - 2, y - 2, kAutoWidth - 4, kAutoHeight - 4, 10) < 1) return Rgb(200, 160, 70, a);
+  if (RoundedCover(x - 2, y - 2, kAutoWidth - 4, kAutoHeight - 4, 10) < 1)
+    return Rgb(200, 160, 70, a);
   return Rgb(15, 25, 50, a);
 }
 

@@ -5,24 +5,11 @@
 #include <numbers>
 
 #include "platform/image/image_files.h"
+#include "tools/skin_images/icon_paint.h"
 
 namespace {
 
-// Colours with straight alpha, 0 to 1.
-struct Rgba {
-  double r, g, b, a;
-};
-
-Rgba Over(Rgba top, Rgba below) {
-  const double a = top.a + below.a * (1 - top.a);
-  if (a <= 0) return {0, 0, 0, 0};
-  const auto mix = [&](double t, double u) { return (t * top.a + u * below.a * (1 - top.a)) / a; };
-  return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), a};
-}
-
-Rgba Rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
-
-Rgba Lerp(Rgba p, Rgba q, double t) {
+IconRgba Lerp(IconRgba p, IconRgba q, double t) {
   t = std::clamp(t, 0.0, 1.0);
   return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t,
           p.a + (q.a - p.a) * t};
@@ -96,7 +83,9 @@ constexpr Card kFan[] = {
     {24, Suit::kSpade, true},
 };
 
-Rgba SuitColour(Suit suit) { return suit == Suit::kHeart ? Rgb(206, 28, 44) : Rgb(26, 26, 34); }
+IconRgba SuitColour(Suit suit) {
+  return suit == Suit::kHeart ? IconRgb(206, 28, 44) : IconRgb(26, 26, 34);
+}
 
 // The point (x, y) in the card's own frame, its top-left corner at the origin, shifted by
 // (dx, dy) in the drawing first (for the shadow).
@@ -110,12 +99,12 @@ void ToCard(const Card& card, double x, double y, double* cx, double* cy) {
 }
 
 // The card's colour at a point of its frame, or none outside it.
-Rgba CardAt(const Card& card, double x, double y) {
+IconRgba CardAt(const Card& card, double x, double y) {
   if (!InRoundedRect(x, y, kCardW, kCardH, kCardCorner)) return {0, 0, 0, 0};
   constexpr double kEdge = 0.9;
   if (!InRoundedRect(x - kEdge, y - kEdge, kCardW - 2 * kEdge, kCardH - 2 * kEdge,
                      kCardCorner - kEdge)) {
-    return Rgb(120, 124, 120);
+    return IconRgb(120, 124, 120);
   }
   // A small suit in the top-left corner, which the fan leaves in sight.
   constexpr double kPip = 2.7, kPipX = 4.4, kPipY = 5.2;
@@ -127,31 +116,31 @@ Rgba CardAt(const Card& card, double x, double y) {
     }
   }
   // Paper, a shade warmer toward the bottom.
-  return Lerp(Rgb(255, 255, 252), Rgb(236, 236, 226), y / kCardH);
+  return Lerp(IconRgb(255, 255, 252), IconRgb(236, 236, 226), y / kCardH);
 }
 
 // The felt: a rounded square, lighter in the middle, with a dark rim and a faint light line
 // inside it.
-Rgba FeltAt(double x, double y) {
+IconRgba FeltAt(double x, double y) {
   constexpr double kInset = 1, kCorner = 9;
   const double side = kUnits - 2 * kInset;
   const double fx = x - kInset, fy = y - kInset;
   if (!InRoundedRect(fx, fy, side, side, kCorner)) return {0, 0, 0, 0};
   if (!InRoundedRect(fx - 1.2, fy - 1.2, side - 2.4, side - 2.4, kCorner - 1.2)) {
-    return Rgb(8, 52, 28);
+    return IconRgb(8, 52, 28);
   }
-  if (!InRoundedRect(fx - 2, fy - 2, side - 4, side - 4, kCorner - 2)) return Rgb(74, 160, 98);
+  if (!InRoundedRect(fx - 2, fy - 2, side - 4, side - 4, kCorner - 2)) return IconRgb(74, 160, 98);
   const double d = std::hypot(x - 24, y - 22) / 30;
-  return Lerp(Rgb(44, 142, 76), Rgb(18, 90, 48), d);
+  return Lerp(IconRgb(44, 142, 76), IconRgb(18, 90, 48), d);
 }
 
-Rgba SceneAt(double x, double y) {
-  Rgba c = FeltAt(x, y);
+IconRgba SceneAt(double x, double y) {
+  IconRgba c = FeltAt(x, y);
   if (c.a == 0) return c;
   for (const Card& card : kFan) {
     double cx, cy;
     ToCard(card, x - 0.9, y - 1.3, &cx, &cy);
-    if (InRoundedRect(cx, cy, kCardW, kCardH, kCardCorner)) c = Over(Rgb(0, 20, 8, 0.45), c);
+    if (InRoundedRect(cx, cy, kCardW, kCardH, kCardCorner)) c = Over(IconRgb(0, 20, 8, 0.45), c);
     ToCard(card, x, y, &cx, &cy);
     c = Over(CardAt(card, cx, cy), c);
   }
@@ -160,34 +149,7 @@ Rgba SceneAt(double x, double y) {
 
 }  // namespace
 
-plat::Picture DrawProgramIcon(int size) {
-  plat::Picture p;
-  if (!plat::AllocatePicture(&p, size, size, 1, plat::PictureLayout::kBgra)) return p;
-  p.alpha = true;
-  constexpr int kSamples = 4;  // a side: 16 samples a pixel
-  const double scale = kUnits / size;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      // Premultiplied sums, so transparent samples add no colour.
-      double r = 0, g = 0, b = 0, a = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const Rgba c =
-              SceneAt((x + (sx + 0.5) / kSamples) * scale, (y + (sy + 0.5) / kSamples) * scale);
-          r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
-        }
-      }
-      uint8_t* px = &p.pixels[(static_cast<size_t>(y) * size + x) * 4];
-      const auto byte = [](double v) { return static_cast<uint8_t>(std::lround(255 * v)); };
-      const double n = kSamples * kSamples;
-      px[0] = a > 0 ? byte(b / a) : 0;
-      px[1] = a > 0 ? byte(g / a) : 0;
-      px[2] = a > 0 ? byte(r / a) : 0;
-      px[3] = byte(a / n);
-    }
-  }
-  return p;
-}
+plat::Picture DrawProgramIcon(int size) { return SampleIcon(size, kUnits, SceneAt); }
 
 std::vector<SkinImage> DrawProgramImages() {
   return {{"icon128.png", plat::EncodePng(DrawProgramIcon(kProgramIconSize))}};

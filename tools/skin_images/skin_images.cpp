@@ -16,6 +16,8 @@
 #include "tools/skin_images/chat_images.h"
 #include "tools/skin_images/face_images.h"
 #include "tools/skin_images/frame_images.h"
+#include "tools/skin_images/image_text.h"
+#include "tools/skin_images/info_panel_images.h"
 #include "tools/skin_images/loose_images.h"
 #include "tools/skin_images/program_icon.h"
 #include "tools/skin_images/replay_board_images.h"
@@ -28,15 +30,6 @@ namespace {
 using plat::Picture;
 using plat::PictureLayout;
 
-// Coverage of pixel (x, y) by a rectangle with rounded corners of radius r, 0 to 1, from the
-// distance of the pixel's centre to the corner's circle.
-double RoundedCoverage(int x, int y, int w, int h, double r) {
-  const double cx = std::clamp(x + 0.5, r, w - r);
-  const double cy = std::clamp(y + 0.5, r, h - r);
-  const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-  return std::clamp(r - d + 0.5, 0.0, 1.0);
-}
-
 void PutBgra(uint8_t* p, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
   p[0] = b, p[1] = g, p[2] = r, p[3] = a;
 }
@@ -48,8 +41,8 @@ Picture Card(int w, int h) {
   p.alpha = true;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const double outer = RoundedCoverage(x, y, w, h, 6);
-      const double inner = RoundedCoverage(x - 1, y - 1, w - 2, h - 2, 5);
+      const double outer = RoundedCover(x, y, w, h, 6);
+      const double inner = RoundedCover(x - 1, y - 1, w - 2, h - 2, 5);
       const bool diamond = std::abs(x - w / 2) * h + std::abs(y - h / 2) * w <= w * h / 4;
       uint8_t* px = &p.pixels[(size_t(y) * w + x) * 4];
       if (diamond) {
@@ -191,10 +184,13 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
     std::vector<SkinImage> images = DrawCardImages();
     for (SkinImage& image : DrawTableImages()) images.push_back(std::move(image));
     AddAuctionImages(images);
+    for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
     return images;
   }
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {
-    return DrawLargeTableImages();
+    std::vector<SkinImage> images = DrawLargeTableImages();
+    for (SkinImage& image : DrawLargeInfoPanelImages()) images.push_back(std::move(image));
+    return images;
   }
   if (skin != "test") return {};
   return {

@@ -13,6 +13,7 @@
 #include "engine/media/reskey/res_key.h"
 #include "engine/tests/support/pam_image.h"
 #include "platform/text/gbk.h"
+#include "tools/skin_images/info_panel_images.h"
 #include "tools/skin_images/table_images.h"
 
 namespace {
@@ -48,6 +49,8 @@ const std::map<std::string, Picture>& Pictures() {
     std::map<std::string, Picture> out;
     std::vector<SkinImage> images = DrawTableImages();
     for (SkinImage& image : DrawLargeTableImages()) images.push_back(std::move(image));
+    for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
+    for (SkinImage& image : DrawLargeInfoPanelImages()) images.push_back(std::move(image));
     for (const SkinImage& image : images) {
       const std::string file = image.file;
       EXPECT_TRUE(file.ends_with(".pps")) << plat::GbkToUtf8(file);
@@ -102,8 +105,17 @@ TEST(TableImages, SizesFramesAndFrameTimes) {
       {"btn_StartGame", 110, 40, 4, 0},
       {"btnThrow", 76, 32, 4, 0},
       {"btn_CancelAutoPlay", 70, 30, 4, 0},
+      {"digit_base", 12, 16, 10, 0},
+      {"放大版_digit_base", 15, 20, 10, 0},
+      {"base_两", 24, 16, 1, 0},
+      {"放大版_base_分", 30, 20, 1, 0},
+      {"基础银", 60, 18, 1, 0},
+      {"放大版_定主", 75, 23, 1, 0},
+      {"比赛信息框", 240, 110, 1, 0},
+      {"digitScore", 24, 32, 10, 0},
+      {"digitPlus", 24, 32, 1, 0},
   };
-  EXPECT_EQ(Pictures().size(), 30u);
+  EXPECT_EQ(Pictures().size(), 47u);
   for (const auto& c : kCases) {
     SCOPED_TRACE(plat::GbkToUtf8(c.name));
     const Picture& p = Find(c.name);
@@ -153,7 +165,8 @@ TEST(TableImages, AnimationsMoveFromFrameToFrame) {
     for (int f = 1; f < p.record.frame_count; ++f) EXPECT_FALSE(p.SameFrames(f - 1, f)) << f;
   }
   // The glyph strips: a different glyph in every frame, each inside its cell.
-  for (const char* name : {"digit_restcard", "digit_Clock", "digit_Pen", "digit_Pen2"}) {
+  for (const char* name : {"digit_restcard", "digit_Clock", "digit_Pen", "digit_Pen2", "digit_base",
+                           "放大版_digit_base", "digitScore"}) {
     SCOPED_TRACE(plat::GbkToUtf8(name));
     const Picture& p = Find(name);
     for (int f = 0; f < p.record.frame_count; ++f) {

@@ -1,0 +1,83 @@
+// The card-table view between rounds: the round's start with its chat header, the restore
+// after entering a running table, and the reset for the next game.
+#include <cstdio>
+
+#include "cardkit/app/card_game_app.h"
+#include "cardkit/board/player_board.h"
+#include "cardkit/net/card_requests.h"
+#include "cardkit/view/card_table_view.h"
+#include "engine/core/canvas/image_sprite.h"
+#include "engine/core/ui/message_relay.h"
+#include "frame/conn/game_connection.h"
+#include "rules/table_data.h"
+
+namespace {
+
+constexpr int kHeaderColor = 0xFF0000;
+
+}  // namespace
+
+void CCardTableView::OnRoundStart() {
+  if (slogan_ != nullptr) slogan_->Hide();
+  CPlatformApp* app = GetPlatformApp();
+  CTableData* table = app != nullptr ? app->GetGameData() : nullptr;
+  if (app != nullptr && table != nullptr && app->IsReplayMode() == 0) {
+    char text[256];
+    std::snprintf(text, sizeof text, "\r\n<c=%d><size=16><第%d桌,第%d局>\r\n", kHeaderColor,
+                  app->GetTableNO(), table->GetGameNumber());
+    app->AddChatNotice(text);
+    if (app->IsSilverRoom() != 0) {
+      std::snprintf(text, sizeof text, "\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n",
+                    table->GetGameNumber(), table->GetMultiplier());
+    } else {
+      std::snprintf(text, sizeof text, "\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n",
+                    table->GetGameNumber(), table->GetBaseScore());
+    }
+    app->AddChatNotice(text);
+  }
+  ResetRound();
+  if (app != nullptr && app->IsMatchMode() != 0) {
+    DrawMatchInfoBox();
+  } else {
+    DrawInfoPanel();
+  }
+  HideWaitingImage();
+  StartShuffle();
+}
+
+void CCardTableView::RestoreTableState() {
+  if (slogan_ != nullptr) slogan_->Hide();
+  if (!IsLookOn()) SendTableMessage(static_cast<int>(TableMessageCode::kBackOnline), nullptr, 0);
+  const int n = PlayerCount();
+  for (int chair = 0; chair < n; ++chair) LayoutHand(chair);
+  StartClock(-1, -1);
+  CPlatformApp* app = GetPlatformApp();
+  CTableData* table = app != nullptr ? app->GetGameData() : nullptr;
+  CCardGameApp* game = GetGameApp();
+  if (table != nullptr) {
+    SetClock(table->GetCurrentChair(), game != nullptr ? game->GetFirstThrowTime() : 20);
+  }
+  if (app != nullptr && app->IsMatchMode() != 0) {
+    DrawMatchInfoBox();
+  } else {
+    DrawInfoPanel();
+  }
+  SortHand(1);
+  ShowTableButtons(1);
+  RefreshActionButtons();
+}
+
+void CCardTableView::ResetForNextGame() {
+  CPlatformApp* app = GetPlatformApp();
+  if (app == nullptr || app->IsGameRunning() != 0) return;
+  if (CMessageRelay* relay = GetFrameMessageRelay()) relay->Reset();
+  if (CTableData* table = app->GetGameData()) table->ResetTableState();
+  ClearTable();
+  if (app->IsMatchMode() == 0) {
+    for (int seat = 1; seat < PlayerCount() && seat < boardCount_; ++seat) {
+      if (boards_[seat] != nullptr) boards_[seat]->ClearPlayer();
+    }
+  } else if (CGameConnection* connection = app->GetConnection()) {
+    connection->MatchReady();
+  }
+}
