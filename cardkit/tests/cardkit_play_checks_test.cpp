@@ -22,6 +22,10 @@ using kittest::kBigJoker;
 
 constexpr int D = SUIT_DIAMONDS, C = SUIT_CLUBS, H = SUIT_HEARTS, S = SUIT_SPADES;
 
+CardKeyFn OrderFor(int trump, int level) {
+  return [trump, level](CardId c) { return GetCardOrder(c, trump, level); };
+}
+
 PlayGroup Group(int type, int value, std::vector<CardId> cards) {
   PlayGroup g = {};
   g.type = type;
@@ -218,7 +222,7 @@ TEST_F(PlayChecks, HandSyncKeepsAHandOfAnotherSizeAndReportsIt) {
   for (CCardSprite* s : sprites()) s->faceUp = 0;
   std::vector<CardId> list;
   for (int i = 0; i < 25; ++i) list.push_back(Card(i % 4, i / 4 + 1, 1));
-  const HandSyncResult sync = CheckHandSync(sprites(), 2, list.data(), 25, 0, 5);
+  const HandSyncResult sync = CheckHandSync(sprites(), 2, list.data(), 25, OrderFor(0, 5));
   EXPECT_FALSE(sync.matched);
   EXPECT_EQ(sync.server, 25);
   EXPECT_EQ(sync.local, 24);
@@ -234,7 +238,7 @@ TEST_F(PlayChecks, HandSyncKeepsAHandOfAnotherSizeAndReportsIt) {
 TEST_F(PlayChecks, HandSyncDealsTheSortedListIntoTheRow) {
   table_.Deal(1, {-1, -1, -1});
   const CardId list[] = {Card(C, 4), -1, kBigJoker, Card(D, 5)};
-  const HandSyncResult sync = CheckHandSync(sprites(), 1, list, 4, 0, 5);
+  const HandSyncResult sync = CheckHandSync(sprites(), 1, list, 4, OrderFor(0, 5));
   EXPECT_TRUE(sync.matched);
   EXPECT_TRUE(sync.text.empty());
   const CardId want[] = {kBigJoker, Card(D, 5), Card(C, 4)};

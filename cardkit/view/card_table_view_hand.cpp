@@ -223,8 +223,10 @@ int CCardTableView::CheckFollowRules(const int* cards, int count, int* out, int 
 void CCardTableView::CheckHandSync(int chair, const int* cards, int count) {
   if (cards == nullptr) return;
   CCardGameApp* app = GetGameApp();
-  const HandSyncResult sync = ::CheckHandSync(Sprites(cards_, cardCount_), chair, cards,
-                                              CountIds(cards, count), TrumpOf(app), LevelOf(app));
+  const int trump = TrumpOf(app), level = LevelOf(app);
+  const HandSyncResult sync =
+      ::CheckHandSync(Sprites(cards_, cardCount_), chair, cards, CountIds(cards, count),
+                      [this, trump, level](CardId c) { return GetCardOrder(c, trump, level); });
   if (!sync.matched && app != nullptr) {
     app->ShowMessageBox(sync.text.c_str(), nullptr, nullptr, 0, 0, "");
   }

@@ -153,13 +153,13 @@ ActionButtonPlan PlanActionButtons(bool replay, bool spectator, int own_chair, i
 }
 
 HandSyncResult CheckHandSync(std::span<CCardSprite* const> sprites, int chair, const CardId* cards,
-                             int count, int trump, int level) {
+                             int count, const CardKeyFn& key) {
   CardId sorted[kHandListSlots];
   FillMinusOne(sorted, kHandListSlots);
   const int listed = std::clamp(count, 0, kHandListSlots);
   std::copy(cards, cards + listed, sorted);
   HandSyncResult sync;
-  sync.server = SortCards(sorted, listed, trump, level);
+  sync.server = SortCardsBy(sorted, listed, key);
   sync.local = CountCards(sprites, chair, CARD_STATE_HAND);
   if (sync.server != sync.local) {
     char text[96];

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "cardkit/view/hand_order.h"
 #include "rules/card_model.h"
 #include "rules/trick_records.h"
 
@@ -73,12 +74,12 @@ struct HandSyncResult {
   std::string text;  // the message box's text on a mismatch (GBK), else empty
 };
 inline constexpr const char* kHandMismatchFormat = "手牌数据不匹配 服务器%d:本地%d!\r\n";
-// Sorts the list (SortCards; at most 64 ids read). When its number of cards differs from the
+// Sorts the list by key (the view's card order; at most 64 ids read). When its number of cards differs from the
 // chair's hand sprites the hand is kept and the mismatch logged and described for the box;
 // else the hand sprites in sprite order take the sorted cards, their row index and count, face
 // up, and are redrawn.
 HandSyncResult CheckHandSync(std::span<CCardSprite* const> sprites, int chair, const CardId* cards,
-                             int count, int trump, int level);
+                             int count, const CardKeyFn& key);
 
 // Every played sprite of the chair (every chair for -1) goes to state collected and is redrawn;
 // answers how many (the view hides those chairs' state marks).

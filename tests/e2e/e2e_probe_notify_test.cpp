@@ -359,7 +359,7 @@ const struct {
 
 bool ShowsWholeText(uint32_t code) {
   for (const uint32_t shown : {NTF_MESSAGE_BOX, NTF_SYSTEM_MESSAGE, NTF_SIGNUP_FAILED,
-                               NTF_GIVEUP_FAILED, NTF_MATCH_BOARD_TEXT, NTF_GAME_TEXT}) {
+                               NTF_GIVEUP_FAILED, NTF_MATCH_BOARD_TEXT, NTF_GAME_TEXT, NTF_CHAT}) {
     if (code == shown) return true;
   }
   return false;

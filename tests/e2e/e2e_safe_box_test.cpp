@@ -118,7 +118,12 @@ TEST(SafeBoxE2e, PresetsAndTheSilverQuestionMoveSilverThroughTheProtectedBox) {
   EXPECT_TRUE(table.run.hall.Expect("probe: OnSilverChanged"));
 
   // The silver reached the target while the challenge waited: nothing is sent, no box.
+  table.run.hall.Mark();
   table.run.hall.Step("safebox preset 5");  // 30000
+  // Steps and the server's notices come on two channels: the silver changes only once the
+  // challenge is up, or the preset would see 40000 already.
+  table.run.hall.Step("safebox challenge");
+  ASSERT_TRUE(table.run.hall.Expect("safebox challenge shown: 1"));
   ASSERT_TRUE(table.SetCarried(*other, 40000));
   table.run.hall.Mark();
   table.run.hall.Step("safebox answer 14");

@@ -57,6 +57,10 @@ void RunSafeBoxStep(CEngineObject* finder, const std::string& step, ProbeList& l
     dialog->GetAnswerBox()->Clear();
     dialog->GetAnswerBox()->InsertText(value.c_str());
     dialog->SendMessage(MakeObjectMessage(dialog->GetId(), UIMSG_SAFEBOX_KEY_OK));
+  } else if (verb == "challenge") {
+    CKeyResultDlg* dialog = bar->GetKeyResultDialog();
+    list.Add("safebox challenge shown: " +
+             std::to_string(dialog != nullptr && dialog->IsShown() ? 1 : 0));
   } else if (verb == "start") {
     CPlatformApp* app = GetPlatformApp();
     CGameConnection* connection = app != nullptr ? app->GetConnection() : nullptr;
