@@ -130,7 +130,9 @@ class CServerLobby {
   void OnExitAnswer(const Request& request, Client& client);
   // Ends an open exit request once every other player on line has agreed.
   void CompleteExitVote(CServerTable& table);
-  void ForcedExit(CServerTable& table, int chair);
+  // The chair's player leaves the running game, which ends for the rest; he loses the exit
+  // penalty (exit_penalty.h) whether the others agreed or not.
+  void ForcedExit(CServerTable& table, int chair, bool agreed);
   // ---- The next table (lobby_next_table.cpp) ----
   // In rooms that offer it, moves a waiting player to the next table with a free chair.
   void OnNextTable(const Request& request, Client& client);
@@ -234,7 +236,7 @@ class CServerLobby {
   std::unordered_map<int32_t, uint32_t> online_;  // user id -> the token that entered with it
   std::unordered_map<int32_t, const CServerTable*> seated_;  // user id -> the table of its chair
   CSafeBoxes safeBoxes_;
-  std::unordered_set<int32_t> playedForUsers_;               // the control's autoplay users
+  std::unordered_set<int32_t> playedForUsers_;  // the control's autoplay users
   bool holding_ = false;  // a request is answered: its deal notifications wait in held_
   std::vector<HeldNotice> held_;
   // The control's: delays of replies and answers by request code, replies kept back by timer.

@@ -18,6 +18,7 @@
 //   [Room<id>] AdvertUrl=the advert page a player who entered a table of the room is sent
 //             SystemMessage=a text he is sent then (both GBK, at most kRoomTextMax bytes)
 //             Type=N  Options=N  (the room's words, as the hall's launch record has them)
+//             (type bit 0x4000: a player may not leave the room's running games)
 //             IdleSeconds=N (what the start information tells a waiting player)
 //             EnterText=a system chat line he is sent then (GBK markup; the server ends the line)
 //             MinSilver=N  MaxSilver=N (the silver a player needs at least and carries at most
