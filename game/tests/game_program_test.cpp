@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/app/program_runner.h"
@@ -32,13 +33,22 @@ namespace {
 
 const char* const kKeyHex = "00112233445566778899aabbccddeeff";
 
-// The exit status of a program run to its end; -1 when it could not start or did not exit.
-int RunToEnd(std::vector<std::string> words) {
+// The exit status of a program run to its end with its program folder in folder; -1 when it
+// could not start or did not exit.
+int RunToEnd(std::vector<std::string> words, const std::string& folder) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::vector<std::string> names;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!std::string_view(*e).starts_with("VEMO_PROGRAM_DIR=")) names.emplace_back(*e);
+  }
+  names.push_back("VEMO_PROGRAM_DIR=" + folder + "/");
+  std::vector<char*> env;
+  for (std::string& name : names) env.push_back(name.data());
+  env.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), env.data()) != 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
@@ -118,7 +128,8 @@ TEST_F(GameProgramTest, AReplayFileEntersTheTableOfflineWithoutHallOrServer) {
     ASSERT_EQ(server.Command("autoplay 501"), "ok");
     ASSERT_EQ(RunToEnd({VEMO_REPLAY_MAKER_PROGRAM, "--port", std::to_string(server.port()), "--key",
                         kKeyHex, "--user", "501", "--deals", "1", "--timeout-ms", "60000", "--out",
-                        replay}),
+                        replay},
+                       dir_.Root().string()),
               0)
         << server.Log();
   }
