@@ -9,8 +9,6 @@ namespace vemo_server {
 
 inline constexpr int32_t kExitScorePenalty = 20;
 inline constexpr int32_t kExitSilverPenalty = 300;
-// Room type bit: a player may not leave the room's running games at all.
-inline constexpr int32_t kRoomTypeNoLeaveWhilePlaying = 0x4000;
 
 struct ExitPenalty {
   int32_t score = 0;

@@ -88,11 +88,9 @@ void CServerLobby::CompleteExitVote(CServerTable& table) {
 }
 
 void CServerLobby::ForcedExit(CServerTable& table, int chair, bool agreed) {
-  Seat& seat = table.seat(chair);
+  const Seat& seat = table.seat(chair);
   const uint32_t leaver = seat.token;
   const ExitPenalty penalty = ExitPenaltyFor(seat.record.silver);
-  seat.record.score -= penalty.score;
-  seat.record.silver -= penalty.silver;
   KslLogPrintf(
       "room %d table %d: user %d leaves %s, losing %d score and %d silver; the game is "
       "aborted",

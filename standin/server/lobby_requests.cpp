@@ -7,7 +7,6 @@
 #include "platform/time/chrono.h"
 #include "platform/text/dbcs.h"
 #include "standin/server/chat_records.h"
-#include "standin/server/exit_penalty.h"
 #include "standin/server/lobby.h"
 #include "standin/server/server_codes.h"
 

@@ -65,6 +65,8 @@ struct RoomRules {
 };
 inline constexpr int32_t kRoomOptionNoExitRequest = 0x2;
 inline constexpr int32_t kRoomOptionAutoStart = 0x80;
+// Room type bit: a player may not leave the room's running games.
+inline constexpr int32_t kRoomTypeNoLeaveWhilePlaying = 0x4000;
 
 // The safe boxes' rules (safe_box.h); the answer to a challenge is
 // (challenge + password) mod 100 000 000.
