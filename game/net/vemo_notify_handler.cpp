@@ -7,6 +7,7 @@
 
 #include "cardkit/app/card_game_app.h"
 #include "cardkit/net/card_requests.h"
+#include "cardkit/view/card_table_view.h"
 #include "frame/app/platform_app.h"
 #include "frame/notify/notify_body.h"
 #include "frame/notify/notify_codes.h"
@@ -204,7 +205,12 @@ void CVemoNotifyHandler::OnPlayerStarted(const void* data, size_t /*length*/) {
 }
 
 // The table message goes to the card-table view's dispatch once there is one.
-void CVemoNotifyHandler::OnTableMessage(const void* /*data*/, size_t /*length*/) {}
+void CVemoNotifyHandler::OnTableMessage(const void* data, size_t length) {
+  CPlatformApp* app = GetPlatformApp();
+  if (auto* view = dynamic_cast<CCardTableView*>(app->GetMainGameView())) {
+    view->DispatchTableMessage(data, static_cast<int>(length));
+  }
+}
 
 void CVemoNotifyHandler::OnPlayerOffline(const void* data, size_t /*length*/) {
   if (IVemoTableEvents* view = View()) view->OnPlayerOffline(WordAt(data, 0));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cardkit/view/card_table_view.h"
 #include "frame/panels/sub_system.h"
 #include "game/net/vemo_codes.h"
 #include "game/tests/support/game_test_app.h"
@@ -247,6 +248,26 @@ TEST_F(GameNotifyTest, WithoutTheViewOnlyTheTableDataChanges) {
   EXPECT_EQ(Notify(225166, PlayStart(1, 8)), 1);
   EXPECT_EQ(data().GetStatus(), 0x101);
   EXPECT_TRUE(view_.calls.empty());
+}
+
+TEST_F(GameNotifyTest, TheTableMessageGoesWholeToTheCardTableView) {
+  struct View : CCardTableView {
+    void DispatchTableMessage(const void* data, int length) override {
+      seen.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
+    }
+    Bytes seen;
+  } table;
+  Bytes message = Zeros(28);
+  Put(message, 8, 77);
+  Put(message, 16, 8);
+  app_.view = &table;
+  EXPECT_EQ(Notify(229500, message), 1);
+  EXPECT_EQ(table.seen, message);
+  table.seen.clear();
+  Put(message, 16, 9);
+  EXPECT_EQ(Notify(229500, message), 0) << "refused: payload beyond the record";
+  EXPECT_TRUE(table.seen.empty());
+  app_.view = &view_;
 }
 
 TEST_F(GameNotifyTest, TheTableStateArrangesTheSidePanelOutsideMatches) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -405,21 +406,42 @@ TEST_F(GameServerTest, RefusedAndFailedRequests) {
   EXPECT_EQ(CountInClientLog("ProcoessRequest Faild"), failures + 1);
 }
 
-TEST_F(GameServerTest, AnExitTheTableAgreesToEndsTheGameWithTheLeaversName) {
-  StartServer();
-  conntest::ServerPeer peer(server_.port(), root_.key());
-  ASSERT_TRUE(peer.connected());
-  ASSERT_EQ(peer.Enter(2002, 1), RSP_ENTER_WAITING);
-  Enter();
-  ASSERT_EQ(peer.Start(), RSP_SUCCESS);
-  std::string text;
-  ASSERT_TRUE(app_.Connection().StartGame(text));
-  for (int i = 0; i < 20 && !app_.TableData().IsGameRunning(); ++i) Take(3000);
-  ASSERT_TRUE(app_.TableData().IsGameRunning()) << server_.Log();
-  // The other player asks to leave the running game; this client agrees.
+// The other player of a running game carries silver and leaves it: the game ends for this
+// client with the forced-exit text and what the leaver lost.
+class GameServerExitTest : public GameServerTest {
+ protected:
+  void PlayWithPeer() {
+    StartServer();
+    peer_ = std::make_unique<conntest::ServerPeer>(server_.port(), root_.key());
+    ASSERT_TRUE(peer_->connected());
+    ASSERT_EQ(peer_->Enter(2002, 1), RSP_ENTER_WAITING);
+    Enter();
+    ASSERT_EQ(peer_->Start(), RSP_SUCCESS);
+    std::string text;
+    ASSERT_TRUE(app_.Connection().StartGame(text));
+    for (int i = 0; i < 20 && !app_.TableData().IsGameRunning(); ++i) Take(3000);
+    ASSERT_TRUE(app_.TableData().IsGameRunning()) << server_.Log();
+    ASSERT_EQ(server_.Command("silver 2002 0 0 1000 0"), "ok");
+    leaver_ = app_.GetSeatFullName(1);
+    EXPECT_FALSE(leaver_.empty());
+  }
+  void ExpectForcedExitText() {
+    for (int i = 0; i < 20 && !app_.IsGameAborted(); ++i) Take(3000);
+    ASSERT_EQ(app_.IsGameAborted(), 1) << server_.Log();
+    ASSERT_FALSE(scene_.frame->calls.empty());
+    EXPECT_EQ(scene_.frame->calls.back(),
+              "ShowSessionEndBox(" + leaver_ +
+                  " 已经强行退出，游戏结束。(扣除300两,20分),10,48,lmf抱歉)");
+  }
+  std::unique_ptr<conntest::ServerPeer> peer_;
+  std::string leaver_;
+};
+
+TEST_F(GameServerExitTest, AnExitTheTableAgreesToShowsWhatTheLeaverLost) {
+  ASSERT_NO_FATAL_FAILURE(PlayWithPeer());
   std::vector<uint8_t> ask = conntest::Words({2002, 1, 0, 1, 0});
   ask.resize(84, 0);
-  ASSERT_EQ(peer.Request(201212, ask.data(), ask.size()), RSP_SUCCESS);
+  ASSERT_EQ(peer_->Request(201212, ask.data(), ask.size()), RSP_SUCCESS);
   const auto asked = [&] {
     for (const std::string& call : scene_.frame->calls) {
       if (call.starts_with("ShowExitRequest(")) return true;
@@ -428,14 +450,16 @@ TEST_F(GameServerTest, AnExitTheTableAgreesToEndsTheGameWithTheLeaversName) {
   };
   for (int i = 0; i < 20 && !asked(); ++i) Take(3000);
   ASSERT_TRUE(asked());
-  const std::string leaver = app_.GetSeatFullName(1);
-  EXPECT_FALSE(leaver.empty());
   ASSERT_TRUE(app_.Connection().AnswerExitRequest(2002, 1));
-  for (int i = 0; i < 20 && !app_.IsGameAborted(); ++i) Take(3000);
-  ASSERT_EQ(app_.IsGameAborted(), 1) << server_.Log();
-  ASSERT_FALSE(scene_.frame->calls.empty());
-  EXPECT_EQ(scene_.frame->calls.back(),
-            "ShowSessionEndBox(" + leaver + " 已经离开，游戏结束。,10,48,lmf抱歉)");
+  ExpectForcedExitText();
+}
+
+TEST_F(GameServerExitTest, LeavingMidDealShowsWhatTheLeaverLost) {
+  ASSERT_NO_FATAL_FAILURE(PlayWithPeer());
+  std::vector<uint8_t> leave = conntest::Words({2002, 1, 0, 1});
+  leave.resize(96, 0);
+  ASSERT_EQ(peer_->Request(201125, leave.data(), leave.size()), RSP_SUCCESS);
+  ExpectForcedExitText();
 }
 
 }  // namespace

@@ -130,7 +130,9 @@ class CServerLobby {
   void OnExitAnswer(const Request& request, Client& client);
   // Ends an open exit request once every other player on line has agreed.
   void CompleteExitVote(CServerTable& table);
-  void ForcedExit(CServerTable& table, int chair);
+  // The chair's player leaves the running game, which ends for the rest; he loses the exit
+  // penalty (exit_penalty.h) whether the others agreed or not.
+  void ForcedExit(CServerTable& table, int chair, bool agreed);
   // ---- The next table (lobby_next_table.cpp) ----
   // In rooms that offer it, moves a waiting player to the next table with a free chair.
   void OnNextTable(const Request& request, Client& client);

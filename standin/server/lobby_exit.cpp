@@ -1,7 +1,9 @@
 // The forced exit of a running game: a player asks, the other players answer; when every one
-// of them online agrees, the leaver goes and the game is aborted for the rest.
+// of them online agrees, the leaver goes and the game is aborted for the rest. A player who
+// leaves without asking goes the same way.
 #include "net/base/ksl_log.h"
 #include "platform/text/dbcs.h"
+#include "standin/server/exit_penalty.h"
 #include "standin/server/lobby.h"
 #include "standin/server/server_codes.h"
 
@@ -33,7 +35,7 @@ void CServerLobby::OnExitRequest(const Request& request, Client& client) {
   }
   Reply(request, RSP_SUCCESS);
   if (VotersFor(table, client.chair) == 0) {
-    ForcedExit(table, client.chair);
+    ForcedExit(table, client.chair, true);
     return;
   }
   table.exitVote() = ExitVote{client.chair, 0};
@@ -82,23 +84,30 @@ void CServerLobby::CompleteExitVote(CServerTable& table) {
   const ExitVote& vote = table.exitVote();
   if (vote.chair < 0 || !table.seat(vote.chair).Online()) return;
   const uint32_t voters = VotersFor(table, vote.chair);
-  if ((vote.agreed & voters) == voters) ForcedExit(table, vote.chair);
+  if ((vote.agreed & voters) == voters) ForcedExit(table, vote.chair, true);
 }
 
-void CServerLobby::ForcedExit(CServerTable& table, int chair) {
+void CServerLobby::ForcedExit(CServerTable& table, int chair, bool agreed) {
   const Seat& seat = table.seat(chair);
   const uint32_t leaver = seat.token;
-  KslLogPrintf("room %d table %d: user %d leaves with the others' consent, the game is aborted",
-               table.roomId(), table.number(), seat.userId);
+  const ExitPenalty penalty = ExitPenaltyFor(seat.record.silver);
+  KslLogPrintf(
+      "room %d table %d: user %d leaves %s, losing %d score and %d silver; the game is "
+      "aborted",
+      table.roomId(), table.number(), seat.userId,
+      agreed ? "with the others' consent" : "without asking", penalty.score, penalty.silver);
   PlayerLeftRecord left{};
   left.userId = seat.userId;
   left.chair = chair;
   left.table = table.number();
-  left.agreed = 1;
+  left.agreed = agreed ? 1 : 0;
   Notify(leaver, NTF_PLAYER_LEFT, BytesOf(left));
   PlayerLeftRecord aborted{};
   aborted.userId = seat.userId;
   aborted.chair = chair;
+  aborted.forced = 1;
+  aborted.scoreChange = -penalty.score;
+  aborted.silverChange = -penalty.silver;
   NotifyTable(table, NTF_GAME_ABORTED, BytesOf(aborted), leaver);
 
   auto it = clients_.find(leaver);

@@ -185,7 +185,14 @@ void CServerLobby::OnLeave(const Request& request, Client& client) {
   CServerTable& table = *client.table;
   if (IsPlayer(client)) {
     if (table.Playing()) {
-      Refuse(request, RSP_LEAVE_REFUSED, "the table is playing");
+      const auto rules = config_.roomRules.find(table.roomId());
+      if (rules != config_.roomRules.end() &&
+          (rules->second.type & kRoomTypeNoLeaveWhilePlaying) != 0) {
+        Refuse(request, RSP_LEAVE_REFUSED, "the table is playing");
+        return;
+      }
+      Reply(request, RSP_SUCCESS);
+      ForcedExit(table, client.chair, false);
       return;
     }
     const auto seated = std::chrono::steady_clock::now() - table.seat(client.chair).seatedAt;

@@ -19,6 +19,7 @@
 //             SystemMessage=a text he is sent then (both GBK, at most kRoomTextMax bytes)
 //             Type=N  Options=N  (the room's words, as the hall's launch record has them)
 //             Auction=1 (the tables bid for the bank, whose banker plays alone)
+//             (type bit 0x4000: a player may not leave the room's running games)
 //             IdleSeconds=N (what the start information tells a waiting player)
 //             EnterText=a system chat line he is sent then (GBK markup; the server ends the line)
 //             MinSilver=N  MaxSilver=N (the silver a player needs at least and carries at most
@@ -68,6 +69,8 @@ struct RoomRules {
 };
 inline constexpr int32_t kRoomOptionNoExitRequest = 0x2;
 inline constexpr int32_t kRoomOptionAutoStart = 0x80;
+// Room type bit: a player may not leave the room's running games.
+inline constexpr int32_t kRoomTypeNoLeaveWhilePlaying = 0x4000;
 
 // The safe boxes' rules (safe_box.h); the answer to a challenge is
 // (challenge + password) mod 100 000 000.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/base/ksl_log.h"
+#include "standin/server/exit_penalty.h"
 #include "standin/server/tests/support/server_fixture.h"
 
 namespace {
@@ -296,6 +297,9 @@ TEST_F(TableTest, ANewPlayerWaitsTheRoomsLeaveTimeBeforeLeaving) {
 }
 
 TEST_F(TableTest, APlayingTableKeepsItsPlayers) {
+  server_.reset();
+  config_.roomRules[1].type = vemo_server::kRoomTypeNoLeaveWhilePlaying;
+  StartServer();
   auto players = PlayingTable();
   TestClient& a = *players[0];
   EXPECT_EQ(a.Ask(201130, a.Head(16)).code, 210030u);
@@ -348,10 +352,48 @@ TEST_F(TableTest, ForcedExitNeedsEveryOtherPlayer) {
     const auto aborted = players[chair]->WaitFor(211000);
     ASSERT_TRUE(aborted);
     EXPECT_EQ(WordAt(aborted->data, 4), 0);
+    EXPECT_EQ(WordAt(aborted->data, 8), 1) << "forced";
+    EXPECT_EQ(WordAt(aborted->data, 20), -vemo_server::kExitScorePenalty);
+    EXPECT_EQ(WordAt(aborted->data, 24), 0) << "no silver carried";
   }
   // The table waits again: the chair can be taken and the others may leave.
   EXPECT_EQ(players[1]->Ask(201130, players[1]->Head(16)).code, kSuccess);
   auto next = Entered(105, 0);
+}
+
+// Leaving a running game without the others' consent ends it the same way, with the same
+// loss; the silver lost is what the leaver carries, at most the penalty.
+TEST_F(TableTest, ALeaverOfARunningGameLosesThePenaltyAndEndsTheGame) {
+  struct Case {
+    int32_t carried;
+    int32_t lost;
+  } cases[] = {{0, 0}, {120, 120}, {5000, vemo_server::kExitSilverPenalty}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.carried);
+    server_.reset();
+    StartServer();
+    auto players = PlayingTable();
+    TestClient& leaver = *players[2];
+    ASSERT_EQ(server_->RunCommandLine("silver 103 0 0 " + std::to_string(c.carried) + " 0"), "ok");
+    for (auto& p : players) ASSERT_TRUE(p->WaitFor(211600));  // the silver notice
+    EXPECT_EQ(leaver.Ask(201125, leaver.LeaveBody()).code, kSuccess);
+    const auto left = leaver.WaitFor(kLeft);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(WordAt(left->data, 0), 103);
+    EXPECT_EQ(WordAt(left->data, 32), 0) << "nobody agreed";
+    for (int chair : {0, 1, 3}) {
+      const auto aborted = players[chair]->WaitFor(211000);
+      ASSERT_TRUE(aborted);
+      EXPECT_EQ(WordAt(aborted->data, 0), 103);
+      EXPECT_EQ(WordAt(aborted->data, 4), 2);
+      EXPECT_EQ(WordAt(aborted->data, 8), 1);
+      EXPECT_EQ(WordAt(aborted->data, 20), -vemo_server::kExitScorePenalty);
+      EXPECT_EQ(WordAt(aborted->data, 24), -c.lost);
+    }
+    // The chair is free and the game over.
+    EXPECT_EQ(players[0]->Ask(201130, players[0]->Head(16)).code, kSuccess);
+    auto next = Entered(120, 2);
+  }
 }
 
 TEST_F(TableTest, AnExitRequestNeedsNoAnswerFromADroppedPlayer) {
