@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "cardkit/sprite/card_layout.h"
 #include "frame/gameframe/game_view.h"
@@ -36,6 +37,11 @@ class CCardTableView : public CGameView {
   static constexpr double kWaitingZ = 50000;
   static constexpr int kToolTipWidth = 120;
   static constexpr int kLargeLayoutWidth = 1400;
+  static constexpr int kBidStep = 10;
+  static constexpr int kBidMin = 100;
+  static constexpr int kBidMax = 300;
+  static constexpr int kBidFloor = 150;  // a confirmed bid must be above it
+  static constexpr double kBidBoxZ = 59000;
 
   // The buttons, by role.
   enum Button : int {
@@ -112,9 +118,9 @@ class CCardTableView : public CGameView {
   virtual void OnAskViewCards() {}
   virtual void AnswerViewCards(intptr_t /*user*/, intptr_t /*allow*/) {}
   virtual void OnChangeTable() {}
-  virtual void OnBidUp() {}
-  virtual void OnBidDown() {}
-  virtual void OnBidConfirm() {}
+  virtual void OnBidUp();
+  virtual void OnBidDown();
+  virtual void OnBidConfirm();
   virtual void OnBidPass() {}
   virtual void SelectSetTrumpSuit(int /*suit*/) {}
   virtual void OnSetTrumpSpades() {}
@@ -145,8 +151,8 @@ class CCardTableView : public CGameView {
   virtual void DispatchTableMessage(const void* /*data*/, int /*length*/) {}
   virtual void OnTableMessage(const void* /*data*/, int /*length*/) {}
   virtual void OnTableMessageEx(const void* /*data*/, int /*length*/) {}
-  virtual void OnBid(const void* /*data*/) {}
-  virtual void OnBidEnd(const void* /*data*/) {}
+  virtual void OnBid(const void* data);
+  virtual void OnBidEnd(const void* data);
   virtual void OnTrumpCall(const void* /*data*/) {}
   virtual void OnTrumpFixed(const void* /*data*/) {}
   virtual void OnStageA(const void* /*data*/) {}
@@ -167,24 +173,25 @@ class CCardTableView : public CGameView {
   virtual void OnDealCard() {}
   virtual void OnDealStepEnd() {}
   virtual void OnPlayPhase() {}
-  virtual void CreateBidBox() {}
-  virtual void DrawBidValue() {}
-  virtual RECT GetBidHeaderRect() { return {}; }
-  virtual RECT GetBidListRect() { return {}; }
-  virtual RECT GetBidRowRect(int /*row*/) { return {}; }
-  virtual RECT GetBidCellRect(int /*row*/, int /*column*/) { return {}; }
-  virtual RECT GetBidMiddleRect() { return {}; }
-  virtual RECT GetBidCountdownRect() { return {}; }
-  virtual RECT GetBidValueRect() { return {}; }
-  virtual RECT GetBidButtonsRect() { return {}; }
-  virtual int GetBidStep() { return 0; }
-  virtual void DrawBidBox() {}
-  virtual void OpenBidBox() {}
-  virtual void CloseBidBox() {}
-  virtual int HasChairBid(int /*chair*/) { return 0; }
-  virtual void OnBidCountdown() {}
-  virtual void ClearChairBids() {}
-  virtual void SetChairBid(int /*chair*/, int /*bid*/) {}
+  // ---- The bidding box (card_table_view_bid.cpp); areas from the box's top-left ----
+  virtual void CreateBidBox();
+  virtual void DrawBidValue(const char* text);
+  virtual RECT GetBidHeaderRect(int column);
+  virtual RECT GetBidListRect();
+  virtual RECT GetBidRowRect(int row);
+  virtual RECT GetBidCellRect(int row, int column);
+  virtual RECT GetBidMiddleRect();
+  virtual RECT GetBidCountdownRect();
+  virtual RECT GetBidValueRect();
+  virtual RECT GetBidButtonsRect();
+  virtual int GetBidStep() { return kBidStep; }
+  virtual void DrawBidBox(const RECT& area);
+  virtual void OpenBidBox();
+  virtual void CloseBidBox();
+  virtual int HasChairBid(int chair);
+  virtual void OnBidCountdown();
+  virtual void ClearChairBids();
+  virtual void SetChairBid(int chair, int bid);
   virtual void ReleaseSetTrumpButtons() {}
   virtual void CreateTrumpBox() {}
   virtual RECT GetSetTrumpButtonRect(int /*suit*/) { return {}; }
@@ -197,12 +204,12 @@ class CCardTableView : public CGameView {
   virtual void TakeBottomCards(const int* /*cards*/, int /*count*/) {}
   virtual void OnBottomHint() {}
   virtual void PlayBottomAnimation() {}
-  virtual void OnBidPhase() {}
+  virtual void OnBidPhase();
   virtual void OnTrumpPhase() {}
   virtual void OnBottomPhase() {}
   virtual void OnBottomPhaseB() {}
   virtual void OnBottomResult(const void* /*data*/) {}
-  virtual int SendBid(int /*pass*/, int /*points*/) { return 0; }
+  virtual int SendBid(int pass, int points);
   virtual int SendTrumpCard(int /*card*/) { return 0; }
   virtual void PlayBottomPhaseAnimation() {}
   virtual void SpareHookA() {}
@@ -388,7 +395,10 @@ class CCardTableView : public CGameView {
   int countdowns_[kMaxBoards] = {};
   // Bidding and trump boxes (their parts come with their operations).
   CCanvas* bidBox_ = nullptr;
-  int bidValue_ = 0;
+  int bidValue_ = kBidMin;
+  CImageButton* bidButtons_[4] = {};  // left, right, confirm, pass
+  CDigitDisplay* bidDigits_ = nullptr;
+  std::map<int, int> chairBids_;  // a chair is in once it has passed
   CCanvas* callTrumpBox_ = nullptr;
   CCanvas* setTrumpBox_ = nullptr;
   int callTrumpSuit_ = -1;

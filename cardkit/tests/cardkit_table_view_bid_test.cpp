@@ -1,0 +1,242 @@
+// The bidding box on a real engine with the fake clock: the value's bounds and the confirm
+// checks, the bid and pass notices in row 0 with their sounds and the clock, and the own
+// countdown, which never shows a number below 0.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cardkit/net/card_notify_handler.h"
+#include "cardkit/tests/support/kit_test_app.h"
+#include "cardkit/tests/support/table_view_fixture.h"
+#include "engine/core/canvas/canvas.h"
+#include "engine/core/ui/digit_display.h"
+#include "engine/core/ui/image_button.h"
+#include "engine/tests/support/widget_fixture.h"
+#include "frame/conn/request_codes.h"
+#include "frame/tests/support/frame_test_app.h"
+#include "rules/table_rules.h"
+
+namespace {
+
+constexpr uint32_t kBoxColour = 0xFF204060;
+constexpr uint32_t kBoxPixel = 0x604020;  // as the canvas reads it back (blue, green, red)
+constexpr int kBoxW = 470, kBoxH = 280;
+
+// The view with the bidding box's own operations, its requests and clock logged.
+class BidView : public kittest::ScriptedTableView {
+ public:
+  void OnBidPhase() override { CCardTableView::OnBidPhase(); }
+  void OnBidUp() override { CCardTableView::OnBidUp(); }
+  void OnBidDown() override { CCardTableView::OnBidDown(); }
+  void OnBidConfirm() override { CCardTableView::OnBidConfirm(); }
+  void OnBidPass() override { calls.push_back("OnBidPass"); }
+  int SendBid(int pass, int points) override {
+    calls.push_back("SendBid(" + std::to_string(pass) + "," + std::to_string(points) + ")");
+    return static_cast<int>(reply);
+  }
+  void SetClock(int chair, int seconds) override {
+    calls.push_back("SetClock(" + std::to_string(chair) + "," + std::to_string(seconds) + ")");
+  }
+  void DrawBidValue(const char* text) override {
+    calls.push_back(std::string("DrawBidValue(") + text + ")");
+    CCardTableView::DrawBidValue(text);
+  }
+
+  int& Value() { return bidValue_; }
+  int& OwnCountdown() { return countdowns_[0]; }
+  void SetCountdown(int seat, int seconds) { countdowns_[seat] = seconds; }
+  CCanvas* Box() const { return bidBox_; }
+  CImageButton* Confirm() const { return bidButtons_[2]; }
+  CDigitDisplay* Digits() const { return bidDigits_; }
+  // The box's pixels inside the area that differ from the box image.
+  int Written(const RECT& r) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) n += (bidBox_->GetPixel(x, y) & 0xFFFFFF) != kBoxPixel;
+    }
+    return n;
+  }
+  std::vector<uint32_t> Pixels(const RECT& r) const {
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) out.push_back(bidBox_->GetPixel(x, y));
+    }
+    return out;
+  }
+
+  uint32_t reply = RSP_SUCCESS;
+};
+
+// A notice of a bid (pass 0) or a pass.
+std::vector<uint8_t> BidNotice(int first, int chair, int pass, int value) {
+  std::vector<uint8_t> record(24, 0);
+  const int32_t words[] = {first, 0, 0, chair, pass, value};
+  std::memcpy(record.data(), words, sizeof words);
+  return record;
+}
+
+class BidBoxTest : public WidgetTest {
+ protected:
+  BidBoxTest() {
+    AddSolidImage("游戏叫分框", kBoxW, kBoxH, {kBoxColour});
+    for (const char* b : {"叫分框左箭头", "叫分框右箭头", "叫分框叫分", "叫分框不叫"}) {
+      AddSolidImage(b, 40, 20, {0xFF00A000, 0xFF00B000, 0xFF00C000, 0xFF808080});
+    }
+    AddImage("digit_auction", 8, 12, 10, [](int f, int, int) { return 0xFF000000u + f; });
+    app_.Table().playerCount = 4;
+    app_.SetChairNO(1);
+    view_ = Make<BidView>();
+    view_->SetRect({0, 0, kWidth, kHeight});
+    view_->TakeCalls();
+  }
+
+  kittest::KitTestApp app_;
+  BidView* view_ = nullptr;
+};
+
+TEST_F(BidBoxTest, TheValueStaysInItsBoundsAndOnlyAGoodBidIsSent) {
+  struct Case {
+    int start;
+    void (CCardTableView::*op)();
+    uint32_t reply;
+    int value;
+    const char* calls;
+    bool closed;
+  };
+  const Case cases[] = {
+      {100, &CCardTableView::OnBidDown, RSP_SUCCESS, 100, "", false},
+      {295, &CCardTableView::OnBidUp, RSP_SUCCESS, 300, "", false},
+      {150, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 150,
+       "DrawBidValue(分值要大于上次叫分150, 请重新设定)", false},
+      {90, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 100,
+       "DrawBidValue(分值要大于上次叫分150, 请重新设定)", false},
+      {165, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 165,
+       "DrawBidValue(分值要为10的倍数, 请重新设定)", false},
+      {160, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 160, "SendBid(0,160)", true},
+      {310, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 300, "SendBid(0,300)", true},
+      // A lost or refused bid leaves the box open to be set again.
+      {160, &CCardTableView::OnBidConfirm, 10100, 160,
+       "SendBid(0,160) DrawBidValue(叫分失败, 请重新设定)", false},
+      {200, &CCardTableView::OnBidConfirm, 20, 200,
+       "SendBid(0,200) DrawBidValue(叫分失败, 请重新设定)", false},
+  };
+  view_->OnBidPhase();
+  ASSERT_NE(view_->Box(), nullptr);
+  EXPECT_TRUE(view_->Box()->IsShown());
+  EXPECT_DOUBLE_EQ(view_->Box()->GetZ(), 59000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    view_->OpenBidBox();
+    view_->Value() = c.start;
+    view_->reply = c.reply;
+    view_->TakeCalls();
+    (view_->*c.op)();
+    EXPECT_EQ(view_->Value(), c.value);
+    EXPECT_EQ(view_->TakeCalls(), c.calls);
+    EXPECT_EQ(view_->Confirm()->IsInputEnabled() == 0, c.closed);
+  }
+  // The arrows show the value on the digits.
+  view_->Value() = 200;
+  view_->OnBidUp();
+  EXPECT_EQ(view_->Digits()->GetValue(), 210);
+  // A message line is written inside its area.
+  view_->DrawBidValue("叫分失败, 请重新设定");
+  EXPECT_GT(view_->Written(view_->GetBidValueRect()), 0);
+}
+
+TEST_F(BidBoxTest, NoticesFillRowZeroAndMoveTheClock) {
+  view_->SetCountdown(1, 17);  // chair 2 sits at seat 1 from the own chair 1
+  // The first notice opens the box; a pass writes "-" in its chair's column only.
+  const std::vector<uint8_t> pass = BidNotice(1002, 2, 1, 0);
+  view_->OnBid(pass.data());
+  ASSERT_NE(view_->Box(), nullptr);
+  EXPECT_TRUE(view_->Box()->IsShown());
+  EXPECT_EQ(view_->sounds, std::vector<std::string>{"Snd_giveup"});
+  EXPECT_EQ(view_->HasChairBid(2), 1);
+  EXPECT_EQ(view_->HasChairBid(1), 0);
+  for (int chair = 0; chair < 4; ++chair) {
+    EXPECT_EQ(view_->Written(view_->GetBidCellRect(0, chair)) > 0, chair == 2) << chair;
+  }
+  EXPECT_EQ(view_->TakeCalls(), "SetClock(2,17)");
+  EXPECT_EQ(view_->Confirm()->IsInputEnabled(), 0) << "not the own turn";
+
+  // A bid raises the value by a step; the own turn keeps the box open.
+  view_->OpenBidBox();
+  view_->SetCountdown(0, 30);
+  const std::vector<uint8_t> bid = BidNotice(1001, 1, 0, 120);
+  view_->OnBid(bid.data());
+  EXPECT_EQ(view_->sounds.back(), "Snd_auction");
+  EXPECT_EQ(view_->Value(), 130);
+  EXPECT_EQ(view_->Digits()->GetValue(), 130);
+  EXPECT_GT(view_->Written(view_->GetBidCellRect(0, 1)), 0);
+  EXPECT_EQ(view_->TakeCalls(), "SetClock(1,30)");
+  EXPECT_NE(view_->Confirm()->IsInputEnabled(), 0);
+
+  // When every chair has passed the clock stays.
+  for (int chair : {0, 1, 3}) view_->SetChairBid(chair, 0);
+  view_->OnBid(pass.data());
+  EXPECT_EQ(view_->TakeCalls(), "");
+  view_->ClearChairBids();
+  EXPECT_EQ(view_->HasChairBid(2), 0);
+}
+
+TEST_F(BidBoxTest, TheCountdownNeverShowsANegativeNumber) {
+  view_->OnBidPhase();
+  const RECT area = view_->GetBidCountdownRect();
+  view_->OwnCountdown() = 0;
+  view_->OnBidCountdown();
+  const std::vector<uint32_t> zero = view_->Pixels(area);
+  EXPECT_EQ(view_->OwnCountdown(), 0);
+  EXPECT_EQ(view_->TakeCalls(), "OnBidPass");
+  view_->OwnCountdown() = -5;
+  view_->OnBidCountdown();
+  EXPECT_EQ(view_->Pixels(area), zero) << "shown as 0";
+  EXPECT_EQ(view_->OwnCountdown(), 0);
+  view_->OwnCountdown() = 7;
+  view_->OnBidCountdown();
+  EXPECT_NE(view_->Pixels(area), zero);
+  EXPECT_GT(view_->Written(area), 0);
+  EXPECT_EQ(view_->OwnCountdown(), 6);
+  EXPECT_EQ(view_->TakeCalls(), "OnBidPass");
+}
+
+TEST_F(BidBoxTest, AuctionNoticesOutsideTheTableAreDropped) {
+  auto* frame = Make<RecordingGameFrame>();
+  frame->AttachMainGame(view_);
+  app_.frame = frame;
+  CCardNotifyHandler handler;
+  struct Case {
+    uint32_t code;
+    std::vector<uint8_t> body;
+    int handled;
+    size_t sounds;
+    int status;
+  };
+  std::vector<uint8_t> short_bid = BidNotice(1000, 2, 1, 0);
+  short_bid.pop_back();
+  const std::vector<uint8_t> trump = BidNotice(3, 1, 0, 0);  // banker 3, called by 1
+  std::vector<uint8_t> far_banker = trump;
+  far_banker[0] = 4;
+  const Case cases[] = {
+      {NTF_BID, short_bid, 0, 0, 0},
+      {NTF_BID, BidNotice(1000, 4, 1, 0), 0, 0, 0},
+      {NTF_BID, BidNotice(1000, -1, 1, 0), 0, 0, 0},
+      {NTF_BID, BidNotice(1000, 3, 0, 110), 1, 1, 0},
+      {NTF_TRUMP_FIXED, std::vector<uint8_t>(trump.begin(), trump.begin() + 11), 0, 1, 0},
+      {NTF_TRUMP_FIXED, far_banker, 0, 1, 0},
+      {NTF_BID_END, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
+      {NTF_TRUMP_CALL, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
+      {NTF_TRUMP_FIXED, trump, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " of " + std::to_string(c.body.size()));
+    EXPECT_EQ(handler.OnNotify(c.code, c.body.data(), c.body.size()), c.handled);
+    EXPECT_EQ(view_->sounds.size(), c.sounds);
+    EXPECT_EQ(app_.data.GetStatus(), c.status);
+  }
+  EXPECT_EQ(view_->Value(), 120);
+}
+
+}  // namespace
