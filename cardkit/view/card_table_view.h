@@ -42,6 +42,7 @@ class CCardTableView : public CGameView {
   static constexpr int kBidMax = 300;
   static constexpr int kBidFloor = 150;  // a confirmed bid must be above it
   static constexpr double kBidBoxZ = 59000;
+  static constexpr double kTrumpBoxZ = 59100;
 
   // The buttons, by role.
   enum Button : int {
@@ -122,17 +123,18 @@ class CCardTableView : public CGameView {
   virtual void OnBidDown();
   virtual void OnBidConfirm();
   virtual void OnBidPass() {}
-  virtual void SelectSetTrumpSuit(int /*suit*/) {}
-  virtual void OnSetTrumpSpades() {}
-  virtual void OnSetTrumpHearts() {}
-  virtual void OnSetTrumpClubs() {}
-  virtual void OnSetTrumpDiamonds() {}
-  virtual void SelectCallTrumpSuit(int /*suit*/) {}
-  virtual void OnCallTrumpSpades() {}
-  virtual void OnCallTrumpHearts() {}
-  virtual void OnCallTrumpClubs() {}
-  virtual void OnCallTrumpDiamonds() {}
-  virtual void OnCallTrumpConfirm() {}
+  // The trump boxes' operations are in card_table_view_trump.cpp.
+  virtual void SelectSetTrumpSuit(int suit);
+  virtual void OnSetTrumpSpades();
+  virtual void OnSetTrumpHearts();
+  virtual void OnSetTrumpClubs();
+  virtual void OnSetTrumpDiamonds();
+  virtual void SelectCallTrumpSuit(int suit);
+  virtual void OnCallTrumpSpades();
+  virtual void OnCallTrumpHearts();
+  virtual void OnCallTrumpClubs();
+  virtual void OnCallTrumpDiamonds();
+  virtual void OnCallTrumpConfirm();
   virtual void ToggleAutoPlay() {}
   virtual void CancelAutoPlay() {}
   virtual void SetAutoPlay(int /*on*/) {}
@@ -154,7 +156,7 @@ class CCardTableView : public CGameView {
   virtual void OnBid(const void* data);
   virtual void OnBidEnd(const void* data);
   virtual void OnTrumpCall(const void* /*data*/) {}
-  virtual void OnTrumpFixed(const void* /*data*/) {}
+  virtual void OnTrumpFixed(const void* data);
   virtual void OnStageA(const void* /*data*/) {}
   virtual void OnStageB(const void* /*data*/) {}
   virtual void OnPlayStart(const void* /*data*/) {}
@@ -192,25 +194,26 @@ class CCardTableView : public CGameView {
   virtual void OnBidCountdown();
   virtual void ClearChairBids();
   virtual void SetChairBid(int chair, int bid);
-  virtual void ReleaseSetTrumpButtons() {}
-  virtual void CreateTrumpBox() {}
-  virtual RECT GetSetTrumpButtonRect(int /*suit*/) { return {}; }
-  virtual RECT GetTrumpCountdownRect() { return {}; }
-  virtual void DrawCallTrumpBox() {}
-  virtual void UpdateTrumpBoxCountdown() {}
-  virtual void ReleaseCallTrumpButtons() {}
-  virtual int CountVisibleSameCards(int /*card*/) { return 0; }
-  virtual void ShowTrumpBox(int /*show*/) {}
-  virtual void TakeBottomCards(const int* /*cards*/, int /*count*/) {}
+  // ---- The trump boxes and the banker's marks (card_table_view_trump.cpp) ----
+  virtual void ReleaseSetTrumpButtons();
+  virtual void CreateTrumpBox();
+  virtual RECT GetSetTrumpButtonRect(int index);
+  virtual RECT GetTrumpCountdownRect();
+  virtual void DrawCallTrumpBox(const RECT& area);
+  virtual void UpdateTrumpBoxCountdown();
+  virtual void ReleaseCallTrumpButtons();
+  virtual int CountVisibleSameCards(int seat, int card);
+  virtual void ShowTrumpBox();
+  virtual void TakeBottomCards(const int* cards, int count);
   virtual void OnBottomHint() {}
   virtual void PlayBottomAnimation() {}
   virtual void OnBidPhase();
-  virtual void OnTrumpPhase() {}
+  virtual void OnTrumpPhase();
   virtual void OnBottomPhase() {}
   virtual void OnBottomPhaseB() {}
   virtual void OnBottomResult(const void* /*data*/) {}
   virtual int SendBid(int pass, int points);
-  virtual int SendTrumpCard(int /*card*/) { return 0; }
+  virtual int SendTrumpCard(int card, int count, int second);
   virtual void PlayBottomPhaseAnimation() {}
   virtual void SpareHookA() {}
   virtual void SpareHookB() {}
@@ -230,8 +233,8 @@ class CCardTableView : public CGameView {
   virtual void OnViewLastTrickEnd() {}
   virtual void OnViewScoreCardsEnd() {}
   virtual void ResetForNextGame() {}
-  virtual void ShowBankerMarks() {}
-  virtual void ShowTeamMarks() {}
+  virtual void ShowBankerMarks();
+  virtual void ShowTeamMarks();
   virtual void OnResultBoxClosed() {}
   virtual void OnResultBoxContinue() {}
   virtual void ShowMatchScores();
@@ -296,7 +299,7 @@ class CCardTableView : public CGameView {
   virtual int MakeTrumpCard(int /*suit*/) { return 0; }
   virtual int IsLevelCard(int card);
   virtual int IsLevelCardEx(int card);
-  virtual int AutoChooseTrump() { return 0; }
+  virtual int AutoChooseTrump();
   virtual int IsBottomSelectionComplete();
   virtual int CountCards(int chair, int state);
   virtual int IsPartnerOrSelf(int chair);
@@ -402,6 +405,11 @@ class CCardTableView : public CGameView {
   CCanvas* callTrumpBox_ = nullptr;
   CCanvas* setTrumpBox_ = nullptr;
   int callTrumpSuit_ = -1;
+  CImageButton* callTrumpButtons_[4] = {};  // by suit 0 .. 3
+  CImageButton* callTrumpConfirm_ = nullptr;
+  CImageButton* setTrumpButtons_[7] = {};    // four suits, the jokers, automatic
+  CImageButton* setTrumpSuitSlots_[4] = {};  // pressed by the selection; never filled
+  CImageSprite* setTrumpHint_ = nullptr;
   int setTrumpSuit_ = -1;
   int trumpCountdown_ = 30;
   CEntity* resultBox_ = nullptr;  // the game's "游戏结果框", found on first use

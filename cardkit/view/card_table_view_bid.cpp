@@ -79,6 +79,8 @@ void CCardTableView::CreateBidBox() {
     if (bidBox_ == nullptr) return;
     Keep(bidBox_);
     bidBox_->SetColorKey(kBidBoxKey);
+    // The children are placed from the box's top-left corner at the origin.
+    bidBox_->SetPosition(image.width / 2.0, image.height / 2.0);
     bidBox_->SetZ(kBidBoxZ);
     bidBox_->Hide();
     bidBox_->EnableDrag(1);
@@ -135,9 +137,7 @@ void CCardTableView::OnBidPhase() {
   CreateBidBox();
   if (bidBox_ == nullptr) return;
   const RECT view = ViewRect();
-  const int x = (view.left + view.right - bidBox_->GetSurfaceWidth()) / 2;
-  const int y = (view.top + view.bottom - bidBox_->GetSurfaceHeight()) / 2;
-  bidBox_->SetPosition(x, y);
+  bidBox_->SetPosition((view.left + view.right) / 2.0, (view.top + view.bottom) / 2.0);
   bidBox_->Show();
 }
 

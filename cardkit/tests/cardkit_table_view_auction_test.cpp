@@ -1,9 +1,12 @@
-// The bidding box on a real engine with the fake clock: the value's bounds and the confirm
-// checks, the bid and pass notices in row 0 with their sounds and the clock, and the own
-// countdown, which never shows a number below 0.
+// The auction on a real engine with the fake clock: the bidding box's value bounds and
+// confirm checks, the bid and pass notices in row 0 with their sounds and the clock, the own
+// countdown, which never shows a number below 0, the notices' checks, the trump call and the
+// banker's team marks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,12 @@
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/ui/digit_display.h"
 #include "engine/core/ui/image_button.h"
+#include "engine/tests/support/pam_image.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/conn/request_codes.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "rules/table_rules.h"
+#include "rules/trick_rules.h"
 
 namespace {
 
@@ -24,10 +29,40 @@ constexpr uint32_t kBoxColour = 0xFF204060;
 constexpr uint32_t kBoxPixel = 0x604020;  // as the canvas reads it back (blue, green, red)
 constexpr int kBoxW = 470, kBoxH = 280;
 
-// The view with the bidding box's own operations, its requests and clock logged.
+// A board that logs its banker marks as "chair:flag".
+class MarkBoard : public kittest::ViewBoard {
+ public:
+  void ShowBanker(int flag) override {
+    marks->push_back(std::to_string(chair) + ":" + std::to_string(flag));
+    CPlayerBoard::ShowBanker(flag);
+  }
+  int chair = -1;
+  std::vector<std::string>* marks = nullptr;
+};
+
+// The view with the auction's own operations, its requests and clock logged.
 class BidView : public kittest::ScriptedTableView {
  public:
+  void OnCallTrumpConfirm() override { CCardTableView::OnCallTrumpConfirm(); }
+  void OnCallTrumpHearts() override { CCardTableView::OnCallTrumpHearts(); }
+  int MakeTrumpCard(int suit) override { return suit * 13 + 1; }  // the level is 2
+  int IsLevelCard(int card) override { return card % 13 == 1; }
+  void SortHandAsTrump(int card) override {
+    calls.push_back("SortHandAsTrump(" + std::to_string(card) + ")");
+  }
+  int SelectCardsOfKind(int kind) override {
+    calls.push_back("SelectCardsOfKind(" + std::to_string(kind) + ")");
+    return 0;
+  }
+  int SendTrumpCard(int card, int count, int second) override {
+    const int sent = CCardTableView::SendTrumpCard(card, count, second);
+    calls.push_back("SendTrumpCard(" + std::to_string(card) + "," + std::to_string(count) + "," +
+                    std::to_string(second) + ")=" + std::to_string(sent));
+    return sent;
+  }
+  std::vector<std::string> marks;
   void OnBidPhase() override { CCardTableView::OnBidPhase(); }
+  void OnTrumpPhase() override { CCardTableView::OnTrumpPhase(); }
   void OnBidUp() override { CCardTableView::OnBidUp(); }
   void OnBidDown() override { CCardTableView::OnBidDown(); }
   void OnBidConfirm() override { CCardTableView::OnBidConfirm(); }
@@ -67,6 +102,31 @@ class BidView : public kittest::ScriptedTableView {
   }
 
   uint32_t reply = RSP_SUCCESS;
+
+ protected:
+  CPlayerBoard* NewPlayerBoard() override {
+    auto* board = new MarkBoard;
+    board->chair = made_++;
+    board->marks = &marks;
+    return board;
+  }
+
+ private:
+  int made_ = 0;  // boards are made in chair order
+};
+
+class BankerTable : public TestTableData {
+ public:
+  int GetBanker() override { return banker; }
+  int banker = -1;
+};
+
+class AuctionApp : public kittest::KitTestApp {
+ public:
+  int GetChairCount() override { return chairs; }
+  CTableData* GetGameData() override { return &table; }
+  int chairs = 4;
+  BankerTable table;
 };
 
 // A notice of a bid (pass 0) or a pass.
@@ -77,26 +137,36 @@ std::vector<uint8_t> BidNotice(int first, int chair, int pass, int value) {
   return record;
 }
 
-class BidBoxTest : public WidgetTest {
+class AuctionTest : public WidgetTest {
  protected:
-  BidBoxTest() {
+  AuctionTest() {
     AddSolidImage("游戏叫分框", kBoxW, kBoxH, {kBoxColour});
     for (const char* b : {"叫分框左箭头", "叫分框右箭头", "叫分框叫分", "叫分框不叫"}) {
       AddSolidImage(b, 40, 20, {0xFF00A000, 0xFF00B000, 0xFF00C000, 0xFF808080});
     }
     AddImage("digit_auction", 8, 12, 10, [](int f, int, int) { return 0xFF000000u + f; });
-    app_.Table().playerCount = 4;
+    AddSolidImage("游戏叫主框", 400, 200, {kBoxColour});
+    for (const char* b : {"叫主黑桃", "叫主红桃", "叫主草花", "叫主方块", "叫主确定"}) {
+      AddSolidImage(b, 40, 20, {0xFF00A000, 0xFF00B000, 0xFF00C000, 0xFF808080});
+    }
+    MakeView(4);
+  }
+
+  void MakeView(int chairs) {
+    app_.chairs = chairs;
+    app_.Table().playerCount = chairs;
     app_.SetChairNO(1);
     view_ = Make<BidView>();
     view_->SetRect({0, 0, kWidth, kHeight});
     view_->TakeCalls();
+    view_->marks.clear();
   }
 
-  kittest::KitTestApp app_;
+  AuctionApp app_;
   BidView* view_ = nullptr;
 };
 
-TEST_F(BidBoxTest, TheValueStaysInItsBoundsAndOnlyAGoodBidIsSent) {
+TEST_F(AuctionTest, TheValueStaysInItsBoundsAndOnlyAGoodBidIsSent) {
   struct Case {
     int start;
     void (CCardTableView::*op)();
@@ -146,7 +216,7 @@ TEST_F(BidBoxTest, TheValueStaysInItsBoundsAndOnlyAGoodBidIsSent) {
   EXPECT_GT(view_->Written(view_->GetBidValueRect()), 0);
 }
 
-TEST_F(BidBoxTest, NoticesFillRowZeroAndMoveTheClock) {
+TEST_F(AuctionTest, NoticesFillRowZeroAndMoveTheClock) {
   view_->SetCountdown(1, 17);  // chair 2 sits at seat 1 from the own chair 1
   // The first notice opens the box; a pass writes "-" in its chair's column only.
   const std::vector<uint8_t> pass = BidNotice(1002, 2, 1, 0);
@@ -174,6 +244,14 @@ TEST_F(BidBoxTest, NoticesFillRowZeroAndMoveTheClock) {
   EXPECT_EQ(view_->TakeCalls(), "SetClock(1,30)");
   EXPECT_NE(view_->Confirm()->IsInputEnabled(), 0);
 
+  // The box mid-auction, for a person to look at.
+  facade_->ClearScreen(0x206040);
+  facade_->InvalidateAll();
+  Run();
+  const std::filesystem::path shot = ArtifactDir() / "bid_box_mid_auction.pam";
+  EXPECT_TRUE(WritePam(shot, Composed({0, 0, kWidth, kHeight})));
+  std::printf("bidding box: %s\n", shot.c_str());
+
   // When every chair has passed the clock stays.
   for (int chair : {0, 1, 3}) view_->SetChairBid(chair, 0);
   view_->OnBid(pass.data());
@@ -182,7 +260,7 @@ TEST_F(BidBoxTest, NoticesFillRowZeroAndMoveTheClock) {
   EXPECT_EQ(view_->HasChairBid(2), 0);
 }
 
-TEST_F(BidBoxTest, TheCountdownNeverShowsANegativeNumber) {
+TEST_F(AuctionTest, TheCountdownNeverShowsANegativeNumber) {
   view_->OnBidPhase();
   const RECT area = view_->GetBidCountdownRect();
   view_->OwnCountdown() = 0;
@@ -202,7 +280,7 @@ TEST_F(BidBoxTest, TheCountdownNeverShowsANegativeNumber) {
   EXPECT_EQ(view_->TakeCalls(), "OnBidPass");
 }
 
-TEST_F(BidBoxTest, AuctionNoticesOutsideTheTableAreDropped) {
+TEST_F(AuctionTest, AuctionNoticesOutsideTheTableAreDropped) {
   auto* frame = Make<RecordingGameFrame>();
   frame->AttachMainGame(view_);
   app_.frame = frame;
@@ -234,9 +312,48 @@ TEST_F(BidBoxTest, AuctionNoticesOutsideTheTableAreDropped) {
     SCOPED_TRACE(std::to_string(c.code) + " of " + std::to_string(c.body.size()));
     EXPECT_EQ(handler.OnNotify(c.code, c.body.data(), c.body.size()), c.handled);
     EXPECT_EQ(view_->sounds.size(), c.sounds);
-    EXPECT_EQ(app_.data.GetStatus(), c.status);
+    EXPECT_EQ(app_.table.GetStatus(), c.status);
   }
   EXPECT_EQ(view_->Value(), 120);
+}
+
+TEST_F(AuctionTest, TheTeamMarksAreTheBankersAndTheChairTwoAfter) {
+  MakeView(3);
+  app_.table.banker = 2;
+  view_->ShowTeamMarks();
+  EXPECT_EQ(view_->marks, (std::vector<std::string>{"2:1", "1:0"}));
+  // The banker marks touch every board; the set-trump buttons reach nothing.
+  view_->marks.clear();
+  view_->ShowBankerMarks();
+  EXPECT_EQ(view_->marks, (std::vector<std::string>{"0:0", "1:0", "2:1"}));
+  for (int32_t message = 80000147; message <= 80000153; ++message) {
+    view_->OnMessage(MakeObjectMessage(view_->GetId(), message));
+  }
+  EXPECT_EQ(view_->TakeCalls(), "");
+}
+
+TEST_F(AuctionTest, TheCallTrumpBoxCallsTheChosenSuitsLevelCard) {
+  app_.SetRuleOptions(RULE_OPT_CALL_TRUMP);
+  view_->OnTrumpPhase();
+  // Without a choice the confirm calls spades; a card that is no level card is not sent.
+  view_->OnCallTrumpConfirm();
+  EXPECT_EQ(view_->TakeCalls(), "SendTrumpCard(40,1,-1)=10100");  // sent, with no server
+  view_->OnCallTrumpHearts();
+  EXPECT_EQ(view_->TakeCalls(), "DeselectAll SortHandAsTrump(27) SelectCardsOfKind(2)");
+  view_->OnCallTrumpConfirm();
+  EXPECT_EQ(view_->TakeCalls(), "SendTrumpCard(27,1,-1)=10100");
+  EXPECT_EQ(view_->SendTrumpCard(28, 1, -1), 0);
+  // The banker's notice names the caller, or the system.
+  auto* frame = Make<RecordingGameFrame>();
+  auto* panel = Make<RecordingPanel>();
+  frame->AttachSubSystem(panel);
+  app_.frame = frame;
+  const int32_t by_system[3] = {1, -1, 40}, by_chair[3] = {1, 2, 40};
+  view_->OnTrumpFixed(by_system);
+  view_->OnTrumpFixed(by_chair);
+  ASSERT_EQ(panel->notices.size(), 2u);
+  EXPECT_EQ(panel->notices[0], " <z=vr系统通知> 叫主：<c=255>系统<>\r\n");
+  EXPECT_EQ(panel->notices[1], " <z=vr系统通知> 叫主：<c=255>" + app_.GetSeatName(2) + "<>\r\n");
 }
 
 }  // namespace
