@@ -83,6 +83,7 @@ class BidView : public kittest::ScriptedTableView {
   int& OwnCountdown() { return countdowns_[0]; }
   void SetCountdown(int seat, int seconds) { countdowns_[seat] = seconds; }
   CCanvas* Box() const { return bidBox_; }
+  CCanvas* CallBox() const { return callTrumpBox_; }
   CImageButton* Confirm() const { return bidButtons_[2]; }
   CDigitDisplay* Digits() const { return bidDigits_; }
   // The box's pixels inside the area that differ from the box image.
@@ -335,6 +336,12 @@ TEST_F(AuctionTest, TheTeamMarksAreTheBankersAndTheChairTwoAfter) {
 TEST_F(AuctionTest, TheCallTrumpBoxCallsTheChosenSuitsLevelCard) {
   app_.SetRuleOptions(RULE_OPT_CALL_TRUMP);
   view_->OnTrumpPhase();
+  facade_->ClearScreen(0x206040);
+  facade_->InvalidateAll();
+  Run();
+  const std::filesystem::path shot = ArtifactDir() / "call_trump_box.pam";
+  EXPECT_TRUE(WritePam(shot, Composed({0, 0, kWidth, kHeight})));
+  std::printf("call-trump box: %s\n", shot.c_str());
   // Without a choice the confirm calls spades; a card that is no level card is not sent.
   view_->OnCallTrumpConfirm();
   EXPECT_EQ(view_->TakeCalls(), "SendTrumpCard(40,1,-1)=10100");  // sent, with no server

@@ -107,6 +107,7 @@ void CCardTableView::CreateBidBox() {
   }
   bidBox_->Clear();
   bidBox_->DrawImage(image, 0, 0, -1, -1, 0, 1.0);
+  bidBox_->Redraw();
 }
 
 void CCardTableView::DrawBidBox(const RECT& area) {
@@ -120,6 +121,7 @@ void CCardTableView::DrawBidBox(const RECT& area) {
   part.source_x += left, part.source_y += top;
   part.width = right - left, part.height = bottom - top;
   bidBox_->DrawImage(part, left, top, part.width, part.height, 0, 1.0);
+  bidBox_->Redraw();
 }
 
 void CCardTableView::DrawBidValue(const char* text) {
@@ -131,6 +133,7 @@ void CCardTableView::DrawBidValue(const char* text) {
   bidBox_->SetTextColor(kBidTextColor);
   bidBox_->DrawText(kBidTextX, kBidTextY, text);
   bidBox_->SetFontBlock(saved);
+  bidBox_->Redraw();
 }
 
 void CCardTableView::OnBidPhase() {
@@ -225,6 +228,7 @@ void CCardTableView::OnBid(const void* data) {
     bidBox_->SetTextColor(kBidTextColor);
     bidBox_->DrawText((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2, text);
     bidBox_->SetFontBlock(saved);
+    bidBox_->Redraw();
   }
   bool someone_left = false;
   for (int c = 0; c < PlayerCount(); ++c) someone_left = someone_left || HasChairBid(c) == 0;
@@ -267,6 +271,7 @@ void CCardTableView::OnBidCountdown() {
   bidBox_->SetTextColor(kBidCountdownColor);
   bidBox_->DrawText((area.left + area.right) / 2 - 3, (area.top + area.bottom) / 2, text);
   bidBox_->SetFontBlock(saved);
+  bidBox_->Redraw();
   if (--countdowns_[0] < 0) {
     countdowns_[0] = 0;
     OnBidPass();

@@ -128,6 +128,7 @@ void CCardTableView::CreateTrumpBox() {
   }
   box->Clear();
   box->DrawImage(image, 0, 0, -1, -1, 0, 1.0);
+  box->Redraw();
   if (call) {
     for (int& seconds : countdowns_) seconds = kTrumpSeatCountdown;
   }
@@ -142,6 +143,7 @@ void CCardTableView::OnTrumpPhase() {
   const double y = view.top + (view.bottom - view.top) * (call ? 0.5 : 0.75);
   box->SetPosition((view.left + view.right) / 2.0, y);
   box->Show();
+  box->Redraw();
 }
 
 void CCardTableView::DrawCallTrumpBox(const RECT& area) {
@@ -155,6 +157,7 @@ void CCardTableView::DrawCallTrumpBox(const RECT& area) {
   part.source_x += left, part.source_y += top;
   part.width = right - left, part.height = bottom - top;
   callTrumpBox_->DrawImage(part, left, top, part.width, part.height, 0, 1.0);
+  callTrumpBox_->Redraw();
 }
 
 void CCardTableView::UpdateTrumpBoxCountdown() {
@@ -169,6 +172,7 @@ void CCardTableView::UpdateTrumpBoxCountdown() {
   callTrumpBox_->SetTextColor(kCountdownColor);
   callTrumpBox_->DrawText((area.left + area.right) / 2, (area.top + area.bottom) / 2, text);
   callTrumpBox_->SetFontBlock(saved);
+  callTrumpBox_->Redraw();
   if (trumpCountdown_ < 0) trumpCountdown_ = 0;
 }
 
