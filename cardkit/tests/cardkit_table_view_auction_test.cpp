@@ -19,6 +19,7 @@
 #include "engine/tests/support/pam_image.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/conn/request_codes.h"
+#include "frame/panels/replay/replay_board.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "rules/table_rules.h"
 #include "rules/trick_rules.h"
@@ -126,7 +127,9 @@ class AuctionApp : public kittest::KitTestApp {
  public:
   int GetChairCount() override { return chairs; }
   CTableData* GetGameData() override { return &table; }
+  int IsReplayRecordingEnabled() override { return recording; }
   int chairs = 4;
+  int recording = 0;
   BankerTable table;
 };
 
@@ -361,6 +364,21 @@ TEST_F(AuctionTest, TheCallTrumpBoxCallsTheChosenSuitsLevelCard) {
   ASSERT_EQ(panel->notices.size(), 2u);
   EXPECT_EQ(panel->notices[0], " <z=vr系统通知> 叫主：<c=255>系统<>\r\n");
   EXPECT_EQ(panel->notices[1], " <z=vr系统通知> 叫主：<c=255>" + app_.GetSeatName(2) + "<>\r\n");
+}
+
+TEST_F(AuctionTest, ARecordingStartsOnlyAtItsModesRoundStart) {
+  view_->RecordNotification(211040, nullptr, 0);  // no board: nothing
+  app_.recording = 1;
+  view_->CreateReplayBoard();
+  CReplayPlayer* board = view_->GetReplayBoard();
+  ASSERT_NE(board, nullptr);
+  const std::vector<uint8_t> bid = BidNotice(1000, 2, 0, 110);
+  view_->RecordNotification(222150, bid.data(), static_cast<int>(bid.size()));
+  EXPECT_EQ(board->IsRecording(), 0) << "before the round start";
+  view_->RecordNotificationMatch(211040, bid.data(), static_cast<int>(bid.size()));
+  EXPECT_EQ(board->IsRecording(), 0) << "a match starts with its own notice";
+  view_->RecordNotification(211040, bid.data(), static_cast<int>(bid.size()));
+  EXPECT_EQ(board->IsRecording(), 1);
 }
 
 }  // namespace

@@ -83,9 +83,10 @@ class CCardTableView : public CGameView {
   virtual int GetCardSpriteCount() { return kMaxCardSprites; }
   virtual int GetAuxSpriteCount() { return 0; }
   virtual int GetBottomCardCount() { return 32; }
-  virtual void RecordNotification(int /*code*/, const void* /*data*/, int /*length*/) {}
-  virtual void RecordNotificationNormal(int /*code*/, const void* /*data*/, int /*length*/) {}
-  virtual void RecordNotificationMatch(int /*code*/, const void* /*data*/, int /*length*/) {}
+  // The replay recorder's hooks (card_table_view_record.cpp).
+  virtual void RecordNotification(int code, const void* data, int length);
+  virtual void RecordNotificationNormal(int code, const void* data, int length);
+  virtual void RecordNotificationMatch(int code, const void* data, int length);
   virtual void RecordResultExtra() {}
   virtual CCardGameApp* GetGameApp();
   virtual void RefreshOwnBoard();
