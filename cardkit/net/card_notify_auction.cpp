@@ -23,7 +23,8 @@ void SetStatus(CPlatformApp& app, int32_t status) {
 }  // namespace
 
 int CCardNotifyHandler::OnAuctionNotify(uint32_t code, const void* data, size_t length) {
-  if (code != NTF_BID && code != NTF_BID_END && code != NTF_TRUMP_CALL && code != NTF_TRUMP_FIXED) {
+  if (code != NTF_BID && code != NTF_BID_END && code != NTF_TRUMP_CALL &&
+      code != NTF_KIT_TRUMP_FIXED) {
     return -1;
   }
   CPlatformApp* app = GetPlatformApp();
@@ -49,7 +50,7 @@ int CCardNotifyHandler::OnAuctionNotify(uint32_t code, const void* data, size_t 
     case NTF_TRUMP_CALL:
       if (view != nullptr) view->OnTrumpCall(data);
       return 1;
-    default:  // NTF_TRUMP_FIXED
+    default:  // NTF_KIT_TRUMP_FIXED
       if (length < kTrumpFixedSize || data == nullptr) {
         notify::LogRefused(code, length, "short trump notice");
         return 0;

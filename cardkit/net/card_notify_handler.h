@@ -12,7 +12,8 @@
 inline constexpr uint32_t NTF_BID = 222150;  // +0 first word, +12 chair, +16 pass, +20 value
 inline constexpr uint32_t NTF_BID_END = 222151;
 inline constexpr uint32_t NTF_TRUMP_CALL = 222155;
-inline constexpr uint32_t NTF_TRUMP_FIXED = 222156;  // +0 banker, +4 calling chair, +8 card
+// The kit's reading of 222156 (a game may read its own): +0 banker, +4 calling chair, +8 card.
+inline constexpr uint32_t NTF_KIT_TRUMP_FIXED = 222156;
 inline constexpr size_t kBidNoticeSize = 24;
 inline constexpr size_t kTrumpFixedSize = 12;
 

@@ -306,11 +306,11 @@ TEST_F(AuctionTest, AuctionNoticesOutsideTheTableAreDropped) {
       {NTF_BID, BidNotice(1000, 4, 1, 0), 0, 0, 0},
       {NTF_BID, BidNotice(1000, -1, 1, 0), 0, 0, 0},
       {NTF_BID, BidNotice(1000, 3, 0, 110), 1, 1, 0},
-      {NTF_TRUMP_FIXED, std::vector<uint8_t>(trump.begin(), trump.begin() + 11), 0, 1, 0},
-      {NTF_TRUMP_FIXED, far_banker, 0, 1, 0},
+      {NTF_KIT_TRUMP_FIXED, std::vector<uint8_t>(trump.begin(), trump.begin() + 11), 0, 1, 0},
+      {NTF_KIT_TRUMP_FIXED, far_banker, 0, 1, 0},
       {NTF_BID_END, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
       {NTF_TRUMP_CALL, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
-      {NTF_TRUMP_FIXED, trump, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM},
+      {NTF_KIT_TRUMP_FIXED, trump, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " of " + std::to_string(c.body.size()));
