@@ -2,11 +2,14 @@
 // the stack, none in match mode, and the welcome line with the names shown as text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cardkit/panel/card_sub_system.h"
 #include "engine/core/canvas/canvas.h"
+#include "engine/tests/support/pam_image.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/panels/chat_lines.h"
 #include "frame/tests/support/frame_test_app.h"
@@ -118,6 +121,14 @@ TEST_F(CardSubSystemTest, TheScoreBarStandsBetweenTheAdvertBarAndTheUserList) {
     if (CEntity* match = panel->FindBar("MatchListBar")) {
       EXPECT_DOUBLE_EQ(match->GetTop(), top);
     }
+    // The panel, for a person to look at.
+    facade_->ClearScreen(0x206040);
+    facade_->InvalidateAll();
+    Run();
+    const std::filesystem::path shot =
+        ArtifactDir() / ("card_side_panel_" + std::to_string(c.match) + ".pam");
+    EXPECT_TRUE(WritePam(shot, Composed({500, 30, 750, 590})));
+    std::printf("side panel: %s\n", shot.c_str());
     app_.frame = nullptr;
   }
 }
