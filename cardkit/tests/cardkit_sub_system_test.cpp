@@ -130,6 +130,8 @@ TEST_F(CardSubSystemTest, TheScoreBarStandsBetweenTheAdvertBarAndTheUserList) {
     EXPECT_TRUE(WritePam(shot, Composed({500, 30, 750, 590})));
     std::printf("side panel: %s\n", shot.c_str());
     app_.frame = nullptr;
+    facade_->DestroyObject(frame_, 0);  // the next mode's panel alone on the screen
+    frame_ = nullptr;
   }
 }
 
