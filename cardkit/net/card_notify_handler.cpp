@@ -3,7 +3,8 @@
 #include "frame/app/platform_app.h"
 
 int CCardNotifyHandler::OnNotify(uint32_t code, const void* data, size_t length) {
-  const int handled = CNotifyHandler::OnNotify(code, data, length);
+  const int auction = OnAuctionNotify(code, data, length);
+  const int handled = auction >= 0 ? auction : CNotifyHandler::OnNotify(code, data, length);
   HandToRecorder(code, data, length);
   return handled;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "cardkit/sprite/card_layout.h"
 #include "frame/gameframe/game_view.h"
@@ -38,6 +39,12 @@ class CCardTableView : public CGameView {
   static constexpr double kWaitingZ = 50000;
   static constexpr int kToolTipWidth = 120;
   static constexpr int kLargeLayoutWidth = 1400;
+  static constexpr int kBidStep = 10;
+  static constexpr int kBidMin = 100;
+  static constexpr int kBidMax = 300;
+  static constexpr int kBidFloor = 150;  // a confirmed bid must be above it
+  static constexpr double kBidBoxZ = 59000;
+  static constexpr double kTrumpBoxZ = 59100;
 
   // The buttons, by role.
   enum Button : int {
@@ -78,9 +85,10 @@ class CCardTableView : public CGameView {
   virtual int GetCardSpriteCount() { return kMaxCardSprites; }
   virtual int GetAuxSpriteCount() { return 0; }
   virtual int GetBottomCardCount() { return 32; }
-  virtual void RecordNotification(int /*code*/, const void* /*data*/, int /*length*/) {}
-  virtual void RecordNotificationNormal(int /*code*/, const void* /*data*/, int /*length*/) {}
-  virtual void RecordNotificationMatch(int /*code*/, const void* /*data*/, int /*length*/) {}
+  // The replay recorder's hooks (card_table_view_record.cpp).
+  virtual void RecordNotification(int code, const void* data, int length);
+  virtual void RecordNotificationNormal(int code, const void* data, int length);
+  virtual void RecordNotificationMatch(int code, const void* data, int length);
   virtual void RecordResultExtra() {}
   virtual CCardGameApp* GetGameApp();
   virtual void RefreshOwnBoard();
@@ -114,21 +122,22 @@ class CCardTableView : public CGameView {
   virtual void OnAskViewCards() {}
   virtual void AnswerViewCards(intptr_t /*user*/, intptr_t /*allow*/) {}
   virtual void OnChangeTable() {}
-  virtual void OnBidUp() {}
-  virtual void OnBidDown() {}
-  virtual void OnBidConfirm() {}
+  virtual void OnBidUp();
+  virtual void OnBidDown();
+  virtual void OnBidConfirm();
   virtual void OnBidPass() {}
-  virtual void SelectSetTrumpSuit(int /*suit*/) {}
-  virtual void OnSetTrumpSpades() {}
-  virtual void OnSetTrumpHearts() {}
-  virtual void OnSetTrumpClubs() {}
-  virtual void OnSetTrumpDiamonds() {}
-  virtual void SelectCallTrumpSuit(int /*suit*/) {}
-  virtual void OnCallTrumpSpades() {}
-  virtual void OnCallTrumpHearts() {}
-  virtual void OnCallTrumpClubs() {}
-  virtual void OnCallTrumpDiamonds() {}
-  virtual void OnCallTrumpConfirm() {}
+  // The trump boxes' operations are in card_table_view_trump.cpp.
+  virtual void SelectSetTrumpSuit(int suit);
+  virtual void OnSetTrumpSpades();
+  virtual void OnSetTrumpHearts();
+  virtual void OnSetTrumpClubs();
+  virtual void OnSetTrumpDiamonds();
+  virtual void SelectCallTrumpSuit(int suit);
+  virtual void OnCallTrumpSpades();
+  virtual void OnCallTrumpHearts();
+  virtual void OnCallTrumpClubs();
+  virtual void OnCallTrumpDiamonds();
+  virtual void OnCallTrumpConfirm();
   virtual void ToggleAutoPlay() {}
   virtual void CancelAutoPlay() {}
   virtual void SetAutoPlay(int /*on*/) {}
@@ -149,10 +158,10 @@ class CCardTableView : public CGameView {
   virtual void DispatchTableMessage(const void* data, int length);
   virtual void OnTableMessage(int code, const void* payload, int length);
   virtual void OnTableMessageEx(int code, const void* payload, int length);
-  virtual void OnBid(const void* /*data*/) {}
-  virtual void OnBidEnd(const void* /*data*/) {}
+  virtual void OnBid(const void* data);
+  virtual void OnBidEnd(const void* data);
   virtual void OnTrumpCall(const void* /*data*/) {}
-  virtual void OnTrumpFixed(const void* /*data*/) {}
+  virtual void OnTrumpFixed(const void* data);
   virtual void OnStageA(const void* /*data*/) {}
   virtual void OnStageB(const void* /*data*/) {}
   virtual void OnPlayStart(const void* /*data*/) {}
@@ -172,43 +181,45 @@ class CCardTableView : public CGameView {
   virtual void OnDealCard() {}
   virtual void OnDealStepEnd() {}
   virtual void OnPlayPhase();
-  virtual void CreateBidBox() {}
-  virtual void DrawBidValue() {}
-  virtual RECT GetBidHeaderRect() { return {}; }
-  virtual RECT GetBidListRect() { return {}; }
-  virtual RECT GetBidRowRect(int /*row*/) { return {}; }
-  virtual RECT GetBidCellRect(int /*row*/, int /*column*/) { return {}; }
-  virtual RECT GetBidMiddleRect() { return {}; }
-  virtual RECT GetBidCountdownRect() { return {}; }
-  virtual RECT GetBidValueRect() { return {}; }
-  virtual RECT GetBidButtonsRect() { return {}; }
-  virtual int GetBidStep() { return 0; }
-  virtual void DrawBidBox() {}
-  virtual void OpenBidBox() {}
-  virtual void CloseBidBox() {}
-  virtual int HasChairBid(int /*chair*/) { return 0; }
-  virtual void OnBidCountdown() {}
-  virtual void ClearChairBids() {}
-  virtual void SetChairBid(int /*chair*/, int /*bid*/) {}
-  virtual void ReleaseSetTrumpButtons() {}
-  virtual void CreateTrumpBox() {}
-  virtual RECT GetSetTrumpButtonRect(int /*suit*/) { return {}; }
-  virtual RECT GetTrumpCountdownRect() { return {}; }
-  virtual void DrawCallTrumpBox() {}
-  virtual void UpdateTrumpBoxCountdown() {}
-  virtual void ReleaseCallTrumpButtons() {}
-  virtual int CountVisibleSameCards(int /*card*/) { return 0; }
-  virtual void ShowTrumpBox(int /*show*/) {}
-  virtual void TakeBottomCards(const int* /*cards*/, int /*count*/) {}
+  // ---- The bidding box (card_table_view_bid.cpp); areas from the box's top-left ----
+  virtual void CreateBidBox();
+  virtual void DrawBidValue(const char* text);
+  virtual RECT GetBidHeaderRect(int column);
+  virtual RECT GetBidListRect();
+  virtual RECT GetBidRowRect(int row);
+  virtual RECT GetBidCellRect(int row, int column);
+  virtual RECT GetBidMiddleRect();
+  virtual RECT GetBidCountdownRect();
+  virtual RECT GetBidValueRect();
+  virtual RECT GetBidButtonsRect();
+  virtual int GetBidStep() { return kBidStep; }
+  virtual void DrawBidBox(const RECT& area);
+  virtual void OpenBidBox();
+  virtual void CloseBidBox();
+  virtual int HasChairBid(int chair);
+  virtual void OnBidCountdown();
+  virtual void ClearChairBids();
+  virtual void SetChairBid(int chair, int bid);
+  // ---- The trump boxes and the banker's marks (card_table_view_trump.cpp) ----
+  virtual void ReleaseSetTrumpButtons();
+  virtual void CreateTrumpBox();
+  virtual RECT GetSetTrumpButtonRect(int index);
+  virtual RECT GetTrumpCountdownRect();
+  virtual void DrawCallTrumpBox(const RECT& area);
+  virtual void UpdateTrumpBoxCountdown();
+  virtual void ReleaseCallTrumpButtons();
+  virtual int CountVisibleSameCards(int seat, int card);
+  virtual void ShowTrumpBox();
+  virtual void TakeBottomCards(const int* cards, int count);
   virtual void OnBottomHint() {}
   virtual void PlayBottomAnimation() {}
-  virtual void OnBidPhase() {}
-  virtual void OnTrumpPhase() {}
+  virtual void OnBidPhase();
+  virtual void OnTrumpPhase();
   virtual void OnBottomPhase() {}
   virtual void OnBottomPhaseB() {}
   virtual void OnBottomResult(const void* /*data*/) {}
-  virtual int SendBid(int /*pass*/, int /*points*/) { return 0; }
-  virtual int SendTrumpCard(int /*card*/) { return 0; }
+  virtual int SendBid(int pass, int points);
+  virtual int SendTrumpCard(int card, int count, int second);
   virtual void PlayBottomPhaseAnimation() {}
   virtual void SpareHookA() {}
   virtual void SpareHookB() {}
@@ -230,8 +241,8 @@ class CCardTableView : public CGameView {
   virtual void OnViewLastTrickEnd();
   virtual void OnViewScoreCardsEnd();
   virtual void ResetForNextGame();
-  virtual void ShowBankerMarks() {}
-  virtual void ShowTeamMarks() {}
+  virtual void ShowBankerMarks();
+  virtual void ShowTeamMarks();
   virtual void OnResultBoxClosed() {}
   virtual void OnResultBoxContinue() {}
   virtual void ShowMatchScores();
@@ -300,7 +311,7 @@ class CCardTableView : public CGameView {
   virtual int MakeTrumpCard(int /*suit*/) { return 0; }
   virtual int IsLevelCard(int card);
   virtual int IsLevelCardEx(int card);
-  virtual int AutoChooseTrump() { return 0; }
+  virtual int AutoChooseTrump();
   virtual int IsBottomSelectionComplete();
   virtual int CountCards(int chair, int state);
   virtual int IsPartnerOrSelf(int chair);
@@ -399,10 +410,18 @@ class CCardTableView : public CGameView {
   int countdowns_[kMaxBoards] = {};
   // Bidding and trump boxes (their parts come with their operations).
   CCanvas* bidBox_ = nullptr;
-  int bidValue_ = 0;
+  int bidValue_ = kBidMin;
+  CImageButton* bidButtons_[4] = {};  // left, right, confirm, pass
+  CDigitDisplay* bidDigits_ = nullptr;
+  std::map<int, int> chairBids_;  // a chair is in once it has passed
   CCanvas* callTrumpBox_ = nullptr;
   CCanvas* setTrumpBox_ = nullptr;
   int callTrumpSuit_ = -1;
+  CImageButton* callTrumpButtons_[4] = {};  // by suit 0 .. 3
+  CImageButton* callTrumpConfirm_ = nullptr;
+  CImageButton* setTrumpButtons_[7] = {};    // four suits, the jokers, automatic
+  CImageButton* setTrumpSuitSlots_[4] = {};  // pressed by the selection; never filled
+  CImageSprite* setTrumpHint_ = nullptr;
   int setTrumpSuit_ = -1;
   int trumpCountdown_ = 30;
   CEntity* resultBox_ = nullptr;  // the game's "游戏结果框", found on first use

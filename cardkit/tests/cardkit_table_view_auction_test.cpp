@@ -1,0 +1,384 @@
+// The auction on a real engine with the fake clock: the bidding box's value bounds and
+// confirm checks, the bid and pass notices in row 0 with their sounds and the clock, the own
+// countdown, which never shows a number below 0, the notices' checks, the trump call and the
+// banker's team marks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cardkit/net/card_notify_handler.h"
+#include "cardkit/tests/support/kit_test_app.h"
+#include "cardkit/tests/support/table_view_fixture.h"
+#include "engine/core/canvas/canvas.h"
+#include "engine/core/ui/digit_display.h"
+#include "engine/core/ui/image_button.h"
+#include "engine/tests/support/pam_image.h"
+#include "engine/tests/support/widget_fixture.h"
+#include "frame/conn/request_codes.h"
+#include "frame/panels/replay/replay_board.h"
+#include "frame/tests/support/frame_test_app.h"
+#include "rules/table_rules.h"
+#include "rules/trick_rules.h"
+
+namespace {
+
+constexpr uint32_t kBoxColour = 0xFF204060;
+constexpr uint32_t kBoxPixel = 0x604020;  // as the canvas reads it back (blue, green, red)
+constexpr int kBoxW = 470, kBoxH = 280;
+
+// A board that logs its banker marks as "chair:flag".
+class MarkBoard : public kittest::ViewBoard {
+ public:
+  void ShowBanker(int flag) override {
+    marks->push_back(std::to_string(chair) + ":" + std::to_string(flag));
+    CPlayerBoard::ShowBanker(flag);
+  }
+  int chair = -1;
+  std::vector<std::string>* marks = nullptr;
+};
+
+// The view with the auction's own operations, its requests and clock logged.
+class BidView : public kittest::ScriptedTableView {
+ public:
+  void OnCallTrumpConfirm() override { CCardTableView::OnCallTrumpConfirm(); }
+  void OnCallTrumpHearts() override { CCardTableView::OnCallTrumpHearts(); }
+  int MakeTrumpCard(int suit) override { return suit * 13 + 1; }  // the level is 2
+  int IsLevelCard(int card) override { return card % 13 == 1; }
+  void SortHandAsTrump(int card) override {
+    calls.push_back("SortHandAsTrump(" + std::to_string(card) + ")");
+  }
+  int SelectCardsOfKind(int kind) override {
+    calls.push_back("SelectCardsOfKind(" + std::to_string(kind) + ")");
+    return 0;
+  }
+  int SendTrumpCard(int card, int count, int second) override {
+    const int sent = CCardTableView::SendTrumpCard(card, count, second);
+    calls.push_back("SendTrumpCard(" + std::to_string(card) + "," + std::to_string(count) + "," +
+                    std::to_string(second) + ")=" + std::to_string(sent));
+    return sent;
+  }
+  std::vector<std::string> marks;
+  void OnBidPhase() override { CCardTableView::OnBidPhase(); }
+  void OnTrumpPhase() override { CCardTableView::OnTrumpPhase(); }
+  void OnBidUp() override { CCardTableView::OnBidUp(); }
+  void OnBidDown() override { CCardTableView::OnBidDown(); }
+  void OnBidConfirm() override { CCardTableView::OnBidConfirm(); }
+  void OnBidPass() override { calls.push_back("OnBidPass"); }
+  int SendBid(int pass, int points) override {
+    calls.push_back("SendBid(" + std::to_string(pass) + "," + std::to_string(points) + ")");
+    return static_cast<int>(reply);
+  }
+  void SetClock(int chair, int seconds) override {
+    calls.push_back("SetClock(" + std::to_string(chair) + "," + std::to_string(seconds) + ")");
+  }
+  void DrawBidValue(const char* text) override {
+    calls.push_back(std::string("DrawBidValue(") + text + ")");
+    CCardTableView::DrawBidValue(text);
+  }
+
+  int& Value() { return bidValue_; }
+  int& OwnCountdown() { return countdowns_[0]; }
+  void SetCountdown(int seat, int seconds) { countdowns_[seat] = seconds; }
+  CCanvas* Box() const { return bidBox_; }
+  CCanvas* CallBox() const { return callTrumpBox_; }
+  CImageButton* Confirm() const { return bidButtons_[2]; }
+  CDigitDisplay* Digits() const { return bidDigits_; }
+  // The box's pixels inside the area that differ from the box image.
+  int Written(const RECT& r) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) n += (bidBox_->GetPixel(x, y) & 0xFFFFFF) != kBoxPixel;
+    }
+    return n;
+  }
+  std::vector<uint32_t> Pixels(const RECT& r) const {
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) out.push_back(bidBox_->GetPixel(x, y));
+    }
+    return out;
+  }
+
+  uint32_t reply = RSP_SUCCESS;
+
+ protected:
+  CPlayerBoard* NewPlayerBoard() override {
+    auto* board = new MarkBoard;
+    board->chair = made_++;
+    board->marks = &marks;
+    return board;
+  }
+
+ private:
+  int made_ = 0;  // boards are made in chair order
+};
+
+class BankerTable : public TestTableData {
+ public:
+  int GetBanker() override { return banker; }
+  int banker = -1;
+};
+
+class AuctionApp : public kittest::KitTestApp {
+ public:
+  int GetChairCount() override { return chairs; }
+  CTableData* GetGameData() override { return &table; }
+  int IsReplayRecordingEnabled() override { return recording; }
+  int chairs = 4;
+  int recording = 0;
+  BankerTable table;
+};
+
+// A notice of a bid (pass 0) or a pass.
+std::vector<uint8_t> BidNotice(int first, int chair, int pass, int value) {
+  std::vector<uint8_t> record(24, 0);
+  const int32_t words[] = {first, 0, 0, chair, pass, value};
+  std::memcpy(record.data(), words, sizeof words);
+  return record;
+}
+
+class AuctionTest : public WidgetTest {
+ protected:
+  AuctionTest() {
+    AddSolidImage("游戏叫分框", kBoxW, kBoxH, {kBoxColour});
+    for (const char* b : {"叫分框左箭头", "叫分框右箭头", "叫分框叫分", "叫分框不叫"}) {
+      AddSolidImage(b, 40, 20, {0xFF00A000, 0xFF00B000, 0xFF00C000, 0xFF808080});
+    }
+    AddImage("digit_auction", 8, 12, 10, [](int f, int, int) { return 0xFF000000u + f; });
+    AddSolidImage("游戏叫主框", 400, 200, {kBoxColour});
+    for (const char* b : {"叫主黑桃", "叫主红桃", "叫主草花", "叫主方块", "叫主确定"}) {
+      AddSolidImage(b, 40, 20, {0xFF00A000, 0xFF00B000, 0xFF00C000, 0xFF808080});
+    }
+    MakeView(4);
+  }
+
+  void MakeView(int chairs) {
+    app_.chairs = chairs;
+    app_.Table().playerCount = chairs;
+    app_.SetChairNO(1);
+    view_ = Make<BidView>();
+    view_->SetRect({0, 0, kWidth, kHeight});
+    view_->TakeCalls();
+    view_->marks.clear();
+  }
+
+  AuctionApp app_;
+  BidView* view_ = nullptr;
+};
+
+TEST_F(AuctionTest, TheValueStaysInItsBoundsAndOnlyAGoodBidIsSent) {
+  struct Case {
+    int start;
+    void (CCardTableView::*op)();
+    uint32_t reply;
+    int value;
+    const char* calls;
+    bool closed;
+  };
+  const Case cases[] = {
+      {100, &CCardTableView::OnBidDown, RSP_SUCCESS, 100, "", false},
+      {295, &CCardTableView::OnBidUp, RSP_SUCCESS, 300, "", false},
+      {150, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 150,
+       "DrawBidValue(分值要大于上次叫分150, 请重新设定)", false},
+      {90, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 100,
+       "DrawBidValue(分值要大于上次叫分150, 请重新设定)", false},
+      {165, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 165,
+       "DrawBidValue(分值要为10的倍数, 请重新设定)", false},
+      {160, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 160, "SendBid(0,160)", true},
+      {310, &CCardTableView::OnBidConfirm, RSP_SUCCESS, 300, "SendBid(0,300)", true},
+      // A lost or refused bid leaves the box open to be set again.
+      {160, &CCardTableView::OnBidConfirm, 10100, 160,
+       "SendBid(0,160) DrawBidValue(叫分失败, 请重新设定)", false},
+      {200, &CCardTableView::OnBidConfirm, 20, 200,
+       "SendBid(0,200) DrawBidValue(叫分失败, 请重新设定)", false},
+  };
+  view_->OnBidPhase();
+  ASSERT_NE(view_->Box(), nullptr);
+  EXPECT_TRUE(view_->Box()->IsShown());
+  EXPECT_DOUBLE_EQ(view_->Box()->GetZ(), 59000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    view_->OpenBidBox();
+    view_->Value() = c.start;
+    view_->reply = c.reply;
+    view_->TakeCalls();
+    (view_->*c.op)();
+    EXPECT_EQ(view_->Value(), c.value);
+    EXPECT_EQ(view_->TakeCalls(), c.calls);
+    EXPECT_EQ(view_->Confirm()->IsInputEnabled() == 0, c.closed);
+  }
+  // The arrows show the value on the digits.
+  view_->Value() = 200;
+  view_->OnBidUp();
+  EXPECT_EQ(view_->Digits()->GetValue(), 210);
+  // A message line is written inside its area.
+  view_->DrawBidValue("叫分失败, 请重新设定");
+  EXPECT_GT(view_->Written(view_->GetBidValueRect()), 0);
+}
+
+TEST_F(AuctionTest, NoticesFillRowZeroAndMoveTheClock) {
+  view_->SetCountdown(1, 17);  // chair 2 sits at seat 1 from the own chair 1
+  // The first notice opens the box; a pass writes "-" in its chair's column only.
+  const std::vector<uint8_t> pass = BidNotice(1002, 2, 1, 0);
+  view_->OnBid(pass.data());
+  ASSERT_NE(view_->Box(), nullptr);
+  EXPECT_TRUE(view_->Box()->IsShown());
+  EXPECT_EQ(view_->sounds, std::vector<std::string>{"Snd_giveup"});
+  EXPECT_EQ(view_->HasChairBid(2), 1);
+  EXPECT_EQ(view_->HasChairBid(1), 0);
+  for (int chair = 0; chair < 4; ++chair) {
+    EXPECT_EQ(view_->Written(view_->GetBidCellRect(0, chair)) > 0, chair == 2) << chair;
+  }
+  EXPECT_EQ(view_->TakeCalls(), "SetClock(2,17)");
+  EXPECT_EQ(view_->Confirm()->IsInputEnabled(), 0) << "not the own turn";
+
+  // A bid raises the value by a step; the own turn keeps the box open.
+  view_->OpenBidBox();
+  view_->SetCountdown(0, 30);
+  const std::vector<uint8_t> bid = BidNotice(1001, 1, 0, 120);
+  view_->OnBid(bid.data());
+  EXPECT_EQ(view_->sounds.back(), "Snd_auction");
+  EXPECT_EQ(view_->Value(), 130);
+  EXPECT_EQ(view_->Digits()->GetValue(), 130);
+  EXPECT_GT(view_->Written(view_->GetBidCellRect(0, 1)), 0);
+  EXPECT_EQ(view_->TakeCalls(), "SetClock(1,30)");
+  EXPECT_NE(view_->Confirm()->IsInputEnabled(), 0);
+
+  // The box mid-auction, for a person to look at.
+  facade_->ClearScreen(0x206040);
+  facade_->InvalidateAll();
+  Run();
+  const std::filesystem::path shot = ArtifactDir() / "bid_box_mid_auction.pam";
+  EXPECT_TRUE(WritePam(shot, Composed({0, 0, kWidth, kHeight})));
+  std::printf("bidding box: %s\n", shot.c_str());
+
+  // When every chair has passed the clock stays.
+  for (int chair : {0, 1, 3}) view_->SetChairBid(chair, 0);
+  view_->OnBid(pass.data());
+  EXPECT_EQ(view_->TakeCalls(), "");
+  view_->ClearChairBids();
+  EXPECT_EQ(view_->HasChairBid(2), 0);
+}
+
+TEST_F(AuctionTest, TheCountdownNeverShowsANegativeNumber) {
+  view_->OnBidPhase();
+  const RECT area = view_->GetBidCountdownRect();
+  view_->OwnCountdown() = 0;
+  view_->OnBidCountdown();
+  const std::vector<uint32_t> zero = view_->Pixels(area);
+  EXPECT_EQ(view_->OwnCountdown(), 0);
+  EXPECT_EQ(view_->TakeCalls(), "OnBidPass");
+  view_->OwnCountdown() = -5;
+  view_->OnBidCountdown();
+  EXPECT_EQ(view_->Pixels(area), zero) << "shown as 0";
+  EXPECT_EQ(view_->OwnCountdown(), 0);
+  view_->OwnCountdown() = 7;
+  view_->OnBidCountdown();
+  EXPECT_NE(view_->Pixels(area), zero);
+  EXPECT_GT(view_->Written(area), 0);
+  EXPECT_EQ(view_->OwnCountdown(), 6);
+  EXPECT_EQ(view_->TakeCalls(), "OnBidPass");
+}
+
+TEST_F(AuctionTest, AuctionNoticesOutsideTheTableAreDropped) {
+  auto* frame = Make<RecordingGameFrame>();
+  frame->AttachMainGame(view_);
+  app_.frame = frame;
+  CCardNotifyHandler handler;
+  struct Case {
+    uint32_t code;
+    std::vector<uint8_t> body;
+    int handled;
+    size_t sounds;
+    int status;
+  };
+  std::vector<uint8_t> short_bid = BidNotice(1000, 2, 1, 0);
+  short_bid.pop_back();
+  const std::vector<uint8_t> trump = BidNotice(3, 1, 0, 0);  // banker 3, called by 1
+  std::vector<uint8_t> far_banker = trump;
+  far_banker[0] = 4;
+  const Case cases[] = {
+      {NTF_BID, short_bid, 0, 0, 0},
+      {NTF_BID, BidNotice(1000, 4, 1, 0), 0, 0, 0},
+      {NTF_BID, BidNotice(1000, -1, 1, 0), 0, 0, 0},
+      {NTF_BID, BidNotice(1000, 3, 0, 110), 1, 1, 0},
+      {NTF_KIT_TRUMP_FIXED, std::vector<uint8_t>(trump.begin(), trump.begin() + 11), 0, 1, 0},
+      {NTF_KIT_TRUMP_FIXED, far_banker, 0, 1, 0},
+      {NTF_BID_END, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
+      {NTF_TRUMP_CALL, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
+      {NTF_KIT_TRUMP_FIXED, trump, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " of " + std::to_string(c.body.size()));
+    EXPECT_EQ(handler.OnNotify(c.code, c.body.data(), c.body.size()), c.handled);
+    EXPECT_EQ(view_->sounds.size(), c.sounds);
+    EXPECT_EQ(app_.table.GetStatus(), c.status);
+  }
+  EXPECT_EQ(view_->Value(), 120);
+}
+
+TEST_F(AuctionTest, TheTeamMarksAreTheBankersAndTheChairTwoAfter) {
+  MakeView(3);
+  app_.table.banker = 2;
+  view_->ShowTeamMarks();
+  EXPECT_EQ(view_->marks, (std::vector<std::string>{"2:1", "1:0"}));
+  // The banker marks touch every board; the set-trump buttons reach nothing.
+  view_->marks.clear();
+  view_->ShowBankerMarks();
+  EXPECT_EQ(view_->marks, (std::vector<std::string>{"0:0", "1:0", "2:1"}));
+  for (int32_t message = 80000147; message <= 80000153; ++message) {
+    view_->OnMessage(MakeObjectMessage(view_->GetId(), message));
+  }
+  EXPECT_EQ(view_->TakeCalls(), "");
+}
+
+TEST_F(AuctionTest, TheCallTrumpBoxCallsTheChosenSuitsLevelCard) {
+  app_.SetRuleOptions(RULE_OPT_CALL_TRUMP);
+  view_->OnTrumpPhase();
+  facade_->ClearScreen(0x206040);
+  facade_->InvalidateAll();
+  Run();
+  const std::filesystem::path shot = ArtifactDir() / "call_trump_box.pam";
+  EXPECT_TRUE(WritePam(shot, Composed({0, 0, kWidth, kHeight})));
+  std::printf("call-trump box: %s\n", shot.c_str());
+  // Without a choice the confirm calls spades; a card that is no level card is not sent.
+  view_->OnCallTrumpConfirm();
+  EXPECT_EQ(view_->TakeCalls(), "SendTrumpCard(40,1,-1)=10100");  // sent, with no server
+  view_->OnCallTrumpHearts();
+  EXPECT_EQ(view_->TakeCalls(), "DeselectAll SortHandAsTrump(27) SelectCardsOfKind(2)");
+  view_->OnCallTrumpConfirm();
+  EXPECT_EQ(view_->TakeCalls(), "SendTrumpCard(27,1,-1)=10100");
+  EXPECT_EQ(view_->SendTrumpCard(28, 1, -1), 0);
+  // The banker's notice names the caller, or the system.
+  auto* frame = Make<RecordingGameFrame>();
+  auto* panel = Make<RecordingPanel>();
+  frame->AttachSubSystem(panel);
+  app_.frame = frame;
+  const int32_t by_system[3] = {1, -1, 40}, by_chair[3] = {1, 2, 40};
+  view_->OnTrumpFixed(by_system);
+  view_->OnTrumpFixed(by_chair);
+  ASSERT_EQ(panel->notices.size(), 2u);
+  EXPECT_EQ(panel->notices[0], " <z=vr系统通知> 叫主：<c=255>系统<>\r\n");
+  EXPECT_EQ(panel->notices[1], " <z=vr系统通知> 叫主：<c=255>" + app_.GetSeatName(2) + "<>\r\n");
+}
+
+TEST_F(AuctionTest, ARecordingStartsOnlyAtItsModesRoundStart) {
+  view_->RecordNotification(211040, nullptr, 0);  // no board: nothing
+  app_.recording = 1;
+  view_->CreateReplayBoard();
+  CReplayPlayer* board = view_->GetReplayBoard();
+  ASSERT_NE(board, nullptr);
+  const std::vector<uint8_t> bid = BidNotice(1000, 2, 0, 110);
+  view_->RecordNotification(222150, bid.data(), static_cast<int>(bid.size()));
+  EXPECT_EQ(board->IsRecording(), 0) << "before the round start";
+  view_->RecordNotificationMatch(211040, bid.data(), static_cast<int>(bid.size()));
+  EXPECT_EQ(board->IsRecording(), 0) << "a match starts with its own notice";
+  view_->RecordNotification(211040, bid.data(), static_cast<int>(bid.size()));
+  EXPECT_EQ(board->IsRecording(), 1);
+}
+
+}  // namespace
