@@ -1,6 +1,6 @@
 // The tournament room's requests: entering the match, signing up and giving up (with the
 // sign-up count to everyone in the room), the details of a player, the ready and table-check
-// reports, and the match's start by its clock.
+// reports, and the match's start by its clock (or its cancel, when too few signed up).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -24,7 +24,7 @@ constexpr size_t kQueryRoom = 0, kQueryUser = 4, kQueryTarget = 8, kQueryBytes =
 constexpr size_t kReadyUser = 0, kReadyMatch = 4, kReadyBytes = 8;
 
 // Notifications of the tournament room.
-constexpr uint32_t NTF_MATCH_START = 211199;
+constexpr uint32_t NTF_MATCH_START = 211199, NTF_MATCH_SYSTEM_CANCEL = 211201;
 constexpr uint32_t NTF_SIGNUP_OK = 211203, NTF_GIVEUP_OK = 211204;
 constexpr uint32_t NTF_SIGNUP_FAILED = 211205, NTF_GIVEUP_FAILED = 211206;
 constexpr uint32_t NTF_MATCH_PLAYER_INFO = 211241, NTF_SIGNUP_COUNT = 211242;
@@ -181,6 +181,15 @@ void CServerLobby::ArmMatchStart(CMatchRoom& room) {
 
 void CServerLobby::StartMatch(CMatchRoom& room) {
   if (room.Phase() != MatchPhase::kWaiting) return;
+  if (room.TooFewPlayers()) {
+    room.End();
+    KslLogPrintf("the match of room %d is cancelled: %d signed up, %d needed", room.RoomId(),
+                 room.SignUpCount(), room.Config().minPlayers);
+    for (const auto& [token, user] : room.Members()) {
+      if (room.IsSignedUp(user)) Notify(token, NTF_MATCH_SYSTEM_CANCEL, {});
+    }
+    return;
+  }
   room.Start();
   KslLogPrintf("the match of room %d starts with %d players", room.RoomId(), room.SignUpCount());
   std::vector<uint8_t> start(kMatchStartBytes, 0);

@@ -48,7 +48,8 @@ bool ReadMatchConfig(const plat::IniDocument& ini, const std::vector<int32_t>& r
                  {"StartOffset", &config.startOffset, 0, 0x7FFFFFFF},
                  {"Rounds", &config.rounds, 1, 100},
                  {"Places", &config.places, 0, 10000},
-                 {"ClockScale", &config.clockScale, 1, 100000}};
+                 {"ClockScale", &config.clockScale, 1, 100000},
+                 {"MinPlayers", &config.minPlayers, 1, 10000}};
   for (const auto& n : numbers) {
     const std::string text = ini.Get("Match", n.key).value_or("");
     if (text.empty()) continue;

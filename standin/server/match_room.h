@@ -7,6 +7,7 @@
 //             StartOffset=seconds of the match clock from the server's start to the match's
 //             Rounds=N  Places=N (the qualifying places)
 //             ClockScale=N (seconds of the match clock per real second; tests run it fast)
+//             MinPlayers=N (fewer sign-ups at the start: the system cancels the match)
 //   [Room<id>] Match=1 (the room plays the match; the room's players enter it, not a table)
 #pragma once
 
@@ -34,6 +35,7 @@ struct MatchConfig {
   int32_t rounds = 1;
   int32_t places = 0;
   int32_t clockScale = 1;
+  int32_t minPlayers = 1;
 };
 
 // The [Match] section and the rooms whose section has Match=1, into *match and *rooms; false
@@ -81,6 +83,10 @@ class CMatchRoom {
   const MatchConfig& Config() const { return config_; }
   MatchPhase Phase() const { return phase_; }
   void Start() { phase_ = MatchPhase::kStarted; }
+  // The match is over; entering answers so from now on.
+  void End() { phase_ = MatchPhase::kEnded; }
+  // Too few signed up for the match to be played.
+  bool TooFewPlayers() const { return SignUpCount() < config_.minPlayers; }
   // Seconds of the match clock to the start, negative once it passed (bounded to int32).
   int32_t SecondsToStart(int64_t now_ms) const;
   // Real milliseconds until the start is due, 0 once it is.

@@ -1,6 +1,6 @@
 // The tournament room: its settings, its state by itself, and over loopback entering the match,
 // signing up and giving up with the counts everyone in the room is sent, a player's details,
-// and the start by the scaled match clock.
+// and the start by the scaled match clock, or the system's cancel when too few signed up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,10 +25,10 @@ using vemo_server::MatchPhase;
 
 constexpr uint32_t kEnterMatch = 201220, kSignUp = 201231, kGiveUp = 201232, kQuery = 201230,
                    kReady = 201221;
-constexpr uint32_t kEntered = 210500, kNotSignedUp = 210521, kLate = 210540;
-constexpr uint32_t kMatchStart = 211199, kSignUpOk = 211203, kGiveUpOk = 211204,
-                   kSignUpFailed = 211205, kGiveUpFailed = 211206, kDetail = 211241,
-                   kSignUpCount = 211242;
+constexpr uint32_t kEntered = 210500, kNotSignedUp = 210521, kOver = 210534, kLate = 210540;
+constexpr uint32_t kMatchStart = 211199, kSystemCancel = 211201, kSignUpOk = 211203,
+                   kGiveUpOk = 211204, kSignUpFailed = 211205, kGiveUpFailed = 211206,
+                   kDetail = 211241, kSignUpCount = 211242;
 constexpr int32_t kMatchId = 7, kMatchRoom = 2;
 
 std::optional<vemo_server::ServerConfig> Load(const std::string& ini, std::string* error) {
@@ -45,7 +45,7 @@ TEST(MatchConfigTest, TheMatchSectionPlaysInTheRoomsThatSayMatch) {
   auto config = Load(dir.Write("a.ini", head + "[Room2]\r\nMatch=1\r\n[Room3]\r\nMatch=0\r\n"
                                                "[Match]\r\nId=7\r\nName=新春杯\r\nFeeType=2\r\n"
                                                "Fee=30\r\nStartOffset=90061\r\nRounds=3\r\n"
-                                               "Places=4\r\nClockScale=600\r\n"),
+                                               "Places=4\r\nClockScale=600\r\nMinPlayers=8\r\n"),
                      &error);
   ASSERT_TRUE(config) << error;
   ASSERT_TRUE(config->match);
@@ -58,11 +58,13 @@ TEST(MatchConfigTest, TheMatchSectionPlaysInTheRoomsThatSayMatch) {
   EXPECT_EQ(config->match->rounds, 3);
   EXPECT_EQ(config->match->places, 4);
   EXPECT_EQ(config->match->clockScale, 600);
+  EXPECT_EQ(config->match->minPlayers, 8);
   // Without a room that plays it there is no match.
   config = Load(dir.Write("b.ini", head + "[Match]\r\nId=7\r\n"), &error);
   ASSERT_TRUE(config) << error;
   EXPECT_FALSE(config->match);
-  for (const char* bad : {"FeeType=3", "ClockScale=0", "Rounds=x", "StartOffset=-1"}) {
+  for (const char* bad :
+       {"FeeType=3", "ClockScale=0", "Rounds=x", "StartOffset=-1", "MinPlayers=0"}) {
     SCOPED_TRACE(bad);
     config =
         Load(dir.Write("c.ini", head + "[Room1]\r\nMatch=1\r\n[Match]\r\n" + bad + "\r\n"), &error);
@@ -104,6 +106,9 @@ TEST(MatchRoomTest, TheClockRunsScaledAndTheEntryAnswersFollowTheState) {
   EXPECT_EQ(room.SignUp(6), "比赛已经开始，报名已截止。");
   EXPECT_EQ(room.GiveUp(5), "比赛已经开始，不能退赛。");
   EXPECT_EQ(room.Phase(), MatchPhase::kStarted);
+  room.End();
+  EXPECT_EQ(room.Enter(5, 0, 63000).code, kOver) << "signed up or not";
+  EXPECT_EQ(room.Enter(6, 0, 63000).code, kOver);
 }
 
 class MatchServerTest : public server_test::ServerFixture {
@@ -118,12 +123,14 @@ class MatchServerTest : public server_test::ServerFixture {
     match.name = "新春杯";
     match.startOffset = StartOffset();
     match.clockScale = 1000;
+    match.minPlayers = MinPlayers();
     config_.match = match;
     config_.matchRooms = {kMatchRoom};
     StartServer();
   }
   // Seconds of the match clock to the start: a thousand of them pass each real second.
   virtual int32_t StartOffset() { return 3600000; }
+  virtual int32_t MinPlayers() { return 1; }
 
   std::unique_ptr<TestClient> InRoom(int32_t user) {
     return Connect(server_test::Who{user, kMatchRoom, 0, 0, false});
@@ -241,6 +248,27 @@ TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
   const Answer entered = a->Ask(kEnterMatch, EnterBody(501));
   ASSERT_EQ(entered.code, kEntered);
   EXPECT_LE(WordAt(entered.data, 260), 0) << "the clock is past the start";
+}
+
+class MatchCancelTest : public MatchStartTest {
+ protected:
+  int32_t MinPlayers() override { return 2; }
+};
+
+TEST_F(MatchCancelTest, TooFewSignedUpAndTheSystemCancelsTheMatch) {
+  auto a = InRoom(501);
+  auto b = InRoom(502);
+  ASSERT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  ASSERT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kNotSignedUp);
+  ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
+  ASSERT_TRUE(a->WaitFor(kSignUpOk));
+  EXPECT_TRUE(a->WaitFor(kSystemCancel));
+  EXPECT_FALSE(a->WaitFor(kMatchStart, 200)) << "a cancelled match never starts";
+  EXPECT_FALSE(b->WaitFor(kSystemCancel, 0)) << "502 did not sign up";
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kOver);
+  EXPECT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kOver);
+  ASSERT_TRUE(b->Tell(kSignUp, EntryBody(502)));
+  EXPECT_TRUE(b->WaitFor(kSignUpFailed)) << "the sign-up is closed";
 }
 
 }  // namespace
