@@ -73,6 +73,9 @@ TEST(ProbeMatchE2e, SigningUpEntersTheMatchAndTheStartReachesTheProbe) {
   ASSERT_TRUE(hall.Expect("probe: OnMatchBegin length=40"));
   EXPECT_TRUE(server.WaitForLog("user 1001 (peer", 15000));
   EXPECT_TRUE(server.WaitForLog("is ready for match", 15000)) << server.Log();
+  // Ready, the player is shown the table the match arranged and its round.
+  EXPECT_TRUE(hall.Expect("probe: notify code=211150 length=1396"));
+  EXPECT_TRUE(hall.Expect("probe: ShowWashoutRound"));
 
   // Third place with award 7: the dialog's award button opens the claim through the hall,
   // its exchange button the award list.

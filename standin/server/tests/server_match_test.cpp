@@ -3,6 +3,7 @@
 // and the start by the scaled match clock, or the system's cancel when too few signed up.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,14 @@ using server_test::WordAt;
 using vemo_server::CMatchRoom;
 using vemo_server::MatchConfig;
 using vemo_server::MatchPhase;
+using vemo_server::MatchTable;
 
 constexpr uint32_t kEnterMatch = 201220, kSignUp = 201231, kGiveUp = 201232, kQuery = 201230,
                    kReady = 201221;
 constexpr uint32_t kEntered = 210500, kNotSignedUp = 210521, kOver = 210534, kLate = 210540;
-constexpr uint32_t kMatchStart = 211199, kSystemCancel = 211201, kSignUpOk = 211203,
-                   kGiveUpOk = 211204, kSignUpFailed = 211205, kGiveUpFailed = 211206,
-                   kDetail = 211241, kSignUpCount = 211242;
+constexpr uint32_t kMatchTable = 211150, kMatchStart = 211199, kSystemCancel = 211201,
+                   kSignUpOk = 211203, kGiveUpOk = 211204, kSignUpFailed = 211205,
+                   kGiveUpFailed = 211206, kDetail = 211241, kSignUpCount = 211242;
 constexpr int32_t kMatchId = 7, kMatchRoom = 2;
 
 std::optional<vemo_server::ServerConfig> Load(const std::string& ini, std::string* error) {
@@ -109,6 +111,39 @@ TEST(MatchRoomTest, TheClockRunsScaledAndTheEntryAnswersFollowTheState) {
   room.End();
   EXPECT_EQ(room.Enter(5, 0, 63000).code, kOver) << "signed up or not";
   EXPECT_EQ(room.Enter(6, 0, 63000).code, kOver);
+}
+
+TEST(MatchRoomTest, TheFirstRoundSeatsThoseSignedUpFourToATableAndFillsTheLast) {
+  MatchConfig config;
+  config.matchId = kMatchId;
+  CMatchRoom room(kMatchRoom, config, 0);
+  EXPECT_TRUE(room.ArrangeTables().empty()) << "nobody signed up";
+  for (int32_t user : {505, 501, 503, 502, 504}) ASSERT_EQ(room.SignUp(user), "");
+  const std::vector<MatchTable> tables = room.ArrangeTables();
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0].tableNo, 1);
+  EXPECT_EQ(tables[0].users, (std::array<int32_t, 4>{501, 502, 503, 504}));
+  EXPECT_EQ(tables[1].tableNo, 2);
+  EXPECT_EQ(tables[1].users, (std::array<int32_t, 4>{505, -2, -3, -4}));
+  const std::vector<uint8_t> record = room.TableRecord(tables[1]);
+  ASSERT_EQ(record.size(), 244u + 4 * 288u);
+  EXPECT_EQ(WordAt(record, 0), kMatchRoom);
+  EXPECT_EQ(WordAt(record, 4), kMatchId);
+  EXPECT_EQ(WordAt(record, 8), 2);
+  EXPECT_EQ(WordAt(record, 12), 4) << "players";
+  EXPECT_EQ(WordAt(record, 16), 1) << "the first round";
+  const struct {
+    int chair;
+    int32_t user;
+    const char* name;
+  } seats[] = {{0, 505, "选手505"}, {1, -2, "电脑2"}, {3, -4, "电脑4"}};
+  for (const auto& seat : seats) {
+    SCOPED_TRACE(seat.chair);
+    const size_t at = 244 + seat.chair * 288;
+    EXPECT_EQ(WordAt(record, at), seat.user);
+    EXPECT_EQ(TextAt(record, at + 20, 32), seat.name);
+    EXPECT_EQ(WordAt(record, at + 264), 1) << "the enter word";
+  }
 }
 
 class MatchServerTest : public server_test::ServerFixture {
@@ -239,7 +274,17 @@ TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
   ASSERT_TRUE(start);
   EXPECT_EQ(WordAt(start->data, 0), kMatchId);
   EXPECT_EQ(WordAt(start->data, 4), kMatchRoom);
-  EXPECT_FALSE(b->WaitFor(kMatchStart, 200)) << "502 did not sign up";
+  EXPECT_FALSE(a->WaitFor(kMatchTable, 200)) << "the table comes once the player is ready";
+  ASSERT_TRUE(b->Tell(kReady, Body(32).Word(0, 502).Word(4, kMatchId)));
+  EXPECT_FALSE(b->WaitFor(kMatchTable, 200)) << "502 sits at no table";
+  ASSERT_TRUE(a->Tell(kReady, Body(32).Word(0, 501).Word(4, kMatchId)));
+  const auto table = a->WaitFor(kMatchTable);
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->data.size(), 244u + 4 * 288u);
+  EXPECT_EQ(WordAt(table->data, 8), 1) << "table 1";
+  EXPECT_EQ(WordAt(table->data, 244), 501);
+  EXPECT_EQ(WordAt(table->data, 244 + 288), -2) << "an automatic player";
+  EXPECT_FALSE(b->WaitFor(kMatchStart, 0)) << "502 did not sign up";
   EXPECT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kLate);
   ASSERT_TRUE(b->Tell(kSignUp, EntryBody(502)));
   const auto late = b->WaitFor(kSignUpFailed);
