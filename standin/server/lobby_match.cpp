@@ -1,6 +1,7 @@
 // The tournament room's requests: entering the match, signing up and giving up (with the
 // sign-up count to everyone in the room), the details of a player, the ready and table-check
-// reports, and the match's start by its clock.
+// reports, and the match's start by its clock with the tables it arranges, each player's sent
+// once it reports ready (or the match's cancel, when too few signed up).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -24,7 +25,8 @@ constexpr size_t kQueryRoom = 0, kQueryUser = 4, kQueryTarget = 8, kQueryBytes =
 constexpr size_t kReadyUser = 0, kReadyMatch = 4, kReadyBytes = 8;
 
 // Notifications of the tournament room.
-constexpr uint32_t NTF_MATCH_START = 211199;
+constexpr uint32_t NTF_MATCH_TABLE = 211150;
+constexpr uint32_t NTF_MATCH_START = 211199, NTF_MATCH_SYSTEM_CANCEL = 211201;
 constexpr uint32_t NTF_SIGNUP_OK = 211203, NTF_GIVEUP_OK = 211204;
 constexpr uint32_t NTF_SIGNUP_FAILED = 211205, NTF_GIVEUP_FAILED = 211206;
 constexpr uint32_t NTF_MATCH_PLAYER_INFO = 211241, NTF_SIGNUP_COUNT = 211242;
@@ -142,7 +144,7 @@ void CServerLobby::OnQueryPlayer(const Request& request, Client& /*client*/) {
   Notify(request.token, NTF_MATCH_PLAYER_INFO, room->DetailRecord(target));
 }
 
-void CServerLobby::OnMatchReady(const Request& request, Client& client) {
+void CServerLobby::OnMatchReady(const Request& request, Client& /*client*/) {
   if (request.body.size() < kReadyBytes) {
     Refuse(request, RSP_FAILED, "ready body too short");
     return;
@@ -151,9 +153,17 @@ void CServerLobby::OnMatchReady(const Request& request, Client& client) {
     Refuse(request, RSP_UNSUPPORTED, "not offered: no match room");
     return;
   }
-  KslLogPrintf("user %d (peer %u) is ready for match %d", WordOf(request, kReadyUser),
-               request.token, WordOf(request, kReadyMatch));
-  (void)client;
+  const int32_t user = WordOf(request, kReadyUser);
+  KslLogPrintf("user %d (peer %u) is ready for match %d", user, request.token,
+               WordOf(request, kReadyMatch));
+  // Once the start's sequence has run, the player is shown the table the match arranged.
+  for (const auto& [id, room] : matchRooms_) {
+    const auto member = room.Members().find(request.token);
+    if (member == room.Members().end() || member->second != user) continue;
+    if (const MatchTable* table = room.TableOf(user)) {
+      Notify(request.token, NTF_MATCH_TABLE, room.TableRecord(*table));
+    }
+  }
 }
 
 void CServerLobby::OnMatchTableCheck(const Request& request, Client& client) {
@@ -181,6 +191,15 @@ void CServerLobby::ArmMatchStart(CMatchRoom& room) {
 
 void CServerLobby::StartMatch(CMatchRoom& room) {
   if (room.Phase() != MatchPhase::kWaiting) return;
+  if (room.TooFewPlayers()) {
+    room.End();
+    KslLogPrintf("the match of room %d is cancelled: %d signed up, %d needed", room.RoomId(),
+                 room.SignUpCount(), room.Config().minPlayers);
+    for (const auto& [token, user] : room.Members()) {
+      if (room.IsSignedUp(user)) Notify(token, NTF_MATCH_SYSTEM_CANCEL, {});
+    }
+    return;
+  }
   room.Start();
   KslLogPrintf("the match of room %d starts with %d players", room.RoomId(), room.SignUpCount());
   std::vector<uint8_t> start(kMatchStartBytes, 0);
@@ -190,6 +209,7 @@ void CServerLobby::StartMatch(CMatchRoom& room) {
   for (const auto& [token, user] : room.Members()) {
     if (room.IsSignedUp(user)) Notify(token, NTF_MATCH_START, start);
   }
+  room.SetTables(room.ArrangeTables());
 }
 
 void CServerLobby::NotifyMatchRoom(const CMatchRoom& room, uint32_t code,

@@ -48,7 +48,8 @@ bool ReadMatchConfig(const plat::IniDocument& ini, const std::vector<int32_t>& r
                  {"StartOffset", &config.startOffset, 0, 0x7FFFFFFF},
                  {"Rounds", &config.rounds, 1, 100},
                  {"Places", &config.places, 0, 10000},
-                 {"ClockScale", &config.clockScale, 1, 100000}};
+                 {"ClockScale", &config.clockScale, 1, 100000},
+                 {"MinPlayers", &config.minPlayers, 1, 10000}};
   for (const auto& n : numbers) {
     const std::string text = ini.Get("Match", n.key).value_or("");
     if (text.empty()) continue;
@@ -113,6 +114,47 @@ std::string CMatchRoom::GiveUp(int32_t user) {
   if (phase_ != MatchPhase::kWaiting) return "比赛已经开始，不能退赛。";
   if (signedUp_.erase(user) == 0) return "您还没有报名。";
   return "";
+}
+
+std::vector<MatchTable> CMatchRoom::ArrangeTables() const {
+  std::vector<MatchTable> tables;
+  int chair = kChairs;
+  for (int32_t user : signedUp_) {
+    if (chair == kChairs) {
+      tables.push_back({static_cast<int32_t>(tables.size()) + 1, {}});
+      chair = 0;
+    }
+    tables.back().users[chair++] = user;
+  }
+  // The same ids the tables give their automatic players.
+  for (; !tables.empty() && chair < kChairs; ++chair) tables.back().users[chair] = -(chair + 1);
+  return tables;
+}
+
+const MatchTable* CMatchRoom::TableOf(int32_t user) const {
+  for (const MatchTable& table : tables_) {
+    if (std::find(table.users.begin(), table.users.end(), user) != table.users.end()) return &table;
+  }
+  return nullptr;
+}
+
+std::vector<uint8_t> CMatchRoom::TableRecord(const MatchTable& table) const {
+  std::vector<uint8_t> b(kMatchTableHeadBytes + kChairs * kMatchTableSeatBytes, 0);
+  PutWord(b, 0, roomId_);
+  PutWord(b, 4, config_.matchId);
+  PutWord(b, 8, table.tableNo);
+  PutWord(b, 12, kChairs);
+  PutWord(b, 16, 1);  // the first round
+  for (int chair = 0; chair < kChairs; ++chair) {
+    const int32_t user = table.users[chair];
+    const size_t at = kMatchTableHeadBytes + chair * kMatchTableSeatBytes;
+    PutWord(b, at, user);
+    PutWord(b, at + kMatchTableSeatCharacter, user > 0 ? user % 8 : chair);
+    PutText(b, at + kMatchTableSeatName, 32,
+            user > 0 ? PlayerName(user) : "电脑" + std::to_string(-user));
+    PutWord(b, at + kMatchTableSeatEnterWord, 1);
+  }
+  return b;
 }
 
 std::vector<uint8_t> CMatchRoom::SignUpCountRecord() const {

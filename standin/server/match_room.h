@@ -7,15 +7,19 @@
 //             StartOffset=seconds of the match clock from the server's start to the match's
 //             Rounds=N  Places=N (the qualifying places)
 //             ClockScale=N (seconds of the match clock per real second; tests run it fast)
+//             MinPlayers=N (fewer sign-ups at the start: the system cancels the match)
 //   [Room<id>] Match=1 (the room plays the match; the room's players enter it, not a table)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "standin/server/server_records.h"
 
 namespace plat {
 class IniDocument;
@@ -34,6 +38,7 @@ struct MatchConfig {
   int32_t rounds = 1;
   int32_t places = 0;
   int32_t clockScale = 1;
+  int32_t minPlayers = 1;
 };
 
 // The [Match] section and the rooms whose section has Match=1, into *match and *rooms; false
@@ -65,6 +70,18 @@ inline constexpr size_t kMatchDetailBytes = 160;
 // A refused sign-up or give-up: the reason's text at +16.
 inline constexpr size_t kMatchRefusalText = 16, kMatchRefusalBytes = 16 + 128;
 
+// A table of the match (211150): a 244-byte head (+0 room, +4 match, +8 table, +12 players,
+// +16 round) and a 288-byte seat for each chair (+0 user, +16 character, +20 name (32), +264 enter word).
+inline constexpr size_t kMatchTableHeadBytes = 244, kMatchTableSeatBytes = 288;
+inline constexpr size_t kMatchTableSeatCharacter = 16, kMatchTableSeatName = 20,
+                        kMatchTableSeatEnterWord = 264;
+
+// The users of a match table by chair; automatic players have ids below zero.
+struct MatchTable {
+  int32_t tableNo = 0;
+  std::array<int32_t, kChairs> users{};
+};
+
 enum class MatchPhase { kWaiting, kStarted, kEnded };
 
 class CMatchRoom {
@@ -81,6 +98,10 @@ class CMatchRoom {
   const MatchConfig& Config() const { return config_; }
   MatchPhase Phase() const { return phase_; }
   void Start() { phase_ = MatchPhase::kStarted; }
+  // The match is over; entering answers so from now on.
+  void End() { phase_ = MatchPhase::kEnded; }
+  // Too few signed up for the match to be played.
+  bool TooFewPlayers() const { return SignUpCount() < config_.minPlayers; }
   // Seconds of the match clock to the start, negative once it passed (bounded to int32).
   int32_t SecondsToStart(int64_t now_ms) const;
   // Real milliseconds until the start is due, 0 once it is.
@@ -93,6 +114,14 @@ class CMatchRoom {
   std::string GiveUp(int32_t user);
   bool IsSignedUp(int32_t user) const { return signedUp_.count(user) != 0; }
   int SignUpCount() const { return static_cast<int>(signedUp_.size()); }
+
+  // The tables of the first round: those signed up in turn, four to a table from table 1,
+  // automatic players in the last table's chairs left free.
+  std::vector<MatchTable> ArrangeTables() const;
+  // The tables arranged when the match started, and the one a user sits at.
+  void SetTables(std::vector<MatchTable> tables) { tables_ = std::move(tables); }
+  const MatchTable* TableOf(int32_t user) const;
+  std::vector<uint8_t> TableRecord(const MatchTable& table) const;
 
   std::vector<uint8_t> SignUpCountRecord() const;
   std::vector<uint8_t> DetailRecord(int32_t user) const;
@@ -112,6 +141,7 @@ class CMatchRoom {
   MatchPhase phase_ = MatchPhase::kWaiting;
   std::set<int32_t> signedUp_;
   std::map<uint32_t, int32_t> members_;
+  std::vector<MatchTable> tables_;
 };
 
 }  // namespace vemo_server

@@ -2,7 +2,8 @@
 // server (ctest runs it under its own Xvfb), the real vemo-hall starting it in match mode and
 // the real vemo-server playing the match in room 1 on a scaled clock: the sign-up offer, the
 // waiting table (its countdown under the sign-up's board) and the match list filled by a
-// ranking, the begin banner and the result dialog over the dim layer. Each is written as a PNG to the artifact
+// ranking, the begin banner and the result dialog over the dim layer; and the system-cancel
+// badge when too few signed up. Each is written as a PNG to the artifact
 // folder once the window shows it changed from the screen before.
 // test-label: display
 #include <gtest/gtest.h>
@@ -172,6 +173,39 @@ TEST(ProbeMatchDisplayE2e, TheTournamentsScreensAsTheXServerShowsThem) {
   ASSERT_TRUE(push(kNtfResult, Result()));
   std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the end animation first
   shoot("vemo-frame-match-result.png");
+}
+
+TEST(ProbeMatchDisplayE2e, TheSystemCancelBadgeAsTheXServerShowsIt) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  conntest::StandinConfig config;
+  config.keyHex = kGameKeyHex;
+  config.extraIni =
+      "Match=1\n[Match]\nId=7\nName=新春杯\nFeeType=1\nFee=500\nStartOffset=36000\n"
+      "ClockScale=3600\nMinPlayers=2\n";
+  conntest::StandinServer server;
+  ASSERT_TRUE(server.Start(config)) << server.Output();
+  ProbeRun run(/*real_window=*/true, /*stay=*/false);
+  run.hall.WriteProgramFile("vemo.ini", "[Test]\nIsMatch=1\n");
+  run.Start(server.port(), {{"Match", "Mode", "1"}, {"Match", "Name", "新春杯"}});
+  HallRun& hall = run.hall;
+  const auto start = hall.Expect("client: start pid=");
+  ASSERT_TRUE(start);
+  const long pid = std::stol(HallRun::Value(*start, "pid"));
+  ASSERT_TRUE(server.WaitForLog("user 1001 entered the match of room 1: 210521", 15000))
+      << server.Log();
+  XWindow window;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return testsupport::FindX11WindowOfProcess(pid, &window.id, &window.width, &window.height);
+      },
+      kPatience));
+  hall.Step("signup");
+  ASSERT_TRUE(server.WaitForLog("the match of room 1 is cancelled", 30000)) << server.Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(testsupport::CaptureX11Window(window.id, window.width, window.height, &pixels));
+  ASSERT_EQ(pixels.size(), size_t(window.width) * window.height);
+  EXPECT_TRUE(WritePng(pixels, window, ArtifactDir(hall) / "vemo-frame-match-cancel-badge.png"));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // signed up, the probe is offered the sign-up; its sign-up is confirmed and it enters again,
 // now with its match status; at the start the begin sequence runs and its ready reaches the
 // server; a click on the match list's row brings that player's details from the server; the
-// result's award and exchange buttons open their pages through the hall.
+// result's award and exchange buttons open their pages through the hall. With too few signed
+// up the system cancels the match instead, and the probe shows its badge.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,6 +74,9 @@ TEST(ProbeMatchE2e, SigningUpEntersTheMatchAndTheStartReachesTheProbe) {
   ASSERT_TRUE(hall.Expect("probe: OnMatchBegin length=40"));
   EXPECT_TRUE(server.WaitForLog("user 1001 (peer", 15000));
   EXPECT_TRUE(server.WaitForLog("is ready for match", 15000)) << server.Log();
+  // Ready, the player is shown the table the match arranged and its round.
+  EXPECT_TRUE(hall.Expect("probe: notify code=211150 length=1396"));
+  EXPECT_TRUE(hall.Expect("probe: ShowWashoutRound"));
 
   // Third place with award 7: the dialog's award button opens the claim through the hall,
   // its exchange button the award list.
@@ -85,6 +89,28 @@ TEST(ProbeMatchE2e, SigningUpEntersTheMatchAndTheStartReachesTheProbe) {
   EXPECT_TRUE(hall.Expect("url=http://award.example/m?u=1&act=lj&awardid=7"));
   hall.Step("exchange");
   EXPECT_TRUE(hall.Expect("url=http://award.example/m?u=1&act=dj"));
+}
+
+TEST(ProbeMatchE2e, TooFewSignedUpAndTheSystemCancelShowsItsBadge) {
+  conntest::StandinConfig config;
+  config.keyHex = kGameKeyHex;
+  config.extraIni =
+      "Match=1\n[Match]\nId=7\nName=新春杯\nFeeType=1\nFee=500\nStartOffset=36000\n"
+      "ClockScale=3600\nMinPlayers=2\n";
+  conntest::StandinServer server;
+  ASSERT_TRUE(server.Start(config)) << server.Output();
+  ProbeRun run;
+  run.hall.WriteProgramFile("vemo.ini", "[Test]\nIsMatch=1\n");
+  run.Start(server.port(), {{"Match", "Mode", "1"}, {"Match", "Name", "新春杯"}});
+  HallRun& hall = run.hall;
+  ASSERT_TRUE(hall.Expect("probe: ShowNotSignedUp"));
+  hall.Step("signup");
+  ASSERT_TRUE(server.WaitForLog("user 1001 signed up for the match of room 1 (1)")) << server.Log();
+  ASSERT_TRUE(server.WaitForLog("the match of room 1 is cancelled: 1 signed up, 2 needed", 30000))
+      << server.Log();
+  EXPECT_TRUE(hall.Expect("probe: notify code=211201"));
+  EXPECT_TRUE(hall.Expect("probe: ShowSystemCancelled"));
+  EXPECT_FALSE(server.WaitForLog("the match of room 1 starts", 0));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The tournament room: its settings, its state by itself, and over loopback entering the match,
 // signing up and giving up with the counts everyone in the room is sent, a player's details,
-// and the start by the scaled match clock.
+// and the start by the scaled match clock, or the system's cancel when too few signed up.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,14 @@ using server_test::WordAt;
 using vemo_server::CMatchRoom;
 using vemo_server::MatchConfig;
 using vemo_server::MatchPhase;
+using vemo_server::MatchTable;
 
 constexpr uint32_t kEnterMatch = 201220, kSignUp = 201231, kGiveUp = 201232, kQuery = 201230,
                    kReady = 201221;
-constexpr uint32_t kEntered = 210500, kNotSignedUp = 210521, kLate = 210540;
-constexpr uint32_t kMatchStart = 211199, kSignUpOk = 211203, kGiveUpOk = 211204,
-                   kSignUpFailed = 211205, kGiveUpFailed = 211206, kDetail = 211241,
-                   kSignUpCount = 211242;
+constexpr uint32_t kEntered = 210500, kNotSignedUp = 210521, kOver = 210534, kLate = 210540;
+constexpr uint32_t kMatchTable = 211150, kMatchStart = 211199, kSystemCancel = 211201,
+                   kSignUpOk = 211203, kGiveUpOk = 211204, kSignUpFailed = 211205,
+                   kGiveUpFailed = 211206, kDetail = 211241, kSignUpCount = 211242;
 constexpr int32_t kMatchId = 7, kMatchRoom = 2;
 
 std::optional<vemo_server::ServerConfig> Load(const std::string& ini, std::string* error) {
@@ -45,7 +47,7 @@ TEST(MatchConfigTest, TheMatchSectionPlaysInTheRoomsThatSayMatch) {
   auto config = Load(dir.Write("a.ini", head + "[Room2]\r\nMatch=1\r\n[Room3]\r\nMatch=0\r\n"
                                                "[Match]\r\nId=7\r\nName=新春杯\r\nFeeType=2\r\n"
                                                "Fee=30\r\nStartOffset=90061\r\nRounds=3\r\n"
-                                               "Places=4\r\nClockScale=600\r\n"),
+                                               "Places=4\r\nClockScale=600\r\nMinPlayers=8\r\n"),
                      &error);
   ASSERT_TRUE(config) << error;
   ASSERT_TRUE(config->match);
@@ -58,11 +60,13 @@ TEST(MatchConfigTest, TheMatchSectionPlaysInTheRoomsThatSayMatch) {
   EXPECT_EQ(config->match->rounds, 3);
   EXPECT_EQ(config->match->places, 4);
   EXPECT_EQ(config->match->clockScale, 600);
+  EXPECT_EQ(config->match->minPlayers, 8);
   // Without a room that plays it there is no match.
   config = Load(dir.Write("b.ini", head + "[Match]\r\nId=7\r\n"), &error);
   ASSERT_TRUE(config) << error;
   EXPECT_FALSE(config->match);
-  for (const char* bad : {"FeeType=3", "ClockScale=0", "Rounds=x", "StartOffset=-1"}) {
+  for (const char* bad :
+       {"FeeType=3", "ClockScale=0", "Rounds=x", "StartOffset=-1", "MinPlayers=0"}) {
     SCOPED_TRACE(bad);
     config =
         Load(dir.Write("c.ini", head + "[Room1]\r\nMatch=1\r\n[Match]\r\n" + bad + "\r\n"), &error);
@@ -104,6 +108,42 @@ TEST(MatchRoomTest, TheClockRunsScaledAndTheEntryAnswersFollowTheState) {
   EXPECT_EQ(room.SignUp(6), "比赛已经开始，报名已截止。");
   EXPECT_EQ(room.GiveUp(5), "比赛已经开始，不能退赛。");
   EXPECT_EQ(room.Phase(), MatchPhase::kStarted);
+  room.End();
+  EXPECT_EQ(room.Enter(5, 0, 63000).code, kOver) << "signed up or not";
+  EXPECT_EQ(room.Enter(6, 0, 63000).code, kOver);
+}
+
+TEST(MatchRoomTest, TheFirstRoundSeatsThoseSignedUpFourToATableAndFillsTheLast) {
+  MatchConfig config;
+  config.matchId = kMatchId;
+  CMatchRoom room(kMatchRoom, config, 0);
+  EXPECT_TRUE(room.ArrangeTables().empty()) << "nobody signed up";
+  for (int32_t user : {505, 501, 503, 502, 504}) ASSERT_EQ(room.SignUp(user), "");
+  const std::vector<MatchTable> tables = room.ArrangeTables();
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0].tableNo, 1);
+  EXPECT_EQ(tables[0].users, (std::array<int32_t, 4>{501, 502, 503, 504}));
+  EXPECT_EQ(tables[1].tableNo, 2);
+  EXPECT_EQ(tables[1].users, (std::array<int32_t, 4>{505, -2, -3, -4}));
+  const std::vector<uint8_t> record = room.TableRecord(tables[1]);
+  ASSERT_EQ(record.size(), 244u + 4 * 288u);
+  EXPECT_EQ(WordAt(record, 0), kMatchRoom);
+  EXPECT_EQ(WordAt(record, 4), kMatchId);
+  EXPECT_EQ(WordAt(record, 8), 2);
+  EXPECT_EQ(WordAt(record, 12), 4) << "players";
+  EXPECT_EQ(WordAt(record, 16), 1) << "the first round";
+  const struct {
+    int chair;
+    int32_t user;
+    const char* name;
+  } seats[] = {{0, 505, "选手505"}, {1, -2, "电脑2"}, {3, -4, "电脑4"}};
+  for (const auto& seat : seats) {
+    SCOPED_TRACE(seat.chair);
+    const size_t at = 244 + seat.chair * 288;
+    EXPECT_EQ(WordAt(record, at), seat.user);
+    EXPECT_EQ(TextAt(record, at + 20, 32), seat.name);
+    EXPECT_EQ(WordAt(record, at + 264), 1) << "the enter word";
+  }
 }
 
 class MatchServerTest : public server_test::ServerFixture {
@@ -118,12 +158,14 @@ class MatchServerTest : public server_test::ServerFixture {
     match.name = "新春杯";
     match.startOffset = StartOffset();
     match.clockScale = 1000;
+    match.minPlayers = MinPlayers();
     config_.match = match;
     config_.matchRooms = {kMatchRoom};
     StartServer();
   }
   // Seconds of the match clock to the start: a thousand of them pass each real second.
   virtual int32_t StartOffset() { return 3600000; }
+  virtual int32_t MinPlayers() { return 1; }
 
   std::unique_ptr<TestClient> InRoom(int32_t user) {
     return Connect(server_test::Who{user, kMatchRoom, 0, 0, false});
@@ -232,7 +274,17 @@ TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
   ASSERT_TRUE(start);
   EXPECT_EQ(WordAt(start->data, 0), kMatchId);
   EXPECT_EQ(WordAt(start->data, 4), kMatchRoom);
-  EXPECT_FALSE(b->WaitFor(kMatchStart, 200)) << "502 did not sign up";
+  EXPECT_FALSE(a->WaitFor(kMatchTable, 200)) << "the table comes once the player is ready";
+  ASSERT_TRUE(b->Tell(kReady, Body(32).Word(0, 502).Word(4, kMatchId)));
+  EXPECT_FALSE(b->WaitFor(kMatchTable, 200)) << "502 sits at no table";
+  ASSERT_TRUE(a->Tell(kReady, Body(32).Word(0, 501).Word(4, kMatchId)));
+  const auto table = a->WaitFor(kMatchTable);
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->data.size(), 244u + 4 * 288u);
+  EXPECT_EQ(WordAt(table->data, 8), 1) << "table 1";
+  EXPECT_EQ(WordAt(table->data, 244), 501);
+  EXPECT_EQ(WordAt(table->data, 244 + 288), -2) << "an automatic player";
+  EXPECT_FALSE(b->WaitFor(kMatchStart, 0)) << "502 did not sign up";
   EXPECT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kLate);
   ASSERT_TRUE(b->Tell(kSignUp, EntryBody(502)));
   const auto late = b->WaitFor(kSignUpFailed);
@@ -241,6 +293,27 @@ TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
   const Answer entered = a->Ask(kEnterMatch, EnterBody(501));
   ASSERT_EQ(entered.code, kEntered);
   EXPECT_LE(WordAt(entered.data, 260), 0) << "the clock is past the start";
+}
+
+class MatchCancelTest : public MatchStartTest {
+ protected:
+  int32_t MinPlayers() override { return 2; }
+};
+
+TEST_F(MatchCancelTest, TooFewSignedUpAndTheSystemCancelsTheMatch) {
+  auto a = InRoom(501);
+  auto b = InRoom(502);
+  ASSERT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  ASSERT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kNotSignedUp);
+  ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
+  ASSERT_TRUE(a->WaitFor(kSignUpOk));
+  EXPECT_TRUE(a->WaitFor(kSystemCancel));
+  EXPECT_FALSE(a->WaitFor(kMatchStart, 200)) << "a cancelled match never starts";
+  EXPECT_FALSE(b->WaitFor(kSystemCancel, 0)) << "502 did not sign up";
+  EXPECT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kOver);
+  EXPECT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kOver);
+  ASSERT_TRUE(b->Tell(kSignUp, EntryBody(502)));
+  EXPECT_TRUE(b->WaitFor(kSignUpFailed)) << "the sign-up is closed";
 }
 
 }  // namespace
