@@ -202,6 +202,8 @@ class CServerLobby {
   // The start is armed once, on the game thread, by the room's first entry.
   void ArmMatchStart(CMatchRoom& room);
   void StartMatch(CMatchRoom& room);
+  // The control's: every waiting match's clock jumps to its start, which runs at once.
+  void StartMatchesNow();
   void NotifyMatchRoom(const CMatchRoom& room, uint32_t code, std::span<const uint8_t> data);
   // The connection of the user at a table, else in a match room.
   std::optional<uint32_t> TokenOfUser(int32_t user) const;

@@ -38,6 +38,9 @@ std::string CServerLobby::Control(const ControlCommand& command) {
       return NotifyAmulet(command);
     case ControlCommand::Kind::kAutoPlay:
       return PlayForUser(command.userId);
+    case ControlCommand::Kind::kMatchStart:
+      StartMatchesNow();
+      return {};
     case ControlCommand::Kind::kNotify:
     case ControlCommand::Kind::kDrop:
       break;

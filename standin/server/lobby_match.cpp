@@ -189,6 +189,20 @@ void CServerLobby::ArmMatchStart(CMatchRoom& room) {
                      });
 }
 
+void CServerLobby::StartMatchesNow() {
+  for (auto& [id, room] : matchRooms_) {
+    if (room.Phase() != MatchPhase::kWaiting) continue;
+    const auto timer = matchTimers_.find(id);
+    if (timer != matchTimers_.end()) {
+      plat::KillTimer(plat::kNoWindow, timer->second);
+      matchTimers_.erase(timer);
+    }
+    room.MoveStartTo(MatchClockMs());
+    KslLogPrintf("control: the match of room %d starts now", id);
+    StartMatch(room);
+  }
+}
+
 void CServerLobby::StartMatch(CMatchRoom& room) {
   if (room.Phase() != MatchPhase::kWaiting) return;
   if (room.TooFewPlayers()) {

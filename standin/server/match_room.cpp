@@ -86,6 +86,10 @@ int64_t CMatchRoom::MsToStart(int64_t now_ms) const {
   return std::max<int64_t>(due - now_ms, 0);
 }
 
+void CMatchRoom::MoveStartTo(int64_t now_ms) {
+  startMs_ = now_ms - int64_t{config_.startOffset} * 1000 / config_.clockScale;
+}
+
 CMatchRoom::Answer CMatchRoom::Enter(int32_t user, int32_t flags, int64_t now_ms) const {
   if (phase_ == MatchPhase::kEnded) return {RSP_MATCH_OVER, {}};
   if (!IsSignedUp(user)) {

@@ -106,6 +106,8 @@ class CMatchRoom {
   int32_t SecondsToStart(int64_t now_ms) const;
   // Real milliseconds until the start is due, 0 once it is.
   int64_t MsToStart(int64_t now_ms) const;
+  // The match clock reads the start at now_ms.
+  void MoveStartTo(int64_t now_ms);
 
   // What entering answers the user.
   Answer Enter(int32_t user, int32_t flags, int64_t now_ms) const;

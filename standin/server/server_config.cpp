@@ -165,7 +165,8 @@ std::string ServerUsage(const char* program) {
   return std::string("usage: ") + program +
          " [--ini FILE] [--port N] [--key HEX32] [--commands]\n"
          "  the ini file's [Server] section holds Port and Key unless the arguments give them\n"
-         "  --commands: control lines on standard input (hold, answer, serve, notify, drop, autoplay)\n";
+         "  --commands: control lines on standard input (hold, answer, serve, notify, drop, autoplay,\n"
+         "              matchstart)\n";
 }
 
 std::optional<ServerConfig> LoadServerConfig(int argc, const char* const* argv,

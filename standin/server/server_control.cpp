@@ -90,6 +90,9 @@ class LineParser {
     } else if (verb == "drop") {
       c.kind = ControlCommand::Kind::kDrop;
       if (!Count(2) || !User(1, &c.userId)) return {};
+    } else if (verb == "matchstart") {
+      c.kind = ControlCommand::Kind::kMatchStart;
+      if (!Count(1)) return {};
     } else if (verb == "autoplay") {
       c.kind = ControlCommand::Kind::kAutoPlay;
       if (!Count(2) || !User(1, &c.userId)) return {};

@@ -10,6 +10,7 @@
 //   autoplay USER              the server plays the user's chair from now on, as it plays its own
 //   silver USER KIND AMOUNT SILVER BASE   the user's table hears its silver change (211600)
 //   amulet USER POINTS         the user's table hears its member amulet give the points (211900)
+//   matchstart                 every waiting tournament's start falls due now (or its cancel)
 //
 // DATA is one of: hex HEX (bytes), text TEXT (the rest of the line, sent as GBK with its zero),
 // version MAJOR MINOR (the 28-byte version reply), words N... (little-endian 32-bit words).
@@ -25,7 +26,17 @@
 namespace vemo_server {
 
 struct ControlCommand {
-  enum class Kind { kHold, kAnswer, kServe, kNotify, kDrop, kSilver, kAmulet, kAutoPlay };
+  enum class Kind {
+    kHold,
+    kAnswer,
+    kServe,
+    kNotify,
+    kDrop,
+    kSilver,
+    kAmulet,
+    kAutoPlay,
+    kMatchStart
+  };
   Kind kind = Kind::kServe;
   uint32_t code = 0;            // the request's code; notify: the notification's
   uint32_t ms = 0;              // hold

@@ -84,6 +84,7 @@ TEST(ControlLineTest, LinesAndTheirCommands) {
       {"autoplay 104", user(Kind::kAutoPlay, 104, 0, {})},
       {"silver 104 2 500 1500 -30", values(Kind::kSilver, 104, {2, 500, 1500, -30})},
       {"amulet 104 12", values(Kind::kAmulet, 104, {12})},
+      {"matchstart", Command(Kind::kMatchStart, 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -124,7 +125,8 @@ TEST(ControlLineTest, LinesAndTheirCommands) {
                            "silver 104 1 2 3",
                            "silver 104 1 2 3 x",
                            "amulet 104",
-                           "amulet 0 5"}) {
+                           "amulet 0 5",
+                           "matchstart 1"}) {
     SCOPED_TRACE(line);
     std::string error;
     EXPECT_FALSE(ParseControlLine(line, &error));

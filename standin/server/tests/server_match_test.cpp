@@ -258,9 +258,10 @@ TEST_F(MatchServerTest, TheControlReachesAPlayerInTheMatchRoom) {
   EXPECT_EQ(pushed->data, (std::vector<uint8_t>{1, 2}));
 }
 
+// The start falls due when the control says, after the sign-ups, however slow the machine.
 class MatchStartTest : public MatchServerTest {
  protected:
-  int32_t StartOffset() override { return 300; }  // 0.3 s of real time
+  void StartNow() { ASSERT_EQ(server_->RunCommandLine("matchstart"), "ok"); }
 };
 
 TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
@@ -270,6 +271,7 @@ TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
   ASSERT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kNotSignedUp);
   ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
   ASSERT_TRUE(a->WaitFor(kSignUpOk));
+  StartNow();
   const auto start = a->WaitFor(kMatchStart);
   ASSERT_TRUE(start);
   EXPECT_EQ(WordAt(start->data, 0), kMatchId);
@@ -307,6 +309,7 @@ TEST_F(MatchCancelTest, TooFewSignedUpAndTheSystemCancelsTheMatch) {
   ASSERT_EQ(b->Ask(kEnterMatch, EnterBody(502)).code, kNotSignedUp);
   ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
   ASSERT_TRUE(a->WaitFor(kSignUpOk));
+  StartNow();
   EXPECT_TRUE(a->WaitFor(kSystemCancel));
   EXPECT_FALSE(a->WaitFor(kMatchStart, 200)) << "a cancelled match never starts";
   EXPECT_FALSE(b->WaitFor(kSystemCancel, 0)) << "502 did not sign up";
