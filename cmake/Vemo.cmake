@@ -182,3 +182,16 @@ function(vemo_fuzzers dir)
     target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
   endforeach()
 endfunction()
+
+# Targets that draw with the packages the build makes find them at VEMO_SKIN_DIR and are built
+# after them.
+function(vemo_uses_built_skins)
+  foreach(target IN LISTS ARGN)
+    if(TARGET ${target})
+      target_compile_definitions(${target} PRIVATE VEMO_SKIN_DIR="${PROJECT_BINARY_DIR}/skins")
+      if(TARGET skins)
+        add_dependencies(${target} skins)
+      endif()
+    endif()
+  endforeach()
+endfunction()
