@@ -90,6 +90,9 @@ class AutoPlayView : public kittest::ScriptedTableView {
     return playResult;
   }
   int GetBottomCardCount() override { return 8; }
+  int GetAuxSpriteCount() override { return 12; }
+  // Points cards order by their id: enough to see the sort.
+  int GetCardOrder(int card, int /*trump_suit*/, int /*level*/) override { return card; }
   int Mark(int chair) { return static_cast<MarkBoard*>(GetChairBoard(chair))->mark; }
   int CountCards(int chair, int state) override {
     int n = 0;
@@ -336,6 +339,31 @@ TEST_F(AutoPlayTest, LastTrickEndsThreeSecondsLaterAndAnswersGoOutAndShowLocally
   EXPECT_EQ(view_->TakeCalls(), "Answer(" + std::to_string(app_.GetUserID()) + "," +
                                     std::to_string(app_.GetRoomID()) + "," +
                                     std::to_string(app_.GetTableNO()) + ",1,2002,1)");
+}
+
+TEST_F(AutoPlayTest, PointCardsOfAChairAreShownInDescendingOrder) {
+  const int cards[] = {4, 30, 17, 9};
+  view_->AddScoreCards(2, cards, 4);
+  view_->AddScoreCard(3, 50);
+  view_->SortScoreCards(2);
+  std::string shown;
+  for (int i = 0; i < view_->GetAuxSpriteCount(); ++i) {
+    const CCardSprite* s = view_->GetAuxCard(i);
+    if (s == nullptr || s->card < 0) continue;
+    shown += std::to_string(s->chair) + ":" + std::to_string(s->card) + "@" +
+             std::to_string(s->index) + "/" + std::to_string(s->rowCount) +
+             (s->state == CARD_STATE_SCORE_SHOWN ? "s " : " ");
+  }
+  EXPECT_EQ(shown, "2:30@0/4s 2:17@1/4s 2:9@2/4s 2:4@3/4s 3:50@0/1 ");
+}
+
+TEST_F(AutoPlayTest, OnlyAKnownAskerGetsThePermissionBox) {
+  const int32_t stranger[5] = {4711, 0, 0, 0, 0};
+  view_->AskViewCardsPermission(stranger);
+  EXPECT_TRUE(view_->sounds.empty());
+  const int32_t known[5] = {1002, 0, 0, 0, 0};
+  view_->AskViewCardsPermission(known);
+  EXPECT_EQ(view_->sounds, std::vector<std::string>{"SndHi"});
 }
 
 }  // namespace

@@ -144,7 +144,9 @@ class CCardTableView : public CGameView {
   virtual void OnRoundStart();
   virtual void OnPlayerOffline(int user_id);
   virtual void ShowViewCardsAnswer(const void* data);
-  virtual void AskViewCardsPermission(const void* /*data*/) {}
+  // The box that asks the player to let a looker-on (user id at +0) see the hand; its two
+  // buttons answer with 80000007 (asker, allow).
+  virtual void AskViewCardsPermission(const void* data);
   // A table-message record (head and payload) of `length` bytes: to the handlers below when
   // it is whole and its sender may speak for the chair it names.
   virtual void DispatchTableMessage(const void* data, int length);
@@ -162,6 +164,9 @@ class CCardTableView : public CGameView {
   virtual void ShowViewedHand(const void* data);
   // A table message without waiting for its reply: the reply code, or RSP_SEND_FAILED.
   virtual int SendTableMessage(int kind, const void* data, int length);
+  // The same, waiting: reply data goes to the notification handler as a table message; the
+  // reply code, or RSP_SEND_FAILED.
+  virtual int SendTableMessageWait(int kind, const void* data, int length);
   // The echo of a chair's auto-play switch: the own chair's flag and notice, the chair's mark.
   virtual void OnAutoPlayStarted(int chair);
   virtual void OnAutoPlayStopped(int chair);
@@ -226,7 +231,8 @@ class CCardTableView : public CGameView {
   virtual void AddScoreCard(int chair, int card);
   virtual void ClearScoreCards();
   virtual void AddScoreCards(int chair, const int* cards, int count);
-  virtual void SortScoreCards(int /*chair*/) {}
+  // The chair's point cards by descending card order, shown.
+  virtual void SortScoreCards(int chair);
   virtual void HideBottomCards();
   virtual void OnViewBottomEnd();
   virtual void OnViewLastTrickEnd();
