@@ -17,6 +17,7 @@
 #include "engine/core/ui/image_button.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "rules/table_rules.h"
+#include "rules/vemo/vemo_blocks.h"
 
 namespace {
 
@@ -28,8 +29,20 @@ class TurnTableData : public TestTableData {
   int current = -1, running = 0;
 };
 
+// A connection that keeps the plays it is asked to send.
+class PlayConnection : public CCardGameConnection {
+ public:
+  uint32_t SendPlayCards(std::string& /*text*/, const PlayRecord& record) override {
+    plays.push_back(record);
+    return 10;
+  }
+  std::vector<PlayRecord> plays;
+};
+
 class AutoPlayApp : public kittest::KitTestApp {
  public:
+  CGameConnection* GetConnection() override { return &plays; }
+  PlayConnection plays;
   CTableData* GetGameData() override { return &table; }
   CEntity* GetSubSystem() override { return panel; }
   TurnTableData table;
@@ -364,6 +377,19 @@ TEST_F(AutoPlayTest, OnlyAKnownAskerGetsThePermissionBox) {
   const int32_t known[5] = {1002, 0, 0, 0, 0};
   view_->AskViewCardsPermission(known);
   EXPECT_EQ(view_->sounds, std::vector<std::string>{"SndHi"});
+}
+
+TEST_F(AutoPlayTest, SendPlayReadsTheSelectionWithTheKitRules) {
+  const int single[] = {5};
+  EXPECT_EQ(view_->CCardTableView::SendPlay(single, 1), 10);
+  ASSERT_EQ(app_.plays.plays.size(), 1u);
+  const PlayRecord& sent = app_.plays.plays[0];
+  EXPECT_EQ(sent.nextChair, view_->PrevChair(kOwn));
+  EXPECT_EQ(sent.play.cardCount, 1);
+  EXPECT_EQ(sent.play.cards[0], 5);
+  // Nothing to read: nothing sent.
+  EXPECT_EQ(view_->CCardTableView::SendPlay(single, 0), 10100);
+  EXPECT_EQ(app_.plays.plays.size(), 1u);
 }
 
 }  // namespace

@@ -220,7 +220,10 @@ class CCardTableView : public CGameView {
   virtual void SpareHookA() {}
   virtual void SpareHookB() {}
   virtual void SpareHookC() {}
-  virtual int SendPlay(const int* /*cards*/, int /*count*/) { return 0; }
+  // The selection as the kit's rules read it (the strongest play, or the strongest that
+  // answers the lead) sent with the previous chair as the next: the reply code, or
+  // RSP_SEND_FAILED when nothing in it is a play.
+  virtual int SendPlay(const int* cards, int count);
   // The play type's sound; the jokers' sounds by the first card.
   virtual void PlayPatternSound(int type, const int* cards, int count);
   // The play record's animation and sound.

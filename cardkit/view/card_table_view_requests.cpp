@@ -1,14 +1,16 @@
-// The card-table view's requests that wait or ask: the table message that waits for its
-// reply, the player's box for a looker-on who asks to see the hand, and the point cards put
+// The card-table view's requests that wait or ask: the play analysed by the kit's rules, the
+// table message that waits for its reply, the player's box for a looker-on who asks to see the hand, and the point cards put
 // in their shown order.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cardkit/app/card_game_app.h"
 #include "cardkit/card_states.h"
+#include "cardkit/kit_rules.h"
 #include "cardkit/net/card_game_connection.h"
 #include "cardkit/net/card_requests.h"
 #include "cardkit/sprite/card_sprite.h"
@@ -20,14 +22,47 @@
 #include "frame/notify/notify_handler.h"
 #include "frame/records/seat_records.h"
 #include "platform/text/dbcs.h"
+#include "rules/trick_records.h"
+#include "rules/trick_rules.h"
+#include "rules/vemo/vemo_blocks.h"
 
 namespace {
 
 constexpr double kViewCardsBoxZ = 90000;
 constexpr int kFaceSizeType = 1;
 constexpr uint32_t kTableMessageNotice = 229500;
+constexpr int kPlayHintMask = 383;
+constexpr size_t kDealLeadGroupOffset = 32;  // the lead's play group in the deal state
 
 }  // namespace
+
+int CCardTableView::SendPlay(const int* cards, int count) {
+  if (cards == nullptr || count <= 0) return static_cast<int>(RSP_SEND_FAILED);
+  const std::unique_ptr<CTrickRules> rules = MakeKitRules();
+  std::vector<CardId> own(cards, cards + count);
+  HintList hints{};
+  rules->CollectHints(OwnChair(), own.data(), count, &hints, kPlayHintMask);
+  if (hints.count <= 0) return static_cast<int>(RSP_SEND_FAILED);
+  const auto* deal = static_cast<const uint8_t*>(GetDealState());
+  int32_t lead = -1;
+  if (deal != nullptr) std::memcpy(&lead, deal, sizeof lead);
+  if (lead == -1) {
+    rules->SelectBestHint(&hints);
+  } else {
+    PlayGroup leadGroup;
+    std::memcpy(&leadGroup, deal + kDealLeadGroupOffset, sizeof leadGroup);
+    rules->SelectBeatingHint(&leadGroup, &hints);
+  }
+  PlayRecord record{};
+  record.nextChair = PrevChair(OwnChair());
+  record.play = hints.groups[0];
+  CPlatformApp* app = GetPlatformApp();
+  auto* connection =
+      dynamic_cast<CCardGameConnection*>(app != nullptr ? app->GetConnection() : nullptr);
+  if (connection == nullptr) return static_cast<int>(RSP_SEND_FAILED);
+  std::string text;
+  return static_cast<int>(connection->SendPlayCards(text, record));
+}
 
 int CCardTableView::SendTableMessageWait(int kind, const void* data, int length) {
   CPlatformApp* app = GetPlatformApp();
