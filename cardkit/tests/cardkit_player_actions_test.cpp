@@ -16,6 +16,7 @@
 #include "cardkit/view/view_messages.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/tests/support/widget_fixture.h"
+#include "rules/card_model.h"
 #include "rules/table_rules.h"
 #include "rules/vemo/vemo_blocks.h"
 
@@ -88,7 +89,10 @@ class AutoPlayView : public kittest::ScriptedTableView {
   void OnViewLastTrickEnd() override {
     calls.push_back("OnViewLastTrickEnd@" + std::to_string(GetTime()));
   }
-  void OnViewScoreCardsEnd() override {}
+  void OnViewScoreCardsEnd() override {
+    calls.push_back("OnViewScoreCardsEnd@" + std::to_string(GetTime()));
+  }
+  void OnViewScoreCards() override { CCardTableView::OnViewScoreCards(); }
   void ShowViewCardsAnswer(const void* data) override {
     int32_t w[6];
     std::memcpy(w, data, sizeof w);
@@ -343,9 +347,12 @@ TEST_F(AutoPlayTest, LastTrickEndsThreeSecondsLaterAndAnswersGoOutAndShowLocally
   const uint32_t from = view_->GetTime();
   view_->OnViewLastTrick();
   RunMs(3100);
+  // The point cards' view is ended first, at once.
   const std::string calls = view_->TakeCalls();
-  ASSERT_EQ(calls.rfind("OnViewLastTrickEnd@", 0), 0u) << calls;
-  const uint32_t at = static_cast<uint32_t>(std::stoul(calls.substr(19)));
+  const size_t end = calls.find("OnViewLastTrickEnd@");
+  ASSERT_EQ(calls.rfind("OnViewScoreCardsEnd@", 0), 0u) << calls;
+  ASSERT_NE(end, std::string::npos) << calls;
+  const uint32_t at = static_cast<uint32_t>(std::stoul(calls.substr(end + 19)));
   EXPECT_GE(at - from, 3000u);
   EXPECT_LE(at - from, 3016u);
   view_->CCardTableView::AnswerViewCards(2002, 1);
@@ -390,6 +397,35 @@ TEST_F(AutoPlayTest, SendPlayReadsTheSelectionWithTheKitRules) {
   // Nothing to read: nothing sent.
   EXPECT_EQ(view_->CCardTableView::SendPlay(single, 0), 10100);
   EXPECT_EQ(app_.plays.plays.size(), 1u);
+}
+
+TEST_F(AutoPlayTest, PointCardViewShowsTheCardsWorthPointsByChairForFourSeconds) {
+  std::vector<int> cards;
+  for (int card = 0; card < 13; ++card) cards.push_back(card);
+  view_->AddScoreCards(2, cards.data(), static_cast<int>(cards.size()));
+  view_->TakeCalls();
+  const uint32_t from = view_->GetTime();
+  view_->OnViewScoreCards();
+  EXPECT_EQ(view_->TakeCalls().rfind("OnViewLastTrickEnd@", 0), 0u);
+  int shown = 0;
+  for (int i = 0; i < view_->GetAuxSpriteCount(); ++i) {
+    const CCardSprite* s = view_->GetAuxCard(i);
+    if (s->card < 0) continue;
+    SCOPED_TRACE(s->card);
+    const bool points = g_CardFunctions.score(s->card, 0) > 0;
+    EXPECT_EQ(s->shown != 0, points);
+    if (!points) continue;
+    ++shown;
+    EXPECT_DOUBLE_EQ(s->GetX(), 100);
+    EXPECT_DOUBLE_EQ(s->GetY(), 400);
+  }
+  EXPECT_EQ(shown, 3);  // a five, a ten and a king among one suit's thirteen
+  RunMs(4100);
+  const std::string calls = view_->TakeCalls();
+  ASSERT_EQ(calls.rfind("OnViewScoreCardsEnd@", 0), 0u) << calls;
+  const uint32_t at = static_cast<uint32_t>(std::stoul(calls.substr(20)));
+  EXPECT_GE(at - from, 4000u);
+  EXPECT_LE(at - from, 4000u + 2 * kStep);
 }
 
 }  // namespace

@@ -106,14 +106,14 @@ class CCardTableView : public CGameView {
                                      int hand_cursor, uint32_t flags, uint32_t picture_flags);
   virtual void AttachTooltip(CImageButton* button, const char* text);
   virtual void OnStartGame();
-  virtual void OnSetBottom() {}
+  virtual void OnSetBottom();
   virtual void OnExchange() {}
   virtual void OnNoExchange() {}
   virtual void OnPlayCards();
   virtual void OnRemind();
   virtual void OnAskViewCards();
   virtual void AnswerViewCards(intptr_t user, intptr_t allow);
-  virtual void OnChangeTable() {}
+  virtual void OnChangeTable();
   virtual void OnBidUp() {}
   virtual void OnBidDown() {}
   virtual void OnBidConfirm() {}
@@ -138,7 +138,7 @@ class CCardTableView : public CGameView {
   virtual void ApplySoundSetting();
   virtual void OnCheckResult();
   virtual void OnViewBottom();
-  virtual void OnViewScoreCards() {}
+  virtual void OnViewScoreCards();
   virtual void OnViewLastTrick();
   virtual void OnPlayerStarted(int chair);
   virtual void OnRoundStart();

@@ -1,6 +1,6 @@
 // The card-table view's answers to the player's buttons: start, set bottom, play, hint, the
 // result box, the look-up views of the bottom and the last trick, and a looker-on's request
-// to see a hand with the player's answer.
+// to see a hand with the player's answer; change table; the point-card view.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -24,6 +24,8 @@
 namespace {
 
 constexpr uint32_t kViewBottomMs = 5000;
+constexpr uint32_t kViewScoreCardsMs = 4000;
+constexpr int kScoreCardsX = 100, kScoreCardsY = 200, kScoreCardsRow = 100;
 constexpr uint32_t kViewLastTrickMs = 3000;
 constexpr uint32_t kAskViewCardsAgainMs = 15000;
 constexpr int kAskViewCardsColor = 2906200;
@@ -72,6 +74,27 @@ void CCardTableView::OnStartGame() {
   if (app->GetMainWindow() != nullptr) {
     plat::PostMessage(app->GetMainWindow()->GetHwnd(), plat::WM_CLOSE, 0, 0);
   }
+}
+
+void CCardTableView::OnSetBottom() {
+  CPlatformApp* app = GetPlatformApp();
+  CTableData* table = app != nullptr ? app->GetGameData() : nullptr;
+  if (table == nullptr || ActionsBlocked() || table->GetBanker() != OwnChair()) return;
+  int cards[kPlaySelectionMax];
+  GetSelectedCards(cards);  // the game's override sends them
+}
+
+void CCardTableView::OnChangeTable() {
+  CPlatformApp* app = GetPlatformApp();
+  if (app == nullptr || app->IsRandomRoom() == 0 || !app->IsAutoStartRoom() ||
+      app->IsRoomOptionNoExitRequest() != 0) {
+    return;
+  }
+  CGameConnection* connection = app->GetConnection();
+  std::string text;
+  if (connection == nullptr || connection->ChangeTable(text) == 0) return;
+  if (CPlayerBoard* own = GetChairBoard(OwnChair())) own->HideReady();
+  ShowStartButton();
 }
 
 void CCardTableView::OnPlayCards() {
@@ -175,6 +198,24 @@ void CCardTableView::OnViewLastTrick() {
   SetCursor(arrowCursor_);
   const ObjectMessage end = MakeObjectMessage(GetId(), UIMSG_VIEW_LAST_TRICK_SHOWN);
   StartDelay(kViewLastTrickMs, &end);
+}
+
+void CCardTableView::OnViewScoreCards() {
+  OnViewLastTrickEnd();
+  for (int i = 0; i < auxCount_; ++i) {
+    CCardSprite* s = aux_[i];
+    if (s->card < 0 || g_CardFunctions.score(s->card, 0) <= 0) continue;
+    s->SetPosition(kScoreCardsX, kScoreCardsY + kScoreCardsRow * s->chair);
+    s->shown = 1;
+    s->Show();
+    s->Redraw();
+  }
+  for (Button b : {kLastTrick, kViewScore}) {
+    if (buttons_[b] != nullptr) buttons_[b]->Enable(0);
+  }
+  SetCursor(arrowCursor_);
+  const ObjectMessage end = MakeObjectMessage(GetId(), UIMSG_VIEW_SCORE_CARDS_SHOWN);
+  StartDelay(kViewScoreCardsMs, &end);
 }
 
 void CCardTableView::OnAskViewCards() {
