@@ -76,8 +76,8 @@ class PlayView : public kittest::ScriptedTableView {
     return CCardTableView::OnMessage(msg);
   }
   int GetAuxSpriteCount() override { return 12; }
-  void OnAutoPlayStarted() override { calls.push_back("OnAutoPlayStarted"); }
-  void OnAutoPlayStopped() override { calls.push_back("OnAutoPlayStopped"); }
+  void OnAutoPlayStarted(int /*chair*/) override { calls.push_back("OnAutoPlayStarted"); }
+  void OnAutoPlayStopped(int /*chair*/) override { calls.push_back("OnAutoPlayStopped"); }
   int Countdown(int seat) const { return countdowns_[seat]; }
   void SetCountdown(int seat, int value) { countdowns_[seat] = value; }
   CCanvas* ScoreGainCanvas() const { return scoreGainCanvas_; }

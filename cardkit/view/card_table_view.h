@@ -113,15 +113,15 @@ class CCardTableView : public CGameView {
   virtual CImageButton* CreateButton(const char* image, int32_t message, const char* tip,
                                      int hand_cursor, uint32_t flags, uint32_t picture_flags);
   virtual void AttachTooltip(CImageButton* button, const char* text);
-  virtual void OnStartGame() {}
-  virtual void OnSetBottom() {}
+  virtual void OnStartGame();
+  virtual void OnSetBottom();
   virtual void OnExchange() {}
   virtual void OnNoExchange() {}
-  virtual void OnPlayCards() {}
-  virtual void OnRemind() {}
-  virtual void OnAskViewCards() {}
-  virtual void AnswerViewCards(intptr_t /*user*/, intptr_t /*allow*/) {}
-  virtual void OnChangeTable() {}
+  virtual void OnPlayCards();
+  virtual void OnRemind();
+  virtual void OnAskViewCards();
+  virtual void AnswerViewCards(intptr_t user, intptr_t allow);
+  virtual void OnChangeTable();
   virtual void OnBidUp();
   virtual void OnBidDown();
   virtual void OnBidConfirm();
@@ -138,21 +138,24 @@ class CCardTableView : public CGameView {
   virtual void OnCallTrumpClubs();
   virtual void OnCallTrumpDiamonds();
   virtual void OnCallTrumpConfirm();
-  virtual void ToggleAutoPlay() {}
-  virtual void CancelAutoPlay() {}
-  virtual void SetAutoPlay(int /*on*/) {}
+  // Asks the server to switch auto-play; on again only 5000 ms after a switch-off.
+  virtual void ToggleAutoPlay();
+  virtual void CancelAutoPlay();
+  virtual void SetAutoPlay(int on);
   virtual void OnClockTick();
   // The engine's sounds are muted while the application's sound is off.
   virtual void ApplySoundSetting();
-  virtual void OnCheckResult() {}
-  virtual void OnViewBottom() {}
-  virtual void OnViewScoreCards() {}
-  virtual void OnViewLastTrick() {}
+  virtual void OnCheckResult();
+  virtual void OnViewBottom();
+  virtual void OnViewScoreCards();
+  virtual void OnViewLastTrick();
   virtual void OnPlayerStarted(int chair);
   virtual void OnRoundStart();
   virtual void OnPlayerOffline(int user_id);
   virtual void ShowViewCardsAnswer(const void* data);
-  virtual void AskViewCardsPermission(const void* /*data*/) {}
+  // The box that asks the player to let a looker-on (user id at +0) see the hand; its two
+  // buttons answer with 80000007 (asker, allow).
+  virtual void AskViewCardsPermission(const void* data);
   // A table-message record (head and payload) of `length` bytes: to the handlers below when
   // it is whole and its sender may speak for the chair it names.
   virtual void DispatchTableMessage(const void* data, int length);
@@ -170,8 +173,12 @@ class CCardTableView : public CGameView {
   virtual void ShowViewedHand(const void* data);
   // A table message without waiting for its reply: the reply code, or RSP_SEND_FAILED.
   virtual int SendTableMessage(int kind, const void* data, int length);
-  virtual void OnAutoPlayStarted() {}
-  virtual void OnAutoPlayStopped() {}
+  // The same, waiting: reply data goes to the notification handler as a table message; the
+  // reply code, or RSP_SEND_FAILED.
+  virtual int SendTableMessageWait(int kind, const void* data, int length);
+  // The echo of a chair's auto-play switch: the own chair's flag and notice, the chair's mark.
+  virtual void OnAutoPlayStarted(int chair);
+  virtual void OnAutoPlayStopped(int chair);
   virtual void ResetRound();
   virtual void ShowStartButton();
   virtual void ShowSlogan();
@@ -224,7 +231,10 @@ class CCardTableView : public CGameView {
   virtual void SpareHookA() {}
   virtual void SpareHookB() {}
   virtual void SpareHookC() {}
-  virtual int SendPlay(const int* /*cards*/, int /*count*/) { return 0; }
+  // The selection as the kit's rules read it (the strongest play, or the strongest that
+  // answers the lead) sent with the previous chair as the next: the reply code, or
+  // RSP_SEND_FAILED when nothing in it is a play.
+  virtual int SendPlay(const int* cards, int count);
   // The play type's sound; the jokers' sounds by the first card.
   virtual void PlayPatternSound(int type, const int* cards, int count);
   // The play record's animation and sound.
@@ -235,7 +245,8 @@ class CCardTableView : public CGameView {
   virtual void AddScoreCard(int chair, int card);
   virtual void ClearScoreCards();
   virtual void AddScoreCards(int chair, const int* cards, int count);
-  virtual void SortScoreCards(int /*chair*/) {}
+  // The chair's point cards by descending card order, shown.
+  virtual void SortScoreCards(int chair);
   virtual void HideBottomCards();
   virtual void OnViewBottomEnd();
   virtual void OnViewLastTrickEnd();
@@ -243,8 +254,8 @@ class CCardTableView : public CGameView {
   virtual void ResetForNextGame();
   virtual void ShowBankerMarks();
   virtual void ShowTeamMarks();
-  virtual void OnResultBoxClosed() {}
-  virtual void OnResultBoxContinue() {}
+  virtual void OnResultBoxClosed();
+  virtual void OnResultBoxContinue();
   virtual void ShowMatchScores();
   virtual void RefreshOwnBoardInfo();
   virtual void ShowWaitingImage();
@@ -274,12 +285,14 @@ class CCardTableView : public CGameView {
   virtual void ShowTableButtons(int show);
   virtual void RefreshActionButtons();
   virtual void HidePlayButtons();
-  virtual void DoDefaultAction() {}
+  // The own turn's choice when time runs out: by the phase, pass, spades or the bottom.
+  virtual void DoDefaultAction();
   // The panel of base value, bid and trump at the top-left corner, faded in.
   virtual void DrawInfoPanel();
   virtual void DrawMatchInfoBox() {}
   virtual void ShowWaitTip() {}
-  virtual void AutoPlayTick() {}
+  // Every second clock tick on the own turn while auto-play is on: the default action.
+  virtual void AutoPlayTick();
   virtual void SelectCards(const int* cards, int count);
   virtual void SelectCardsByFaceCount(int count);
   virtual int SelectHint(const int* cards, int count, int types);
@@ -300,6 +313,8 @@ class CCardTableView : public CGameView {
   // The phase message of the status word, or 0.
   virtual int GetPhaseEvent();
   virtual int GetPhaseWaitTime() { return 30; }
+  // The default action's pass in the bidding phase; the kit has none.
+  virtual void DefaultBidPass() {}
   virtual int IsChairHandVisible(int chair);
   virtual int IsOwnHandVisible();
   virtual int IsCardSelected(int card);
@@ -366,6 +381,8 @@ class CCardTableView : public CGameView {
   int OwnChair();
   int PlayerCount();
   bool IsLookOn();
+  // A looker-on's view, or the game aborted: start, bury and play do nothing.
+  bool ActionsBlocked();
   // The card's sprite of this view, or null (an id the view did not make is ignored).
   CCardSprite* OwnSprite(intptr_t p);
   // An own hand card: the own chair's, in the hand.

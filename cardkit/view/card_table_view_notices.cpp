@@ -159,10 +159,10 @@ void CCardTableView::OnTableMessage(int code, const void* payload, int length) {
       return;
     }
     case TableMessageCode::kAutoPlayOn:
-      OnAutoPlayStarted();
+      OnAutoPlayStarted(chair);
       return;
     case TableMessageCode::kAutoPlayOff:
-      OnAutoPlayStopped();
+      OnAutoPlayStopped(chair);
       return;
     default:
       return;
