@@ -56,8 +56,9 @@ void CSubSystem::OnEnterTable() {
   SendToBar("AdvertBar", UIMSG_ADVERT_DRAW_SCORE_HISTORY);
   CPlatformApp* app = GetPlatformApp();
   if (app == nullptr || GetChatBox() == nullptr) return;
-  const std::string server = app->GetServerName();
-  const std::string room = app->GetRoomName();
+  // Names from the hall's records are shown as text, never as markup.
+  const std::string server = EscapeMarkup(app->GetServerName());
+  const std::string room = EscapeMarkup(app->GetRoomName());
   if (IsAnonymousSeat()) {
     Notice(notify::Format(" 欢迎来到 <s=180,c=%d,e=b>%s\r\n<> 您的位置：%s\r\n", kWelcomeColour,
                           server.c_str(), room.c_str()));

@@ -541,6 +541,12 @@ TEST_F(SubSystemTest, TheWelcomeLineNamesTheServerAndTheRoom) {
   app_.Room().roomOptions = ROOMOPT_ANONYMOUS;
   panel->OnEnterTable();
   EXPECT_EQ(LastLine(), "text: 欢迎来到 <s=180,c=10715996,e=b>一区\r\n<> 您的位置：新手房\r\n");
+  // Names holding markup show as text.
+  plat::CopyField(app_.Room().serverName, sizeof app_.Room().serverName, "<c=255>区");
+  plat::CopyField(app_.Room().roomName, sizeof app_.Room().roomName, "#房>");
+  panel->OnEnterTable();
+  EXPECT_EQ(LastLine(),
+            "text: 欢迎来到 <s=180,c=10715996,e=b>#<c=255#>区\r\n<> 您的位置：##房#>\r\n");
 }
 
 // ---- Chat ----------------------------------------------------------------------------------
