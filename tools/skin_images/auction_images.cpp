@@ -8,143 +8,12 @@
 #include <vector>
 
 #include "engine/media/image/pps_codec.h"
-#include "platform/font/font_library.h"
 #include "tools/skin_images/image_paint.h"
+#include "tools/skin_images/image_text.h"
 
 namespace {
 
 constexpr uint32_t kKey = 0xFFFF00FF;
-
-struct Rgba {
-  int r, g, b, a = 255;
-};
-
-Rgba Shade(Rgba c, int d) { return {c.r + d, c.g + d, c.b + d, c.a}; }
-
-// Straight-alpha pixels 0xAARRGGBB, composited source-over.
-class Canvas {
- public:
-  Canvas(int w, int h, uint32_t fill = 0) : width_(w), height_(h), pixels_(size_t(w) * h, fill) {}
-  int width() const { return width_; }
-  int height() const { return height_; }
-  uint32_t At(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
-  void Set(int x, int y, uint32_t c) { pixels_[size_t(y) * width_ + x] = c; }
-
-  void Blend(int x, int y, Rgba c, double cover) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || cover <= 0) return;
-    uint32_t& p = pixels_[size_t(y) * width_ + x];
-    const double sa = std::clamp(c.a, 0, 255) / 255.0 * std::min(cover, 1.0);
-    const double da = (p >> 24) / 255.0, oa = sa + da * (1 - sa);
-    if (oa <= 0) return;
-    const auto mix = [&](int s, int shift) {
-      const double d = p >> shift & 0xFF;
-      return static_cast<int>(std::lround((std::clamp(s, 0, 255) * sa + d * da * (1 - sa)) / oa));
-    };
-    p = Rgb(mix(c.r, 16), mix(c.g, 8), mix(c.b, 0), static_cast<int>(std::lround(oa * 255)));
-  }
-  // The other canvas with its centre at (cx, cy).
-  void Stamp(const Canvas& src, double cx, double cy) {
-    const int left = static_cast<int>(std::lround(cx - src.width() / 2.0));
-    const int top = static_cast<int>(std::lround(cy - src.height() / 2.0));
-    for (int y = 0; y < src.height(); ++y) {
-      for (int x = 0; x < src.width(); ++x) {
-        const uint32_t c = src.At(x, y);
-        Blend(left + x, top + y,
-              {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF),
-               static_cast<int>(c & 0xFF)},
-              (c >> 24) / 255.0);
-      }
-    }
-  }
-
- private:
-  int width_, height_;
-  std::vector<uint32_t> pixels_;
-};
-
-double RectCover(int x, int y, double left, double top, double right, double bottom, double r) {
-  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
-  const double hw = (right - left) / 2, hh = (bottom - top) / 2;
-  const double px = std::abs(x + 0.5 - cx), py = std::abs(y + 0.5 - cy);
-  const double dx = std::max(px - (hw - r), 0.0), dy = std::max(py - (hh - r), 0.0);
-  if (dx > 0 && dy > 0) return std::clamp(r - std::hypot(dx, dy) + 0.5, 0.0, 1.0);
-  return std::clamp(0.5 - std::max(px - hw, py - hh), 0.0, 1.0);
-}
-
-// A rounded panel in the rectangle: an edge, a face running from `top` to `bottom`.
-void Panel(Canvas& c, int left, int top, int right, int bottom, Rgba from, Rgba to, Rgba edge,
-           double radius) {
-  for (int y = top; y < bottom; ++y) {
-    const double t = double(y - top) / std::max(bottom - top - 1, 1);
-    const Rgba face = {static_cast<int>(from.r + (to.r - from.r) * t),
-                       static_cast<int>(from.g + (to.g - from.g) * t),
-                       static_cast<int>(from.b + (to.b - from.b) * t), 255};
-    for (int x = left; x < right; ++x) {
-      c.Blend(x, y, edge, RectCover(x, y, left, top, right, bottom, radius));
-      c.Blend(x, y, face,
-              RectCover(x, y, left + 1.5, top + 1.5, right - 1.5, bottom - 1.5, radius - 1.5));
-    }
-  }
-}
-
-// Text of the CJK font, cut to its ink, ringed by a one-pixel outline.
-class Pen {
- public:
-  Pen() : face_(library_.OpenFace(reinterpret_cast<const char*>(u8"黑体"))) {}
-
-  Canvas Text(std::u32string_view text, int size, Rgba ink, Rgba outline) {
-    int advance = 0;
-    for (char32_t c : text) advance += Advance(c, size);
-    Canvas scratch(advance + 2 * size, 3 * size);
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) Line(scratch, text, size, size + dx, size + dy, outline);
-    }
-    Line(scratch, text, size, size, size, ink);
-    return Trim(scratch);
-  }
-
- private:
-  static int Advance(char32_t code, int size) { return code < 0x80 ? size / 2 : size; }
-
-  void Line(Canvas& c, std::u32string_view text, int size, int x, int y, Rgba colour) {
-    for (char32_t code : text) {
-      plat::GlyphCellRequest request;
-      request.code = code;
-      request.size = size;
-      request.width = Advance(code, size);
-      const plat::GlyphCell cell = library_.RenderCell(face_, request);
-      if (cell.coverage != nullptr) {
-        for (int row = 0; row < cell.rows; ++row) {
-          for (int col = 0; col < cell.columns; ++col) {
-            const int cover = cell.coverage[size_t(row) * cell.columns + col];
-            c.Blend(x + col - cell.left, y + row - cell.top, colour, cover / 255.0);
-          }
-        }
-      }
-      x += Advance(code, size);
-    }
-  }
-
-  static Canvas Trim(const Canvas& c) {
-    int left = c.width(), top = c.height(), right = -1, bottom = -1;
-    for (int y = 0; y < c.height(); ++y) {
-      for (int x = 0; x < c.width(); ++x) {
-        if ((c.At(x, y) >> 24) == 0) continue;
-        left = std::min(left, x), right = std::max(right, x);
-        top = std::min(top, y), bottom = std::max(bottom, y);
-      }
-    }
-    if (right < 0) return Canvas(1, 1);
-    Canvas out(right - left + 1, bottom - top + 1);
-    for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) out.Set(x - left, y - top, c.At(x, y));
-    }
-    return out;
-  }
-
-  plat::FontLibrary library_;
-  int face_;
-};
 
 constexpr Rgba kGold = {255, 214, 90}, kInk = {255, 255, 255}, kDark = {40, 20, 0};
 constexpr Rgba kFelt = {26, 92, 58}, kFeltDeep = {14, 60, 36};
@@ -229,7 +98,7 @@ Pips CutPips(const std::vector<SkinImage>& images) {
     Canvas disc(20, 20);
     for (int y = 0; y < 20; ++y) {
       for (int x = 0; x < 20; ++x)
-        disc.Blend(x, y, colours[suit], RectCover(x, y, 0, 0, 20, 20, 10));
+        disc.Blend(x, y, colours[suit], RectCover(x, y, 10, 10, 10, 10, 10));
     }
     pips.suits.push_back(std::move(disc));
   }
@@ -243,12 +112,6 @@ Pips CutPips(const std::vector<SkinImage>& images) {
   return pips;
 }
 
-ImageRecord Record(const std::vector<Canvas>& frames) {
-  const Canvas& first = frames.front();
-  return Image(first.width(), first.height(), static_cast<int>(frames.size()),
-               [&](int f, int x, int y) { return frames[f].At(x, y); });
-}
-
 // Four states of a button whose content is drawn over its plate; pressed moves the content a
 // pixel down and right, disabled greys it.
 SkinImage Button(const std::string& name, int w, int h, Rgba face, const Canvas& content) {
@@ -258,8 +121,7 @@ SkinImage Button(const std::string& name, int w, int h, Rgba face, const Canvas&
     const Rgba grey = {150, 150, 150};
     const Rgba base = state == 3 ? grey : Shade(face, state == 1 ? 35 : state == 2 ? -35 : 0);
     const Rgba edge = state == 3 ? Rgba{110, 110, 110} : state == 1 ? Rgba{255, 246, 200} : kGold;
-    Panel(c, 0, 0, w, h, Shade(base, state == 2 ? -20 : 45), Shade(base, state == 2 ? 20 : -35),
-          edge, h / 4.0);
+    Plate(c, Shade(base, state == 2 ? -20 : 45), Shade(base, state == 2 ? 20 : -35), edge, h / 4.0);
     const int shift = state == 2 ? 1 : 0;
     Canvas shown = content;
     if (state == 3) {
@@ -281,7 +143,8 @@ SkinImage Button(const std::string& name, int w, int h, Rgba face, const Canvas&
 Canvas Tile(const Canvas& pip, int w, int h) {
   Canvas c(w, h);
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) c.Blend(x, y, {250, 250, 245}, RectCover(x, y, 0, 0, w, h, 4));
+    for (int x = 0; x < w; ++x)
+      c.Blend(x, y, {250, 250, 245}, RectCover(x, y, w / 2.0, h / 2.0, w / 2.0, h / 2.0, 4));
   }
   c.Stamp(pip, w / 2.0, h / 2.0);
   return c;
@@ -290,11 +153,11 @@ Canvas Tile(const Canvas& pip, int w, int h) {
 // A box: a felt panel with a gold edge, the key colour outside its corners, and a title.
 Canvas Box(Pen& pen, int w, int h, std::u32string_view title) {
   Canvas c(w, h);
-  Panel(c, 0, 0, w, h, Shade(kFelt, 20), kFeltDeep, kGold, 12);
-  c.Stamp(pen.Text(title, 18, kGold, kDark), w / 2.0, 22);
+  Plate(c, Shade(kFelt, 20), kFeltDeep, kGold, 12);
+  c.Stamp(pen.Text(title, 18, kGold, 1, kDark), w / 2.0, 22);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      if ((c.At(x, y) >> 24) < 128) {
+      if (c.AlphaAt(x, y) < 128) {
         c.Set(x, y, kKey);
       } else {
         c.Set(x, y, c.At(x, y) | 0xFF000000u);
@@ -306,7 +169,7 @@ Canvas Box(Pen& pen, int w, int h, std::u32string_view title) {
 
 // A dark inset the code writes into.
 void Inset(Canvas& c, int left, int top, int right, int bottom) {
-  Panel(c, left, top, right, bottom, kFeltDeep, Shade(kFeltDeep, -6), Shade(kFelt, 40), 3);
+  Plate(c, left, top, right, bottom, kFeltDeep, Shade(kFeltDeep, -6), Shade(kFelt, 40), 3);
 }
 
 Canvas Arrow(bool right) {
@@ -339,12 +202,12 @@ void AddAuctionImages(std::vector<SkinImage>& images) {
   images.push_back(Still("游戏叫分框", bid));
   images.push_back(Button("叫分框左箭头", 50, 32, blue, Arrow(false)));
   images.push_back(Button("叫分框右箭头", 50, 32, blue, Arrow(true)));
-  images.push_back(Button("叫分框叫分", 80, 32, red, pen.Text(U"叫分", 17, kInk, kDark)));
-  images.push_back(Button("叫分框不叫", 80, 32, green, pen.Text(U"不叫", 17, kInk, kDark)));
+  images.push_back(Button("叫分框叫分", 80, 32, red, pen.Text(U"叫分", 17, kInk, 1, kDark)));
+  images.push_back(Button("叫分框不叫", 80, 32, green, pen.Text(U"不叫", 17, kInk, 1, kDark)));
   std::vector<Canvas> digits;
   for (char32_t d = U'0'; d <= U'9'; ++d) {
     Canvas c(18, 28);
-    c.Stamp(pen.Text(std::u32string(1, d), 26, kGold, kDark), 9, 14);
+    c.Stamp(pen.Text(std::u32string(1, d), 26, kGold, 1, kDark), 9, 14);
     digits.push_back(std::move(c));
   }
   images.push_back(Pps("digit_auction", Record(digits)));
@@ -358,7 +221,7 @@ void AddAuctionImages(std::vector<SkinImage>& images) {
   for (int suit = 0; suit < 4; ++suit) {
     images.push_back(Button(callNames[suit], 56, 66, blue, Tile(pips.suits[suit], 40, 52)));
   }
-  images.push_back(Button("叫主确定", 90, 32, red, pen.Text(U"确定", 17, kInk, kDark)));
+  images.push_back(Button("叫主确定", 90, 32, red, pen.Text(U"确定", 17, kInk, 1, kDark)));
 
   // The set-trump box: six buttons edge to edge, the automatic choice and the hint.
   Canvas set = Box(pen, kSetTrumpBoxWidth, kSetTrumpBoxHeight, U"定主");
@@ -370,9 +233,9 @@ void AddAuctionImages(std::vector<SkinImage>& images) {
   }
   images.push_back(Button("定主小王", kSetTrumpButtonWidth, 64, blue, pips.smallJoker));
   images.push_back(Button("定主大王", kSetTrumpButtonWidth, 64, blue, pips.bigJoker));
-  images.push_back(Button("定主自动", 60, 40, green, pen.Text(U"自动", 16, kInk, kDark)));
+  images.push_back(Button("定主自动", 60, 40, green, pen.Text(U"自动", 16, kInk, 1, kDark)));
   Canvas hint(180, 28);
-  Panel(hint, 0, 0, 180, 28, {255, 244, 200}, {240, 214, 140}, {150, 100, 30}, 8);
-  hint.Stamp(pen.Text(U"请选择主牌", 16, {120, 40, 10}, {255, 250, 230}), 90, 14);
+  Plate(hint, {255, 244, 200}, {240, 214, 140}, {150, 100, 30}, 8);
+  hint.Stamp(pen.Text(U"请选择主牌", 16, {120, 40, 10}, 1, {255, 250, 230}), 90, 14);
   images.push_back(Still("定主提示", hint));
 }

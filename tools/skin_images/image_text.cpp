@@ -86,16 +86,22 @@ void Disc(Canvas& c, double cx, double cy, double radius, Rgba colour) {
 }
 
 void Plate(Canvas& c, Rgba top, Rgba bottom, Rgba edge, double radius) {
-  const double hw = c.width() / 2.0, hh = c.height() / 2.0;
-  for (int y = 0; y < c.height(); ++y) {
-    const double t = double(y) / std::max(c.height() - 1, 1);
-    const Rgba face = {static_cast<int>(top.r + (bottom.r - top.r) * t),
-                       static_cast<int>(top.g + (bottom.g - top.g) * t),
-                       static_cast<int>(top.b + (bottom.b - top.b) * t),
-                       static_cast<int>(top.a + (bottom.a - top.a) * t)};
-    for (int x = 0; x < c.width(); ++x) {
-      c.Blend(x, y, edge, RectCover(x, y, hw, hh, hw, hh, radius));
-      c.Blend(x, y, face, RectCover(x, y, hw, hh, hw - 1.5, hh - 1.5, radius - 1.5));
+  Plate(c, 0, 0, c.width(), c.height(), top, bottom, edge, radius);
+}
+
+void Plate(Canvas& c, int left, int top, int right, int bottom, Rgba from, Rgba to, Rgba edge,
+           double radius) {
+  const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+  const double hw = (right - left) / 2.0, hh = (bottom - top) / 2.0;
+  for (int y = top; y < bottom; ++y) {
+    const double t = double(y - top) / std::max(bottom - top - 1, 1);
+    const Rgba face = {static_cast<int>(from.r + (to.r - from.r) * t),
+                       static_cast<int>(from.g + (to.g - from.g) * t),
+                       static_cast<int>(from.b + (to.b - from.b) * t),
+                       static_cast<int>(from.a + (to.a - from.a) * t)};
+    for (int x = left; x < right; ++x) {
+      c.Blend(x, y, edge, RectCover(x, y, cx, cy, hw, hh, radius));
+      c.Blend(x, y, face, RectCover(x, y, cx, cy, hw - 1.5, hh - 1.5, radius - 1.5));
     }
   }
 }

@@ -27,6 +27,7 @@ class Canvas {
   int height() const { return height_; }
   uint32_t At(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }  // 0xAARRGGBB
   int AlphaAt(int x, int y) const { return static_cast<int>(At(x, y) >> 24); }
+  void Set(int x, int y, uint32_t c) { pixels_[size_t(y) * width_ + x] = c; }
 
   // The colour with coverage 0 .. 1 over what is there; outside the canvas nothing.
   void Blend(int x, int y, Rgba c, double cover);
@@ -55,6 +56,9 @@ void Disc(Canvas& c, double cx, double cy, double radius, Rgba colour);
 // A rounded plate filling the canvas: an edge of one colour, a face that runs from `top`
 // to `bottom`.
 void Plate(Canvas& c, Rgba top, Rgba bottom, Rgba edge, double radius);
+// The same plate over the rectangle from (left, top) to (right, bottom), the ends excluded.
+void Plate(Canvas& c, int left, int top, int right, int bottom, Rgba from, Rgba to, Rgba edge,
+           double radius);
 
 // Text of the CJK font. Wide characters advance a full cell of the size, the others half.
 class Pen {
