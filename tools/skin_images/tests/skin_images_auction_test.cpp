@@ -2,62 +2,29 @@
 // gives them, buttons whose four states differ, suit buttons that differ by their pips cut
 // from the card faces, the key colour outside the boxes' corners, and a contact sheet of every
 // frame for a person to look at.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/core/util/engine_util.h"
-#include "engine/media/image/decode_image.h"
-#include "engine/media/reskey/res_key.h"
-#include "engine/tests/support/pam_image.h"
-#include "platform/text/gbk.h"
 #include "tools/skin_images/auction_images.h"
 #include "tools/skin_images/card_images.h"
+#include "tools/skin_images/tests/drawn_pictures.h"
 
 namespace {
 
-struct Picture {
-  ImageRecord record;
-  int width() const { return record.frame_width; }
-  int height() const { return record.frame_height; }
-  const uint8_t* Px(int f, int x, int y) const {
-    return &record.pixels[((size_t(f) * height() + y) * width() + x) * 4];
-  }
-  bool SameFrames(int a, int b) const {
-    const size_t n = size_t(width()) * height() * 4;
-    return std::equal(Px(a, 0, 0), Px(a, 0, 0) + n, Px(b, 0, 0));
-  }
-};
-
 // The pictures AddAuctionImages adds beside the card faces, by GBK name without ".pps".
-const std::map<std::string, Picture>& Pictures() {
-  static const std::map<std::string, Picture> pictures = [] {
+const PictureMap& Pictures() {
+  static const PictureMap pictures = [] {
     std::vector<SkinImage> images = DrawCardImages();
     const size_t faces = images.size();
     AddAuctionImages(images);
-    std::map<std::string, Picture> out;
-    for (size_t i = faces; i < images.size(); ++i) {
-      const SkinImage& image = images[i];
-      Picture& p = out[image.file.substr(0, image.file.size() - 4)];
-      EXPECT_GT(DecodeImage(image.bytes.data(), image.bytes.size(),
-                            HashExtension(GetFileExtLower(image.file)), &p.record),
-                0)
-          << plat::GbkToUtf8(image.file);
-    }
-    return out;
+    return DecodePictures({images.begin() + faces, images.end()});
   }();
   return pictures;
 }
 
-const Picture& Find(const std::string& name) {
-  static const Picture none;
-  const auto it = Pictures().find(name);
-  EXPECT_NE(it, Pictures().end()) << plat::GbkToUtf8(name);
-  return it == Pictures().end() ? none : it->second;
-}
+const Picture& Find(const std::string& name) { return FindPicture(Pictures(), name); }
 
 const char* const kButtons[] = {"叫分框左箭头", "叫分框右箭头", "叫分框叫分", "叫分框不叫",
                                 "叫主黑桃",     "叫主红桃",     "叫主草花",   "叫主方块",
@@ -141,39 +108,7 @@ TEST(AuctionImages, BoxesAreTheKeyColourOutsideTheirCorners) {
 }
 
 TEST(AuctionImages, ContactSheet) {
-  constexpr int kGap = 6, kWidth = 900;
-  struct Place {
-    const Picture* picture;
-    int frame, left, top;
-  };
-  std::vector<Place> places;
-  int top = kGap;
-  for (const auto& [name, p] : Pictures()) {
-    int x = kGap;
-    for (int f = 0; f < p.record.frame_count; ++f) {
-      if (x + p.width() > kWidth) x = kGap, top += p.height() + kGap;
-      places.push_back({&p, f, x, top});
-      x += p.width() + kGap;
-    }
-    top += p.height() + 2 * kGap;
-  }
-  PamImage sheet{kWidth, top, std::vector<uint8_t>(size_t(kWidth) * top * 4)};
-  for (size_t i = 0; i < sheet.rgba.size(); i += 4) {
-    sheet.rgba[i] = 90, sheet.rgba[i + 1] = 90, sheet.rgba[i + 2] = 100, sheet.rgba[i + 3] = 255;
-  }
-  for (const Place& place : places) {
-    const Picture& p = *place.picture;
-    for (int y = 0; y < p.height(); ++y) {
-      for (int x = 0; x < p.width(); ++x) {
-        const uint8_t* s = p.Px(place.frame, x, y);  // b, g, r, a
-        uint8_t* d = &sheet.rgba[(size_t(place.top + y) * kWidth + place.left + x) * 4];
-        for (int c = 0; c < 3; ++c) d[c] = uint8_t((s[2 - c] * s[3] + d[c] * (255 - s[3])) / 255);
-      }
-    }
-  }
-  const std::filesystem::path path = ArtifactDir() / "auction_images.pam";
-  ASSERT_TRUE(WritePam(path, sheet));
-  std::printf("auction images: %s\n", path.c_str());
+  WriteContactSheet(Pictures(), 900, {90, 90, 100}, "auction_images.pam");
 }
 
 }  // namespace

@@ -1,77 +1,29 @@
 // The card table's drawn pictures: sizes, frames and frame times; buttons whose four states
 // differ and whose caption sits in the middle; animations whose frames move; and a contact
 // sheet of every frame for a person to look at.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/core/util/engine_util.h"
-#include "engine/media/image/decode_image.h"
-#include "engine/media/reskey/res_key.h"
-#include "engine/tests/support/pam_image.h"
-#include "platform/text/gbk.h"
 #include "tools/skin_images/info_panel_images.h"
 #include "tools/skin_images/table_images.h"
+#include "tools/skin_images/tests/drawn_pictures.h"
 
 namespace {
 
-struct Picture {
-  ImageRecord record;
-  int width() const { return record.frame_width; }
-  int height() const { return record.frame_height; }
-  const uint8_t* Px(int f, int x, int y) const {
-    return &record.pixels[((size_t(f) * height() + y) * width() + x) * 4];
-  }
-  bool SameFrames(int a, int b) const {
-    const size_t n = size_t(width()) * height() * 4;
-    return std::equal(Px(a, 0, 0), Px(a, 0, 0) + n, Px(b, 0, 0));
-  }
-  // The box of frame f's pixels that `pick` takes (b, g, r, a); left > right when none.
-  template <class Pick>
-  void Box(int f, Pick pick, int* left, int* top, int* right, int* bottom) const {
-    *left = width(), *top = height(), *right = -1, *bottom = -1;
-    for (int y = 0; y < height(); ++y) {
-      for (int x = 0; x < width(); ++x) {
-        if (!pick(Px(f, x, y))) continue;
-        *left = std::min(*left, x), *right = std::max(*right, x);
-        *top = std::min(*top, y), *bottom = std::max(*bottom, y);
-      }
-    }
-  }
-};
-
 // Every picture drawn for the two packages, by its GBK name without ".pps".
-const std::map<std::string, Picture>& Pictures() {
-  static const std::map<std::string, Picture> pictures = [] {
-    std::map<std::string, Picture> out;
+const PictureMap& Pictures() {
+  static const PictureMap pictures = [] {
     std::vector<SkinImage> images = DrawTableImages();
     for (SkinImage& image : DrawLargeTableImages()) images.push_back(std::move(image));
     for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
     for (SkinImage& image : DrawLargeInfoPanelImages()) images.push_back(std::move(image));
-    for (const SkinImage& image : images) {
-      const std::string file = image.file;
-      EXPECT_TRUE(file.ends_with(".pps")) << plat::GbkToUtf8(file);
-      Picture& p = out[file.substr(0, file.size() - 4)];
-      EXPECT_GT(DecodeImage(image.bytes.data(), image.bytes.size(),
-                            HashExtension(GetFileExtLower(image.file)), &p.record),
-                0)
-          << plat::GbkToUtf8(file);
-      EXPECT_TRUE(IsImageRecordConsistent(p.record)) << plat::GbkToUtf8(file);
-    }
-    return out;
+    return DecodePictures(images);
   }();
   return pictures;
 }
 
-const Picture& Find(const std::string& name) {
-  static const Picture none;
-  const auto it = Pictures().find(name);
-  EXPECT_NE(it, Pictures().end()) << plat::GbkToUtf8(name);
-  return it == Pictures().end() ? none : it->second;
-}
+const Picture& Find(const std::string& name) { return FindPicture(Pictures(), name); }
 
 const char* const kButtons[] = {
     "btn_StartGame",      "btnSetBottom",    "btnExchange",     "btnNotExchange", "btnThrow",
@@ -184,39 +136,7 @@ TEST(TableImages, AnimationsMoveFromFrameToFrame) {
 // For a person to look at: each picture's frames in a row (wrapped at the sheet's width) over
 // the table's green.
 TEST(TableImages, ContactSheet) {
-  constexpr int kGap = 6, kWidth = 1400;
-  struct Place {
-    const Picture* picture;
-    int frame, left, top;
-  };
-  std::vector<Place> places;
-  int top = kGap;
-  for (const auto& [name, p] : Pictures()) {
-    int x = kGap;
-    for (int f = 0; f < p.record.frame_count; ++f) {
-      if (x + p.width() > kWidth) x = kGap, top += p.height() + kGap;
-      places.push_back({&p, f, x, top});
-      x += p.width() + kGap;
-    }
-    top += p.height() + 2 * kGap;
-  }
-  PamImage sheet{kWidth, top, std::vector<uint8_t>(size_t(kWidth) * top * 4)};
-  for (size_t i = 0; i < sheet.rgba.size(); i += 4) {
-    sheet.rgba[i] = 30, sheet.rgba[i + 1] = 105, sheet.rgba[i + 2] = 60, sheet.rgba[i + 3] = 255;
-  }
-  for (const Place& place : places) {
-    const Picture& p = *place.picture;
-    for (int y = 0; y < p.height(); ++y) {
-      for (int x = 0; x < p.width(); ++x) {
-        const uint8_t* s = p.Px(place.frame, x, y);  // b, g, r, a
-        uint8_t* d = &sheet.rgba[(size_t(place.top + y) * kWidth + place.left + x) * 4];
-        for (int c = 0; c < 3; ++c) d[c] = uint8_t((s[2 - c] * s[3] + d[c] * (255 - s[3])) / 255);
-      }
-    }
-  }
-  const std::filesystem::path path = ArtifactDir() / "table_images.pam";
-  ASSERT_TRUE(WritePam(path, sheet));
-  std::printf("table images: %s\n", path.c_str());
+  WriteContactSheet(Pictures(), 1400, {30, 105, 60}, "table_images.pam");
 }
 
 }  // namespace
