@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "cardkit/tests/support/table_view_fixture.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/tests/support/frame_test_app.h"
+#include "net/base/ksl_log.h"
+#include "platform/fs/path.h"
 #include "rules/table_rules.h"
 
 namespace {
@@ -24,6 +28,21 @@ Bytes Body(size_t length, std::initializer_list<std::pair<size_t, int32_t>> word
   Bytes body(length, 0);
   for (const auto& [offset, value] : words) std::memcpy(body.data() + offset, &value, 4);
   return body;
+}
+
+// How often the client's log tells of a dropped body of this code and length.
+size_t RefusalsLogged(uint32_t code, size_t length) {
+  std::ifstream in(plat::ToFsPath(KslLogFilePath()), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string log = text.str();
+  const std::string line =
+      "notification " + std::to_string(code) + ": " + std::to_string(length) + " bytes, ";
+  size_t count = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 // The view's slots of the notifications, logged with the value they get.
@@ -157,7 +176,10 @@ TEST_F(NotifyTableTest, EachCodeReachesItsSlotAndABadBodyNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " of " + std::to_string(c.body.size()));
     app_.table.SetStatus(0);
+    const size_t logged = RefusalsLogged(c.code, c.body.size());
     EXPECT_EQ(Notify(c.code, c.body), c.handled);
+    // A dropped body is logged once with its code and length.
+    EXPECT_EQ(RefusalsLogged(c.code, c.body.size()) - logged, c.handled ? 0u : 1u);
     EXPECT_EQ(view_->TakeCalls(), c.calls);
     EXPECT_EQ(app_.table.GetStatus(), c.status);
   }
