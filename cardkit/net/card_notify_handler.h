@@ -1,6 +1,9 @@
-// CCardNotifyHandler: the card table's layer of the notification dispatcher. For now it only
-// passes every code to the platform's dispatcher and offers each notification once to the
-// replay recorder; the card table's own codes join it with the card-table view.
+// CCardNotifyHandler: the card table's layer of the notification dispatcher. It handles the
+// card table's codes (the table data's status word first, then one operation of the table
+// view), passes every other code to the platform's dispatcher and offers each notification
+// once to the replay recorder. A body is checked before it is read: one shorter than its
+// least length, with a chair outside the table or a count beyond the body is logged and
+// dropped whole.
 #pragma once
 
 #include <cstddef>
@@ -17,18 +20,30 @@ inline constexpr uint32_t NTF_KIT_TRUMP_FIXED = 222156;
 inline constexpr size_t kBidNoticeSize = 24;
 inline constexpr size_t kTrumpFixedSize = 12;
 
+// The table's other notifications (a game may give some its own reading).
+inline constexpr uint32_t NTF_KIT_PLAYER_STARTED = 201160;  // +12 chair
+inline constexpr uint32_t NTF_KIT_PLAYER_OFFLINE = 211240;  // +0 user id
+inline constexpr uint32_t NTF_BOARDS_REFRESH = 211300;
+inline constexpr uint32_t NTF_STAGE_222160 = 222160;
+inline constexpr uint32_t NTF_STAGE_225165 = 225165;
+inline constexpr uint32_t NTF_KIT_PLAY_START = 225166;
+
 class CCardNotifyHandler : public CNotifyHandler {
  public:
   // The platform's dispatch, then the recorder hand-off.
   int OnNotify(uint32_t code, const void* data, size_t length) override;
+  // The platform's record, with the table message's code (+8 of 229500) as its value.
+  void RecordLastNotification(uint32_t code, const void* data, size_t length) override;
 
  protected:
-  // Offers a handled notification to the replay recorder: never in replay mode, never while
-  // the application records no replays.
   // The auction's codes (card_notify_auction.cpp): 1 when handled, 0 when the body was
   // dropped and logged, -1 for another code.
   virtual int OnAuctionNotify(uint32_t code, const void* data, size_t length);
+  // The table's other codes (card_notify_table.cpp), answering as OnAuctionNotify.
+  virtual int OnTableNotify(uint32_t code, const void* data, size_t length);
+  // Offers a handled notification to the replay recorder: never in replay mode, never while
+  // the application records no replays.
   void HandToRecorder(uint32_t code, const void* data, size_t length);
-  // The recorder's end of the hand-off; nothing until the table view records replays.
-  virtual void RecordNotification(uint32_t /*code*/, const void* /*data*/, size_t /*length*/) {}
+  // The recorder's end of the hand-off: the table view's recorder, when there is a view.
+  virtual void RecordNotification(uint32_t code, const void* data, size_t length);
 };
