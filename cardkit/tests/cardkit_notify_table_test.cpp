@@ -24,9 +24,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Words past a short body's end are left out: short bodies are what some cases send.
 Bytes Body(size_t length, std::initializer_list<std::pair<size_t, int32_t>> words = {}) {
   Bytes body(length, 0);
-  for (const auto& [offset, value] : words) std::memcpy(body.data() + offset, &value, 4);
+  for (const auto& [offset, value] : words) {
+    if (offset + 4 <= length) std::memcpy(body.data() + offset, &value, 4);
+  }
   return body;
 }
 
