@@ -8,7 +8,7 @@
 struct KitSkinName {
   const char* package;
   const char* name;
-  int frames = 0;  // the frames the code relies on; 0 for any number
+  int frames = 0;  // the frames the code relies on (at least); 0 for any number
 };
 
 inline constexpr int kCardFaceFrames = 54;  // 52 cards and the two jokers

@@ -17,6 +17,7 @@
 #include "engine/media/resource/resource_module.h"
 #include "cardkit/skin_names.h"
 #include "frame/skin_names.h"
+#include "game/skin_names.h"
 #include "platform/text/gbk.h"
 #include "tools/skin_packer/skin_inspect.h"
 
@@ -26,16 +27,24 @@ namespace fs = std::filesystem;
 
 const fs::path kSkins = VEMO_SKIN_DIR;
 
-std::vector<SkinName> KitNames() {
+template <size_t N>
+std::vector<SkinName> NamesOf(const KitSkinName (&list)[N]) {
   std::vector<SkinName> names;
-  for (const KitSkinName& entry : kCardKitSkinNames) names.push_back({entry.package, entry.name});
+  for (const KitSkinName& entry : list) names.push_back({entry.package, entry.name});
   return names;
+}
+
+// The lists whose rows give the frames their code picks.
+template <size_t N>
+std::vector<KitSkinName> FramedOf(const KitSkinName (&list)[N]) {
+  return {std::begin(list), std::end(list)};
 }
 
 // The name lists of the code, one per library.
 const std::vector<std::pair<const char*, std::vector<SkinName>>> kLists = {
     {"frame", {std::begin(kFrameSkinNames), std::end(kFrameSkinNames)}},
-    {"cardkit", KitNames()},
+    {"cardkit", NamesOf(kCardKitSkinNames)},
+    {"game", NamesOf(kGameSkinNames)},
 };
 
 fs::path PackagePath(const char* package) {
@@ -70,9 +79,11 @@ TEST(SkinNames, EveryNameTheCodeAsksForIsWhereItsListSays) {
   }
 }
 
-TEST(SkinNames, TheCardKitsImagesHaveTheFramesItsCodePicks) {
+TEST(SkinNames, TheImagesHaveTheFramesTheCodePicks) {
+  std::vector<KitSkinName> framed = FramedOf(kCardKitSkinNames);
+  for (const KitSkinName& entry : kGameSkinNames) framed.push_back(entry);
   int checked = 0;
-  for (const KitSkinName& entry : kCardKitSkinNames) {
+  for (const KitSkinName& entry : framed) {
     if (entry.frames == 0) continue;
     const std::string name = entry.name;
     const size_t dot = name.rfind('.');
@@ -86,7 +97,7 @@ TEST(SkinNames, TheCardKitsImagesHaveTheFramesItsCodePicks) {
     ASSERT_GT(resources->LoadPackageFile(plat::Utf8ToGbk(PackagePath(entry.package).string())), 0);
     const ImageInfo info = paint->GetImageInfo(name.substr(0, dot).c_str(), 0);
     ASSERT_NE(info.record, nullptr);
-    EXPECT_EQ(info.record->frame_count, entry.frames);
+    EXPECT_GE(info.record->frame_count, entry.frames);
     core.UnloadAllModules();
     ++checked;
   }
