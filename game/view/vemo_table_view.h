@@ -32,4 +32,13 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   void OnLotteryResult(const void* record, size_t length) override;
   void OnLotteryState(const void* record, size_t length) override;
   void OnLotteryWinners(const void* record, size_t length) override;
+
+  // ---- Info panel and wait tip (vemo_table_view_info.cpp) ----
+  virtual void DrawInfoPanel();
+  virtual void ShowWaitTip();
+
+  // ---- Settings panel (vemo_table_view_settings.cpp) ----
+  // Made hidden by CreateBackground; 80000076 shows or hides it.
+  void CreateSetPanel();
+  void ToggleSetPanel();
 };
