@@ -175,6 +175,7 @@ class AuctionE2e : public WidgetTest {
     view_->OnMessage(MakeObjectMessage(view_->GetId(), view_->GetPhaseEvent()));
   }
   void Shot(const std::string& name) {
+    facade_->ClearScreen(0x206040);  // the felt: nothing else paints where a hidden box was
     facade_->InvalidateAll();
     Run();
     const uint32_t* composed = paint_->GetCompositionPixels();
@@ -270,8 +271,13 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
   EXPECT_NE(view_->BidConfirm()->IsInputEnabled(), 0);
   EXPECT_GT(view_->Written(view_->GetBidValueRect()), 0);
 
+  // The banker known, the client marks it and puts the bidding box away, as a game does.
+  view_->ShowBankerMarks();
+  EXPECT_FALSE(view_->BidBox()->IsShown());
+
   // The call-trump box: hearts sorts the hand as trump and raises the hearts.
   SendPhaseEvent();
+  EXPECT_FALSE(view_->BidBox()->IsShown());
   ASSERT_NE(view_->CallBox(), nullptr);
   EXPECT_TRUE(view_->CallBox()->IsShown());
   view_->OnCallTrumpHearts();

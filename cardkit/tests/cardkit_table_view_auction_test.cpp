@@ -393,6 +393,43 @@ TEST_F(AuctionTest, TheTeamMarksAreTheBankersAndTheChairTwoAfter) {
   EXPECT_EQ(view_->TakeCalls(), "");
 }
 
+TEST_F(AuctionTest, TheBankerMarksTakeTheBoxesOffTheScreen) {
+  struct Case {
+    const char* what;
+    int options;
+    void (CCardTableView::*open)();
+    void (CCardTableView::*marks)();
+    double height;  // of the view where the box's centre lies
+    int dy;         // from the box's centre to a point of its plain image
+  };
+  const Case cases[] = {
+      {"the bidding box", 0, &CCardTableView::OnBidPhase, &CCardTableView::ShowBankerMarks, 0.5,
+       -40},
+      {"the call-trump box", RULE_OPT_CALL_TRUMP, &CCardTableView::OnTrumpPhase,
+       &CCardTableView::ShowTeamMarks, 0.5, -60},
+      {"the set-trump box", 0, &CCardTableView::OnTrumpPhase, &CCardTableView::ShowTeamMarks, 0.75,
+       -30},
+  };
+  app_.table.banker = 1;  // the own chair
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_.SetRuleOptions(c.options);
+    const int x = kWidth / 2, y = static_cast<int>(kHeight * c.height) + c.dy;
+    const auto pixel = [&] {
+      const PamImage shown = Composed({x, y, x + 1, y + 1});
+      return (uint32_t{shown.rgba[0]} << 16) | (uint32_t{shown.rgba[1]} << 8) | shown.rgba[2];
+    };
+    facade_->ClearScreen(0x206040);
+    const uint32_t felt = 0x406020;  // the cleared screen's red, green and blue
+    (view_->*c.open)();
+    Run();
+    EXPECT_NE(pixel(), felt) << "the box shows";
+    (view_->*c.marks)();
+    Run();
+    EXPECT_EQ(pixel(), felt) << "the box is gone";
+  }
+}
+
 TEST_F(AuctionTest, TheCallTrumpBoxCallsTheChosenSuitsLevelCard) {
   app_.SetRuleOptions(RULE_OPT_CALL_TRUMP);
   view_->OnTrumpPhase();
