@@ -28,6 +28,7 @@
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/tests/support/kit_test_client.h"
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/ui/digit_display.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/core/util/engine_util.h"
 #include "engine/tests/support/pam_image.h"
@@ -262,6 +263,9 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
   EXPECT_EQ(client_.data.GetBanker(), 0);
   EXPECT_EQ(client_.data.GetCurrentChair(), 0);
   EXPECT_EQ(client_.data.GetStatus(), TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP);
+  ASSERT_NE(view_->GetClock(), nullptr);
+  EXPECT_EQ(view_->GetClock()->GetValue(), client_.GetFirstThrowTime());
+  EXPECT_FALSE(view_->GetClock()->IsShown()) << "the banker's own clock digits are hidden";
   // A bid after the auction: the server refuses, the box stays open with the text.
   view_->OpenBidBox();
   view_->BidValue() = 200;
