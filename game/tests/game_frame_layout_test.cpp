@@ -297,7 +297,7 @@ TEST_F(FrameLayoutTest, TheArrowFoldsThePanelAndOpensItAtTheDefaultWidth) {
   EXPECT_EQ(splitter->GetArrowCanvas()->GetPixel(1, 1), 0x00FF00u) << "the right arrow";
 }
 
-TEST_F(FrameLayoutTest, TheAutoPlaySignToggesTheTablesAutoPlay) {
+TEST_F(FrameLayoutTest, TheAutoPlaySignTogglesTheTablesAutoPlay) {
   AddSolidImage("animation_autoplaying", 60, 30, {0xFF0000FF, 0xFF0000C0});
   frame_->ShowAutoPlayAnimation(1);
   CImageSprite* sign = frame_->GetAutoPlaySprite();
