@@ -11,6 +11,7 @@
 #include "cardkit/view/view_messages.h"
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/canvas/image_sprite.h"
+#include "engine/core/ui/glyph_text.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/tests/support/widget_fixture.h"
 #include "frame/panels/game_rich_text.h"
@@ -96,8 +97,15 @@ class FrameLayoutTest : public WidgetTest {
   }
   CVemoSubSystem* Panel() { return dynamic_cast<CVemoSubSystem*>(frame_->GetSubSystem()); }
 
+  // Tournament mode for the frames made after it is set.
+  class App : public gametest::GameTestApp {
+   public:
+    int IsMatchMode() override { return match; }
+    int match = 0;
+  };
+
   static constexpr int kSettingScrollBarHeight = 50011;
-  gametest::GameTestApp app_;
+  App app_;
   plat::NullWindowBackend window_;
   plat::HWND hwnd_ = plat::kNoWindow;
   Frame* frame_ = nullptr;
@@ -321,6 +329,25 @@ TEST_F(FrameLayoutTest, TheHelpPageIsOnTheServiceHost) {
   plat::WritePrivateProfileString("SERVICE", "Host", "help.example", app_.GetGameIniPath());
   EXPECT_EQ(frame_->GetHelpUrl(), "http://help.example/service/faq/index.aspx");
   plat::DeletePrivateProfileSection("SERVICE", app_.GetGameIniPath());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameLayoutTest, TheFixedRoundWashoutShowsTheTournamentsStageText) {
+  frame_->ShowFixedRoundWashout();  // no tournament: nothing to show
+  EXPECT_EQ(frame_->GetRoundText(), nullptr);
+  app_.match = 1;
+  AddSolidImage("word_washturn", 16, 16, std::vector<uint32_t>(6, 0xFFFFFFFF));
+  Frame* tournament = Make<Frame>();
+  CGlyphText* stage = tournament->GetRoundText();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_FALSE(stage->IsShown());
+  tournament->ShowFixedRoundWashout();
+  EXPECT_TRUE(stage->IsShown());
+  // The stage text is the fixed round's.
+  EXPECT_EQ(stage->MeasureText("定局淘汰第1轮"), stage->GetCanvas()->GetSurfaceWidth());
 }
 
 }  // namespace
