@@ -8,11 +8,8 @@
 // The side panel, its score bar and the game frame: the names their code asks for.
 inline constexpr const char* kSkinAdvertTab = "btnAdvertTab";
 inline constexpr const char* kSkinSmallBoard = "PlayerBoardSmall";
-inline constexpr const char* kSkinAutoPlaying = "animation_autoplaying";
-inline constexpr const char* kSkinFrameFit = "btnFrameFit";
 inline constexpr const char* kSkinArrowRight = "箭头右";
 inline constexpr const char* kSkinArrowLeft = "箭头左";
-inline constexpr const char* kSkinSystemBar = "bit_SystemBar";
 inline constexpr const char* kSkinUserListBar = "SystemUserListBar";
 inline constexpr const char* kSkinScoreBarBack = "scorebar_bk";
 inline constexpr const char* kSkinScoreBarPattern = "scorebar_pattern";

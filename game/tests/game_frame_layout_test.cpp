@@ -259,11 +259,14 @@ TEST_F(FrameLayoutTest, TheStackStartsAt32UnderAHighTop) {
     ASSERT_NE(system, nullptr);
     EXPECT_DOUBLE_EQ(system->GetTop(), top + operate);
     EXPECT_DOUBLE_EQ(system->GetHeight(), advert + score + users + (from - top) + 2);
-    // The chat's text keeps 12 x 17 of its box free.
+    // The chat's text keeps 12 x 17 of its box free, one pixel below the view's top.
     auto* chat_box = dynamic_cast<CVemoChatBox*>(panel->FindBar("ChatBox"));
     ASSERT_NE(chat_box, nullptr);
     EXPECT_EQ(chat_box->GetView()->GetViewWidth(), 250 - 12);
     EXPECT_EQ(chat_box->GetView()->GetViewHeight(), chat - 17);
+    ASSERT_NE(chat_box->GetView()->GetTextCanvas(), nullptr);
+    EXPECT_DOUBLE_EQ(chat_box->GetView()->GetTextCanvas()->GetTop() - chat_box->GetView()->GetTop(),
+                     1);
   }
 }
 
