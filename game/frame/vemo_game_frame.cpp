@@ -187,7 +187,7 @@ CEntity* CVemoGameFrame::GetReasonBox() {
   return reasonBoxId_ != 0 ? FindObjectById(reasonBoxId_) : nullptr;
 }
 
-void CVemoGameFrame::ShowForcedExitRequestBox() {
+void CVemoGameFrame::ShowExitRequestBox() {
   CEntity* shown = GetReasonBox();
   if (shown != nullptr && shown->IsShown()) return;
   CPlatformApp* app = GetPlatformApp();

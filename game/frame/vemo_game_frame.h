@@ -38,13 +38,17 @@ class CVemoGameFrame : public CGameFrame {
   void ShowPlayerDetailAt(int user_id, int x, int y) override;
   // The sign in the table's middle; a click on it toggles the auto play of "MainGame".
   void ShowAutoPlayAnimation(int on) override;
-  // The reason box once at a time, centred on the table, with "SndHi".
-  void ShowForcedExitRequestBox() override;
+  // The game's reason box, wherever the frame asks for it.
+  void ShowForcedExitRequestBox() override { ShowExitRequestBox(); }
 
   // 282 on a work area at least 1280 wide, else max(250, width * 2 / 9).
   virtual int GetWorkAreaSidePanelWidth();
   // The tournament's stage text "定局淘汰第1轮", shown.
   virtual void ShowFixedRoundWashout();
+
+  // The forced exit's reason box once at a time, centred on the table, with "SndHi"; its OK
+  // sends the request (80000008), its cancel drops it (80000009).
+  void ShowExitRequestBox();
 
   // The address OpenHelpPage opens.
   std::string GetHelpUrl();
