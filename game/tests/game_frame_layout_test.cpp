@@ -334,10 +334,6 @@ TEST_F(FrameLayoutTest, TheHelpPageIsOnTheServiceHost) {
   plat::DeletePrivateProfileSection("SERVICE", app_.GetGameIniPath());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(FrameLayoutTest, TheFixedRoundWashoutShowsTheTournamentsStageText) {
   frame_->ShowFixedRoundWashout();  // no tournament: nothing to show
   EXPECT_EQ(frame_->GetRoundText(), nullptr);
@@ -351,6 +347,25 @@ TEST_F(FrameLayoutTest, TheFixedRoundWashoutShowsTheTournamentsStageText) {
   EXPECT_TRUE(stage->IsShown());
   // The stage text is the fixed round's.
   EXPECT_EQ(stage->MeasureText("定局淘汰第1轮"), stage->GetCanvas()->GetSurfaceWidth());
+}
+
+TEST_F(FrameLayoutTest, InTournamentsTheMatchListTakesTheStack) {
+  app_.match = 1;
+  AddSolidImage("SystemMatchListBar", 10, 90, {0xFF303030});
+  Frame* tournament = Make<Frame>();
+  auto* panel = dynamic_cast<CVemoSubSystem*>(tournament->GetSubSystem());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->FindBar("ScoreBar"), nullptr);
+  CEntity* list = panel->FindBar("MatchListBar");
+  ASSERT_NE(list, nullptr);
+  panel->SetRect({500, 25, 750, 590});
+  panel->RecalcLayout();
+  const int input = panel->GetInputBarHeight();
+  EXPECT_EQ(panel->GetChatBoxHeight(), 565 - panel->GetOperateBarHeight() - 90 - input);
+  EXPECT_DOUBLE_EQ(list->GetTop(), 32 + panel->GetOperateBarHeight());
+  EXPECT_DOUBLE_EQ(list->GetWidth(), 250);
+  EXPECT_DOUBLE_EQ(list->GetHeight(), 90);
+  EXPECT_TRUE(list->IsShown());
 }
 
 }  // namespace
