@@ -213,6 +213,8 @@ class CGameFrame : public CUIContainer {
   void RequestPlayerDetail(int user_id, int hide);
   // Null until first filled.
   CCanvas* GetPlayerDetailPanel() const { return detailPanel_; }
+  // The panel's shop button for the shown player's clothes; null until the panel is made.
+  CImageButton* GetBuyCharacterButton() const { return buyCharacterButton_; }
   int GetSelectedUserId() const { return selectedUserId_; }
   int GetSelectedCharacterId() const { return selectedCharacterId_; }
   int IsPlayerDetailPinned() const { return detailPinned_; }

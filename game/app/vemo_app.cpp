@@ -1,12 +1,15 @@
 #include "game/app/vemo_app.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "frame/app/skin_keys.h"
 #include "frame/gameframe/game_view.h"
 #include "frame/hall/hall_window_hooks.h"
 #include "frame/mainwnd/game_frame_wnd.h"
 #include "game/app/game_set_values.h"
+#include "game/frame/main_frame.h"
+#include "game/frame/vemo_game_frame.h"
 #include "platform/ini/ini.h"
 #include "platform/msg/message_core.h"
 #include "platform/window/main_window.h"
@@ -87,6 +90,13 @@ int CVemoApp::ExitInstance() {
   SaveGameSettings();
   return CPlatformApp::ExitInstance();
 }
+
+int CVemoApp::CreateMainFrame() {
+  return CreateMainFrameOf(
+      [](plat::WindowBackend* backend) { return std::make_unique<CMainFrame>(backend); });
+}
+
+CGameFrame* CVemoApp::CreateGameFrame() { return new CVemoGameFrame; }
 
 int CVemoApp::IsSoundEffectOn() { return GetGameSetValues().soundEffect; }
 

@@ -26,6 +26,9 @@ class CVemoApp : public CCardGameApp {
   // table is entered without the hall.
   int InitInstance() override;
   int ExitInstance() override;
+  // The main window is the game's CMainFrame; its root object the game's CVemoGameFrame.
+  int CreateMainFrame() override;
+  CGameFrame* CreateGameFrame() override;
   int GetChairCount() override { return kVemoChairs; }
   CNotifyHandler* GetNotifyHandler() override { return &m_NotifyHandler; }
   CGameConnection* GetConnection() override { return &m_Connection; }

@@ -17,6 +17,8 @@
 #include "tools/skin_images/face_images.h"
 #include "tools/skin_images/frame_images.h"
 #include "tools/skin_images/game_sprite_images.h"
+// The game's side panel.
+#include "tools/skin_images/game_side_images.h"
 #include "tools/skin_images/image_text.h"
 #include "tools/skin_images/info_panel_images.h"
 #include "tools/skin_images/loose_images.h"
@@ -188,6 +190,8 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
     for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
     // The game's card sprite and player board.
     for (SkinImage& image : DrawGameSpriteImages()) images.push_back(std::move(image));
+    // The game's side panel.
+    for (SkinImage& image : DrawGameSideImages()) images.push_back(std::move(image));
     return images;
   }
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {
