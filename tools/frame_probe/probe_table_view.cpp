@@ -5,7 +5,9 @@
 
 #include "engine/core/canvas/canvas.h"
 #include "frame/app/platform_app.h"
+#include "frame/gameframe/frame_messages.h"
 #include "frame/panels/chat_format.h"
+#include "tools/frame_probe/probe_list.h"
 
 namespace {
 
@@ -50,6 +52,20 @@ void CProbeTableView::RecalcLayout() {
   }
   canvas_->SetPosition(r.left + width / 2.0, r.top + height / 2.0);
   DrawSeats();
+}
+
+int CProbeTableView::OnMessage(const ObjectMessage& msg) {
+  if (msg.type != UIMSG_VIEW_MATCH_GAME) return CGameView::OnMessage(msg);
+  DrawSeats();
+  std::string seats;
+  if (CPlatformApp* app = GetPlatformApp()) {
+    for (int chair = 0; chair < app->GetChairCount() && chair < kSeatCount; ++chair) {
+      seats += " " + std::to_string(chair) + "=" +
+               (app->IsSeatUsed(chair) ? app->GetSeatFullName(chair) : std::string("-"));
+    }
+  }
+  list_.Add("MainGame: match game, seats drawn:" + seats);
+  return 1;
 }
 
 void CProbeTableView::DrawSeats() {
