@@ -23,6 +23,9 @@ constexpr uint32_t kPlateEdge = 0x8FB57A;
 constexpr uint32_t kTextColour = 0xF0F0F0;
 constexpr uint32_t kDimTextColour = 0xB4C8AA;
 constexpr uint32_t kTableEdge = 0x567F41;
+// The table lies beneath whatever the frame shows over it (the engine gives each object the
+// z of its id less 10000): the tournament's sprites and texts have no z of their own.
+constexpr double kTableZ = -10000;
 constexpr const char* kNoteLines[] = {"按【开始】，服务器让自动玩家坐满空位。",
                                       "这里还不能出牌：桌面上没有牌。"};
 
@@ -44,7 +47,7 @@ void CProbeTableView::RecalcLayout() {
   if (canvas_ == nullptr) {
     canvas_ = CreateCanvas(width, height, kTableColour);
     if (canvas_ == nullptr) return;
-    canvas_->SetZ(1);
+    canvas_->SetZ(kTableZ);
     canvas_->Show();
   } else {
     canvas_->Reallocate(width, height);
