@@ -114,7 +114,7 @@ void CServerLobby::OnMatchDealOver(CMatchRoom& room, CServerTable& table) {
   KslLogPrintf("match table %d has played its %d deals; %d tables play on", table.number(), played,
                room.TablesPlaying());
   NotifyMatchPlayers(room, NTF_MATCH_PROGRESS,
-                     room.ProgressRecord("第" + std::to_string(table.number()) + "桌已赛完"));
+                     room.ProgressRecord("第" + std::to_string(table.number() + 1) + "桌已赛完"));
   if (room.TablesPlaying() == 0) EndMatch(room);
 }
 

@@ -125,7 +125,7 @@ std::vector<MatchTable> CMatchRoom::ArrangeTables() const {
   int chair = kChairs;
   for (int32_t user : signedUp_) {
     if (chair == kChairs) {
-      tables.push_back({static_cast<int32_t>(tables.size()) + 1, {}});
+      tables.push_back({static_cast<int32_t>(tables.size()), {}});
       chair = 0;
     }
     tables.back().users[chair++] = user;

@@ -137,7 +137,7 @@ class CMatchRoom {
   bool IsSignedUp(int32_t user) const { return signedUp_.count(user) != 0; }
   int SignUpCount() const { return static_cast<int>(signedUp_.size()); }
 
-  // The tables of the first round: those signed up in turn, four to a table from table 1,
+  // The tables of the first round: those signed up in turn, four to a table from table 0,
   // automatic players in the last table's chairs left free.
   std::vector<MatchTable> ArrangeTables() const;
   // The tables arranged when the match started, and the one a user sits at.

@@ -125,15 +125,15 @@ TEST(MatchRoomTest, TheFirstRoundSeatsThoseSignedUpFourToATableAndFillsTheLast) 
   for (int32_t user : {505, 501, 503, 502, 504}) ASSERT_EQ(room.SignUp(user), "");
   const std::vector<MatchTable> tables = room.ArrangeTables();
   ASSERT_EQ(tables.size(), 2u);
-  EXPECT_EQ(tables[0].tableNo, 1);
+  EXPECT_EQ(tables[0].tableNo, 0) << "counted from 0, as the rooms' tables";
   EXPECT_EQ(tables[0].users, (std::array<int32_t, 4>{501, 502, 503, 504}));
-  EXPECT_EQ(tables[1].tableNo, 2);
+  EXPECT_EQ(tables[1].tableNo, 1);
   EXPECT_EQ(tables[1].users, (std::array<int32_t, 4>{505, -2, -3, -4}));
   const std::vector<uint8_t> record = room.TableRecord(tables[1]);
   ASSERT_EQ(record.size(), 244u + 4 * 288u);
   EXPECT_EQ(WordAt(record, 0), kMatchRoom);
   EXPECT_EQ(WordAt(record, 4), kMatchId);
-  EXPECT_EQ(WordAt(record, 8), 2);
+  EXPECT_EQ(WordAt(record, 8), 1);
   EXPECT_EQ(WordAt(record, 12), 4) << "players";
   EXPECT_EQ(WordAt(record, 16), 1) << "the first round";
   const struct {
@@ -159,10 +159,10 @@ TEST(MatchRoomTest, DealPointsRankThePlayersAndTheResultsFollowTheRanks) {
   for (int32_t user : {501, 502, 503}) ASSERT_EQ(room.SignUp(user), "");
   room.SetTables(room.ArrangeTables());
   EXPECT_EQ(room.TablesPlaying(), 1);
-  room.CountDeal(1, {501, 502, 503, -4}, {-20, 40, 10, 99});
-  EXPECT_FALSE(room.TableDone(1));
-  room.CountDeal(1, {501, 502, 503, -4}, {30, -10, 5, 99});
-  EXPECT_TRUE(room.TableDone(1));
+  room.CountDeal(0, {501, 502, 503, -4}, {-20, 40, 10, 99});
+  EXPECT_FALSE(room.TableDone(0));
+  room.CountDeal(0, {501, 502, 503, -4}, {30, -10, 5, 99});
+  EXPECT_TRUE(room.TableDone(0));
   EXPECT_EQ(room.TablesPlaying(), 0);
   EXPECT_EQ(room.Standings(), (std::vector<int32_t>{502, 503, 501})) << "30, 15, 10 points";
   EXPECT_EQ(room.RankOf(-4), 0) << "automatic players are not ranked";
@@ -341,7 +341,7 @@ TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
   const auto table = a->WaitFor(kMatchTable);
   ASSERT_TRUE(table);
   ASSERT_EQ(table->data.size(), 244u + 4 * 288u);
-  EXPECT_EQ(WordAt(table->data, 8), 1) << "table 1";
+  EXPECT_EQ(WordAt(table->data, 8), 0) << "the first table";
   EXPECT_EQ(WordAt(table->data, 244), 501);
   EXPECT_EQ(WordAt(table->data, 244 + 288), -2) << "an automatic player";
   EXPECT_FALSE(b->WaitFor(kMatchStart, 0)) << "502 did not sign up";
