@@ -215,6 +215,7 @@ class CServerLobby {
   // At the start: the arranged tables are made and their chairs given to their users; the
   // chairs of automatic players and of users gone from the room are not waited for.
   void SeatMatchTables(CMatchRoom& room);
+  // The table the match gave the user, else null.
   CServerTable* MatchTableOf(const CMatchRoom& room, int32_t user);
   // The match whose table it is, else null (a table of the room's own).
   CMatchRoom* MatchOfTable(const CServerTable& table);

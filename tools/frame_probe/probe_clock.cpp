@@ -11,7 +11,8 @@ constexpr std::chrono::milliseconds kFollowStep{2};
 
 }  // namespace
 
-CProbeClock::CProbeClock() : fake_(plat::GetTickCount()) {
+CProbeClock::CProbeClock() : startLocal_(plat::GetLocalTime()), fake_(plat::GetTickCount()) {
+  fake_.SetLocalTime(startLocal_);
   g_clock.store(this);
   follower_ = std::thread([this] { Follow(); });
 }

@@ -12,7 +12,8 @@
 
 class CProbeClock {
  public:
-  // Installs the fake clock at the real tick; it keeps up with real time until destroyed.
+  // Installs the fake clock at the real tick and local time; it keeps up with real time until
+  // destroyed.
   CProbeClock();
   ~CProbeClock();
   CProbeClock(const CProbeClock&) = delete;
@@ -26,6 +27,7 @@ class CProbeClock {
  private:
   void Follow();
 
+  const plat::LocalTime startLocal_;  // read before the fake clock takes over
   plat::FakeClock fake_;
   std::atomic<bool> stop_{false};
   std::thread follower_;
