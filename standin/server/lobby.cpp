@@ -103,9 +103,11 @@ CServerLobby::CServerLobby(const ServerConfig& config, CKslServer& wire)
 }
 
 CServerLobby::~CServerLobby() {
-  for (auto& [room, tables] : rooms_) {
-    for (auto& table : tables) {
-      if (table->timer()) plat::KillTimer(plat::kNoWindow, table->timer());
+  for (auto* all : {&rooms_, &matchTables_}) {
+    for (auto& [room, tables] : *all) {
+      for (auto& table : tables) {
+        if (table->timer()) plat::KillTimer(plat::kNoWindow, table->timer());
+      }
     }
   }
   for (const auto& [timer, reply] : heldReplies_) plat::KillTimer(plat::kNoWindow, timer);
@@ -171,6 +173,10 @@ void CServerLobby::Drop(uint32_t token, const char* why) {
   LeaveMatch(token);
   if (!client.Entered()) return;
   KslLogPrintf("user %d (peer %u) %s", client.userId, token, why);
+  if (MatchOfTable(*client.table) != nullptr) {
+    LeaveMatchTable(token, client);
+    return;
+  }
   online_.erase(client.userId);
   CServerTable& table = *client.table;
   if (client.lookOn || !table.Playing()) {

@@ -211,6 +211,26 @@ class CServerLobby {
   void LeaveMatch(uint32_t token);
   // The steady clock in milliseconds, which the match clock runs on.
   static int64_t MatchClockMs();
+  // ---- The match's tables and deals (lobby_match_deals.cpp) ----
+  // At the start: the arranged tables are made and their chairs given to their users; the
+  // chairs of automatic players and of users gone from the room are not waited for.
+  void SeatMatchTables(CMatchRoom& room);
+  // The table the match gave the user, else null.
+  CServerTable* MatchTableOf(const CMatchRoom& room, int32_t user);
+  // The match whose table it is, else null (a table of the room's own).
+  CMatchRoom* MatchOfTable(const CServerTable& table);
+  // The ready player sits at the chair the match gave him; with every chair taken the table's
+  // first deal begins.
+  void TakeMatchChair(uint32_t token, Client& client, CMatchRoom& room, CServerTable& table);
+  void BeginMatchDeal(CMatchRoom& room, CServerTable& table);
+  // The table's deal has its result: the ranking, the board text, the next deal or the
+  // table's end, and after the last table the match's.
+  void OnMatchDealOver(CMatchRoom& room, CServerTable& table);
+  void EndMatch(CMatchRoom& room);
+  // To the room's connections of users signed up.
+  void NotifyMatchPlayers(const CMatchRoom& room, uint32_t code, std::span<const uint8_t> data);
+  // The player's connection is gone or left: the server plays the chair to the match's end.
+  void LeaveMatchTable(uint32_t token, Client& client);
 
   // ---- Checks and sending ----
   // The head names this client's user, room, table and chair; else refused with RSP_FAILED.
@@ -253,7 +273,9 @@ class CServerLobby {
   std::unordered_map<uintptr_t, HeldReply> heldReplies_;
   std::unordered_map<int32_t, CMatchRoom> matchRooms_;  // by room id
   std::unordered_map<int32_t, uintptr_t> matchTimers_;  // a room's start, until it fired
-  int64_t startMs_ = 0;                                 // the steady clock at the lobby's making
+  // The tables each match arranged at its start, by room id.
+  std::unordered_map<int32_t, std::vector<std::unique_ptr<CServerTable>>> matchTables_;
+  int64_t startMs_ = 0;  // the steady clock at the lobby's making
 };
 
 }  // namespace vemo_server

@@ -267,6 +267,10 @@ void CServerLobby::DriveDeal(CServerTable& table) {
     KslLogPrintf("room %d table %d: deal %d over", table.roomId(), table.number(), deal->deals());
     ApplyResult(table, deal->lastResult().table);
     table.EndDeal();
+    if (CMatchRoom* match = MatchOfTable(table)) {
+      OnMatchDealOver(*match, table);
+      return;
+    }
     FreeOfflineChairs(table);
     return;
   }

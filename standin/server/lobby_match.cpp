@@ -69,7 +69,9 @@ void CServerLobby::OnEnterMatch(const Request& request, Client& client) {
   }
   CMatchRoom& room = it->second;
   const int32_t user = WordOf(request, kEnterUser);
-  if (user == 0 || client.Entered() || (client.userId != 0 && client.userId != user)) {
+  // A player at a match table may ask again; one at a table of the room's own may not.
+  const bool at_other_table = client.Entered() && MatchOfTable(*client.table) == nullptr;
+  if (user == 0 || at_other_table || (client.userId != 0 && client.userId != user)) {
     Refuse(request, RSP_FAILED, "user " + std::to_string(user) + " cannot enter the match");
     return;
   }
@@ -144,7 +146,7 @@ void CServerLobby::OnQueryPlayer(const Request& request, Client& /*client*/) {
   Notify(request.token, NTF_MATCH_PLAYER_INFO, room->DetailRecord(target));
 }
 
-void CServerLobby::OnMatchReady(const Request& request, Client& /*client*/) {
+void CServerLobby::OnMatchReady(const Request& request, Client& client) {
   if (request.body.size() < kReadyBytes) {
     Refuse(request, RSP_FAILED, "ready body too short");
     return;
@@ -157,12 +159,15 @@ void CServerLobby::OnMatchReady(const Request& request, Client& /*client*/) {
   KslLogPrintf("user %d (peer %u) is ready for match %d", user, request.token,
                WordOf(request, kReadyMatch));
   // Once the start's sequence has run, the player is shown the table the match arranged.
-  for (const auto& [id, room] : matchRooms_) {
+  for (auto& [id, room] : matchRooms_) {
     const auto member = room.Members().find(request.token);
     if (member == room.Members().end() || member->second != user) continue;
-    if (const MatchTable* table = room.TableOf(user)) {
-      Notify(request.token, NTF_MATCH_TABLE, room.TableRecord(*table));
-    }
+    const MatchTable* arranged = room.TableOf(user);
+    CServerTable* table = MatchTableOf(room, user);
+    if (arranged == nullptr || table == nullptr || client.Entered()) continue;
+    Notify(request.token, NTF_MATCH_TABLE, room.TableRecord(*arranged));
+    TakeMatchChair(request.token, client, room, *table);
+    return;
   }
 }
 
@@ -173,6 +178,33 @@ void CServerLobby::OnMatchTableCheck(const Request& request, Client& client) {
   }
   KslLogPrintf("user %d (peer %u) asks for a match table check (%zu bytes)", client.userId,
                request.token, request.body.size());
+  // The player is shown where the match has him: a running deal again as its table state, a
+  // table not yet taken as its arrangement (and he takes his chair).
+  if (client.Entered()) {
+    CServerTable& table = *client.table;
+    if (table.Playing()) {
+      KslLogPrintf("match table %d: deal running; its state goes to user %d again", table.number(),
+                   client.userId);
+      Notify(request.token, NTF_TABLE_STATE, table.StateFor(client.chair, false));
+    } else {
+      KslLogPrintf("match table %d: user %d waits for the next deal", table.number(),
+                   client.userId);
+    }
+    return;
+  }
+  for (auto& [id, room] : matchRooms_) {
+    const auto member = room.Members().find(request.token);
+    if (member == room.Members().end()) continue;
+    const MatchTable* arranged = room.TableOf(member->second);
+    CServerTable* table = MatchTableOf(room, member->second);
+    if (arranged == nullptr || table == nullptr || room.Phase() != MatchPhase::kStarted) continue;
+    KslLogPrintf("match table %d: user %d has not taken his chair; the table goes to him again",
+                 table->number(), member->second);
+    Notify(request.token, NTF_MATCH_TABLE, room.TableRecord(*arranged));
+    TakeMatchChair(request.token, client, room, *table);
+    return;
+  }
+  KslLogPrintf("user %d sits at no match table", client.userId);
 }
 
 void CServerLobby::ArmMatchStart(CMatchRoom& room) {
@@ -224,6 +256,7 @@ void CServerLobby::StartMatch(CMatchRoom& room) {
     if (room.IsSignedUp(user)) Notify(token, NTF_MATCH_START, start);
   }
   room.SetTables(room.ArrangeTables());
+  SeatMatchTables(room);
 }
 
 void CServerLobby::NotifyMatchRoom(const CMatchRoom& room, uint32_t code,
@@ -242,7 +275,18 @@ std::optional<uint32_t> CServerLobby::TokenOfUser(int32_t user) const {
 }
 
 void CServerLobby::LeaveMatch(uint32_t token) {
-  for (auto& [id, room] : matchRooms_) room.Leave(token);
+  for (auto& [id, room] : matchRooms_) {
+    const auto member = room.Members().find(token);
+    if (member == room.Members().end()) continue;
+    const int32_t user = member->second;
+    room.Leave(token);
+    // A player gone before taking the chair is not waited for.
+    CServerTable* table = MatchTableOf(room, user);
+    const int chair = table != nullptr ? table->ChairOf(user) : -1;
+    if (chair < 0 || table->seat(chair).started) continue;
+    table->seat(chair).started = true;
+    if (table->AllStarted()) BeginMatchDeal(room, *table);
+  }
 }
 
 }  // namespace vemo_server

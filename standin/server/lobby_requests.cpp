@@ -183,6 +183,13 @@ void CServerLobby::OnLeave(const Request& request, Client& client) {
     return;
   }
   CServerTable& table = *client.table;
+  if (MatchOfTable(table) != nullptr) {
+    // A match's chair stays the player's: the server plays it on.
+    LeaveMatchTable(request.token, client);
+    client = Client{client.userId};
+    Reply(request, RSP_SUCCESS);
+    return;
+  }
   if (IsPlayer(client)) {
     if (table.Playing()) {
       const auto rules = config_.roomRules.find(table.roomId());

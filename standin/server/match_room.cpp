@@ -125,7 +125,7 @@ std::vector<MatchTable> CMatchRoom::ArrangeTables() const {
   int chair = kChairs;
   for (int32_t user : signedUp_) {
     if (chair == kChairs) {
-      tables.push_back({static_cast<int32_t>(tables.size()) + 1, {}});
+      tables.push_back({static_cast<int32_t>(tables.size()), {}});
       chair = 0;
     }
     tables.back().users[chair++] = user;
@@ -158,6 +158,123 @@ std::vector<uint8_t> CMatchRoom::TableRecord(const MatchTable& table) const {
             user > 0 ? PlayerName(user) : "电脑" + std::to_string(-user));
     PutWord(b, at + kMatchTableSeatEnterWord, 1);
   }
+  return b;
+}
+
+void CMatchRoom::CountDeal(int32_t table_no, const std::array<int32_t, kChairs>& users,
+                           const std::array<int32_t, kChairs>& points) {
+  ++deals_[table_no];
+  for (int chair = 0; chair < kChairs; ++chair) {
+    if (IsSignedUp(users[chair])) points_[users[chair]] += points[chair];
+  }
+}
+
+int CMatchRoom::DealsPlayed(int32_t table_no) const {
+  const auto it = deals_.find(table_no);
+  return it != deals_.end() ? it->second : 0;
+}
+
+int CMatchRoom::TablesPlaying() const {
+  return static_cast<int>(
+      std::count_if(tables_.begin(), tables_.end(),
+                    [this](const MatchTable& t) { return !TableDone(t.tableNo); }));
+}
+
+int32_t CMatchRoom::PointsOf(int32_t user) const {
+  const auto it = points_.find(user);
+  return it != points_.end() ? it->second : 0;
+}
+
+std::vector<int32_t> CMatchRoom::Standings() const {
+  std::vector<int32_t> users(signedUp_.begin(), signedUp_.end());
+  std::stable_sort(users.begin(), users.end(),
+                   [this](int32_t a, int32_t b) { return PointsOf(a) > PointsOf(b); });
+  return users;
+}
+
+int CMatchRoom::RankOf(int32_t user) const {
+  const std::vector<int32_t> standings = Standings();
+  const auto it = std::find(standings.begin(), standings.end(), user);
+  return it != standings.end() ? static_cast<int>(it - standings.begin()) + 1 : 0;
+}
+
+std::vector<uint8_t> CMatchRoom::RankingRecord() const {
+  const std::vector<int32_t> standings = Standings();
+  const size_t rows = std::min(standings.size(), kRankingRowsMax);
+  std::vector<uint8_t> b(kRankingHeadBytes + rows * kRankingRowBytes, 0);
+  PutWord(b, 0, config_.matchId);
+  PutWord(b, 4, static_cast<int32_t>(rows));
+  PutWord(b, 8, std::min(config_.places, static_cast<int32_t>(rows)));
+  PutWord(b, 12, phase_ == MatchPhase::kEnded ? 0 : SignUpCount());
+  PutWord(b, 20, config_.places > 0 ? 1 : 0);
+  for (size_t i = 0; i < rows; ++i) {
+    const size_t at = kRankingHeadBytes + i * kRankingRowBytes;
+    PutWord(b, at, standings[i]);
+    PutWord(b, at + 4, PointsOf(standings[i]));
+    PutWord(b, at + 12, static_cast<int32_t>(i) + 1);
+    PutText(b, at + 32, 32, PlayerName(standings[i]));
+  }
+  return b;
+}
+
+std::vector<uint8_t> CMatchRoom::ResultRecord(int32_t user) const {
+  std::vector<uint8_t> b(kMatchResultBytes, 0);
+  const int rank = RankOf(user);
+  const int players = SignUpCount();
+  PutWord(b, 0, config_.matchId);
+  PutWord(b, 4, roomId_);
+  PutWord(b, 12, user);
+  PutWord(b, 16, rank > 0 && rank <= std::max(config_.places, 1) ? 1 : 0);
+  PutWord(b, 20, rank);
+  const int32_t gained = rank > 0 ? 10 * (players - rank + 1) : 0;
+  PutWord(b, 24, gained);
+  PutWord(b, 28, rank == 1 ? 10 : 0);
+  PutWord(b, 32, rank > 0 ? 100 * (players - rank + 1) : 0);
+  if (rank == 1) {
+    PutWord(b, 36, 1);
+    PutText(b, kMatchResultAwardName, 180 - kMatchResultAwardName, "冠军奖杯");
+  }
+  PutWord(b, 180, 1);
+  PutWord(b, 184, gained);
+  PutWord(b, 188, 100);
+  return b;
+}
+
+std::vector<uint8_t> CMatchRoom::EndRecord() const {
+  std::vector<uint8_t> b(kMatchEndBytes, 0);
+  PutWord(b, 0, config_.matchId);
+  PutWord(b, 4, roomId_);
+  PutWord(b, 8, SignUpCount());
+  return b;
+}
+
+std::vector<uint8_t> CMatchRoom::ProgressRecord(const std::string& text) const {
+  std::vector<uint8_t> b(kProgressBytes, 0);
+  PutWord(b, 0, config_.matchId);
+  PutWord(b, 20, TablesPlaying());
+  PutWord(b, 24, config_.places);
+  PutText(b, kProgressText, kProgressBytes - kProgressText, text);
+  return b;
+}
+
+std::vector<uint8_t> CMatchRoom::OutFullRecord() const {
+  std::vector<uint8_t> b(kOutFullBytes, 0);
+  PutWord(b, 0, config_.matchId);
+  PutWord(b, 8, config_.places);
+  return b;
+}
+
+std::vector<uint8_t> CMatchRoom::BoardRecord(const std::string& text) {
+  std::vector<uint8_t> b(kBoardBytes, 0);
+  PutText(b, kBoardText, kBoardBytes - kBoardText, text);
+  return b;
+}
+
+std::vector<uint8_t> CMatchRoom::FinishedRecord() const {
+  std::vector<uint8_t> b(kFinishedBytes, 0);
+  PutWord(b, 0, config_.matchId);
+  PutText(b, kFinishedText, kFinishedBytes - kFinishedText,
+          "比赛结束，感谢您的参与！|http://127.0.0.1/match?id=" + std::to_string(config_.matchId));
   return b;
 }
 

@@ -8,6 +8,8 @@
 //             Rounds=N  Places=N (the qualifying places)
 //             ClockScale=N (seconds of the match clock per real second; tests run it fast)
 //             MinPlayers=N (fewer sign-ups at the start: the system cancels the match)
+//             Rounds is the number of deals each table plays; the points of the deals rank the
+//             players, and the first Places of them (at least the first) qualify.
 //   [Room<id>] Match=1 (the room plays the match; the room's players enter it, not a table)
 #pragma once
 
@@ -76,6 +78,24 @@ inline constexpr size_t kMatchTableHeadBytes = 244, kMatchTableSeatBytes = 288;
 inline constexpr size_t kMatchTableSeatCharacter = 16, kMatchTableSeatName = 20,
                         kMatchTableSeatEnterWord = 264;
 
+// The ranking (211170): a 24-byte head (+0 match, +4 rows, +8 the leading rows, +12 players
+// still in the match, +20 1 when the leading rows are marked) and 64-byte rows in rank order
+// (+0 user, +4 points, +8 silver, +12 rank, +16 status, +20 out flag, +32 name (32)).
+inline constexpr size_t kRankingHeadBytes = 24, kRankingRowBytes = 64, kRankingRowsMax = 100;
+// A player's result (211191), 224 bytes: +0 match, +4 room, +12 user, +16 standing (1 qualified),
+// +20 rank, +24 rank points, +28 tickets, +32 silver, +36 award id (0: none), +44 award name,
+// +180 rank tier, +184 rank points, +188 the next tier's.
+inline constexpr size_t kMatchResultBytes = 224, kMatchResultAwardName = 44;
+// The end (211190), 40 bytes: +0 match, +4 room, +8 players.
+inline constexpr size_t kMatchEndBytes = 40;
+// Progress (211220): +16 image flag, +20 tables still playing, +24 places, +28 text.
+inline constexpr size_t kProgressText = 28, kProgressBytes = 28 + 128;
+// A board text (211243) at +24; out-full (211210) with the places at +8; the finish (211410)
+// with "message|link" at +32.
+inline constexpr size_t kBoardText = 24, kBoardBytes = 24 + 128;
+inline constexpr size_t kOutFullBytes = 12;
+inline constexpr size_t kFinishedText = 32, kFinishedBytes = 32 + 256;
+
 // The users of a match table by chair; automatic players have ids below zero.
 struct MatchTable {
   int32_t tableNo = 0;
@@ -117,13 +137,37 @@ class CMatchRoom {
   bool IsSignedUp(int32_t user) const { return signedUp_.count(user) != 0; }
   int SignUpCount() const { return static_cast<int>(signedUp_.size()); }
 
-  // The tables of the first round: those signed up in turn, four to a table from table 1,
+  // The tables of the first round: those signed up in turn, four to a table from table 0,
   // automatic players in the last table's chairs left free.
   std::vector<MatchTable> ArrangeTables() const;
   // The tables arranged when the match started, and the one a user sits at.
   void SetTables(std::vector<MatchTable> tables) { tables_ = std::move(tables); }
+  const std::vector<MatchTable>& Tables() const { return tables_; }
   const MatchTable* TableOf(int32_t user) const;
   std::vector<uint8_t> TableRecord(const MatchTable& table) const;
+
+  // ---- The deals ----
+  // A deal of the table ended with these points for its users (automatic players are not
+  // ranked); the table's deal count goes up.
+  void CountDeal(int32_t table_no, const std::array<int32_t, kChairs>& users,
+                 const std::array<int32_t, kChairs>& points);
+  int DealsPlayed(int32_t table_no) const;
+  // The table has played all its deals.
+  bool TableDone(int32_t table_no) const { return DealsPlayed(table_no) >= config_.rounds; }
+  int TablesPlaying() const;
+  int32_t PointsOf(int32_t user) const;
+  // Those signed up by points, most first (ties: lower user id first).
+  std::vector<int32_t> Standings() const;
+  // 1-based; 0 for a user not signed up.
+  int RankOf(int32_t user) const;
+
+  std::vector<uint8_t> RankingRecord() const;
+  std::vector<uint8_t> ResultRecord(int32_t user) const;
+  std::vector<uint8_t> EndRecord() const;
+  std::vector<uint8_t> ProgressRecord(const std::string& text) const;
+  std::vector<uint8_t> OutFullRecord() const;
+  static std::vector<uint8_t> BoardRecord(const std::string& text);
+  std::vector<uint8_t> FinishedRecord() const;
 
   std::vector<uint8_t> SignUpCountRecord() const;
   std::vector<uint8_t> DetailRecord(int32_t user) const;
@@ -144,6 +188,8 @@ class CMatchRoom {
   std::set<int32_t> signedUp_;
   std::map<uint32_t, int32_t> members_;
   std::vector<MatchTable> tables_;
+  std::map<int32_t, int32_t> points_;  // by user
+  std::map<int32_t, int> deals_;       // by table number
 };
 
 }  // namespace vemo_server

@@ -2,9 +2,10 @@
 // server (ctest runs it under its own Xvfb), the real vemo-hall starting it in match mode and
 // the real vemo-server playing the match in room 1 on a scaled clock: the sign-up offer, the
 // waiting table (its countdown under the sign-up's board) and the match list filled by a
-// ranking, the begin banner and the result dialog over the dim layer; and the system-cancel
-// badge when too few signed up. Each is written as a PNG to the artifact
-// folder once the window shows it changed from the screen before.
+// ranking, the begin banner and the result dialog over the dim layer; the system-cancel
+// badge when too few signed up (under the sign-up's board); and the match-over badge of an
+// enter reply, which nothing covers. Each is written as a PNG to the artifact folder once the
+// window shows it changed from the screen before.
 // test-label: display
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -206,6 +207,36 @@ TEST(ProbeMatchDisplayE2e, TheSystemCancelBadgeAsTheXServerShowsIt) {
   ASSERT_TRUE(testsupport::CaptureX11Window(window.id, window.width, window.height, &pixels));
   ASSERT_EQ(pixels.size(), size_t(window.width) * window.height);
   EXPECT_TRUE(WritePng(pixels, window, ArtifactDir(hall) / "vemo-frame-match-cancel-badge.png"));
+}
+
+// The enter's reply says the match is over: the badge alone on the table.
+TEST(ProbeMatchDisplayE2e, TheMatchOverBadgeAsTheXServerShowsIt) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  conntest::StandinConfig config;
+  config.keyHex = kGameKeyHex;
+  config.extraIni = "Match=1\n[Match]\nId=7\nName=新春杯\nStartOffset=36000\n";
+  conntest::StandinServer server;
+  ASSERT_TRUE(server.Start(config)) << server.Output();
+  ASSERT_EQ(server.Command("answer 201220 210534"), "ok");
+  ProbeRun run(/*real_window=*/true, /*stay=*/false);
+  run.hall.WriteProgramFile("vemo.ini", "[Test]\nIsMatch=1\n");
+  run.Start(server.port(), {{"Match", "Mode", "1"}, {"Match", "Name", "新春杯"}});
+  HallRun& hall = run.hall;
+  const auto start = hall.Expect("client: start pid=");
+  ASSERT_TRUE(start);
+  const long pid = std::stol(HallRun::Value(*start, "pid"));
+  ASSERT_TRUE(server.WaitForLog("answered 210534 as the control says", 15000)) << server.Log();
+  XWindow window;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return testsupport::FindX11WindowOfProcess(pid, &window.id, &window.width, &window.height);
+      },
+      kPatience));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the badge is drawn
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(testsupport::CaptureX11Window(window.id, window.width, window.height, &pixels));
+  ASSERT_EQ(pixels.size(), size_t(window.width) * window.height);
+  EXPECT_TRUE(WritePng(pixels, window, ArtifactDir(hall) / "vemo-frame-match-over-badge.png"));
 }
 
 }  // namespace

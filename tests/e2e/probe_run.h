@@ -39,8 +39,9 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 class ProbeRun {
  public:
   // real_window: the probe opens its SDL window on $DISPLAY instead of the null backend;
-  // stay: a confirmed exit only lists itself (for runs that push many notifications).
-  explicit ProbeRun(bool real_window = false, bool stay = false) {
+  // stay: a confirmed exit only lists itself (for runs that push many notifications);
+  // fake_clock: the probe's clock follows real time but the step "skip MS" moves it on.
+  explicit ProbeRun(bool real_window = false, bool stay = false, bool fake_clock = false) {
     std::filesystem::create_directory_symlink(VEMO_SKIN_DIR, hall.ProgramDir() / "skins");
     // The hall starts this in the probe's place: it tells the probe's pid (so that the run
     // can end it) and, once the probe ended, its exit status. Sounds play on SDL's dummy
@@ -49,6 +50,7 @@ class ProbeRun {
     std::ofstream(wrapper) << "#!/bin/sh\nexport SDL_AUDIODRIVER=dummy\n"
                            << (real_window ? "export VEMO_WINDOW=sdl\n" : "")
                            << (stay ? "export VEMO_PROBE_STAY=1\n" : "")
+                           << (fake_clock ? "export VEMO_PROBE_FAKE_CLOCK=1\n" : "")
                            << "\"" VEMO_PROBE_PROGRAM "\" \"$@\" &\npid=$!\n"
                            << "echo \"client: start pid=$pid\"\nwait $pid\n"
                            << "echo \"probe-exit status=$?\"\n";

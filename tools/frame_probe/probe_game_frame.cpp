@@ -5,7 +5,10 @@
 #include <string>
 
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/ui/glyph_text.h"
 #include "frame/app/platform_app.h"
+#include "frame/gameframe/match_texts.h"
+#include "frame/notify/notify_body.h"
 #include "net/base/ksl_util.h"
 #include "platform/text/dbcs.h"
 #include "tools/frame_probe/probe_sub_system.h"
@@ -29,6 +32,9 @@ constexpr SkinPackage kPackages[] = {
 
 std::string Text(const char* text) { return text != nullptr ? text : "(null)"; }
 
+// The progress body's tables still playing, qualifying places and text.
+constexpr size_t kProgressTables = 20, kProgressPlaces = 24, kProgressText = 28;
+
 }  // namespace
 
 void CProbeGameFrame::LoadSkinPackages() {
@@ -51,7 +57,7 @@ void CProbeGameFrame::LoadSkinPackages() {
 
 void CProbeGameFrame::CreateChildPanels() {
   if (table_ != nullptr) return;
-  table_ = new CProbeTableView;
+  table_ = new CProbeTableView(list_);
   panel_ = new CProbeSubSystem(list_);
   AddObject(table_);
   AddObject(panel_);
@@ -147,12 +153,21 @@ PROBE_LISTED(ShowMatchQuitBoard)
 PROBE_LISTED_DATA(ShowMatchResult)
 PROBE_LISTED_DATA(ShowMatchPlayerDetail)
 PROBE_LISTED_DATA(OnMatchBegin)
-PROBE_LISTED_DATA(ShowMatchProgress)
 PROBE_LISTED_DATA(OnMatchPlayerInfo)
 PROBE_LISTED_DATA(OnMatchEndNotice)
 PROBE_LISTED_DATA(OnMatchResultNotice)
 PROBE_LISTED_DATA(ShowExitRequest)
 #undef PROBE_LISTED_DATA
+
+// With the rest-table line it shows, when shown.
+void CProbeGameFrame::ShowMatchProgress(const void* data, size_t length) {
+  list_.Printf("ShowMatchProgress length=%zu", length);
+  CGameFrame::ShowMatchProgress(data, length);
+  const CGlyphText* rest = GetRestTablesText();
+  if (rest == nullptr || !rest->IsShown() || data == nullptr || length < kProgressText) return;
+  list_.Add("rest tables shown: " + match::RestTablesText(notify::WordAt(data, kProgressTables),
+                                                          notify::WordAt(data, kProgressPlaces)));
+}
 
 void CProbeGameFrame::OpenShopForClothes(int character_id) {
   list_.Printf("OpenShopForClothes character=%d", character_id);

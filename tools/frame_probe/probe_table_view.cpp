@@ -5,7 +5,9 @@
 
 #include "engine/core/canvas/canvas.h"
 #include "frame/app/platform_app.h"
+#include "frame/gameframe/frame_messages.h"
 #include "frame/panels/chat_format.h"
+#include "tools/frame_probe/probe_list.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ constexpr uint32_t kPlateEdge = 0x8FB57A;
 constexpr uint32_t kTextColour = 0xF0F0F0;
 constexpr uint32_t kDimTextColour = 0xB4C8AA;
 constexpr uint32_t kTableEdge = 0x567F41;
+// The table lies beneath whatever the frame shows over it (the engine gives each object the
+// z of its id less 10000): the tournament's sprites and texts have no z of their own.
+constexpr double kTableZ = -10000;
 constexpr const char* kNoteLines[] = {"按【开始】，服务器让自动玩家坐满空位。",
                                       "这里还不能出牌：桌面上没有牌。"};
 
@@ -42,7 +47,7 @@ void CProbeTableView::RecalcLayout() {
   if (canvas_ == nullptr) {
     canvas_ = CreateCanvas(width, height, kTableColour);
     if (canvas_ == nullptr) return;
-    canvas_->SetZ(1);
+    canvas_->SetZ(kTableZ);
     canvas_->Show();
   } else {
     canvas_->Reallocate(width, height);
@@ -50,6 +55,20 @@ void CProbeTableView::RecalcLayout() {
   }
   canvas_->SetPosition(r.left + width / 2.0, r.top + height / 2.0);
   DrawSeats();
+}
+
+int CProbeTableView::OnMessage(const ObjectMessage& msg) {
+  if (msg.type != UIMSG_VIEW_MATCH_GAME) return CGameView::OnMessage(msg);
+  DrawSeats();
+  std::string seats;
+  if (CPlatformApp* app = GetPlatformApp()) {
+    for (int chair = 0; chair < app->GetChairCount() && chair < kSeatCount; ++chair) {
+      seats += " " + std::to_string(chair) + "=" +
+               (app->IsSeatUsed(chair) ? app->GetSeatFullName(chair) : std::string("-"));
+    }
+  }
+  list_.Add("MainGame: match game, seats drawn:" + seats);
+  return 1;
 }
 
 void CProbeTableView::DrawSeats() {

@@ -21,8 +21,13 @@
 #include "platform/text/gbk.h"
 #include "platform/window/virtual_keys.h"
 #include "engine/core/richtext/edit_box.h"
+#include "engine/core/canvas/canvas.h"
+#include "engine/core/canvas/image_sprite.h"
+#include "engine/core/ui/glyph_text.h"
+#include "engine/core/ui/image_button.h"
 #include "frame/gameframe/frame_messages.h"
 #include "frame/panels/match_list.h"
+#include "tools/frame_probe/probe_clock.h"
 #include "tools/frame_probe/probe_game_frame.h"
 #include "tools/frame_probe/probe_safe_box_steps.h"
 #include "tools/frame_probe/probe_sub_system.h"
@@ -121,6 +126,30 @@ void CProbeWindow::OnInputLine(const std::string& line) {
   }
   if (frame != nullptr && gbk.rfind("listclick ", 0) == 0) {
     ClickMatchListBlock(*frame, std::atoi(gbk.c_str() + 10));
+    return;
+  }
+  // Which of the tournament's items are shown.
+  if (frame != nullptr && gbk == "matchitems") {
+    const auto shown = [](const CEntity* item) { return item != nullptr && item->IsShown(); };
+    list_.Printf("match items: waiting=%d banner=%d rest=%d result=%d",
+                 shown(frame->GetWaitingSprite()), shown(frame->GetBannerSprite()),
+                 shown(frame->GetRestTablesText()), shown(frame->GetResultDialog()));
+    return;
+  }
+  // The result dialog's close button, as its click.
+  if (frame != nullptr && gbk == "resultclose") {
+    CImageButton* close = frame->GetResultCloseButton();
+    if (close != nullptr && close->IsShown()) close->Click();
+    return;
+  }
+  // The probe's clock jumps ahead (VEMO_PROBE_FAKE_CLOCK). An engine frame first: what was
+  // started before the step counts its time from before the jump.
+  if (gbk.rfind("skip ", 0) == 0) {
+    RunFrame();
+    const long ms = std::strtol(gbk.c_str() + 5, nullptr, 10);
+    if (ms <= 0 || ms > kMaxProbeSeconds * 1000L || !CProbeClock::Skip(static_cast<uint32_t>(ms))) {
+      list_.Add("skip: no probe clock or not a time");
+    }
     return;
   }
   if (gbk.rfind("chat ", 0) != 0 || field == nullptr) return;

@@ -1,6 +1,7 @@
 // The tournament room: its settings, its state by itself, and over loopback entering the match,
 // signing up and giving up with the counts everyone in the room is sent, a player's details,
-// and the start by the scaled match clock, or the system's cancel when too few signed up.
+// the start by the scaled match clock, or the system's cancel when too few signed up, and the
+// deals at the arranged tables with the rankings, progress, board texts, end and results.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,6 +29,9 @@ using vemo_server::MatchTable;
 constexpr uint32_t kEnterMatch = 201220, kSignUp = 201231, kGiveUp = 201232, kQuery = 201230,
                    kReady = 201221;
 constexpr uint32_t kEntered = 210500, kNotSignedUp = 210521, kOver = 210534, kLate = 210540;
+constexpr uint32_t kRanking = 211170, kEnd = 211190, kResult = 211191, kOutFull = 211210,
+                   kProgress = 211220, kBoardText = 211243, kFinished = 211410,
+                   kTableCheck = 201161, kTableState = 211160, kResultList = 211030;
 constexpr uint32_t kMatchTable = 211150, kMatchStart = 211199, kSystemCancel = 211201,
                    kSignUpOk = 211203, kGiveUpOk = 211204, kSignUpFailed = 211205,
                    kGiveUpFailed = 211206, kDetail = 211241, kSignUpCount = 211242;
@@ -121,15 +125,15 @@ TEST(MatchRoomTest, TheFirstRoundSeatsThoseSignedUpFourToATableAndFillsTheLast) 
   for (int32_t user : {505, 501, 503, 502, 504}) ASSERT_EQ(room.SignUp(user), "");
   const std::vector<MatchTable> tables = room.ArrangeTables();
   ASSERT_EQ(tables.size(), 2u);
-  EXPECT_EQ(tables[0].tableNo, 1);
+  EXPECT_EQ(tables[0].tableNo, 0) << "counted from 0, as the rooms' tables";
   EXPECT_EQ(tables[0].users, (std::array<int32_t, 4>{501, 502, 503, 504}));
-  EXPECT_EQ(tables[1].tableNo, 2);
+  EXPECT_EQ(tables[1].tableNo, 1);
   EXPECT_EQ(tables[1].users, (std::array<int32_t, 4>{505, -2, -3, -4}));
   const std::vector<uint8_t> record = room.TableRecord(tables[1]);
   ASSERT_EQ(record.size(), 244u + 4 * 288u);
   EXPECT_EQ(WordAt(record, 0), kMatchRoom);
   EXPECT_EQ(WordAt(record, 4), kMatchId);
-  EXPECT_EQ(WordAt(record, 8), 2);
+  EXPECT_EQ(WordAt(record, 8), 1);
   EXPECT_EQ(WordAt(record, 12), 4) << "players";
   EXPECT_EQ(WordAt(record, 16), 1) << "the first round";
   const struct {
@@ -146,6 +150,58 @@ TEST(MatchRoomTest, TheFirstRoundSeatsThoseSignedUpFourToATableAndFillsTheLast) 
   }
 }
 
+TEST(MatchRoomTest, DealPointsRankThePlayersAndTheResultsFollowTheRanks) {
+  MatchConfig config;
+  config.matchId = kMatchId;
+  config.rounds = 2;
+  config.places = 1;
+  CMatchRoom room(kMatchRoom, config, 0);
+  for (int32_t user : {501, 502, 503}) ASSERT_EQ(room.SignUp(user), "");
+  room.SetTables(room.ArrangeTables());
+  EXPECT_EQ(room.TablesPlaying(), 1);
+  room.CountDeal(0, {501, 502, 503, -4}, {-20, 40, 10, 99});
+  EXPECT_FALSE(room.TableDone(0));
+  room.CountDeal(0, {501, 502, 503, -4}, {30, -10, 5, 99});
+  EXPECT_TRUE(room.TableDone(0));
+  EXPECT_EQ(room.TablesPlaying(), 0);
+  EXPECT_EQ(room.Standings(), (std::vector<int32_t>{502, 503, 501})) << "30, 15, 10 points";
+  EXPECT_EQ(room.RankOf(-4), 0) << "automatic players are not ranked";
+
+  const std::vector<uint8_t> ranking = room.RankingRecord();
+  ASSERT_EQ(ranking.size(), 24u + 3 * 64u);
+  EXPECT_EQ(WordAt(ranking, 4), 3) << "rows";
+  EXPECT_EQ(WordAt(ranking, 8), 1) << "the leading rows: the places";
+  EXPECT_EQ(WordAt(ranking, 20), 1) << "marked";
+  const struct { int32_t user, points; } rows[] = {{502, 30}, {503, 15}, {501, 10}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const size_t at = 24 + i * 64;
+    EXPECT_EQ(WordAt(ranking, at), rows[i].user);
+    EXPECT_EQ(WordAt(ranking, at + 4), rows[i].points);
+    EXPECT_EQ(WordAt(ranking, at + 12), i + 1) << "the rank is the sort key";
+    EXPECT_EQ(TextAt(ranking, at + 32, 32), "选手" + std::to_string(rows[i].user));
+  }
+
+  const std::vector<uint8_t> first = room.ResultRecord(502);
+  ASSERT_EQ(first.size(), 224u);
+  EXPECT_EQ(WordAt(first, 12), 502);
+  EXPECT_EQ(WordAt(first, 16), 1) << "qualified";
+  EXPECT_EQ(WordAt(first, 20), 1);
+  EXPECT_GT(WordAt(first, 24), 0);
+  EXPECT_GT(WordAt(first, 36), 0) << "the winner's award";
+  EXPECT_EQ(TextAt(first, 44, 136), "冠军奖杯");
+  const std::vector<uint8_t> last = room.ResultRecord(501);
+  EXPECT_EQ(WordAt(last, 16), 0);
+  EXPECT_EQ(WordAt(last, 20), 3);
+  EXPECT_EQ(WordAt(last, 36), 0) << "no award";
+  EXPECT_EQ(TextAt(last, 44, 136), "");
+  EXPECT_EQ(WordAt(room.ProgressRecord("x"), 20), 0) << "no table plays";
+  EXPECT_EQ(TextAt(room.ProgressRecord("第1桌已赛完"), 28, 128), "第1桌已赛完");
+  EXPECT_EQ(WordAt(room.OutFullRecord(), 8), 1);
+  EXPECT_EQ(TextAt(room.FinishedRecord(), 32, 256).find('|') != std::string::npos, true)
+      << "a message and a link";
+}
+
 class MatchServerTest : public server_test::ServerFixture {
  protected:
   void SetUp() override {
@@ -159,6 +215,8 @@ class MatchServerTest : public server_test::ServerFixture {
     match.startOffset = StartOffset();
     match.clockScale = 1000;
     match.minPlayers = MinPlayers();
+    match.rounds = 2;
+    match.places = 1;
     config_.match = match;
     config_.matchRooms = {kMatchRoom};
     StartServer();
@@ -283,7 +341,7 @@ TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
   const auto table = a->WaitFor(kMatchTable);
   ASSERT_TRUE(table);
   ASSERT_EQ(table->data.size(), 244u + 4 * 288u);
-  EXPECT_EQ(WordAt(table->data, 8), 1) << "table 1";
+  EXPECT_EQ(WordAt(table->data, 8), 0) << "the first table";
   EXPECT_EQ(WordAt(table->data, 244), 501);
   EXPECT_EQ(WordAt(table->data, 244 + 288), -2) << "an automatic player";
   EXPECT_FALSE(b->WaitFor(kMatchStart, 0)) << "502 did not sign up";
@@ -295,6 +353,106 @@ TEST_F(MatchStartTest, TheStartReachesThoseSignedUpAndClosesTheSignUp) {
   const Answer entered = a->Ask(kEnterMatch, EnterBody(501));
   ASSERT_EQ(entered.code, kEntered);
   EXPECT_LE(WordAt(entered.data, 260), 0) << "the clock is past the start";
+}
+
+// The deals of the match: with the server playing every chair, each table plays its two deals
+// and the match ends; the players hear it all in order.
+TEST_F(MatchStartTest, TheTablesPlayTheirDealsAndTheMatchEndsWithEachPlayersResult) {
+  std::vector<std::unique_ptr<TestClient>> players;
+  for (int32_t user = 501; user <= 505; ++user) {
+    players.push_back(InRoom(user));
+    ASSERT_EQ(players.back()->Ask(kEnterMatch, EnterBody(user)).code, kNotSignedUp);
+    ASSERT_TRUE(players.back()->Tell(kSignUp, EntryBody(user)));
+    ASSERT_TRUE(players.back()->WaitFor(kSignUpOk));
+    ASSERT_EQ(server_->RunCommandLine("autoplay " + std::to_string(user)), "ok");
+  }
+  StartNow();
+  for (auto& p : players) {
+    ASSERT_TRUE(p->WaitFor(kMatchStart));
+    const auto progress = p->WaitFor(kProgress);
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(WordAt(progress->data, 20), 2) << "two tables play";
+    EXPECT_EQ(WordAt(progress->data, 24), 1) << "the places";
+  }
+  // Table 1 waits for its last player's ready: its first deal has not begun.
+  for (int i = 0; i < 4; ++i) {
+    if (i == 3) {
+      EXPECT_FALSE(players[0]->WaitFor(kBoardText, 300)) << "no deal without 504";
+    }
+    ASSERT_TRUE(players[i]->Tell(kReady, Body(32).Word(0, 501 + i).Word(4, kMatchId)));
+    ASSERT_TRUE(players[i]->WaitFor(kMatchTable));
+  }
+  ASSERT_TRUE(players[4]->Tell(kReady, Body(32).Word(0, 505).Word(4, kMatchId)));
+  ASSERT_TRUE(players[4]->WaitFor(kMatchTable));
+
+  for (size_t i = 0; i < players.size(); ++i) {
+    SCOPED_TRACE(501 + i);
+    TestClient& p = *players[i];
+    for (const char* text : {"第1局结束", "第2局结束"}) {
+      const auto board = p.WaitFor(kBoardText, 30000);
+      ASSERT_TRUE(board);
+      EXPECT_EQ(TextAt(board->data, 24, 128), text);
+    }
+    const auto out_full = p.WaitFor(kOutFull, 0);
+    ASSERT_TRUE(out_full) << "before the last deal";
+    EXPECT_EQ(WordAt(out_full->data, 8), 1);
+    EXPECT_TRUE(p.WaitFor(kResultList, 0)) << "the table's scores after a deal";
+    // The ranking after each of the four deals of the match, the last one all of them.
+    std::optional<server_test::Notice> ranking;
+    for (int deal = 0; deal < 4; ++deal) ranking = p.WaitFor(kRanking);
+    ASSERT_TRUE(ranking);
+    ASSERT_EQ(WordAt(ranking->data, 4), 5) << "every player signed up";
+    for (int row = 1; row < 5; ++row) {
+      EXPECT_GE(WordAt(ranking->data, 24 + (row - 1) * 64 + 4),
+                WordAt(ranking->data, 24 + row * 64 + 4))
+          << "more points rank first";
+      EXPECT_EQ(WordAt(ranking->data, 24 + row * 64 + 12), row + 1);
+    }
+    EXPECT_TRUE(p.WaitFor(kEnd));
+    const auto result = p.WaitFor(kResult);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->data.size(), 224u);
+    EXPECT_EQ(WordAt(result->data, 12), 501 + static_cast<int32_t>(i));
+    int rank_in_list = 0;
+    for (int row = 0; row < 5; ++row) {
+      if (WordAt(ranking->data, 24 + row * 64) == 501 + static_cast<int32_t>(i)) {
+        rank_in_list = row + 1;
+      }
+    }
+    EXPECT_EQ(WordAt(result->data, 20), rank_in_list) << "the result's rank is the ranking's";
+    EXPECT_EQ(WordAt(result->data, 36) > 0, rank_in_list == 1) << "the winner's award";
+    const auto finished = p.WaitFor(kFinished);
+    ASSERT_TRUE(finished);
+    EXPECT_NE(TextAt(finished->data, 32, 256).find('|'), std::string::npos);
+  }
+  // Each table's end told the progress; the last one left none playing.
+  const auto first_done = players[0]->WaitFor(kProgress, 0);
+  const auto last_done = players[0]->WaitFor(kProgress, 0);
+  ASSERT_TRUE(first_done && last_done);
+  EXPECT_EQ(WordAt(first_done->data, 20), 1);
+  EXPECT_EQ(WordAt(last_done->data, 20), 0);
+  EXPECT_EQ(players[0]->Ask(kEnterMatch, EnterBody(501)).code, kOver);
+}
+
+// The table check: a running deal's state again, or the table to a player who never took it.
+TEST_F(MatchStartTest, TheTableCheckShowsThePlayerWhereTheMatchHasHim) {
+  auto a = InRoom(501);
+  ASSERT_EQ(a->Ask(kEnterMatch, EnterBody(501)).code, kNotSignedUp);
+  ASSERT_TRUE(a->Tell(kSignUp, EntryBody(501)));
+  ASSERT_TRUE(a->WaitFor(kSignUpOk));
+  StartNow();
+  ASSERT_TRUE(a->WaitFor(kMatchStart));
+  // Not ready yet: the check seats the player.
+  ASSERT_TRUE(a->Tell(kTableCheck, Body(32).Word(0, 501).Word(4, kMatchRoom)));
+  const auto table = a->WaitFor(kMatchTable);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(WordAt(table->data, 244), 501);
+  // Now at the table, whose deal waits for 501's moves: the check sends its state.
+  ASSERT_TRUE(a->Tell(kTableCheck, Body(32).Word(0, 501).Word(4, kMatchRoom)));
+  const auto state = a->WaitFor(kTableState);
+  ASSERT_TRUE(state);
+  EXPECT_FALSE(state->data.empty());
+  EXPECT_FALSE(a->WaitFor(kMatchTable, 200)) << "the table came once";
 }
 
 class MatchCancelTest : public MatchStartTest {
