@@ -17,6 +17,7 @@
 #include "game/app/vemo_app.h"
 #include "game/view/vemo_table_view.h"
 #include "net/base/ksl_log.h"
+#include "platform/time/clock.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void Touch(const void* data, size_t length) {
 
 constexpr int kViewWidth = 1024, kViewHeight = 768;
 constexpr int kFramesPerInput = 4;
+constexpr uint32_t kFrameMs = 20;  // longer than any module's interval
 
 class GameFuzzApp : public CVemoApp {
  public:
@@ -43,8 +45,8 @@ class GameFuzzApp : public CVemoApp {
   CVemoTableView* view = nullptr;
 };
 
-// The engine the view lives in: resources (no packages: every picture is missing), objects
-// and the paint module.
+// The engine the view lives in, on a clock of its own: resources (no packages: every picture
+// is missing), objects and the paint module.
 struct Engine {
   Engine() {
     core.LoadModule(new CResourceModule, 1, 1);
@@ -57,6 +59,7 @@ struct Engine {
     objects->SetViewSize(kViewWidth, kViewHeight);
   }
 
+  plat::FakeClock clock;
   GameCore core;
   CObjectModule* objects = nullptr;
 };
@@ -82,7 +85,11 @@ GameFuzzApp& TheApp() {
 
 // The frames after a body: the relay hands the view what it queued, and nothing waits.
 void RunFrames() {
-  for (int frame = 0; frame < kFramesPerInput; ++frame) TheEngine().objects->Update();
+  Engine& engine = TheEngine();
+  for (int frame = 0; frame < kFramesPerInput; ++frame) {
+    engine.clock.Advance(kFrameMs);
+    engine.core.Run();
+  }
   CMessageRelay* relay = TheApp().view->GetRelay();
   if (relay != nullptr && relay->GetWaitingCount() > 0) std::abort();
 }
