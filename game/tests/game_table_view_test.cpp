@@ -4,6 +4,7 @@
 // sizes, its addresses into the table data and the trick state's reset.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -22,7 +23,12 @@
 #include "game/sprite/vemo_card_sprite.h"
 #include "game/tests/support/game_test_app.h"
 #include "game/view/vemo_table_view.h"
+#include "platform/fs/path.h"
+#include "platform/ini/ini.h"
+#include "cardkit/view/view_messages.h"
+#include "frame/app/platform_app.h"
 #include "rules/table_rules.h"
+#include "rules/trick_rules.h"
 #include "rules/vemo/vemo_blocks.h"
 
 namespace {
@@ -48,6 +54,9 @@ class ProbeView : public CVemoTableView {
   void OnSetBottom() override { calls.push_back("OnSetBottom"); }
   void OnPlayCards() override { calls.push_back("OnPlayCards"); }
   void OnStartGame() override { calls.push_back("OnStartGame"); }
+  void ToggleAutoPlay() override { calls.push_back("ToggleAutoPlay"); }
+  void RefreshActionButtons() override { calls.push_back("RefreshActionButtons"); }
+  void ShowWaitingImage() override { calls.push_back("ShowWaitingImage"); }
   void ShowPlay(const void* record) override {
     Keep("ShowPlay", record);
     CVemoTableView::ShowPlay(record);
@@ -461,6 +470,83 @@ TEST_F(GameTableViewTest, DragMarksTheSpannedRangeOfTheOwnHand) {
   view->Send(80000131, reinterpret_cast<intptr_t>(view->GetCard(1)),
              reinterpret_cast<intptr_t>(&input));
   EXPECT_EQ(Marked(view), "");
+}
+
+TEST_F(GameTableViewTest, EnteringACardRaisesItOnlyLongAfterItsClick) {
+  ProbeView* view = MakeView();
+  DealOwnHand(view, 1, 6);
+  for (int i = 0; i < 3; ++i) view->GetCard(20 + i)->state = CARD_STATE_PLAYED;
+  struct Case {
+    const char* name;
+    int card;
+    uint32_t sinceClick;
+    std::string hovered;  // the own hand's hovered cards after the enter
+  };
+  const Case cases[] = {
+      {"long after its click", 2, 400, "2"},
+      {"just clicked", 3, 100, ""},
+      {"another card", 4, 301, "4"},
+      {"a played card", 20, 1000, "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCardSprite* card = view->GetCard(c.card);
+    card->selectionTime = static_cast<int>(view->GetTime() - c.sinceClick);
+    view->Send(80000133, reinterpret_cast<intptr_t>(card));
+    std::string hovered;
+    for (int i = 0; i < 6; ++i) {
+      if (view->GetCard(i)->hovered != 0)
+        hovered += (hovered.empty() ? "" : " ") + std::to_string(i);
+    }
+    EXPECT_EQ(hovered, c.hovered);
+  }
+}
+
+TEST_F(GameTableViewTest, EnteringTheTableShowsEveryChair) {
+  for (const int mode : {RUN_MODE_ONLINE, RUN_MODE_OFFLINE}) {
+    SCOPED_TRACE(mode);
+    app_.SetRunMode(mode);
+    app_.SetRuleOptions(0x20);
+    ProbeView* view = MakeView();
+    view->OnEnterTable();
+    for (int chair = 0; chair < 4; ++chair) {
+      EXPECT_EQ(view->GetChairBoard(chair)->GetChair(), chair);
+    }
+    EXPECT_EQ(data().GetStatus(), TABLE_STATUS_RESULT);
+    const int options = mode == RUN_MODE_OFFLINE ? 0x20 | RULE_OPT_CALL_TRUMP : 0x20;
+    EXPECT_EQ(app_.GetRuleOptions(), options);
+    EXPECT_EQ(view->TakeCalls(), "RefreshActionButtons");
+    facade_->DestroyObject(view, 0);
+  }
+}
+
+TEST_F(GameTableViewTest, TableInfoStartsAccompanyPlayOrWaits) {
+  struct Case {
+    int noExitRequest, relaunched, lookOn, accompany;
+    const char* calls;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, "RefreshActionButtons"},
+      {0, 0, 0, 1, "RefreshActionButtons OnStartGame ToggleAutoPlay"},
+      {1, 1, 0, 1, "RefreshActionButtons OnStartGame ToggleAutoPlay"},
+      {1, 0, 0, 1, "ShowWaitingImage"},
+      {0, 0, 1, 1, ""},
+      {1, 0, 1, 0, ""},
+  };
+  ProbeView* view = MakeView();
+  const std::string ini = app_.GetGameIniPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.noExitRequest) + std::to_string(c.relaunched) +
+                 std::to_string(c.lookOn) + std::to_string(c.accompany));
+    app_.Room().roomOptions = c.noExitRequest != 0 ? ROOMOPT_NO_EXIT_REQUEST : 0;
+    app_.SetRelaunched(c.relaunched);
+    app_.SetLookOn(c.lookOn);
+    plat::WritePrivateProfileString("GAMESET", "UsePeiDa", c.accompany != 0 ? "1" : "0", ini);
+    app_.LoadGameSettings();
+    view->Send(UIMSG_VIEW_TABLE_INFO);
+    EXPECT_EQ(view->TakeCalls(), c.calls);
+  }
+  std::remove(plat::ToFsPath(ini).c_str());
 }
 
 TEST_F(GameTableViewTest, LayoutPlacesTheNamedChildren) {
