@@ -24,7 +24,6 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   static constexpr double kFeltZ = kBackgroundZ - 1;
   static constexpr double kBottomResultZ = 4000;
   static constexpr double kTipZ = 58990;
-  static constexpr double kSetPanelZ = 80000;
   static constexpr int kPointDigitsRight = 5, kPointDigitsTop = 30;
 
   // The game's own buttons, by role (the kit's roles keep the kit's buttons).
