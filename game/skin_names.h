@@ -45,8 +45,8 @@ inline constexpr KitSkinName kGameSkinNames[] = {
     {"common.lmr", "bottomLost.imge", 2},  // frame 1 when the bottom was caught
     {"common.lmr", "bottomDbl.imge"},
     {"common.lmr", "bottomGain.imge"},
-    {"大分辨率对应.lmr", "您手中的牌不能反主_叫主_放大版.imge",
-     2},  // can't counter-call, can't call
+    // The no-call notice: frame 0 no counter-call, frame 1 no call.
+    {"大分辨率对应.lmr", "您手中的牌不能反主_叫主_放大版.imge", 2},
     {"common.lmr", "您手中的牌不能反主_叫主_缩小版.imge", 2},
     {"common.lmr", "进贡按钮.imge", kButtonStates},
     {"common.lmr", "还贡按钮.imge", kButtonStates},
