@@ -1,6 +1,7 @@
 // The game's notifications on arbitrary bytes: the first byte picks one of the game's codes
 // (or the forced-play answer of a refused throw), the rest is the body, handed to the game's
-// dispatcher with a real table data and a table view that reads every byte it is passed.
+// dispatcher with a real table data and the game's real table view, made in an engine on the
+// null window backend and run a few frames after each body so that what it queued is shown.
 // The table data stays a table whatever the bodies say.
 #include <algorithm>
 #include <cstdint>
@@ -8,10 +9,15 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/core/entity/entity.h"
+#include "engine/core/gamecore/game_core.h"
+#include "engine/core/objmod/object_module.h"
+#include "engine/core/ui/message_relay.h"
+#include "engine/media/paint/gdi_paint_module.h"
+#include "engine/media/resource/resource_module.h"
 #include "game/app/vemo_app.h"
-#include "game/net/vemo_table_events.h"
+#include "game/view/vemo_table_view.h"
 #include "net/base/ksl_log.h"
+#include "platform/time/clock.h"
 
 namespace {
 
@@ -28,33 +34,40 @@ void Touch(const void* data, size_t length) {
   g_sink = sum;
 }
 
-class View : public CEntity, public IVemoTableEvents {
- public:
-  void OnPlayerStarted(int chair) override { Touch(&chair, sizeof chair); }
-  void OnRoundStart() override {}
-  void OnGameEnd() override {}
-  void ResetRound() override {}
-  void OnTableState() override {}
-  void OnPlayerOffline(int user_id) override { Touch(&user_id, sizeof user_id); }
-  void ShowTrumpCall(const void* r, size_t n) override { Touch(r, n); }
-  void ShowTrumpFixed(const void* r, size_t n) override { Touch(r, n); }
-  void ShowCardsReturned(const void* r, size_t n) override { Touch(r, n); }
-  void ShowTribute(const void* r, size_t n) override { Touch(r, n); }
-  void ShowReturnTribute(const void* r, size_t n) override { Touch(r, n); }
-  void OnPlayStart() override {}
-  void OnCardsPlayed(const void* r, size_t n) override { Touch(r, n); }
-  void OnLotteryResult(const void* r, size_t n) override { Touch(r, n); }
-  void OnLotteryState(const void* r, size_t n) override { Touch(r, n); }
-  void OnLotteryWinners(const void* r, size_t n) override { Touch(r, n); }
-};
+constexpr int kViewWidth = 1024, kViewHeight = 768;
+constexpr int kFramesPerInput = 4;
+constexpr uint32_t kFrameMs = 20;  // longer than any module's interval
 
 class GameFuzzApp : public CVemoApp {
  public:
-  CEntity* GetMainGameView() override { return &view_; }
+  CEntity* GetMainGameView() override { return view; }
 
- private:
-  View view_;
+  CVemoTableView* view = nullptr;
 };
+
+// The engine the view lives in, on a clock of its own: resources (no packages: every picture
+// is missing), objects and the paint module.
+struct Engine {
+  Engine() {
+    core.LoadModule(new CResourceModule, 1, 1);
+    objects = new CObjectModule;
+    core.LoadModule(objects, 1, 0);
+    auto* paint = new CGdiPaintModule;
+    core.LoadModule(paint, 1, 1);
+    paint->Resize(kViewWidth, kViewHeight);
+    objects->SetViewCenter(kViewWidth / 2, kViewHeight / 2);
+    objects->SetViewSize(kViewWidth, kViewHeight);
+  }
+
+  plat::FakeClock clock;
+  GameCore core;
+  CObjectModule* objects = nullptr;
+};
+
+Engine& TheEngine() {
+  static Engine* engine = new Engine;
+  return *engine;
+}
 
 GameFuzzApp& TheApp() {
   static GameFuzzApp* app = [] {
@@ -62,9 +75,23 @@ GameFuzzApp& TheApp() {
     KslLogInit(nullptr, KSL_LOG_CRLF);  // refusals are logged; a fuzz run writes no log file
     auto* made = new GameFuzzApp;
     made->SetChairNO(0);
+    made->view = new CVemoTableView;
+    TheEngine().objects->AddObject(made->view, nullptr);
+    made->view->SetRect({0, 0, kViewWidth, kViewHeight});
     return made;
   }();
   return *app;
+}
+
+// The frames after a body: the relay hands the view what it queued, and nothing waits.
+void RunFrames() {
+  Engine& engine = TheEngine();
+  for (int frame = 0; frame < kFramesPerInput; ++frame) {
+    engine.clock.Advance(kFrameMs);
+    engine.core.Run();
+  }
+  CMessageRelay* relay = TheApp().view->GetRelay();
+  if (relay != nullptr && relay->GetWaitingCount() > 0) std::abort();
 }
 
 }  // namespace
@@ -90,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   app.GetNotifyHandler()->OnNotify(kCodes[pick], length > 0 ? body : nullptr, length);
+  RunFrames();
   CVemoTableData& table = app.TableData();
   const int caller = table.GetStrongestCaller();
   if (caller >= 0 && caller < kVemoChairs) Touch(&table.GetTableState().deal.calls[caller], 68);

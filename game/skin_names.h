@@ -24,9 +24,70 @@ inline constexpr const char* kSkinScoreFacesMiddle = "牌正面82x110";
 inline constexpr const char* kSkinScoreFacesLarge = "牌正面98x132";
 inline constexpr const char* kSoundExitBox = "SndHi";
 inline constexpr const char* kSoundArrowClick = "SndHitButton";
+// The names the table view's code asks for; the rows below say where each is packed.
+inline constexpr const char* kSkinTableFelt = "bitDivision121212";
+inline constexpr const char* kSkinPointDigits = "digitScore";
+inline constexpr const char* kSkinBottomLost = "bottomLost";
+inline constexpr const char* kSkinBottomDouble = "bottomDbl";
+inline constexpr const char* kSkinBottomGain = "bottomGain";
+inline constexpr const char* kSkinGreenDigits = "digit_green";
+inline constexpr const char* kSkinWaitTip = "等待庄家定主";  // drawn with the wait tips
+inline constexpr const char* kSkinNoCallLarge = "您手中的牌不能反主_叫主_放大版";
+inline constexpr const char* kSkinNoCallSmall = "您手中的牌不能反主_叫主_缩小版";
+inline constexpr const char* kSkinBtnPayTribute = "进贡按钮";
+inline constexpr const char* kSkinBtnReturnTribute = "还贡按钮";
+inline constexpr const char* kSkinBtnReturnCards = "按钮_还牌";
+inline constexpr const char* kSkinBtnCallTrump = "按钮_叫主";
+inline constexpr const char* kSkinBtnPassCall = "按钮_不叫";
+inline constexpr const char* kSkinBtnCounterCall = "按钮_反主";
+inline constexpr const char* kSkinBtnPassCounterCall = "按钮_不反";
+inline constexpr const char* kSkinBtnStart = "btn_StartGame";
+inline constexpr const char* kSkinBtnSetBottom = "btnSetBottom";
+inline constexpr const char* kSkinBtnThrow = "btnThrow";
+inline constexpr const char* kSkinBtnRemind = "btnRemind";
+inline constexpr const char* kSkinBtnViewBottom = "btn_KanDi";
+inline constexpr const char* kSkinBtnLastTrick = "btn_LastThrow";
+inline constexpr const char* kSkinBtnViewScore = "btn_KanFen";
+inline constexpr const char* kSkinBtnTriples = "btn_3";
+inline constexpr const char* kSkinBtnTractors = "btn_abt";
+inline constexpr const char* kSkinBtn510K = "btn_5TK";
+inline constexpr const char* kSkinBtnAutoPlay = "btn_AutoPlay";
+inline constexpr const char* kSkinBtnCheckResult = "btn_CheckResult";
+inline constexpr const char* kSkinBtnAskCardView = "btn_AskCardView";
+inline constexpr const char* kSkinCardClickSound = "Snd_HitCard";
 
 inline constexpr KitSkinName kGameSkinNames[] = {
     // The table view: felt, buttons, result pictures.
+    {"common.lmr", "bitDivision121212.imge"},
+    {"common.lmr", "digitScore.imge", 10},
+    {"common.lmr", "digit_green.imge", 10},
+    {"common.lmr", "bottomLost.imge", 2},  // frame 1 when the bottom was caught
+    {"common.lmr", "bottomDbl.imge"},
+    {"common.lmr", "bottomGain.imge"},
+    // The no-call notice: frame 0 no counter-call, frame 1 no call.
+    {"大分辨率对应.lmr", "您手中的牌不能反主_叫主_放大版.imge", 2},
+    {"common.lmr", "您手中的牌不能反主_叫主_缩小版.imge", 2},
+    {"common.lmr", "进贡按钮.imge", kButtonStates},
+    {"common.lmr", "还贡按钮.imge", kButtonStates},
+    {"common.lmr", "按钮_还牌.imge", kButtonStates},
+    {"common.lmr", "按钮_叫主.imge", kButtonStates},
+    {"common.lmr", "按钮_不叫.imge", kButtonStates},
+    {"common.lmr", "按钮_反主.imge", kButtonStates},
+    {"common.lmr", "按钮_不反.imge", kButtonStates},
+    {"common.lmr", "btn_StartGame.imge", kButtonStates},
+    {"common.lmr", "btnSetBottom.imge", kButtonStates},
+    {"common.lmr", "btnThrow.imge", kButtonStates},
+    {"common.lmr", "btnRemind.imge", kButtonStates},
+    {"common.lmr", "btn_KanDi.imge", kButtonStates},
+    {"common.lmr", "btn_LastThrow.imge", kButtonStates},
+    {"common.lmr", "btn_KanFen.imge", kButtonStates},
+    {"common.lmr", "btn_3.imge", kButtonStates},
+    {"common.lmr", "btn_abt.imge", kButtonStates},
+    {"common.lmr", "btn_5TK.imge", kButtonStates},
+    {"common.lmr", "btn_AutoPlay.imge", kButtonStates},
+    {"common.lmr", "btn_CheckResult.imge", kButtonStates},
+    {"common.lmr", "btn_AskCardView.imge", kButtonStates},
+    {"Sound.lmr", "Snd_HitCard.sound"},  // the three viewing buttons' click
     // The card sprite and the player board.
     {"frame.lmr", "PlayerBoardSmall.imge", 4},  // frames 0-3: plain, banker, and their hovers
     {"common.lmr", "牌_标记.imge", 1},

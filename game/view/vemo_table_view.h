@@ -4,21 +4,151 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "cardkit/view/card_table_view.h"
 #include "game/net/vemo_table_events.h"
 
+class CMessageRelay;
+class CVemoTableData;
+struct ChairState;
+
 class CVemoTableView : public CCardTableView, public IVemoTableEvents {
  public:
+  static constexpr int kCardSprites = 108;
+  static constexpr int kAuxSprites = 24;  // in each of the two helper sets
+  static constexpr int kBottomCards = 8;
+  static constexpr int kBoards = 4;
+  static constexpr int kQueuedPlayBytes = 368;  // the play record as the relay hands it on
+  static constexpr int kQueuedPlayCards = 64;
+  static constexpr double kFeltZ = kBackgroundZ - 1;
+  static constexpr double kBottomResultZ = 4000;
+  static constexpr double kTipZ = 58990;
+  static constexpr int kPointDigitsRight = 5, kPointDigitsTop = 30;
+
+  // The game's own buttons, by role (the kit's roles keep the kit's buttons).
+  enum GameButton : int {
+    kPayTribute,
+    kReturnTribute,
+    kReturnCards,
+    kCallTrump,
+    kPassCall,
+    kCounterCall,
+    kPassCounterCall,
+    kPickTriples,
+    kPickTractors,
+    kPick510K,
+    kGameButtonCount
+  };
+
   CVemoTableView();
   ~CVemoTableView() override;
 
+  // ---- The engine's and the kit's hooks ----
+  int OnCreate() override;
+  int OnMessage(const ObjectMessage& msg) override;
+  void RecalcLayout() override;
+  void OnEnterTable() override;
+  void OnTableInfo() override;
+  void OnCardEvent(const ObjectMessage& msg) override;
+  void CreateCardSprites() override;
+  void CreateButtons() override;
+  void CreateBackground() override;
+  void ClearTable() override;
+
+  // ---- The table data: addresses inside it, never copies; null without the game ----
+  void* GetDealState() override;
+  void* GetChairRecord(int chair) override;
+  int* GetBottomCards() override;
+  int GetCardSpriteCount() override { return kCardSprites; }
+  int GetAuxSpriteCount() override { return kAuxSprites; }
+  int GetBottomCardCount() override { return kBottomCards; }
+  // The chair's record (0..3) through the application's table data; null for other chairs.
+  virtual ChairState* GetChairRecordOf(int chair);
+  virtual CVemoTableData* GetTableData();
+
+  // ---- The plays the dispatcher hands on ----
+  // A refused throw's forced play, queued as 80000107.
+  virtual void OnThrowForced(const void* record, size_t length);
+
+  // ---- The deal state's trick fields and the chair records back to a new deal ----
+  virtual void ResetTrickState();
+
+  // ---- What the relay hands on; each shows the 368-byte record, then lets the next go ----
+  virtual void ShowRefusedThrow(const void* record);
+  virtual void ShowPlay(const void* record);
+
+  // ---- The game's buttons (their phases fill them) ----
+  virtual void CallTrump() {}
+  virtual void PassTrumpCall() {}
+  virtual void ReturnSelectedCards() {}
+  virtual void PaySelectedTribute() {}
+  virtual void ReturnSelectedTribute() {}
+  virtual void SelectTriples() {}
+  virtual void SelectTractors() {}
+  virtual void Select510K() {}
+
+  // ---- Access ----
+  CImageButton* GetGameButton(GameButton b) const { return gameButtons_[b]; }
+  CCardSprite* GetShownCard(int i) const {
+    return i >= 0 && i < kAuxSprites ? shownCards_[i] : nullptr;
+  }
+  CCardSprite* GetExtraCard() const { return extraCard_; }
+  CImageSprite* GetFelt() const { return felt_; }
+  CDigitDisplay* GetPointDigits() const { return pointDigits_; }
+  CImageSprite* GetBottomLost() const { return bottomLost_; }
+  CImageSprite* GetBottomDouble() const { return bottomDouble_; }
+  CCanvas* GetBottomGain(int i) const { return i == 0 || i == 1 ? bottomGain_[i] : nullptr; }
+  CDigitDisplay* GetBottomGainDigits(int i) const {
+    return i == 0 || i == 1 ? bottomGainDigits_[i] : nullptr;
+  }
+  CImageSprite* GetWaitTip() const { return waitTip_; }
+  CImageSprite* GetNoCallPicture() const { return noCallPicture_; }
+  CMessageRelay* GetRelay() const { return relay_; }
+  int GetSmallBoardWidth() const { return smallBoardWidth_; }
+
+ protected:
+  CCardSprite* NewCardSprite() override;
+  CPlayerBoard* NewPlayerBoard() override;
+  // The kit's handling of a message the game's switch leaves.
+  virtual int OnKitMessage(const ObjectMessage& msg);
+  // The record copied into a 368-byte block (its card area -1 first, at most 64 cards and
+  // never more than the bytes hold, the count cut to match) and queued to the view itself.
+  void QueuePlay(int32_t message, const void* record, size_t length);
+  // The card sprite made as the kit makes its sprites, hidden.
+  CCardSprite* MakeCardSprite();
+  // An own hand card the pointer entered: the others' hover marks go, and it rises once
+  // 300 ms have passed since its last click.
+  void OnOwnCardEnter(CCardSprite* card);
+  // A drag over the own hand: the span from the anchor to the card under the pointer marked.
+  void OnOwnHandDrag(CCardSprite* pressed, const InputState* input);
+  // The right press on a card: the phase's main button, when it is shown and enabled.
+  void PressPhaseButton();
+
+  CImageButton* gameButtons_[kGameButtonCount] = {};
+  CCardSprite* shownCards_[kAuxSprites] = {};
+  CCardSprite* extraCard_ = nullptr;
+  CImageSprite* felt_ = nullptr;
+  CDigitDisplay* pointDigits_ = nullptr;
+  CImageSprite* bottomLost_ = nullptr;
+  CImageSprite* bottomDouble_ = nullptr;
+  CCanvas* bottomGain_[2] = {};
+  CDigitDisplay* bottomGainDigits_[2] = {};
+  CImageSprite* waitTip_ = nullptr;
+  CImageSprite* noCallPicture_ = nullptr;
+  CMessageRelay* relay_ = nullptr;
+  int smallBoardWidth_ = 0;
+  uint64_t dealEvent_ = 0;  // the deal animation's pending timed event, 0 for none
+
+ public:
   // ---- The dispatcher's entries (IVemoTableEvents) ----
   using CCardTableView::OnCardsPlayed;
   using CCardTableView::OnPlayStart;
   void OnPlayerStarted(int chair) override;
   void OnRoundStart() override;
   void OnGameEnd() override;
+  // Board count, drag anchor, the sprites renumbered, the rest counts and the trick state
+  // cleared, the deal animation stopped.
   void ResetRound() override;
   void OnTableState() override;
   void OnPlayerOffline(int user_id) override;
@@ -28,6 +158,7 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   void ShowTribute(const void* record, size_t length) override;
   void ShowReturnTribute(const void* record, size_t length) override;
   void OnPlayStart() override;
+  // A play record of `length` bytes, queued to the view as 80000109 (see QueuePlay).
   void OnCardsPlayed(const void* record, size_t length) override;
   void OnLotteryResult(const void* record, size_t length) override;
   void OnLotteryState(const void* record, size_t length) override;

@@ -19,6 +19,7 @@
 #include "tools/skin_images/game_sprite_images.h"
 // The game's side panel.
 #include "tools/skin_images/game_side_images.h"
+#include "tools/skin_images/game_table_images.h"
 #include "tools/skin_images/image_text.h"
 #include "tools/skin_images/info_panel_images.h"
 #include "tools/skin_images/loose_images.h"
@@ -192,11 +193,15 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
     for (SkinImage& image : DrawGameSpriteImages()) images.push_back(std::move(image));
     // The game's side panel.
     for (SkinImage& image : DrawGameSideImages()) images.push_back(std::move(image));
+    // The game table's own pictures.
+    for (SkinImage& image : DrawGameTableImages()) images.push_back(std::move(image));
     return images;
   }
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {
     std::vector<SkinImage> images = DrawLargeTableImages();
     for (SkinImage& image : DrawLargeInfoPanelImages()) images.push_back(std::move(image));
+    // The game table's own pictures, large.
+    for (SkinImage& image : DrawLargeGameTableImages()) images.push_back(std::move(image));
     return images;
   }
   if (skin != "test") return {};

@@ -1,0 +1,20 @@
+// The messages this game's table view ("MainGame") takes beyond the kit's: the settings
+// panel's toggle, the plays its message relay hands it one at a time, and the game's own
+// buttons. Every other message goes to the card-table kit's view.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t UIMSG_GAME_TOGGLE_SET_PANEL = 80000076;
+// Queued through the view's message relay: p1 the payload envelope of a 368-byte play record.
+inline constexpr int32_t UIMSG_GAME_QUEUED_FORCED_THROW = 80000107;
+inline constexpr int32_t UIMSG_GAME_QUEUED_PLAY = 80000109;
+// The game's buttons.
+inline constexpr int32_t UIMSG_GAME_CALL_TRUMP = 80000211;
+inline constexpr int32_t UIMSG_GAME_PASS_CALL = 80000212;
+inline constexpr int32_t UIMSG_GAME_RETURN_CARDS = 80000213;
+inline constexpr int32_t UIMSG_GAME_PAY_TRIBUTE = 80000214;
+inline constexpr int32_t UIMSG_GAME_RETURN_TRIBUTE = 80000215;
+inline constexpr int32_t UIMSG_GAME_PICK_TRIPLES = 80000217;
+inline constexpr int32_t UIMSG_GAME_PICK_TRACTORS = 80000218;
+inline constexpr int32_t UIMSG_GAME_PICK_510K = 80000219;
