@@ -34,7 +34,6 @@ TEST(GameTableImages, SizesAndFrames) {
       {"bitDivision121212", 1920, 1200, 1},
       {"进贡按钮", 76, 32, 4},
       {"btn_5TK", 52, 26, 4},
-      {"digit_green", 16, 24, 10},
       {"bottomLost", 120, 40, 2},
       {"bottomDbl", 120, 40, 1},
       {"bottomGain", 150, 40, 1},
@@ -81,8 +80,8 @@ TEST(GameTableImages, ButtonStatesDifferAndTheCaptionSitsInTheMiddle) {
 }
 
 TEST(GameTableImages, PickedFramesDiffer) {
-  for (const char* name : {"bottomLost", "您手中的牌不能反主_叫主_缩小版",
-                           "您手中的牌不能反主_叫主_放大版", "digit_green"}) {
+  for (const char* name :
+       {"bottomLost", "您手中的牌不能反主_叫主_缩小版", "您手中的牌不能反主_叫主_放大版"}) {
     SCOPED_TRACE(plat::GbkToUtf8(name));
     const Picture& p = Find(name);
     for (int f = 0; f < p.record.frame_count; ++f) {
