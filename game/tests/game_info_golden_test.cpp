@@ -28,10 +28,17 @@ class InfoGoldenTest : public TableViewHost {
     }
   }
 
-  // The view on a plain table, its felt hidden so that only the pictures under test show.
+  // The view on a plain table: whatever it made at its creation is hidden, so that only the
+  // pictures under test show.
   CVemoTableView* PlainView() {
     CVemoTableView* view = MakeView();
-    if (CImageSprite* felt = view->GetBackground()) felt->Hide();
+    const int next = facade_->CreateEntity()->GetId();
+    for (int id = 1; id < next; ++id) {
+      CEntity* e = facade_->FindObjectById(id);
+      if (e == nullptr) continue;
+      e->Hide();
+      e->Redraw();
+    }
     facade_->ClearScreen(0x206040);
     return view;
   }
