@@ -94,8 +94,8 @@ TEST_F(InfoGoldenTest, WaitTip) {
   view->ShowWaitTip();
   // Stopped at the first frame once faded in.
   Run(600);
-  facade_->StopObjectEvents(view->GetInfoParts().waitTip->GetId());
-  view->GetInfoParts().waitTip->SetFrame(0);
+  facade_->StopObjectEvents(view->GetWaitTip()->GetId());
+  view->GetWaitTip()->SetFrame(0);
   const int y = (kHeight + kHeight / 2 - 40 - 96) / 2 - 65;
   ExpectGolden({kWidth / 2 - 130, y - 40, kWidth / 2 + 130, y + 40}, "wait_tip_bury");
 }

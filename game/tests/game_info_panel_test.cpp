@@ -205,7 +205,7 @@ class WaitTipTest : public TableViewHost {
   }
   // The picture the tip shows, by name; "" when it shows none of them or is hidden.
   std::string Shown(CVemoTableView* view) {
-    CImageSprite* tip = view->GetInfoParts().waitTip;
+    CImageSprite* tip = view->GetWaitTip();
     if (tip == nullptr || !tip->IsShown()) return "";
     for (const char* name :
          {skin::kWaitBankerTrump, skin::kWaitReturn, skin::kReturnToNext, skin::kReturnToPartner,
@@ -287,7 +287,7 @@ TEST_F(WaitTipTest, AShownTipFadesInAboveTheHandAndAnimatesUntilPlayFadesItOut) 
   facade_->SetIntValue(PROP_CARD_HEIGHT, 96);
   Table().GetTableState().head.status = TABLE_STATUS_RUNNING | TABLE_STATUS_TRIBUTE;
   view->ShowWaitTip();
-  CImageSprite* tip = view->GetInfoParts().waitTip;
+  CImageSprite* tip = view->GetWaitTip();
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->GetZ(), 58990);
   EXPECT_EQ(tip->GetX(), kWidth / 2);

@@ -50,6 +50,7 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   void HideWaitTip();
   CCanvas* GetInfoPanel() const { return infoPanel_; }
   const InfoPanelParts& GetInfoParts() const { return info_; }
+  CImageSprite* GetWaitTip() const { return info_.waitTip; }
 
   // ---- Settings panel (vemo_table_view_settings.cpp) ----
   // Made hidden by CreateBackground; 80000076 shows or hides it.

@@ -1,6 +1,7 @@
 // The info panel in the table's top-left corner and the wait tip in its middle.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cardkit/layout_properties.h"
 #include "engine/core/canvas/canvas.h"
@@ -161,7 +162,7 @@ void CVemoTableView::CreateWaitTip() {
 }
 
 void CVemoTableView::HideWaitTip() {
-  CImageSprite* tip = info_.waitTip;
+  CImageSprite* tip = GetWaitTip();
   if (tip == nullptr) return;
   StopObjectEvents(tip->GetId());
   tip->Hide();
@@ -172,7 +173,7 @@ void CVemoTableView::ShowWaitTip() {
   CVemoApp* app = GetVemoApp();
   if (app == nullptr) return;
   CreateWaitTip();
-  CImageSprite* tip = info_.waitTip;
+  CImageSprite* tip = GetWaitTip();
   if (tip == nullptr) return;
   const bool wasShown = tip->IsShown() != 0;
   HideWaitTip();

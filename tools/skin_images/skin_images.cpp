@@ -16,8 +16,6 @@
 #include "tools/skin_images/chat_images.h"
 #include "tools/skin_images/face_images.h"
 #include "tools/skin_images/frame_images.h"
-// The game's info panel, wait tips and settings panel.
-#include "tools/skin_images/game_info_images.h"
 #include "tools/skin_images/image_text.h"
 #include "tools/skin_images/info_panel_images.h"
 #include "tools/skin_images/loose_images.h"
@@ -26,6 +24,8 @@
 #include "tools/skin_images/replay_icon_images.h"
 #include "tools/skin_images/table_images.h"
 #include "tools/skin_images/widget_images.h"
+// The game's info panel, wait tips and settings panel.
+#include "tools/skin_images/game_info_images.h"
 
 namespace {
 
@@ -185,10 +185,10 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "common") {
     std::vector<SkinImage> images = DrawCardImages();
     for (SkinImage& image : DrawTableImages()) images.push_back(std::move(image));
-    AddAuctionImages(images);
-    for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
     // The game's info panel, wait tips and settings panel.
     for (SkinImage& image : DrawGameInfoImages()) images.push_back(std::move(image));
+    AddAuctionImages(images);
+    for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
     return images;
   }
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {
