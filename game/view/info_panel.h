@@ -47,12 +47,11 @@ WaitTip ChooseWaitTip(const TipFacts& facts);
 
 }  // namespace info_panel
 
-// The objects of the info panel and wait tip that the view keeps (the panel canvas and its
-// digit displays are the kit's).
+// The level box's objects that the view keeps (the panel canvas and its digit displays are
+// the kit's).
 struct InfoPanelParts {
   CCanvas* levelCanvas = nullptr;
   CImageSprite* bankerLevel = nullptr;  // the banker's side, yellow
   CImageSprite* otherLevel = nullptr;   // the chair before the banker's side, green
   CImageSprite* colon = nullptr;
-  CImageSprite* waitTip = nullptr;
 };

@@ -153,12 +153,12 @@ void CVemoTableView::HideInfoPanel() {
 }
 
 void CVemoTableView::CreateWaitTip() {
-  if (info_.waitTip != nullptr) return;
-  info_.waitTip = CreateSprite(GetImageInfo(nullptr, skin::kWaitBankerTrump, 0));
-  if (info_.waitTip == nullptr) return;
-  Keep(info_.waitTip);
-  info_.waitTip->SetZ(kWaitTipZ);
-  info_.waitTip->Hide();
+  if (waitTip_ != nullptr) return;
+  waitTip_ = CreateSprite(GetImageInfo(nullptr, skin::kWaitBankerTrump, 0));
+  if (waitTip_ == nullptr) return;
+  Keep(waitTip_);
+  waitTip_->SetZ(kWaitTipZ);
+  waitTip_->Hide();
 }
 
 void CVemoTableView::HideWaitTip() {
