@@ -324,9 +324,13 @@ int CPlayerBoard::IsPortraitShown() const {
   return portrait_ != nullptr && portrait_->IsShown() ? 1 : 0;
 }
 
-void CPlayerBoard::PlayBoardAnimation(const char* name, int x0, int y0, int x1, int y1) {
+CImageSprite* CPlayerBoard::PreparePatternSprite(const char* name) {
   if (pattern_ != nullptr) StopObjectEvents(pattern_->GetId());
-  if (ShowSprite(&pattern_, name, 50000) == nullptr) return;
+  return ShowSprite(&pattern_, name, 50000);
+}
+
+void CPlayerBoard::PlayBoardAnimation(const char* name, int x0, int y0, int x1, int y1) {
+  if (PreparePatternSprite(name) == nullptr) return;
   pattern_->SetPosition(x0, y0);
   pattern_->Show();
   pattern_->Redraw();

@@ -82,6 +82,10 @@ class CPlayerBoard : public CUIObject {
   // The table for the layout functions: "MainGame", the board's size, the chair count and
   // the view's published card and board heights.
   virtual BoardTable Table();
+  void SetTextAnchor(int x) { textAnchor_ = x; }
+  // The pattern sprite showing frame 0 of the picture: made on first use (on top, depth
+  // 50000), else its events cancelled and its picture replaced; null when it cannot be made.
+  CImageSprite* PreparePatternSprite(const char* name);
 
  private:
   // The badge shows the rank tier's "bit_Duan" frame, or is hidden without a tier.

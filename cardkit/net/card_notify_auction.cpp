@@ -43,10 +43,23 @@ int CCardNotifyHandler::OnAuctionNotify(uint32_t code, const void* data, size_t 
       }
       if (view != nullptr) view->OnBid(data);
       return 1;
-    case NTF_BID_END:
+    case NTF_BID_END: {
+      // The view moves the clock to the table data's current chair and asks for its banker.
+      if (length < kBidEndSize || data == nullptr) {
+        notify::LogRefused(code, length, "short auction end");
+        return 0;
+      }
+      const int32_t banker = notify::WordAt(data, 0), current = notify::WordAt(data, 4);
+      if (!InTable(*app, banker) || !InTable(*app, current)) {
+        notify::LogRefused(code, length, "winner outside the table");
+        return 0;
+      }
       SetStatus(*app, TABLE_STATUS_CALL_TRUMP);
+      if (CTableData* table = app->GetGameData()) table->SetCurrentChair(current);
+      SetAuctionBanker(banker);
       if (view != nullptr) view->OnBidEnd(data);
       return 1;
+    }
     case NTF_TRUMP_CALL:
       if (view != nullptr) view->OnTrumpCall(data);
       return 1;

@@ -95,10 +95,14 @@ CardPoint PlayedPos(const CardTable& t, int seat, int index, int count) {
   return Offset(t, rowX, h - lh / 2 - lh - 100);
 }
 
-CardPoint RaisedPlayedPos(const CardTable& t, int seat, int index, int count) {
+int PlayedRaise(int size_class) {
   static constexpr int kRaise[] = {0, 30, 32, 40};
+  return size_class >= 1 && size_class <= 3 ? kRaise[size_class] : 0;
+}
+
+CardPoint RaisedPlayedPos(const CardTable& t, int seat, int index, int count) {
   CardPoint p = PlayedPos(t, seat, index, count);
-  if (t.sizeClass >= 1 && t.sizeClass <= 3) p.y -= kRaise[t.sizeClass];
+  p.y -= PlayedRaise(t.sizeClass);
   return p;
 }
 

@@ -41,6 +41,8 @@ CardPoint HandCentrePos(const CardTable& t, int seat, int height, bool raised);
 // A played card in the trick of `count` cards; with three chairs a seat outside 0..2 gives
 // the table's corner.
 CardPoint PlayedPos(const CardTable& t, int seat, int index, int count);
-// PlayedPos lifted by the class's raise (30, 32, 40; 0 before a class).
+// The lift of a raised played card: 30, 32, 40 by class; 0 before a class.
+int PlayedRaise(int size_class);
+// PlayedPos lifted by the class's raise.
 CardPoint RaisedPlayedPos(const CardTable& t, int seat, int index, int count);
 CardPoint CentreRowPos(const CardTable& t, int index, int count);

@@ -167,8 +167,11 @@ CardPoint CCardSprite::GetHandPos() {
   return HandPos(Table(), seat, index, rowCount, PictureHeight(), raised != 0, faceUp != 0);
 }
 
+// From the virtual played point, so that a game's own rows rise too.
 CardPoint CCardSprite::GetRaisedPlayedPos() {
-  return RaisedPlayedPos(Table(), seat, index, rowCount);
+  CardPoint p = GetPlayedPos();
+  p.y -= PlayedRaise(sizeClass);
+  return p;
 }
 
 CardPoint CCardSprite::ApplyRaisedPlayedPos() { return GetRaisedPlayedPos(); }

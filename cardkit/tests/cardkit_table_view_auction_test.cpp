@@ -48,6 +48,13 @@ class BidView : public kittest::ScriptedTableView {
   void OnCallTrumpHearts() override { CCardTableView::OnCallTrumpHearts(); }
   int MakeTrumpCard(int suit) override { return suit * 13 + 1; }  // the level is 2
   int IsLevelCard(int card) override { return card % 13 == 1; }
+  // The suits of noLevelSuits (bits by suit) hold no level card of their own.
+  int IsLevelCardEx(int card) override {
+    return IsLevelCard(card) != 0 && (noLevelSuits & (1 << card / 13)) == 0 ? 1 : 0;
+  }
+  // Higher ids first.
+  int GetCardOrder(int card, int /*trump*/, int /*level*/) override { return card; }
+  void OnBottomHint() override { calls.push_back("OnBottomHint"); }
   void SortHandAsTrump(int card) override {
     calls.push_back("SortHandAsTrump(" + std::to_string(card) + ")");
   }
@@ -103,7 +110,10 @@ class BidView : public kittest::ScriptedTableView {
     return out;
   }
 
+  CImageButton* SetTrumpButton(int i) const { return setTrumpButtons_[i]; }
+
   uint32_t reply = RSP_SUCCESS;
+  int noLevelSuits = 0;
 
  protected:
   CPlayerBoard* NewPlayerBoard() override {
@@ -120,7 +130,22 @@ class BidView : public kittest::ScriptedTableView {
 class BankerTable : public TestTableData {
  public:
   int GetBanker() override { return banker; }
+  int GetCurrentChair() override { return current; }
+  void SetCurrentChair(int chair) override { current = chair; }
   int banker = -1;
+  int current = -1;
+};
+
+// The kit's handler with the auction's winner stored as the table's banker.
+class BankerHandler : public CCardNotifyHandler {
+ public:
+  explicit BankerHandler(BankerTable& table) : table_(table) {}
+
+ protected:
+  void SetAuctionBanker(int chair) override { table_.banker = chair; }
+
+ private:
+  BankerTable& table_;
 };
 
 class AuctionApp : public kittest::KitTestApp {
@@ -153,6 +178,12 @@ class AuctionTest : public WidgetTest {
     for (const char* b : {"叫主黑桃", "叫主红桃", "叫主草花", "叫主方块", "叫主确定"}) {
       AddSolidImage(b, 40, 20, {0xFF00A000, 0xFF00B000, 0xFF00C000, 0xFF808080});
     }
+    AddSolidImage("游戏定主框", 300, 80, {kBoxColour});
+    for (const char* b :
+         {"定主黑桃", "定主红桃", "定主草花", "定主方块", "定主小王", "定主大王", "定主自动"}) {
+      AddSolidImage(b, 40, 20, {0xFF00A000, 0xFF00B000, 0xFF00C000, 0xFF808080});
+    }
+    AddSolidImage("定主提示", 60, 16, {0xFFC0C000});
     MakeView(4);
   }
 
@@ -288,35 +319,61 @@ TEST_F(AuctionTest, AuctionNoticesOutsideTheTableAreDropped) {
   auto* frame = Make<RecordingGameFrame>();
   frame->AttachMainGame(view_);
   app_.frame = frame;
-  CCardNotifyHandler handler;
+  BankerHandler handler(app_.table);
   struct Case {
     uint32_t code;
     std::vector<uint8_t> body;
     int handled;
     size_t sounds;
     int status;
+    int banker, current;  // of the table data after the notice
+    const char* calls;    // a part of the view's calls; "" for none
   };
   std::vector<uint8_t> short_bid = BidNotice(1000, 2, 1, 0);
   short_bid.pop_back();
   const std::vector<uint8_t> trump = BidNotice(3, 1, 0, 0);  // banker 3, called by 1
   std::vector<uint8_t> far_banker = trump;
   far_banker[0] = 4;
+  // The auction's end as the server sends it: banker, current chair, status, winning bid.
+  const auto bid_end = [](int32_t banker, int32_t current, size_t size) {
+    const int32_t words[] = {banker, current, 0x21, 200};
+    std::vector<uint8_t> record(sizeof words);
+    std::memcpy(record.data(), words, sizeof words);
+    record.resize(size);
+    return record;
+  };
+  constexpr int kCalling = TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP;
   const Case cases[] = {
-      {NTF_BID, short_bid, 0, 0, 0},
-      {NTF_BID, BidNotice(1000, 4, 1, 0), 0, 0, 0},
-      {NTF_BID, BidNotice(1000, -1, 1, 0), 0, 0, 0},
-      {NTF_BID, BidNotice(1000, 3, 0, 110), 1, 1, 0},
-      {NTF_KIT_TRUMP_FIXED, std::vector<uint8_t>(trump.begin(), trump.begin() + 11), 0, 1, 0},
-      {NTF_KIT_TRUMP_FIXED, far_banker, 0, 1, 0},
-      {NTF_BID_END, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
-      {NTF_TRUMP_CALL, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
-      {NTF_KIT_TRUMP_FIXED, trump, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM},
+      {NTF_BID, short_bid, 0, 0, 0, -1, -1, ""},
+      {NTF_BID, BidNotice(1000, 4, 1, 0), 0, 0, 0, -1, -1, ""},
+      {NTF_BID, BidNotice(1000, -1, 1, 0), 0, 0, 0, -1, -1, ""},
+      {NTF_BID, BidNotice(1000, 3, 0, 110), 1, 1, 0, -1, -1, "SetClock(3,"},
+      {NTF_KIT_TRUMP_FIXED, std::vector<uint8_t>(trump.begin(), trump.begin() + 11), 0, 1, 0, -1,
+       -1, ""},
+      {NTF_KIT_TRUMP_FIXED, far_banker, 0, 1, 0, -1, -1, ""},
+      {NTF_BID_END, {}, 0, 1, 0, -1, -1, ""},
+      {NTF_BID_END, bid_end(2, 2, 7), 0, 1, 0, -1, -1, ""},
+      {NTF_BID_END, bid_end(4, 2, 16), 0, 1, 0, -1, -1, ""},
+      {NTF_BID_END, bid_end(2, -1, 16), 0, 1, 0, -1, -1, ""},
+      // The winner reaches the table data the view reads: the clock goes to chair 2.
+      {NTF_BID_END, bid_end(2, 2, 16), 1, 1, kCalling, 2, 2, "SetClock(2,20) RefreshActionButtons"},
+      {NTF_TRUMP_CALL, {}, 1, 1, kCalling, 2, 2, ""},
+      {NTF_KIT_TRUMP_FIXED, trump, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM, 2, 2,
+       "SetClock(3,20)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " of " + std::to_string(c.body.size()));
     EXPECT_EQ(handler.OnNotify(c.code, c.body.data(), c.body.size()), c.handled);
     EXPECT_EQ(view_->sounds.size(), c.sounds);
     EXPECT_EQ(app_.table.GetStatus(), c.status);
+    EXPECT_EQ(app_.table.banker, c.banker);
+    EXPECT_EQ(app_.table.current, c.current);
+    const std::string calls = view_->TakeCalls();
+    if (*c.calls == '\0') {
+      EXPECT_EQ(calls.find("SetClock"), std::string::npos) << calls;
+    } else {
+      EXPECT_NE(calls.find(c.calls), std::string::npos) << calls;
+    }
   }
   EXPECT_EQ(view_->Value(), 120);
 }
@@ -334,6 +391,43 @@ TEST_F(AuctionTest, TheTeamMarksAreTheBankersAndTheChairTwoAfter) {
     view_->OnMessage(MakeObjectMessage(view_->GetId(), message));
   }
   EXPECT_EQ(view_->TakeCalls(), "");
+}
+
+TEST_F(AuctionTest, TheBankerMarksTakeTheBoxesOffTheScreen) {
+  struct Case {
+    const char* what;
+    int options;
+    void (CCardTableView::*open)();
+    void (CCardTableView::*marks)();
+    double height;  // of the view where the box's centre lies
+    int dy;         // from the box's centre to a point of its plain image
+  };
+  const Case cases[] = {
+      {"the bidding box", 0, &CCardTableView::OnBidPhase, &CCardTableView::ShowBankerMarks, 0.5,
+       -40},
+      {"the call-trump box", RULE_OPT_CALL_TRUMP, &CCardTableView::OnTrumpPhase,
+       &CCardTableView::ShowTeamMarks, 0.5, -60},
+      {"the set-trump box", 0, &CCardTableView::OnTrumpPhase, &CCardTableView::ShowTeamMarks, 0.75,
+       -30},
+  };
+  app_.table.banker = 1;  // the own chair
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_.SetRuleOptions(c.options);
+    const int x = kWidth / 2, y = static_cast<int>(kHeight * c.height) + c.dy;
+    const auto pixel = [&] {
+      const PamImage shown = Composed({x, y, x + 1, y + 1});
+      return (uint32_t{shown.rgba[0]} << 16) | (uint32_t{shown.rgba[1]} << 8) | shown.rgba[2];
+    };
+    facade_->ClearScreen(0x206040);
+    const uint32_t felt = 0x406020;  // the cleared screen's red, green and blue
+    (view_->*c.open)();
+    Run();
+    EXPECT_NE(pixel(), felt) << "the box shows";
+    (view_->*c.marks)();
+    Run();
+    EXPECT_EQ(pixel(), felt) << "the box is gone";
+  }
 }
 
 TEST_F(AuctionTest, TheCallTrumpBoxCallsTheChosenSuitsLevelCard) {
@@ -364,6 +458,108 @@ TEST_F(AuctionTest, TheCallTrumpBoxCallsTheChosenSuitsLevelCard) {
   ASSERT_EQ(panel->notices.size(), 2u);
   EXPECT_EQ(panel->notices[0], " <z=vr系统通知> 叫主：<c=255>系统<>\r\n");
   EXPECT_EQ(panel->notices[1], " <z=vr系统通知> 叫主：<c=255>" + app_.GetSeatName(2) + "<>\r\n");
+}
+
+TEST_F(AuctionTest, TheBottomGoesSortedToTheFirstBottomSprites) {
+  constexpr int kBottom[] = {2, 5, 6, 9};  // the sprites that wait as the bottom
+  const auto lay = [&] {
+    for (int i = 0; i < 10; ++i) {
+      CCardSprite* s = view_->GetCard(i);
+      s->Reset();
+      s->state = CARD_STATE_HAND;
+      s->chair = 1, s->seat = 0, s->card = 50 + i, s->index = i, s->rowCount = 10;
+    }
+    for (int k = 0; k < 4; ++k) {
+      CCardSprite* s = view_->GetCard(kBottom[k]);
+      s->state = CARD_STATE_BOTTOM;
+      s->chair = 2, s->seat = 1, s->card = 70 + k, s->index = 9, s->rowCount = 9;
+    }
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> cards;  // empty: no list
+    int count;
+    std::vector<int> ids;  // of the bottom sprites afterwards
+    int rowCount;          // of the sprites that took a card
+  };
+  const Case cases[] = {
+      {"no list", {}, 3, {70, 71, 72, 73}, 9},
+      {"no count", {10, 30, 20}, 0, {70, 71, 72, 73}, 9},
+      {"fewer cards than sprites", {10, 30, 20}, 3, {30, 20, 10, -1}, 3},
+      {"more cards than sprites", {1, 4, 2, 5, 3}, 5, {5, 4, 3, 2}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lay();
+    view_->TakeBottomCards(c.cards.empty() ? nullptr : c.cards.data(), c.count);
+    const bool taken = !c.cards.empty() && c.count > 0;
+    for (int k = 0; k < 4; ++k) {
+      const CCardSprite* s = view_->GetCard(kBottom[k]);
+      EXPECT_EQ(s->card, c.ids[k]) << k;
+      EXPECT_EQ(s->state, CARD_STATE_BOTTOM);
+      if (!taken || s->card < 0) {
+        EXPECT_EQ(s->chair, 2);
+        continue;
+      }
+      EXPECT_EQ(s->index, k);
+      EXPECT_EQ(s->rowCount, c.rowCount);
+      EXPECT_EQ(s->chair, -1);
+      EXPECT_EQ(s->seat, -1);
+    }
+    for (int i : {0, 1, 3, 4, 7, 8}) EXPECT_EQ(view_->GetCard(i)->card, 50 + i) << i;
+  }
+}
+
+TEST_F(AuctionTest, TheAutomaticChoiceEnablesTheSuitsWithTheirLevelCard) {
+  view_->OnTrumpPhase();  // without the call option: the set-trump box
+  for (int i = 0; i < 7; ++i) ASSERT_NE(view_->SetTrumpButton(i), nullptr) << i;
+  struct Case {
+    const char* what;
+    int options, lookOn, noLevelSuits;
+    const char* enabled;  // spades, hearts, clubs, diamonds: their order in the box
+  };
+  const Case cases[] = {
+      {"spades and diamonds", 0, 0, (1 << 2) | (1 << 1), "1001"},
+      {"every suit", 0, 0, 0, "1111"},
+      {"no suit", 0, 0, 0xF, "0000"},
+      {"the call option leaves them", RULE_OPT_CALL_TRUMP, 0, 0, "0101"},
+      {"a looker-on leaves them", 0, 1, 0, "0101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 7; ++i) view_->SetTrumpButton(i)->EnableInput(i == 1 || i >= 3 ? 1 : 0);
+    app_.SetRuleOptions(c.options);
+    app_.SetLookOn(c.lookOn);
+    view_->noLevelSuits = c.noLevelSuits;
+    EXPECT_EQ(view_->AutoChooseTrump(), 0);
+    std::string enabled;
+    for (int i = 0; i < 4; ++i) enabled += view_->SetTrumpButton(i)->IsInputEnabled() ? '1' : '0';
+    EXPECT_EQ(enabled, c.enabled);
+    for (int i = 4; i < 7; ++i) EXPECT_NE(view_->SetTrumpButton(i)->IsInputEnabled(), 0) << i;
+  }
+}
+
+TEST_F(AuctionTest, TheTrumpBoxStepIsTheBankersAtTheBury) {
+  constexpr int kBury = TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM;
+  struct Case {
+    const char* what;
+    int status, banker, lookOn;
+    const char* calls;
+  };
+  const Case cases[] = {
+      {"the own banker at the bury", kBury, 1, 0, "RefreshActionButtons OnBottomHint"},
+      {"before the bury", TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP, 1, 0, ""},
+      {"another chair's bank", kBury, 2, 0, ""},
+      {"a looker-on", kBury, 1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_.table.SetStatus(c.status);
+    app_.table.banker = c.banker;
+    app_.SetLookOn(c.lookOn);
+    view_->ShowTrumpBox();
+    EXPECT_EQ(view_->TakeCalls(), c.calls);
+  }
 }
 
 TEST_F(AuctionTest, ARecordingStartsOnlyAtItsModesRoundStart) {

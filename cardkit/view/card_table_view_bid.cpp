@@ -142,6 +142,7 @@ void CCardTableView::OnBidPhase() {
   const RECT view = ViewRect();
   bidBox_->SetPosition((view.left + view.right) / 2.0, (view.top + view.bottom) / 2.0);
   bidBox_->Show();
+  bidBox_->Redraw();  // a box shown reaches the screen once it is redrawn
 }
 
 void CCardTableView::OpenBidBox() {

@@ -64,6 +64,13 @@ void Release(CImageButton* const* buttons, int count) {
   }
 }
 
+// A box hidden leaves the screen only once it is redrawn.
+void HideBox(CCanvas* box) {
+  if (box == nullptr) return;
+  box->Hide();
+  box->Redraw();
+}
+
 }  // namespace
 
 // ---- Areas ----
@@ -348,7 +355,7 @@ void CCardTableView::OnTrumpFixed(const void* data) {
 // ---- Marks ----
 
 void CCardTableView::ShowBankerMarks() {
-  if (bidBox_ != nullptr) bidBox_->Hide();
+  HideBox(bidBox_);
   CPlatformApp* app = GetPlatformApp();
   CTableData* table = app != nullptr ? app->GetGameData() : nullptr;
   int banker = table != nullptr ? table->GetBanker() : -1;
@@ -366,11 +373,11 @@ void CCardTableView::ShowTeamMarks() {
   if (CallTrumpOption()) {
     if (banker == OwnChair()) {
       ReleaseCallTrumpButtons();
-      if (callTrumpBox_ != nullptr) callTrumpBox_->Hide();
+      HideBox(callTrumpBox_);
     }
     return;
   }
-  if (setTrumpBox_ != nullptr) setTrumpBox_->Hide();
+  HideBox(setTrumpBox_);
   if (app != nullptr && app->GetRunMode() == RUN_MODE_OFFLINE) banker = OwnChair();
   const int n = PlayerCount();
   if (banker < 0 || n <= 0) return;

@@ -1,8 +1,9 @@
 // The kit's test client: a card game application that keeps the server's table state in a
-// table-data holder, takes the deal's start, table state and result notifications into it, and
-// a table view that answers its game hooks from that state and lays the hands out at once from
-// the start block. This game's card functions are installed while it lives, and its sprites show
-// faces by this game's mapping. It enters the stand-in server with the frame's connection.
+// table-data holder, takes the deal's start, table state and result notifications into it and
+// hands the card table's codes to the kit's handler, and a table view that answers its game
+// hooks from that state and lays the hands out at once from the start block. This game's card
+// functions are installed while it lives, and its sprites show faces by this game's mapping. It
+// enters the stand-in server with the frame's connection, and it records replays.
 #pragma once
 
 #include <algorithm>
@@ -15,9 +16,11 @@
 #include "cardkit/board/player_board.h"
 #include "cardkit/card_states.h"
 #include "cardkit/net/card_game_connection.h"
+#include "cardkit/net/card_notify_handler.h"
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/tests/support/table_view_fixture.h"
 #include "cardkit/view/card_table_view.h"
+#include "cardkit/view/hand_selection.h"
 #include "frame/notify/notify_handler.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "platform/text/dbcs.h"
@@ -90,6 +93,20 @@ class KitClientView : public CCardTableView {
   int GetCardSpriteCount() override { return 108; }
   int GetBottomCardCount() override { return kKitBottomCards; }
 
+  // The suit's level card: the copy the own hand holds, else the first of its ids.
+  int MakeTrumpCard(int suit) override {
+    int first = -1;
+    for (int card = 0; card < 104; ++card) {
+      if (CardFnSuit(card, 0) != suit || IsLevelCard(card) == 0) continue;
+      if (FindHandSprite(OwnChair(), card) != nullptr) return card;
+      if (first < 0) first = card;
+    }
+    return first;
+  }
+  int IsCardOfKind(int card, int kind, int /*level*/) override {
+    return card >= 0 && card < 104 && CardFnSuit(card, 0) == kind ? 1 : 0;
+  }
+
   // The round after a start block: the own hand face up in GetCardOrder order, every other
   // seated chair as many backs with their rest digits, the boards with the seated players.
   void DealFromStart() {
@@ -119,6 +136,19 @@ class KitClientView : public CCardTableView {
     OnTableInfo();
   }
 
+  // The bottom's backs after the hands, for the banker to take.
+  void LayBottom() {
+    int next = 0;
+    for (int i = 0; i < GetCreatedCardCount() && next < kKitBottomCards; ++i) {
+      CCardSprite* s = GetCard(i);
+      if (s->state == CARD_STATE_HAND) continue;
+      s->state = CARD_STATE_BOTTOM;
+      s->chair = -1, s->seat = -1, s->card = -1, s->faceUp = 0;
+      s->index = next++, s->rowCount = kKitBottomCards;
+      s->RedrawCard();
+    }
+  }
+
   // The deal is over: the start button again.
   void OnResult() { ShowStartButton(); }
 
@@ -130,19 +160,39 @@ class KitClientView : public CCardTableView {
   KitTableData& data_;
 };
 
-// The start block, the table states and the result go into the table data; the view is told.
-// Everything else goes to the frame's handler.
-class KitNotifyHandler : public CNotifyHandler {
+// The start block, the table states and the result go into the table data and the view is told;
+// the card table's codes go to the kit's handler, everything else to the frame's. Each goes to
+// the recorder after.
+class KitNotifyHandler : public CCardNotifyHandler {
  public:
   explicit KitNotifyHandler(KitTableData& data) : data_(data) {}
   KitClientView* view = nullptr;
   int starts = 0, states = 0, results = 0;
+  // Auction rooms send the kit's trump notice; elsewhere 222156 is this game's own record.
+  bool auction = false;
 
   int OnNotify(uint32_t code, const void* data, size_t length) override {
+    if (code == NTF_KIT_TRUMP_FIXED && !auction) {
+      HandToRecorder(code, data, length);
+      return 0;
+    }
+    const int handled = OnTableCode(code, data, length);
+    if (handled < 0) return CCardNotifyHandler::OnNotify(code, data, length);
+    HandToRecorder(code, data, length);
+    return handled;
+  }
+
+ protected:
+  void SetAuctionBanker(int chair) override { data_.block.head.banker = chair; }
+
+ private:
+  // 1 when the code is the table data's, else -1.
+  int OnTableCode(uint32_t code, const void* data, size_t length) {
     if (code == kNtfGameStart && data != nullptr && length >= sizeof(StartBlock)) {
       std::memcpy(&data_.block.head, data, sizeof(StartBlock));
       data_.block.deal.trickChairs[0] = -1;  // no lead yet
       for (int chair = 0; chair < kVemoChairs; ++chair) data_.MarkChairActed(chair);
+      if (CPlatformApp* app = GetPlatformApp()) app->SetRuleOptions(data_.block.head.ruleOptions);
       ++starts;
       if (view != nullptr) view->DealFromStart();
       return 1;
@@ -159,10 +209,9 @@ class KitNotifyHandler : public CNotifyHandler {
       if (view != nullptr) view->OnResult();
       return 1;
     }
-    return CNotifyHandler::OnNotify(code, data, length);
+    return -1;
   }
 
- private:
   KitTableData& data_;
 };
 
@@ -186,6 +235,7 @@ class KitTestClient : private FixedTestDisplay, private InstalledGameCards, publ
   void* GetTableState() override { return &data.block; }
   int GetTrumpSuit() override { return data.block.head.trumpSuit; }
   int GetLevel() override { return data.block.head.level; }
+  int IsReplayRecordingEnabled() override { return 1; }
 
   // The view of the table, told of the notifications.
   void Attach(KitClientView* view) { notify.view = view; }
