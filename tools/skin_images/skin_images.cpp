@@ -28,6 +28,8 @@
 #include "tools/skin_images/replay_icon_images.h"
 #include "tools/skin_images/table_images.h"
 #include "tools/skin_images/widget_images.h"
+// The game's info panel, wait tips and settings panel.
+#include "tools/skin_images/game_info_images.h"
 
 namespace {
 
@@ -187,6 +189,8 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
   if (skin == "common") {
     std::vector<SkinImage> images = DrawCardImages();
     for (SkinImage& image : DrawTableImages()) images.push_back(std::move(image));
+    // The game's info panel, wait tips and settings panel.
+    for (SkinImage& image : DrawGameInfoImages()) images.push_back(std::move(image));
     AddAuctionImages(images);
     for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
     // The game's card sprite and player board.
