@@ -153,7 +153,7 @@ void CVemoTableView::CreateBackground() {
     bottomGainDigits_[i]->SetZ(kBottomResultZ);
     bottomGainDigits_[i]->Hide();
   }
-  waitTip_ = hidden_sprite(kSkinWaitTip, kTipZ);
+  CreateWaitTip();
   noCallPicture_ = hidden_sprite(kSkinNoCallLarge, kTipZ);
 }
 

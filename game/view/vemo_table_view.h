@@ -181,7 +181,6 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   void HideWaitTip();
   CCanvas* GetInfoPanel() const { return infoPanel_; }
   const InfoPanelParts& GetInfoParts() const { return info_; }
-  CImageSprite* GetWaitTip() const { return waitTip_; }
 
   // ---- Settings panel (vemo_table_view_settings.cpp) ----
   // Made hidden by CreateBackground; 80000076 shows or hides it.
@@ -196,7 +195,6 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   void CreateInfoPanel();
 
   InfoPanelParts info_;
-  CImageSprite* waitTip_ = nullptr;  // "等待庄家定主", reused for every phase's picture
   CGameSetPanel* setPanel_ = nullptr;
   bool setPanelPlaced_ = false;  // centred on the table the first time it is shown
 };

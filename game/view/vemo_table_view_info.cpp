@@ -137,6 +137,9 @@ void CVemoTableView::DrawInfoPanel() {
     box->SetPosition(r.left + 15 + kLevelWidth / 2.0, r.top + kLevelHeight / 2.0);
     box->Show();
     box->Redraw();
+  } else if (info_.levelCanvas->IsShown()) {  // no levels between games
+    info_.levelCanvas->Hide();
+    info_.levelCanvas->Redraw();
   }
   const int margin = large ? 10 : 0;
   infoPanel_->SetPosition(r.left + margin + kPanelWidth / 2.0, r.top + margin + kPanelHeight / 2.0);

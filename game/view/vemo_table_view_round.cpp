@@ -94,5 +94,6 @@ void CVemoTableView::ClearTable() {
         static_cast<CEntity*>(bottomGain_[0]), static_cast<CEntity*>(bottomGain_[1])}) {
     HideIfMade(e);
   }
+  HideInfoPanel();  // the kit hides its panel canvas, not the level box
   ClearChairBids();
 }
