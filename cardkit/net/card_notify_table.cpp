@@ -76,10 +76,10 @@ const char* Refusal(CPlatformApp& app, uint32_t code, const void* data, size_t l
       const size_t room = std::min<size_t>(kViewedHandMax, (length - kViewedHandHead) / 4);
       return n >= 0 && static_cast<size_t>(n) <= room ? nullptr : "count beyond the body";
     }
+    // Both are play records: the playing chair at +12.
     case NTF_CARDS_PLAYED:
-      if (!in_table(12)) return "chair outside the table";
-      [[fallthrough]];
     case NTF_THROW_FORCED: {
+      if (!in_table(12)) return "chair outside the table";
       const int32_t n = WordAt(data, kPlayCountOffset);
       if (n < 1 || n > kMaxPlayCards) return "count outside 1..64";
       return length >= kPlayRecordHeadSize + 4u * static_cast<size_t>(n)

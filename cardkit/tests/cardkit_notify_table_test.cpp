@@ -174,6 +174,8 @@ TEST_F(NotifyTableTest, EachCodeReachesItsSlotAndABadBodyNothing) {
       {222175, Play(0, 2, 120), 1, "OnForcedThrow(2)", 0},
       {222175, Play(0, 2, 116), 0, "", 0},
       {222175, Play(0, 0, 112), 0, "", 0},
+      {222175, Play(4, 2, 120), 0, "", 0},
+      {222175, Play(-1, 2, 120), 0, "", 0},
       {225166, {}, 1, "OnPlayStart", TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY},
   };
   for (const Case& c : cases) {
