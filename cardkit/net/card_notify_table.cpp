@@ -2,6 +2,7 @@
 // messages, the look at another's hand, the phases and the plays. Each body is checked
 // against its least length, its chair and its count before the view is told.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "cardkit/app/card_game_app.h"
@@ -91,6 +92,36 @@ const char* Refusal(CPlatformApp& app, uint32_t code, const void* data, size_t l
   }
 }
 
+// A card id no deck of the kit holds is no card.
+void DropForeignCards(int32_t* cards, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (cards[i] < 0 || cards[i] >= CCardTableView::kMaxCardSprites) cards[i] = -1;
+  }
+}
+
+// The views read a whole play record; the wire carries only the cards the count names.
+PlayRecord WholePlayRecord(const void* data, size_t length) {
+  PlayRecord record{};
+  std::fill(std::begin(record.play.cards), std::end(record.play.cards), -1);
+  std::memcpy(&record, data, std::min(length, sizeof record));
+  DropForeignCards(record.play.cards, kPlayGroupCards);
+  return record;
+}
+
+// A viewed hand {+4 chair, +8 count, +12 the cards} with its foreign ids dropped.
+struct ViewedHand {
+  int32_t head[3];
+  int32_t cards[kViewedHandMax];
+};
+
+ViewedHand WholeViewedHand(const void* data, size_t length) {
+  ViewedHand hand{};
+  std::fill(std::begin(hand.cards), std::end(hand.cards), -1);
+  std::memcpy(&hand, data, std::min(length, sizeof hand));
+  DropForeignCards(hand.cards, kViewedHandMax);
+  return hand;
+}
+
 void SetStatus(CPlatformApp& app, int32_t status) {
   if (CTableData* table = app.GetGameData()) table->SetStatus(TABLE_STATUS_RUNNING | status);
 }
@@ -146,7 +177,10 @@ int CCardNotifyHandler::OnTableNotify(uint32_t code, const void* data, size_t le
       return 1;
     case NTF_VIEWED_CARDS:
       // Only the hand this client sits at or watches.
-      if (view != nullptr && WordAt(data, 4) == app->GetChairNO()) view->ShowViewedHand(data);
+      if (view != nullptr && WordAt(data, 4) == app->GetChairNO()) {
+        const ViewedHand hand = WholeViewedHand(data, length);
+        view->ShowViewedHand(&hand);
+      }
       return 1;
     case NTF_STAGE_222160:
       if (view != nullptr) view->OnStageA(data);
@@ -159,10 +193,16 @@ int CCardNotifyHandler::OnTableNotify(uint32_t code, const void* data, size_t le
       if (view != nullptr) view->OnPlayStart(data);
       return 1;
     case NTF_THROW_FORCED:
-      if (view != nullptr) view->OnForcedThrow(data);
+      if (view != nullptr) {
+        const PlayRecord record = WholePlayRecord(data, length);
+        view->OnForcedThrow(&record);
+      }
       return 1;
     default:  // NTF_CARDS_PLAYED
-      if (view != nullptr) view->OnCardsPlayed(data);
+      if (view != nullptr) {
+        const PlayRecord record = WholePlayRecord(data, length);
+        view->OnCardsPlayed(&record);
+      }
       return 1;
   }
 }

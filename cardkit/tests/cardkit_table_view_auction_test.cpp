@@ -301,6 +301,10 @@ TEST_F(AuctionTest, AuctionNoticesOutsideTheTableAreDropped) {
   const std::vector<uint8_t> trump = BidNotice(3, 1, 0, 0);  // banker 3, called by 1
   std::vector<uint8_t> far_banker = trump;
   far_banker[0] = 4;
+  // A trump card no deck holds (a fuzz input sorted the hand by INT_MAX's suit and value).
+  std::vector<uint8_t> foreign_card = trump;
+  const int32_t huge = 0x7FFFFFFF;
+  std::memcpy(foreign_card.data() + 8, &huge, 4);
   const Case cases[] = {
       {NTF_BID, short_bid, 0, 0, 0},
       {NTF_BID, BidNotice(1000, 4, 1, 0), 0, 0, 0},
@@ -308,6 +312,7 @@ TEST_F(AuctionTest, AuctionNoticesOutsideTheTableAreDropped) {
       {NTF_BID, BidNotice(1000, 3, 0, 110), 1, 1, 0},
       {NTF_KIT_TRUMP_FIXED, std::vector<uint8_t>(trump.begin(), trump.begin() + 11), 0, 1, 0},
       {NTF_KIT_TRUMP_FIXED, far_banker, 0, 1, 0},
+      {NTF_KIT_TRUMP_FIXED, foreign_card, 0, 1, 0},
       {NTF_BID_END, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
       {NTF_TRUMP_CALL, {}, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP},
       {NTF_KIT_TRUMP_FIXED, trump, 1, 1, TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM},
