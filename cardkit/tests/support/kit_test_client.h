@@ -9,12 +9,14 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "cardkit/app/card_game_app.h"
 #include "cardkit/board/player_board.h"
 #include "cardkit/card_states.h"
 #include "cardkit/net/card_game_connection.h"
+#include "cardkit/net/card_notify_handler.h"
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/tests/support/table_view_fixture.h"
 #include "cardkit/view/card_table_view.h"
@@ -120,7 +122,18 @@ class KitClientView : public CCardTableView {
   }
 
   // The deal is over: the start button again.
-  void OnResult() { ShowStartButton(); }
+  virtual void OnResult() { ShowStartButton(); }
+
+  // The own hand holds the dealt ids; the others' rows are backs, any of which plays a card.
+  CCardSprite* FindHandSprite(int chair, int card) override {
+    if (CCardSprite* s = CCardTableView::FindHandSprite(chair, card)) return s;
+    if (chair == OwnChair()) return nullptr;
+    for (int i = 0; i < GetCreatedCardCount(); ++i) {
+      CCardSprite* s = GetCard(i);
+      if (s->state == CARD_STATE_HAND && s->chair == chair && s->card < 0) return s;
+    }
+    return nullptr;
+  }
 
  protected:
   CCardSprite* NewCardSprite() override { return new GameCardSprite; }
@@ -131,14 +144,19 @@ class KitClientView : public CCardTableView {
 };
 
 // The start block, the table states and the result go into the table data; the view is told.
-// Everything else goes to the frame's handler.
-class KitNotifyHandler : public CNotifyHandler {
+// Everything else goes to the frame's handler, or with kitRows to the kit's card-table rows.
+class KitNotifyHandler : public CCardNotifyHandler {
  public:
   explicit KitNotifyHandler(KitTableData& data) : data_(data) {}
   KitClientView* view = nullptr;
   int starts = 0, states = 0, results = 0;
+  bool kitRows = false;
+
+  // Called with every notification before it is handled, when set.
+  std::function<void(uint32_t code, const void* data, size_t length)> onNotify;
 
   int OnNotify(uint32_t code, const void* data, size_t length) override {
+    if (onNotify) onNotify(code, data, length);
     if (code == kNtfGameStart && data != nullptr && length >= sizeof(StartBlock)) {
       std::memcpy(&data_.block.head, data, sizeof(StartBlock));
       data_.block.deal.trickChairs[0] = -1;  // no lead yet
@@ -159,7 +177,8 @@ class KitNotifyHandler : public CNotifyHandler {
       if (view != nullptr) view->OnResult();
       return 1;
     }
-    return CNotifyHandler::OnNotify(code, data, length);
+    return kitRows ? CCardNotifyHandler::OnNotify(code, data, length)
+                   : CNotifyHandler::OnNotify(code, data, length);
   }
 
  private:
@@ -182,6 +201,10 @@ class KitTestClient : private FixedTestDisplay, private InstalledGameCards, publ
   CGameFrame* GetGameFrame() override { return frame; }
   CGameConnection* GetConnection() override { return &connection; }
   CNotifyHandler* GetNotifyHandler() override { return &notify; }
+  // The kit's rows tell the table view; the frame's handlers keep their own way to it.
+  CEntity* GetMainGameView() override {
+    return notify.kitRows ? notify.view : CCardGameApp::GetMainGameView();
+  }
   void* GetStartInfo() override { return startInfo.data(); }
   void* GetTableState() override { return &data.block; }
   int GetTrumpSuit() override { return data.block.head.trumpSuit; }
