@@ -28,6 +28,7 @@
 #include "cardkit/tests/support/kit_test_client.h"
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/ui/digit_display.h"
+#include "engine/core/ui/image_button.h"
 #include "rules/card_model.h"
 #include "engine/core/entity/entity.h"
 #include "engine/core/host/lumora_wnd.h"
@@ -200,9 +201,20 @@ INSTANTIATE_TEST_SUITE_P(Widths, KitClientDisplayTest,
 // autoplay) and the kit's card-table rows handle the notifications. Each trick's points rise
 // from its winner and its point cards go to the winner's auxiliary sprites; the result opens
 // the result box. Screenshots of the start, a trick in flight, a score gain and the result.
+// A board that keeps its last auto-play mark.
+class MarkBoard : public kittest::ViewBoard {
+ public:
+  void ShowAutoPlay(int flag) override {
+    mark = flag;
+    CPlayerBoard::ShowAutoPlay(flag);
+  }
+  int mark = 0;
+};
+
 class KitDealView : public KitClientView {
  public:
   using KitClientView::KitClientView;
+  int Mark(int chair) { return static_cast<MarkBoard*>(GetChairBoard(chair))->mark; }
   int GetAuxSpriteCount() override { return 60; }
   void OnPlayStart(const void* /*data*/) override { OnPlayPhase(); }
   void OnCardsPlayed(const void* data) override {
@@ -253,6 +265,11 @@ class KitDealView : public KitClientView {
 
   std::vector<const CCardSprite*> flying;
   std::vector<int> trick;
+
+ protected:
+  CPlayerBoard* NewPlayerBoard() override { return new MarkBoard; }
+
+ public:
   int plays = 0, landed = 0, clocked = 0, announced = 0;
   uint32_t playedAt = 0, gainedAt = 0;
 };
@@ -363,6 +380,36 @@ TEST_P(KitClientDealDisplayTest, AWholeDealThroughTheKitsNotifications) {
   const std::vector<uint32_t> result = Shown();
   ASSERT_FALSE(result.empty());
   SavePng("kit_deal_result", result);
+}
+
+// Auto-play by its button: the flag and the board's mark follow the server's echo, and the
+// server's table state marks the chair (0x10) until the button switches it off again.
+TEST_P(KitClientDealDisplayTest, AutoPlayByItsButtonMarksTheChairThroughTheEcho) {
+  std::string text;
+  ASSERT_TRUE(client_.Enter(server_.port(), 1001, "我自己", 0, text)) << text << server_.Log();
+  client_.connection.StartGame(text);
+  ASSERT_TRUE(Pump([&] { return client_.notify.starts > 0; })) << server_.Log();
+  view_->DealFromStart();
+  CImageButton* button = view_->GetButton(CCardTableView::kAutoPlay);
+  ASSERT_NE(button, nullptr);
+  const auto flags = [&] {
+    EXPECT_TRUE(client_.connection.GetTableState());
+    return client_.data.block.deal.chairFlags[0];
+  };
+  EXPECT_EQ(flags() & 0x10, 0);
+  button->Click();
+  EXPECT_EQ(view_->GetAutoPlay(), 0) << "the flag waits for the echo";
+  ASSERT_TRUE(Pump([&] { return view_->GetAutoPlay() == 1; })) << server_.Log();
+  EXPECT_EQ(deal_->Mark(0), 1);
+  EXPECT_EQ(flags() & 0x10, 0x10);
+  const std::vector<uint32_t> marked = Shown();
+  ASSERT_FALSE(marked.empty());
+  SavePng("kit_auto_play_mark", marked);
+  // Off again, by the same button.
+  button->Click();
+  ASSERT_TRUE(Pump([&] { return view_->GetAutoPlay() == 0; })) << server_.Log();
+  EXPECT_EQ(deal_->Mark(0), 0);
+  EXPECT_EQ(flags() & 0x10, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneTable, KitClientDealDisplayTest, ::testing::Values(Table{4, 1280, 800}),
