@@ -4,7 +4,7 @@
 // artifact folder, at view widths 1000, 1280 and 1600 with four chairs and with three. A whole
 // deal, the server playing the own chair too, runs through the kit's card-table rows: each
 // play flies to its slot and the clock follows the server's next chair, the tricks' points
-// rise and their point cards go to the winners, the result opens the result box.
+// rise and the point cards that count go to the winners, the result opens the result box.
 // test-label: display
 // test-screen: 1600x1000
 #include <gtest/gtest.h>
@@ -199,8 +199,10 @@ INSTANTIATE_TEST_SUITE_P(Widths, KitClientDisplayTest,
 
 // The kit's client through a whole deal: the server plays the own chair too (its control's
 // autoplay) and the kit's card-table rows handle the notifications. Each trick's points rise
-// from its winner and its point cards go to the winner's auxiliary sprites; the result opens
-// the result box. Screenshots of the start, a trick in flight, a score gain and the result.
+// from its winner and, when they count, its point cards go to the winner's auxiliary sprites;
+// the result opens the result box. Screenshots of the start, a trick in flight, a score gain
+// and the result.
+
 // A board that keeps its last auto-play mark.
 class MarkBoard : public kittest::ViewBoard {
  public:
@@ -252,7 +254,10 @@ class KitDealView : public KitClientView {
       if (g_CardFunctions.score(card, 0) > 0) points.push_back(card);
     }
     trick.clear();
-    if (!points.empty()) AddScoreCards(record.winner, points.data(), int(points.size()));
+    // Only the points a winner collects count (the banker's side collects none).
+    if (record.points > 0 && !points.empty()) {
+      AddScoreCards(record.winner, points.data(), int(points.size()));
+    }
     ShowScoreGain(record.winner, record.points);
     announced += record.points;
     if (record.points > 0 && gainedAt == 0) gainedAt = plat::GetTickCount();
