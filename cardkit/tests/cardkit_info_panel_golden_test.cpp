@@ -1,6 +1,7 @@
 // The table's information panel drawn with the built skins, in a silver room and in a score
 // room, at the normal and the large layout, and the match box that takes its place, each
-// against its golden once faded in. To regenerate them after a deliberate change, run
+// against its golden once faded in; a score gain's "+25" as it starts to rise, whole and
+// centred in its canvas. To regenerate them after a deliberate change, run
 //   VEMO_UPDATE_GOLDENS=1 build/release/cardkit_info_panel_golden_test
 // and look at them (scripts/pam_to_png.py FILE) before committing them.
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ class PanelView : public kittest::ScriptedTableView {
  public:
   CCanvas* InfoPanel() const { return infoPanel_; }
   CCanvas* MatchBox() const { return matchInfoBox_; }
+  CCanvas* ScoreGain() const { return scoreGainCanvas_; }
 };
 
 class InfoPanelGoldenTest : public WidgetTest {
@@ -102,6 +104,19 @@ TEST_F(InfoPanelGoldenTest, MatchBoxOfAFixedRoundKnockout) {
   std::strncpy(header.replayText2, "每轮三局", sizeof header.replayText2);
   view_->DrawMatchInfoBox();
   ExpectGolden(view_->MatchBox(), "match_info_box");
+}
+
+TEST_F(InfoPanelGoldenTest, ScoreGainAsItRises) {
+  view_->ShowScoreGain(2, 25);
+  CCanvas* gain = view_->ScoreGain();
+  ASSERT_NE(gain, nullptr);
+  Run(kStep);
+  const RECT r{static_cast<int32_t>(gain->GetLeft()), static_cast<int32_t>(gain->GetTop()),
+               static_cast<int32_t>(gain->GetRight()), static_cast<int32_t>(gain->GetBottom())};
+  const PamImage shown = Composed(r);
+  EXPECT_TRUE(WritePam(ArtifactDir() / "score_gain.pam", shown));
+  EXPECT_TRUE(MatchesGolden(
+      shown, std::filesystem::path(VEMO_SOURCE_DIR) / "cardkit/tests/golden/score_gain.pam"));
 }
 
 }  // namespace
