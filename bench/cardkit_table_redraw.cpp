@@ -2,7 +2,10 @@
 // the view's 108 card sprites (four hands of 25 and a trick of 8), its four boards with names
 // and its clock, the whole screen invalidated and composed through the paint module, against
 // one blit of an image of the same area through the same module. Counter "ratio" is
-// redraw / blit.
+// redraw / blit. The second benchmark times one engine frame (30 ms on a fake clock, the whole
+// screen invalidated) while a full trick flies: each chair's two cards leave its hand through
+// the view's own play handling; a trick that has landed is dealt back and played again
+// outside the timed part.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,6 +15,7 @@
 
 #include "bench/paired_timing.h"
 #include "cardkit/app/card_game_app.h"
+#include "cardkit/sprite/card_sprite.h"
 #include "cardkit/tests/support/table_view_fixture.h"
 #include "engine/core/gamecore/game_core.h"
 #include "engine/core/objmod/object_module.h"
@@ -21,6 +25,8 @@
 #include "frame/tests/support/frame_test_app.h"
 #include "platform/text/dbcs.h"
 #include "platform/text/gbk.h"
+#include "platform/time/clock.h"
+#include "rules/vemo/vemo_blocks.h"
 
 namespace {
 
@@ -98,6 +104,43 @@ struct TableSetup {
   }
   ~TableSetup() { core.UnloadAllModules(); }
 
+  // Four hands of 25 and no trick.
+  void DealHands() {
+    for (int i = 0; i < 108; ++i) {
+      CCardSprite* s = view->GetCard(i);
+      s->Reset();
+      if (i < 100) {
+        s->state = CARD_STATE_HAND;
+        s->chair = s->seat = i / 25;
+        s->card = i;
+        s->index = i % 25;
+        s->rowCount = 25;
+        s->faceUp = i / 25 == 0 ? 1 : 0;
+      }
+      s->RedrawCard();
+    }
+    for (int chair = 0; chair < 4; ++chair) view->LayoutHand(chair);
+  }
+  // Each chair plays its first two cards: eight cards in flight.
+  void PlayTrick() {
+    for (int chair = 0; chair < 4; ++chair) {
+      PlayRecord play_record{};
+      play_record.chair = chair;
+      play_record.nextChair = (chair + 3) % 4;
+      play_record.play.type = 1;
+      play_record.play.cardCount = 2;
+      play_record.play.cards[0] = chair * 25;
+      play_record.play.cards[1] = chair * 25 + 1;
+      view->OnCardsPlayed(&play_record);
+    }
+  }
+  bool TrickMoving() const {
+    for (int i = 0; i < 100; ++i) {
+      if (view->GetCard(i)->moving != 0) return true;
+    }
+    return false;
+  }
+
   BenchApp app;
   GameCore core;
   CObjectModule* objects = nullptr;
@@ -124,6 +167,47 @@ void BM_TableRedrawAgainstOneBlit(benchmark::State& state) {
       [&] { setup.facade->DrawImage(setup.info, 0, 0, kWidth, kHeight, 0); }, "redraw", "blit");
 }
 BENCHMARK(BM_TableRedrawAgainstOneBlit)->Unit(benchmark::kMicrosecond);
+
+// The fake clock first: the core's clock reads it.
+struct FlightSetup {
+  plat::FakeClock clock{1000};
+  TableSetup table;
+};
+
+void BM_TrickInFlightFrameAgainstOneBlit(benchmark::State& state) {
+  FlightSetup setup;
+  TableSetup& t = setup.table;
+  if (!t.ok) {
+    state.SkipWithError("the card and frame skins are not built");
+    return;
+  }
+  int64_t subject_ns = 0, baseline_ns = 0;
+  int64_t frames_in_flight = 0;
+  for (auto _ : state) {
+    if (!t.TrickMoving()) {
+      state.PauseTiming();
+      t.DealHands();
+      t.PlayTrick();
+      t.view->calls.clear();  // the test view logs its hooks
+      t.view->sounds.clear();
+      state.ResumeTiming();
+    }
+    const int64_t t0 = benchpair::NowNs();
+    setup.clock.Advance(30);
+    t.objects->InvalidateAll();
+    t.core.Run();
+    const int64_t t1 = benchpair::NowNs();
+    t.facade->DrawImage(t.info, 0, 0, kWidth, kHeight, 0);
+    const int64_t t2 = benchpair::NowNs();
+    subject_ns += t1 - t0;
+    baseline_ns += t2 - t1;
+    frames_in_flight += t.TrickMoving() ? 1 : 0;
+  }
+  benchpair::ReportPaired(state, subject_ns, baseline_ns, "frame", "blit");
+  state.counters["in_flight"] =
+      static_cast<double>(frames_in_flight) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TrickInFlightFrameAgainstOneBlit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -21,16 +21,29 @@ bool CountFits(int32_t count) { return count >= 0 && count <= kMaxRecordCards; }
 
 }  // namespace
 
+bool IsLocalFailure(uint32_t reply_code) {
+  return reply_code == RSP_LOCAL_TIMEOUT || reply_code == RSP_LOCAL_NOT_CONNECTED ||
+         reply_code == RSP_SEND_FAILED;
+}
+
 int CCardGameConnection::SendRequest(std::string& text, uint32_t code, int32_t& length,
                                      const void* body, uint32_t& reply_code, ReplyData& reply_data,
                                      int wants_reply) {
+  // The base leaves the code alone when nothing came back; so does this layer.
+  uint32_t got = 0;
   const int sent =
-      CGameConnection::SendRequest(text, code, length, body, reply_code, reply_data, wants_reply);
+      CGameConnection::SendRequest(text, code, length, body, got, reply_data, wants_reply);
+  if (got != 0) reply_code = got;
+  NoteReply(sent, got);
   if (code > kCardRequestCodeFloor && !sent && wants_reply == 1) {
     KslLogPrintf("ProcoessRequest Faild,ReQuestId:%ld,nResponse:%ld", static_cast<long>(code),
                  static_cast<long>(reply_code));
   }
   return sent;
+}
+
+void CCardGameConnection::NoteReply(int sent, uint32_t reply_code) {
+  lastReplyCode_ = sent != 0 || reply_code != 0 ? reply_code : RSP_SEND_FAILED;
 }
 
 int CCardGameConnection::GetRequestTimeout(uint32_t code) {

@@ -21,6 +21,10 @@ class CCardGameConnection : public CGameConnection {
   int SendClientState(uint32_t code, const void* data, size_t length) override;
   int SendViewCardsAnswer(int asker_user_id, int allow) override;
 
+  // The last request's outcome: its reply code, or RSP_SEND_FAILED when it could not be sent
+  // and gave no code.
+  uint32_t GetLastReplyCode() const { return lastReplyCode_; }
+
   // ---- The card table's requests ----
   virtual int SendViewCardsAsk();
   virtual uint32_t SendBid(int kind, int value);
@@ -40,7 +44,12 @@ class CCardGameConnection : public CGameConnection {
   ReplyData SendTableMessageWait(TableMessageCode code, uint32_t* reply_code, int32_t* length,
                                  const void* payload);
 
+ protected:
+  void NoteReply(int sent, uint32_t reply_code);
+
  private:
   // A waited card request of size bytes: its reply code, or RSP_SEND_FAILED.
   uint32_t AskCode(std::string& text, uint32_t code, const void* body, size_t size);
+
+  uint32_t lastReplyCode_ = 0;
 };

@@ -72,6 +72,12 @@ int CCardNotifyHandler::OnAuctionNotify(uint32_t code, const void* data, size_t 
         notify::LogRefused(code, length, "banker outside the table");
         return 0;
       }
+      // The trump card (+8): none (-1) or one a deck of the kit holds.
+      if (const int32_t card = notify::WordAt(data, 8);
+          card < -1 || card >= CCardTableView::kMaxCardSprites) {
+        notify::LogRefused(code, length, "trump card no deck holds");
+        return 0;
+      }
       SetStatus(*app, TABLE_STATUS_BURY_BOTTOM);
       if (view != nullptr) view->OnTrumpFixed(data);
       return 1;

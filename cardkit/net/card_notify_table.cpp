@@ -2,6 +2,7 @@
 // messages, the look at another's hand, the phases and the plays. Each body is checked
 // against its least length, its chair and its count before the view is told.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "cardkit/app/card_game_app.h"
@@ -76,10 +77,10 @@ const char* Refusal(CPlatformApp& app, uint32_t code, const void* data, size_t l
       const size_t room = std::min<size_t>(kViewedHandMax, (length - kViewedHandHead) / 4);
       return n >= 0 && static_cast<size_t>(n) <= room ? nullptr : "count beyond the body";
     }
+    // Both are play records: the playing chair at +12.
     case NTF_CARDS_PLAYED:
-      if (!in_table(12)) return "chair outside the table";
-      [[fallthrough]];
     case NTF_THROW_FORCED: {
+      if (!in_table(12)) return "chair outside the table";
       const int32_t n = WordAt(data, kPlayCountOffset);
       if (n < 1 || n > kMaxPlayCards) return "count outside 1..64";
       return length >= kPlayRecordHeadSize + 4u * static_cast<size_t>(n)
@@ -89,6 +90,36 @@ const char* Refusal(CPlatformApp& app, uint32_t code, const void* data, size_t l
     default:
       return nullptr;
   }
+}
+
+// A card id no deck of the kit holds is no card.
+void DropForeignCards(int32_t* cards, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (cards[i] < 0 || cards[i] >= CCardTableView::kMaxCardSprites) cards[i] = -1;
+  }
+}
+
+// The views read a whole play record; the wire carries only the cards the count names.
+PlayRecord WholePlayRecord(const void* data, size_t length) {
+  PlayRecord record{};
+  std::fill(std::begin(record.play.cards), std::end(record.play.cards), -1);
+  std::memcpy(&record, data, std::min(length, sizeof record));
+  DropForeignCards(record.play.cards, kPlayGroupCards);
+  return record;
+}
+
+// A viewed hand {+4 chair, +8 count, +12 the cards} with its foreign ids dropped.
+struct ViewedHand {
+  int32_t head[3];
+  int32_t cards[kViewedHandMax];
+};
+
+ViewedHand WholeViewedHand(const void* data, size_t length) {
+  ViewedHand hand{};
+  std::fill(std::begin(hand.cards), std::end(hand.cards), -1);
+  std::memcpy(&hand, data, std::min(length, sizeof hand));
+  DropForeignCards(hand.cards, kViewedHandMax);
+  return hand;
 }
 
 void SetStatus(CPlatformApp& app, int32_t status) {
@@ -146,7 +177,10 @@ int CCardNotifyHandler::OnTableNotify(uint32_t code, const void* data, size_t le
       return 1;
     case NTF_VIEWED_CARDS:
       // Only the hand this client sits at or watches.
-      if (view != nullptr && WordAt(data, 4) == app->GetChairNO()) view->ShowViewedHand(data);
+      if (view != nullptr && WordAt(data, 4) == app->GetChairNO()) {
+        const ViewedHand hand = WholeViewedHand(data, length);
+        view->ShowViewedHand(&hand);
+      }
       return 1;
     case NTF_STAGE_222160:
       if (view != nullptr) view->OnStageA(data);
@@ -159,10 +193,16 @@ int CCardNotifyHandler::OnTableNotify(uint32_t code, const void* data, size_t le
       if (view != nullptr) view->OnPlayStart(data);
       return 1;
     case NTF_THROW_FORCED:
-      if (view != nullptr) view->OnForcedThrow(data);
+      if (view != nullptr) {
+        const PlayRecord record = WholePlayRecord(data, length);
+        view->OnForcedThrow(&record);
+      }
       return 1;
     default:  // NTF_CARDS_PLAYED
-      if (view != nullptr) view->OnCardsPlayed(data);
+      if (view != nullptr) {
+        const PlayRecord record = WholePlayRecord(data, length);
+        view->OnCardsPlayed(&record);
+      }
       return 1;
   }
 }

@@ -32,6 +32,10 @@ inline constexpr uint32_t NTF_VIEWED_CARDS = 229580;
 inline constexpr uint32_t RSP_SEND_FAILED = 10100;
 inline constexpr uint32_t RSP_THROW_FAILED = 222075;
 
+// A request that failed on this side (timed out, not connected, not sent) rather than one the
+// server refused.
+bool IsLocalFailure(uint32_t reply_code);
+
 // The codes of table messages: a numbering of their own, which meets the engine's object
 // message numbers, so they never travel as those.
 enum class TableMessageCode : int32_t {

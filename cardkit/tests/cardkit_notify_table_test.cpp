@@ -64,11 +64,15 @@ class NotifyView : public kittest::ScriptedTableView {
   void OnStageB(const void* /*data*/) override { calls.push_back("OnStageB"); }
   void OnPlayStart(const void* /*data*/) override { calls.push_back("OnPlayStart"); }
   void OnForcedThrow(const void* data) override { Log("OnForcedThrow", Word(data, 108)); }
-  void OnCardsPlayed(const void* data) override { Log("OnCardsPlayed", Word(data, 12)); }
+  void OnCardsPlayed(const void* data) override {
+    std::memcpy(&played, data, sizeof played);  // a view reads the whole record
+    Log("OnCardsPlayed", Word(data, 12));
+  }
   void RecordNotification(int code, const void* /*data*/, int /*length*/) override {
     recorded.push_back(code);
   }
   std::vector<int> recorded;
+  PlayRecord played{};
 
  private:
   static int32_t Word(const void* data, size_t offset) {
@@ -174,6 +178,8 @@ TEST_F(NotifyTableTest, EachCodeReachesItsSlotAndABadBodyNothing) {
       {222175, Play(0, 2, 120), 1, "OnForcedThrow(2)", 0},
       {222175, Play(0, 2, 116), 0, "", 0},
       {222175, Play(0, 0, 112), 0, "", 0},
+      {222175, Play(4, 2, 120), 0, "", 0},
+      {222175, Play(-1, 2, 120), 0, "", 0},
       {225166, {}, 1, "OnPlayStart", TABLE_STATUS_RUNNING | TABLE_STATUS_PLAY},
   };
   for (const Case& c : cases) {
@@ -188,6 +194,24 @@ TEST_F(NotifyTableTest, EachCodeReachesItsSlotAndABadBodyNothing) {
   }
   // Only the sound start marks its chair in the table data.
   EXPECT_EQ(app_.table.acted, std::vector<int>{3});
+}
+
+TEST_F(NotifyTableTest, APlayReachesTheViewAsAWholeRecordWithNoCardsPastItsCount) {
+  // Three cards on the wire, the body ending after them.
+  EXPECT_EQ(Notify(222170, Play(2, 3, 124)), 1);
+  EXPECT_EQ(view_->TakeCalls(), "OnCardsPlayed(2)");
+  EXPECT_EQ(view_->played.play.cardCount, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(view_->played.play.cards[i], i);
+  for (int i = 3; i < kPlayGroupCards; ++i) EXPECT_EQ(view_->played.play.cards[i], -1) << i;
+  // Ids no deck holds (a fuzz input sorted one of INT_MAX as a 510K) arrive as no card.
+  Bytes foreign = Play(2, 3, 124);
+  for (const auto& [at, id] : {std::pair{112, 0x7FFFFFFF}, {116, 324}, {120, -5}}) {
+    std::memcpy(foreign.data() + at, &id, 4);
+  }
+  const int32_t type510K = 16;
+  std::memcpy(foreign.data() + 96, &type510K, 4);
+  EXPECT_EQ(Notify(222170, foreign), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(view_->played.play.cards[i], -1) << i;
 }
 
 TEST_F(NotifyTableTest, OtherCodesGoToThePlatformAndReachNoSlot) {

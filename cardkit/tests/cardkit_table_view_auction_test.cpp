@@ -343,6 +343,10 @@ TEST_F(AuctionTest, AuctionNoticesOutsideTheTableAreDropped) {
     return record;
   };
   constexpr int kCalling = TABLE_STATUS_RUNNING | TABLE_STATUS_CALL_TRUMP;
+  // A trump card no deck holds (a fuzz input sorted the hand by INT_MAX's suit and value).
+  std::vector<uint8_t> foreign_card = trump;
+  const int32_t huge = 0x7FFFFFFF;
+  std::memcpy(foreign_card.data() + 8, &huge, 4);
   const Case cases[] = {
       {NTF_BID, short_bid, 0, 0, 0, -1, -1, ""},
       {NTF_BID, BidNotice(1000, 4, 1, 0), 0, 0, 0, -1, -1, ""},
@@ -351,6 +355,7 @@ TEST_F(AuctionTest, AuctionNoticesOutsideTheTableAreDropped) {
       {NTF_KIT_TRUMP_FIXED, std::vector<uint8_t>(trump.begin(), trump.begin() + 11), 0, 1, 0, -1,
        -1, ""},
       {NTF_KIT_TRUMP_FIXED, far_banker, 0, 1, 0, -1, -1, ""},
+      {NTF_KIT_TRUMP_FIXED, foreign_card, 0, 1, 0, -1, -1, ""},
       {NTF_BID_END, {}, 0, 1, 0, -1, -1, ""},
       {NTF_BID_END, bid_end(2, 2, 7), 0, 1, 0, -1, -1, ""},
       {NTF_BID_END, bid_end(4, 2, 16), 0, 1, 0, -1, -1, ""},

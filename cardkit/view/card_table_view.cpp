@@ -416,7 +416,8 @@ void CCardTableView::ClearTable() {
     board->HideStateAnimation();
     board->ShowRestDigits(0);
   }
-  for (CEntity* e : {ResultBox(), static_cast<CEntity*>(infoPanel_)}) {
+  for (CEntity* e :
+       {ResultBox(), static_cast<CEntity*>(infoPanel_), static_cast<CEntity*>(matchInfoBox_)}) {
     if (e != nullptr) e->Hide();
   }
   HidePlayButtons();

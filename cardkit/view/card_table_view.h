@@ -256,6 +256,9 @@ class CCardTableView : public CGameView {
   virtual void ShowTeamMarks();
   virtual void OnResultBoxClosed();
   virtual void OnResultBoxContinue();
+  // The result box's continue button: the one the game's box registered, or null.
+  virtual CImageButton* GetResultBoxContinueButton() { return resultContinue_; }
+  void SetResultBoxContinueButton(CImageButton* button) { resultContinue_ = button; }
   virtual void ShowMatchScores();
   virtual void RefreshOwnBoardInfo();
   virtual void ShowWaitingImage();
@@ -289,7 +292,8 @@ class CCardTableView : public CGameView {
   virtual void DoDefaultAction();
   // The panel of base value, bid and trump at the top-left corner, faded in.
   virtual void DrawInfoPanel();
-  virtual void DrawMatchInfoBox() {}
+  // In match mode, for a player of the match: the box of game, base score and format.
+  virtual void DrawMatchInfoBox();
   virtual void ShowWaitTip() {}
   // Every second clock tick on the own turn while auto-play is on: the default action.
   virtual void AutoPlayTick();
@@ -383,6 +387,13 @@ class CCardTableView : public CGameView {
   bool IsLookOn();
   // A looker-on's view, or the game aborted: start, bury and play do nothing.
   bool ActionsBlocked();
+  // In replay mode, the hands the replay board's state record holds, one array of the
+  // application's hand size per chair, chair after chair; then the own hand sorted.
+  void SyncReplayHands();
+  // The replay board's state record, or null without a board or a record.
+  virtual const uint8_t* GetReplayHands(size_t* length);
+  // Shown at once in replay mode, else faded in from transparent by 0.1 per engine step.
+  void FadeInPanel(CCanvas* panel);
   // The card's sprite of this view, or null (an id the view did not make is ignored).
   CCardSprite* OwnSprite(intptr_t p);
   // An own hand card: the own chair's, in the hand.
@@ -442,6 +453,8 @@ class CCardTableView : public CGameView {
   int setTrumpSuit_ = -1;
   int trumpCountdown_ = 30;
   CEntity* resultBox_ = nullptr;  // the game's "游戏结果框", found on first use
+  CImageButton* resultContinue_ = nullptr;
+  CCanvas* matchInfoBox_ = nullptr;  // the size of "比赛信息框", made on first use
   CCanvas* infoPanel_ = nullptr;
   CDigitDisplay* infoDigits_[2] = {};  // "digit_base" and its large twin, with the units
   CCanvas* scoreGainCanvas_ = nullptr;

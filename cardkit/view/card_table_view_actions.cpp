@@ -71,6 +71,10 @@ void CCardTableView::OnStartGame() {
     return;
   }
   app->ShowMessageBox(text.c_str(), nullptr, nullptr, 0, MB_ICONINFORMATION, nullptr);
+  // Only the server's refusal ends the client; a failure on this side leaves the start
+  // button for another try.
+  auto* card = dynamic_cast<CCardGameConnection*>(connection);
+  if (card != nullptr && IsLocalFailure(card->GetLastReplyCode())) return;
   if (app->GetMainWindow() != nullptr) {
     plat::PostMessage(app->GetMainWindow()->GetHwnd(), plat::WM_CLOSE, 0, 0);
   }
@@ -134,6 +138,10 @@ void CCardTableView::OnCheckResult() {
     box->Hide();
     box->Redraw();
     return;
+  }
+  if (CImageButton* next = GetResultBoxContinueButton()) {
+    CTableData* table = GetPlatformApp() != nullptr ? GetPlatformApp()->GetGameData() : nullptr;
+    next->Enable(table != nullptr && table->IsGameRunning() != 0 ? 0 : 1);
   }
   box->Show();
   box->Redraw();

@@ -1,10 +1,14 @@
 // The card-table view's table buttons, shuffle, deal and the entry of trick play.
+#include <cstring>
+#include <vector>
+
 #include "cardkit/app/card_game_app.h"
 #include "cardkit/board/player_board.h"
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/view/card_table_view.h"
 #include "cardkit/view/view_messages.h"
 #include "engine/core/ui/image_button.h"
+#include "frame/panels/replay/replay_board.h"
 #include "rules/table_data.h"
 
 namespace {
@@ -63,7 +67,33 @@ void CCardTableView::DealCards() {
   StartRepeatMessage(kDealStepMs, kDealSteps, &step);
 }
 
+const uint8_t* CCardTableView::GetReplayHands(size_t* length) {
+  CReplayPlayer* board = GetReplayBoard();
+  return board != nullptr ? board->GetStateRecord(length) : nullptr;
+}
+
+void CCardTableView::SyncReplayHands() {
+  CPlatformApp* app = GetPlatformApp();
+  CCardGameApp* game = GetGameApp();
+  if (app == nullptr || app->IsReplayMode() == 0 || game == nullptr) return;
+  size_t length = 0;
+  const uint8_t* hands = GetReplayHands(&length);
+  const int perChair = game->GetHandCardCount();
+  if (hands == nullptr || perChair <= 0 || perChair > kMaxCardSprites) return;
+  const size_t chairBytes = 4u * static_cast<size_t>(perChair);
+  std::vector<int> cards(static_cast<size_t>(perChair));
+  // A chair whose array the record does not hold whole keeps its hand.
+  for (int chair = 0; chair < PlayerCount(); ++chair) {
+    const size_t at = chairBytes * static_cast<size_t>(chair);
+    if (at + chairBytes > length) break;
+    std::memcpy(cards.data(), hands + at, chairBytes);
+    CheckHandSync(chair, cards.data(), perChair);
+  }
+  SortHand(1);
+}
+
 void CCardTableView::OnPlayPhase() {
+  SyncReplayHands();
   if (autoPlay_ != 0) {
     if (CPlayerBoard* own = GetChairBoard(OwnChair())) own->ShowAutoPlay(1);
   }

@@ -1,11 +1,16 @@
-// The card-table view's information panel: base value, bid and trump at the top-left corner.
+// The card-table view's information panel: base value, bid and trump at the top-left corner,
+// and the match's box that takes its place in match mode.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "cardkit/app/card_game_app.h"
 #include "cardkit/view/card_table_view.h"
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/ui/digit_display.h"
 #include "engine/core/ui/glyph_text.h"
+#include "frame/records/seat_records.h"
+#include "frame/util/markup_escape.h"
 #include "rules/table_data.h"
 
 namespace {
@@ -17,7 +22,31 @@ constexpr double kFadeStep = 0.1;
 // The kit draws no trump suit: the corner's frame -1.
 constexpr int kNoTrumpFrame = -1;
 
+constexpr const char* kMatchBoxImage = "比赛信息框";
+constexpr uint32_t kMatchBoxText = 8504723;
+constexpr int kMatchDescriptionColor = 655045;
+// The format whose box counts the games of the round.
+constexpr const char* kFixedRoundFormat = "定局淘汰";
+
+// A fixed text field of the match table header, cut at its end.
+std::string HeaderText(const char (&field)[16]) {
+  return std::string(field, strnlen(field, sizeof field));
+}
+
 }  // namespace
+
+void CCardTableView::FadeInPanel(CCanvas* panel) {
+  CPlatformApp* app = GetPlatformApp();
+  StopObjectEvents(panel->GetId());
+  if (app != nullptr && app->IsReplayMode() != 0) {
+    panel->SetAlpha(1.0);
+  } else {
+    panel->SetAlpha(0.0);
+    StartFade(panel, kFadeStep, 1.0, GetMinInterval(), nullptr);
+  }
+  panel->Show();
+  panel->Redraw();
+}
 
 void CCardTableView::DrawInfoPanel() {
   CPlatformApp* app = GetPlatformApp();
@@ -69,13 +98,49 @@ void CCardTableView::DrawInfoPanel() {
   const RECT r = ViewRect();
   const int margin = large != 0 ? 10 : 0;
   infoPanel_->SetPosition(r.left + kPanelWidth / 2 + margin, r.top + kPanelHeight / 2 + margin);
-  StopObjectEvents(infoPanel_->GetId());
-  if (app->IsReplayMode() != 0) {
-    infoPanel_->SetAlpha(1.0);
-  } else {
-    infoPanel_->SetAlpha(0.0);
-    StartFade(infoPanel_, kFadeStep, 1.0, GetMinInterval(), nullptr);
+  FadeInPanel(infoPanel_);
+}
+
+void CCardTableView::DrawMatchInfoBox() {
+  CPlatformApp* app = GetPlatformApp();
+  CTableData* table = app != nullptr ? app->GetGameData() : nullptr;
+  if (table == nullptr || app->FindMatchPlayer(app->GetUserID()) == nullptr) return;
+  const ImageInfo image = GetImageInfo(nullptr, kMatchBoxImage, 0);
+  if (matchInfoBox_ == nullptr) {
+    if (image.width <= 0 || image.height <= 0) return;
+    matchInfoBox_ = CreateCanvas(image.width, image.height, kPanelKey);
+    if (matchInfoBox_ == nullptr) return;
+    matchInfoBox_->SetColorKey(kPanelKey);
+    matchInfoBox_->SetZ(kButtonZ);
+    Keep(matchInfoBox_);
   }
-  infoPanel_->Show();
-  infoPanel_->Redraw();
+  CCanvas* box = matchInfoBox_;
+  box->Clear();
+  box->DrawImage(image, 0, 0, -1, -1, 0, 1.0);
+  box->SetTextColor(kMatchBoxText);
+  // Texts of the server's: shown as they are, never read as markup.
+  const MatchTableHeader& header = app->MatchTable();
+  const std::string format = EscapeMarkup(HeaderText(header.replayText1));
+  const std::string about = EscapeMarkup(HeaderText(header.replayText2));
+  const bool fixedRound = HeaderText(header.replayText1) == kFixedRoundFormat;
+  const int width = static_cast<int>(box->GetWidth());
+  char text[256];
+  box->SetFont(20, 400, "宋体");
+  if (fixedRound) {
+    std::snprintf(text, sizeof text, "本轮第%d局", table->GetGameNumber());
+  } else {
+    text[0] = '\0';
+  }
+  box->DrawTextCentered(width / 2, 25, text);
+  box->SetFont(12, 400, "宋体");
+  const int top = fixedRound ? 40 : 30;
+  std::snprintf(text, sizeof text, "基础分  : %d分", table->GetBaseScore());
+  box->DrawText(20, top, text);
+  std::snprintf(text, sizeof text, "赛制    : %s", format.c_str());
+  box->DrawText(20, top + 20, text);
+  std::snprintf(text, sizeof text, "赛制说明: <color=%d>%s", kMatchDescriptionColor, about.c_str());
+  box->DrawText(20, top + 40, text);
+  const RECT r = ViewRect();
+  box->SetPosition(r.left + box->GetWidth() / 2, r.top + box->GetHeight() / 2);
+  FadeInPanel(box);
 }

@@ -12,6 +12,7 @@
 #include "cardkit/view/card_table_view.h"
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/ui/digit_display.h"
+#include "engine/core/ui/glyph_text.h"
 #include "rules/card_model.h"
 #include "rules/vemo/vemo_blocks.h"
 
@@ -205,7 +206,10 @@ void CCardTableView::ShowScoreGain(int chair, int points) {
   std::snprintf(text, sizeof text, "+%d", points);
   StopObjectEvents(scoreGainCanvas_->GetId());
   scoreGainCanvas_->Clear();
-  scoreDigits_->DrawText(scoreGainCanvas_, kScoreGainWidth / 2, kScoreGainHeight / 2, text, 0);
+  // Centred in the canvas both ways: the digits draw from their top-left corner.
+  const int digitHeight = GetImageInfo(nullptr, "digitScore", 0).height;
+  scoreDigits_->DrawText(scoreGainCanvas_, (kScoreGainWidth - scoreDigits_->MeasureText(text)) / 2,
+                         (kScoreGainHeight - digitHeight) / 2, text, CGlyphText::kDrawFromLeft);
   scoreGainCanvas_->SetPosition(at.x, at.y);
   scoreGainCanvas_->SetAlpha(1.0);
   scoreGainCanvas_->Show();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "net/base/ksl_log.h"
+#include "rules/table_rules.h"
 #include "net/conn/ksl_server.h"
 #include "platform/msg/message_core.h"
 #include "standin/server/auction_records.h"
@@ -186,6 +187,7 @@ void CServerLobby::Drop(uint32_t token, const char* why) {
   // A player of a running game keeps the chair off line until the same user enters again.
   Seat& seat = table.seat(client.chair);
   seat.token = 0;
+  MarkChair(table, client.chair, CHAIR_FLAG_OFFLINE, true);
   if (table.exitVote().chair == client.chair) table.exitVote() = {};
   const RequestHead head = HeadOf(client);
   NotifyTable(table, NTF_PLAYER_OFFLINE, BytesOf(head));
@@ -208,6 +210,7 @@ void CServerLobby::Unseat(uint32_t token, Client& client) {
     left.chair = client.chair;
     left.table = table.number();
     NotifyTable(table, NTF_PLAYER_LEFT, BytesOf(left));
+    RefreshBoardsBetweenDeals(table);
     ReleaseAutomaticChairs(table);
   }
   client.table = nullptr;
@@ -232,6 +235,7 @@ void CServerLobby::EndGame(CServerTable& table) {
 }
 
 void CServerLobby::FreeOfflineChairs(CServerTable& table) {
+  bool freed = false;
   for (int chair = 0; chair < kChairs; ++chair) {
     const Seat& seat = table.seat(chair);
     if (seat.Free() || seat.Online()) continue;
@@ -241,7 +245,9 @@ void CServerLobby::FreeOfflineChairs(CServerTable& table) {
     left.table = table.number();
     FreeSeat(table, chair);
     NotifyTable(table, NTF_PLAYER_LEFT, BytesOf(left));
+    freed = true;
   }
+  if (freed) RefreshBoardsBetweenDeals(table);
 }
 
 void CServerLobby::ReleaseAutomaticChairs(CServerTable& table) {

@@ -171,6 +171,16 @@ class CServerLobby {
   void StopTimer(CServerTable& table);
   void TimeOut(CServerTable& table);
 
+  // ---- The chairs' marks and the table messages the server acts on (lobby_chair_marks.cpp) ----
+  // Sets or clears a chair flag of the rules object, which the table state carries.
+  void MarkChair(CServerTable& table, int chair, int32_t flag, bool on);
+  // After a relayed table message: the auto-play mark, a time-out, a return on line.
+  void ActOnTableMessage(CServerTable& table, const Client& client, int32_t code);
+  // A client's clock ran out: once its chair's wait has run out too, the server chooses now.
+  void TimeOutFrom(CServerTable& table, int chair);
+  // The boards' refresh (211300) to the table while it waits between deals.
+  void RefreshBoardsBetweenDeals(CServerTable& table);
+
   // ---- The safe box (lobby_safe_box.cpp) ----
   // The balance (200040) or a challenge for the next withdrawal (200043).
   void OnSafeBoxQuery(const Request& request, Client& client);

@@ -275,6 +275,9 @@ void CServerLobby::DriveDeal(CServerTable& table) {
     return;
   }
   if (deal->Actors() == 0) return;
+  table.waitEnds() =
+      std::chrono::steady_clock::now() + std::chrono::seconds(deal->PhaseWaitSeconds());
+  table.timeoutTaken() = false;
   const int seconds = deal->PhaseWaitSeconds() + config_.graceSeconds;
   ArmTimer(table, static_cast<uint32_t>(seconds) * 1000u, [this, &table] { TimeOut(table); });
 }

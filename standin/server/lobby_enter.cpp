@@ -144,6 +144,7 @@ void CServerLobby::EnterAsPlayer(const Request& request, Client& client, const E
     const StartInfo info = StartInfoOf(table);
     Reply(request, RSP_ENTER_WAITING, BytesOf(info));
     NotifyTable(table, NTF_PLAYER_SEATED, BytesOf(seat.record), request.token);
+    RefreshBoardsBetweenDeals(table);
   }
   for (int chair = 0; chair < kChairs; ++chair) {
     const Seat& other = table.seat(chair);

@@ -166,6 +166,7 @@ void CServerLobby::OnTableMessage(const Request& request, Client& client) {
   Reply(request, RSP_SUCCESS);
   SendTableMessage(*client.table, client.userId, head.code,
                    request.body.subspan(sizeof head, payload));
+  ActOnTableMessage(*client.table, client, head.code);
 }
 
 void CServerLobby::OnCheckLeave(const Request& request, Client& client) {

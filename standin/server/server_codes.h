@@ -84,6 +84,7 @@ inline constexpr uint32_t NTF_GAME_RESULT = 211080;
 inline constexpr uint32_t NTF_SYSTEM_MESSAGE = 211138;
 inline constexpr uint32_t NTF_TABLE_STATE = 211160;
 inline constexpr uint32_t NTF_PLAYER_OFFLINE = 211240;
+inline constexpr uint32_t NTF_BOARDS_REFRESH = 211300;  // no body
 inline constexpr uint32_t NTF_ADVERT_URL = 211400;
 inline constexpr uint32_t NTF_TABLE_CHANGED = 211700;
 // A chat record: {+0 user id, +8 kind (2 system text, 8 user line), +36 the text}.
@@ -115,6 +116,7 @@ inline constexpr uint32_t NTF_VIEWED_CARDS = 229580;       // to the allowed loo
 // Table-message codes the server reads.
 inline constexpr int32_t TMSG_PLAYER_BACK = 19840324;
 inline constexpr int32_t TMSG_BACK_ONLINE = 19840325;
+inline constexpr int32_t TMSG_TIMEOUT = 19840327;       // the sender's clock ran out
 inline constexpr int32_t TMSG_AUTOPLAY_ON = 19840329;   // 4 bytes: the sender's chair
 inline constexpr int32_t TMSG_AUTOPLAY_OFF = 19840330;  // 4 bytes: the sender's chair
 inline constexpr int32_t TMSG_SHOW_HAND = 19840341;     // no client sends it

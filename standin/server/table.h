@@ -105,6 +105,10 @@ class CServerTable {
   // The game thread's timer of the table: the wait before automatic players sit (while the
   // table waits), or a deal's think time or time-out backstop; 0: none.
   uintptr_t& timer() { return timer_; }
+  // When the current wait for the players' moves runs out by the server's clock, and whether a
+  // client's time-out has made its default choice already.
+  std::chrono::steady_clock::time_point& waitEnds() { return waitEnds_; }
+  bool& timeoutTaken() { return timeoutTaken_; }
 
   // The table state as one chair (or a looker-on of it) may see it, for an enter reply.
   std::vector<uint8_t> StateFor(int chair, bool lookOn);
@@ -127,6 +131,8 @@ class CServerTable {
   std::unique_ptr<IDealSink> sink_;
   std::unique_ptr<CTableDeal> deal_;
   uintptr_t timer_ = 0;
+  std::chrono::steady_clock::time_point waitEnds_{};
+  bool timeoutTaken_ = true;
 };
 
 }  // namespace vemo_server

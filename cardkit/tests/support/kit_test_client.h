@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "cardkit/app/card_game_app.h"
@@ -150,7 +151,18 @@ class KitClientView : public CCardTableView {
   }
 
   // The deal is over: the start button again.
-  void OnResult() { ShowStartButton(); }
+  virtual void OnResult() { ShowStartButton(); }
+
+  // The own hand holds the dealt ids; the others' rows are backs, any of which plays a card.
+  CCardSprite* FindHandSprite(int chair, int card) override {
+    if (CCardSprite* s = CCardTableView::FindHandSprite(chair, card)) return s;
+    if (chair == OwnChair()) return nullptr;
+    for (int i = 0; i < GetCreatedCardCount(); ++i) {
+      CCardSprite* s = GetCard(i);
+      if (s->state == CARD_STATE_HAND && s->chair == chair && s->card < 0) return s;
+    }
+    return nullptr;
+  }
 
  protected:
   CCardSprite* NewCardSprite() override { return new GameCardSprite; }
@@ -171,7 +183,11 @@ class KitNotifyHandler : public CCardNotifyHandler {
   // Auction rooms send the kit's trump notice; elsewhere 222156 is this game's own record.
   bool auction = false;
 
+  // Called with every notification before it is handled, when set.
+  std::function<void(uint32_t code, const void* data, size_t length)> onNotify;
+
   int OnNotify(uint32_t code, const void* data, size_t length) override {
+    if (onNotify) onNotify(code, data, length);
     if (code == NTF_KIT_TRUMP_FIXED && !auction) {
       HandToRecorder(code, data, length);
       return 0;
@@ -231,6 +247,10 @@ class KitTestClient : private FixedTestDisplay, private InstalledGameCards, publ
   CGameFrame* GetGameFrame() override { return frame; }
   CGameConnection* GetConnection() override { return &connection; }
   CNotifyHandler* GetNotifyHandler() override { return &notify; }
+  // The kit's rows tell the attached table view.
+  CEntity* GetMainGameView() override {
+    return notify.view != nullptr ? notify.view : CCardGameApp::GetMainGameView();
+  }
   void* GetStartInfo() override { return startInfo.data(); }
   void* GetTableState() override { return &data.block; }
   int GetTrumpSuit() override { return data.block.head.trumpSuit; }
