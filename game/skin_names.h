@@ -12,4 +12,7 @@ inline constexpr KitSkinName kGameSkinNames[] = {
                                                 // The side panel and its score bar.
                                                 // The info panel and the wait tips.
                                                 // The settings panel.
+    // The hand and action checks: the return tribute's hint, normal and large layout.
+    {"common.lmr", "提示字小.imge", 1},
+    {"common.lmr", "提示字大.imge", 1},
 };

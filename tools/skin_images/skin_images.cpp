@@ -16,6 +16,7 @@
 #include "tools/skin_images/chat_images.h"
 #include "tools/skin_images/face_images.h"
 #include "tools/skin_images/frame_images.h"
+#include "tools/skin_images/game_hint_images.h"
 #include "tools/skin_images/image_text.h"
 #include "tools/skin_images/info_panel_images.h"
 #include "tools/skin_images/loose_images.h"
@@ -185,6 +186,8 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
     for (SkinImage& image : DrawTableImages()) images.push_back(std::move(image));
     AddAuctionImages(images);
     for (SkinImage& image : DrawInfoPanelImages()) images.push_back(std::move(image));
+    // The game's hint pictures of the hand's action checks.
+    for (SkinImage& image : DrawGameHintImages()) images.push_back(std::move(image));
     return images;
   }
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {
