@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstring>
-#include <initializer_list>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -98,16 +98,23 @@ class HandViewTest : public WidgetTest {
     data().SetTrumpSuit(trump);
     data().SetLevel(level);
   }
-  // A call on the table: the chair's record with its cards.
-  void SetCall(int chair, std::initializer_list<CardId> cards) {
-    CallRecord& call = data().GetTableState().deal.calls[chair];
-    std::memset(&call, 0, sizeof call);
+  // No call on the table.
+  void ClearCalls() {
+    DealState& deal = data().GetTableState().deal;
+    std::memset(deal.calls, 0, sizeof deal.calls);
+    deal.latestCaller = -1;
+  }
+  // A call the server announced: the chair's record with its cards (the trump it names is
+  // left to the case).
+  void SetCall(int chair, const std::vector<CardId>& cards) {
+    CallRecord call{};
     call.chair = chair;
     call.cardCount = static_cast<int>(cards.size());
     std::fill(std::begin(call.cards), std::end(call.cards), kNoCard);
-    int i = 0;
-    for (const CardId c : cards) call.cards[i++] = c;
-    data().GetTableState().deal.latestCaller = chair;
+    std::copy(cards.begin(), cards.end(), call.cards);
+    const int trump = data().GetTrumpSuit();
+    data().StoreTrumpCall(call);
+    data().SetTrumpSuit(trump);
   }
   void SetExchangeCount(int chair, int count) {
     data().GetTableState().deal.tributePlan[chair].cardCount = count;
@@ -115,7 +122,7 @@ class HandViewTest : public WidgetTest {
 
   // The own hand: the view's first sprites, face up and lowered, in list order; every other
   // sprite is put away.
-  void Deal(std::initializer_list<CardId> cards, int chair = kOwnChair) {
+  void Deal(const std::vector<CardId>& cards, int chair = kOwnChair) {
     const int n = static_cast<int>(cards.size());
     int i = 0;
     for (const CardId card : cards) {
@@ -132,8 +139,17 @@ class HandViewTest : public WidgetTest {
       view_->GetCard(i)->chair = -1;
     }
   }
+  // Own cards shown in a call: sprites after the hand, played face up.
+  void Show(const std::vector<CardId>& cards) {
+    int i = 0;
+    while (view_->GetCard(i)->state == CARD_STATE_HAND) ++i;
+    for (const CardId card : cards) {
+      CCardSprite* s = view_->GetCard(i++);
+      s->state = CARD_STATE_PLAYED, s->chair = kOwnChair, s->card = card, s->faceUp = 1;
+    }
+  }
   CCardSprite* SpriteOf(CardId card) { return view_->FindSpriteByCard(card); }
-  void Raise(std::initializer_list<CardId> cards) {
+  void Raise(const std::vector<CardId>& cards) {
     for (const CardId c : cards) SpriteOf(c)->raised = 1;
   }
   // The own raised cards, in sprite order.
