@@ -1,12 +1,14 @@
 // The own hand on the game's table view: the display key of each card by trump, level, phase
 // and the hand's jokers; the row laid out with a gap after the trumps (none for a spectator or
-// a hand without trumps), which a later layout keeps; the sort modes; the click on a marked
-// range; and the pattern pickers, whose second press only clears.
+// a hand without trumps), which a later layout keeps; another chair's row numbered and sorted;
+// the sort modes; the click on a marked range; and the pattern pickers, whose second press only
+// clears.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "cardkit/tests/support/hand_table.h"
 #include "game/tests/support/hand_view_fixture.h"
 
 namespace {
@@ -114,6 +116,20 @@ TEST_F(HandOrderTest, PlayOrderLeavesAGapAfterTheTrumps) {
       EXPECT_EQ(view_->GetCard(int(i))->rowCount, int(c.hand.size()));
     }
   }
+}
+
+TEST_F(HandOrderTest, AnotherChairsRowIsNumberedAndSortedByTheKit) {
+  const kittest::GameCardFunctions functions;  // the kit sorts by the installed card order
+  SetPhase(kPlay, 2, kFive);
+  const CardId ace = Card(3, 13), three = Card(0, 2), eight = Card(1, 7);
+  Deal({ace, three, eight}, 3);
+  for (int i = 0; i < 3; ++i) view_->GetCard(i)->index = 7 - i, view_->GetCard(i)->rowCount = 9;
+  view_->LayoutHand(3);
+  // By ascending card order: the eight of clubs, the ace of spades, the three of diamonds.
+  EXPECT_EQ(view_->GetCard(0)->index, 1);
+  EXPECT_EQ(view_->GetCard(1)->index, 2);
+  EXPECT_EQ(view_->GetCard(2)->index, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(view_->GetCard(i)->rowCount, 3);
 }
 
 TEST_F(HandOrderTest, SortModes) {

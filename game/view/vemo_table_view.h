@@ -91,11 +91,13 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   // index into out (64 slots, -1 filled first); each answers how many.
   virtual int GetOwnCardsByIndex(int* out);
   virtual int GetOwnGivableCards(int chair, int* out);
-  // The sprite's may-give flag: it may still be given in a tribute or return.
+  // The sprite's may-give flag: it may still be given in a tribute or return (here every card
+  // may).
   virtual int IsCardGivable(const CCardSprite* sprite);
   // The count hint of a follow; it comes with the bury and follow hints.
   virtual void ShowFollowCountHint() {}
-  // A button of the table by its skin name; null while the view has none.
+  // A button of the table by its skin image: the kit's play button for "btnThrow", else the
+  // button named so; null while the view has none.
   virtual CImageButton* FindActionButton(const char* skin);
   // The sprite both hint pictures show in, made hidden on first use.
   virtual CImageSprite* GetHintSprite();

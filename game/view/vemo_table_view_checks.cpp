@@ -54,7 +54,7 @@ int ExchangeCount(const CVemoTableData& data, int chair) {
 
 bool IsJokerCard(CardId card) { return IsVemoCard(card) && VemoSuitOf(card) == SUIT_JOKER; }
 
-// The sprites of the chair in the states, by descending row index, into out (kHandListSlots
+// The chair's card sprites that pass, by descending row index, into out (kHandListSlots
 // entries, -1 filled first).
 template <typename Pass>
 int ListByDescendingIndex(std::span<CCardSprite* const> sprites, int chair, int* out, Pass pass) {
