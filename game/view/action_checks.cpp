@@ -80,6 +80,7 @@ int CanCallWithHeld(CardId card, const int32_t* counts, const CallContext& call,
   if (counts[kSmallJokerIndex] + counts[kBigJokerIndex] == 0) return 0;
   // Enough level cards of the suit to call with one joker.
   const auto enough = [&](int suit) {
+    if (call.level < VALUE_TWO || call.level > VALUE_ACE) return false;
     const int held = counts[suit * kVemoRowWidth + call.level];
     if (held < 1) return false;
     return call.ownBanker && call.strength > 0 ? held == 2 : held >= call.strength;
