@@ -2,6 +2,8 @@
 // and board kinds it makes, and its addresses into the table data.
 #include "game/view/vemo_table_view.h"
 
+#include <cstring>
+
 #include "cardkit/card_states.h"
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/view/view_messages.h"
@@ -195,6 +197,16 @@ void CVemoTableView::CreateButtons() {
     if (row.kitRole != kKitRoleNone) buttons_[row.kitRole] = button;
     if (row.gameRole != kGameRoleNone) gameButtons_[row.gameRole] = button;
   }
+}
+
+CImageButton* CVemoTableView::FindActionButton(const char* skin) {
+  if (skin == nullptr) return nullptr;
+  for (const ButtonRow& row : kButtonRows) {
+    if (std::strcmp(row.image, skin) != 0) continue;
+    if (row.kitRole != kKitRoleNone) return buttons_[row.kitRole];
+    if (row.gameRole != kGameRoleNone) return gameButtons_[row.gameRole];
+  }
+  return nullptr;
 }
 
 // ---- The table data ----

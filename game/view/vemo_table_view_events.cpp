@@ -64,13 +64,13 @@ int CVemoTableView::OnMessage(const ObjectMessage& msg) {
       ReturnSelectedTribute();
       return 1;
     case UIMSG_GAME_PICK_TRIPLES:
-      SelectTriples();
+      SelectTriples(msg.type);
       return 1;
     case UIMSG_GAME_PICK_TRACTORS:
-      SelectTractors();
+      SelectTractors(msg.type);
       return 1;
     case UIMSG_GAME_PICK_510K:
-      Select510K();
+      Select510K(msg.type);
       return 1;
     default:
       return OnKitMessage(msg);

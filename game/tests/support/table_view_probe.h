@@ -33,9 +33,9 @@ class ProbeView : public CVemoTableView {
   void ReturnSelectedCards() override { calls.push_back("ReturnSelectedCards"); }
   void PaySelectedTribute() override { calls.push_back("PaySelectedTribute"); }
   void ReturnSelectedTribute() override { calls.push_back("ReturnSelectedTribute"); }
-  void SelectTriples() override { calls.push_back("SelectTriples"); }
-  void SelectTractors() override { calls.push_back("SelectTractors"); }
-  void Select510K() override { calls.push_back("Select510K"); }
+  void SelectTriples(int) override { calls.push_back("SelectTriples"); }
+  void SelectTractors(int) override { calls.push_back("SelectTractors"); }
+  void Select510K(int) override { calls.push_back("Select510K"); }
   void OnSetBottom() override { calls.push_back("OnSetBottom"); }
   void OnPlayCards() override { calls.push_back("OnPlayCards"); }
   void OnStartGame() override { calls.push_back("OnStartGame"); }
