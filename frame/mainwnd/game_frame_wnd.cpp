@@ -123,6 +123,8 @@ void CGameFrameWnd::StartPulse() { SetPulseTimer(kDefaultPulseSeconds); }
 
 void CGameFrameWnd::StartNotifyTimer(int seconds) {
   StopTimer(TIMER_NOTIFY_DOWNLOAD);
+  // No interval, no periodic download: a zero period would fire on every pass of the loop.
+  if (seconds <= 0) return;
   StartTimer(TIMER_NOTIFY_DOWNLOAD, static_cast<uint32_t>(seconds) * 1000);
 }
 

@@ -819,6 +819,27 @@ TEST_F(MainWindowTest, TheMatchDataStartsTheNotifyTextTimerAtItsInterval) {
   EXPECT_EQ(window->downloads, (std::vector<uint32_t>{began + 45000, began + 90000}));
 }
 
+// A zero interval would make a timer that fires on every pass of the loop.
+TEST_F(MainWindowTest, MatchDataWithoutANotifyIntervalStartsNoTimer) {
+  UseFakeClock();
+  LaunchWithSeat(1);
+  app_->match = 1;
+  ASSERT_TRUE(app_->CreateMainFrame());
+  SpyWnd* window = app_->Window();
+  std::string data(kMatchDataSize, '\0');
+  HallRoomInfo room = {};
+  room.notifyInterval = 0;
+  std::memcpy(data.data(), &room, sizeof room);
+  HallSends(COPYDATA_ENTER_DATA, data);
+  plat::MSG start;
+  EXPECT_TRUE(
+      plat::PeekMessage(&start, Hwnd(), plat::WM_GAME_START, plat::WM_GAME_START, plat::PM_REMOVE));
+  EXPECT_FALSE(window->IsTimerRunning(TIMER_NOTIFY_DOWNLOAD));
+  clock_->Advance(60000);
+  Pump();
+  EXPECT_TRUE(window->downloads.empty());
+}
+
 // ---- Closing -------------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, CloseStepsByMatchTableGameAndRoom) {
