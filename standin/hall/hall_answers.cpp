@@ -59,7 +59,8 @@ Bytes TableDataOf(const HallSettings& s, const std::string& web_address,
 Bytes MatchDataOf(const HallSettings& s, const std::string& web_address) {
   const Bytes table =
       PackTableBlock(s.launch.table, s.player_count.value_or(1), s.look_on_count.value_or(0));
-  return PackMatchData(RoomOf(s, web_address), table, SelfOf(s), s.match_name, s.award_url);
+  return PackMatchData(RoomOf(s, web_address), table, SelfOf(s),
+                       {s.match_name, s.award_url, s.match_fee_type, s.match_fee});
 }
 
 std::optional<PlayerFields> FindUserRecord(const HallSettings& s, int32_t user) {

@@ -21,8 +21,8 @@ constexpr size_t kRoomTextBytes = 64;
 // Table block.
 constexpr size_t kTableNumber = 0, kTablePlayers = 8, kTableLookOns = 12;
 // Match info.
-constexpr size_t kMatchName = 72, kMatchNameBytes = 128, kMatchAwardUrl = 200,
-                 kMatchAwardUrlBytes = 256;
+constexpr size_t kMatchFeeType = 0, kMatchFee = 4, kMatchName = 72, kMatchNameBytes = 128,
+                 kMatchAwardUrl = 200, kMatchAwardUrlBytes = 256;
 // Sign reply.
 constexpr size_t kSignUser = 0, kSignText = 8, kSignTextBytes = 256, kSignCookie = 268;
 
@@ -100,14 +100,16 @@ Bytes PackTableData(const RoomFields& room, const Bytes& table_block,
 }
 
 Bytes PackMatchData(const RoomFields& room, const Bytes& table_block, const PlayerFields& self,
-                    std::string_view match_name, std::string_view award_url) {
+                    const MatchFields& match) {
   Bytes out = PackRoomBlock(room);
   out.resize(kMatchRoomPartBytes, 0);
   Append(out, table_block);
   Append(out, PackPlayerRecord(self));
   Bytes info(kMatchInfoBytes, 0);
-  PutText(info, kMatchName, kMatchNameBytes, match_name);
-  PutText(info, kMatchAwardUrl, kMatchAwardUrlBytes, award_url);
+  PutWord(info, kMatchFeeType, match.fee_type);
+  PutWord(info, kMatchFee, match.fee);
+  PutText(info, kMatchName, kMatchNameBytes, match.name);
+  PutText(info, kMatchAwardUrl, kMatchAwardUrlBytes, match.award_url);
   Append(out, info);
   return out;
 }

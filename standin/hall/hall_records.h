@@ -82,9 +82,16 @@ Bytes PackTableData(const RoomFields& room, const Bytes& table_block,
                     const std::vector<PlayerFields>& look_ons, std::string_view name_list);
 
 // Match rooms, 2548 bytes: the room part (the room block and zeros), the table block, the own
-// record and the match info (+72 the match name, +200 the award page's base URL).
+// record and the match info (+0 the sign-up fee's type, 1 silver or 2 tickets, +4 the fee, +72
+// the match name, +200 the award page's base URL).
+struct MatchFields {
+  std::string_view name;
+  std::string_view award_url;
+  int32_t fee_type = 0;
+  int32_t fee = 0;
+};
 Bytes PackMatchData(const RoomFields& room, const Bytes& table_block, const PlayerFields& self,
-                    std::string_view match_name, std::string_view award_url);
+                    const MatchFields& match);
 
 Bytes PackPlayerLeft(int32_t hall_window, int32_t user, int32_t table, int32_t chair);
 // +0 the user, +8 the sign text, +268 the request's cookie echoed.

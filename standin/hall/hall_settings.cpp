@@ -188,6 +188,8 @@ void ReadIni(const plat::IniDocument& ini, HallSettings& s, std::string* root, s
   s.match_mode = match_mode != 0;
   r.Text("Match", "Name", &s.match_name);
   r.Text("Match", "AwardUrl", &s.award_url);
+  r.Number("Match", "FeeType", &s.match_fee_type, 0, 2);
+  r.Number("Match", "Fee", &s.match_fee, 0, 0x7FFFFFFF);
 
   r.Text("Sign", "Text", &s.sign_text);
   if (auto mode = r.Text("Sign", "Mode"); mode && !mode->empty()) {

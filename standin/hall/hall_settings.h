@@ -19,7 +19,7 @@
 //   [Table]   Players LookOns   (the table block's counts; default: the records sent)
 //   [Player1] .. [Player7], [LookOn1] .. [LookOn64]: User Chair Name SecondName Sex Silver
 //             Flags Status   (the other seats and the spectators; Chair: the chair watched)
-//   [Match]   Mode=1 (a match room) Name AwardUrl
+//   [Match]   Mode=1 (a match room) Name AwardUrl FeeType (1 silver, 2 tickets) Fee
 //   [Sign]    Text Mode=on-time|late|wrong-user|wrong-cookie|never
 //   [Proxy]   Need Sock Host Port User Pwd   (written for the client; Need=0 unless set)
 //   [Keys]    HallKey GameKey   (32 hex digits each; required)
@@ -115,6 +115,8 @@ struct HallSettings {
   bool match_mode = false;
   std::string match_name;
   std::string award_url;
+  int32_t match_fee_type = 0;
+  int32_t match_fee = 0;
   std::string sign_text;
   SignMode sign_mode = SignMode::kOnTime;
   HallProxy proxy;

@@ -120,7 +120,9 @@ TEST(ProbeMatchDisplayE2e, TheTournamentsScreensAsTheXServerShowsThem) {
   run.hall.WriteProgramFile("vemo.ini", "[Test]\nIsMatch=1\n");
   run.Start(server.port(), {{"Match", "Mode", "1"},
                             {"Match", "Name", "新春杯"},
-                            {"Match", "AwardUrl", "http://award.example/m?u=1"}});
+                            {"Match", "AwardUrl", "http://award.example/m?u=1"},
+                            {"Match", "FeeType", "1"},
+                            {"Match", "Fee", "500"}});
   HallRun& hall = run.hall;
   const auto start = hall.Expect("client: start pid=");
   ASSERT_TRUE(start);

@@ -96,11 +96,14 @@ TEST(ProbeMatchE2e, SigningUpEntersTheMatchAndTheStartReachesTheProbe) {
   run.hall.WriteProgramFile("vemo.ini", "[Test]\nIsMatch=1\n");
   run.Start(server.port(), {{"Match", "Mode", "1"},
                             {"Match", "Name", "新春杯"},
-                            {"Match", "AwardUrl", "http://award.example/m?u=1"}});
+                            {"Match", "AwardUrl", "http://award.example/m?u=1"},
+                            {"Match", "FeeType", "1"},
+                            {"Match", "Fee", "500"}});
   HallRun& hall = run.hall;
   const std::string entered = "user " + std::to_string(kOwnUser) + " entered the match of room 1: ";
   ASSERT_TRUE(server.WaitForLog(entered + "210521", 15000)) << server.Log();
   ASSERT_TRUE(hall.Expect("probe: ShowNotSignedUp"));
+  ASSERT_TRUE(hall.Expect("probe: fee shown: type 1, 500"));  // the hall's fee, beside the button
 
   hall.Step("signup");
   ASSERT_TRUE(hall.Expect("probe: SignUp"));

@@ -109,13 +109,22 @@ void CProbeGameFrame::ConfirmExit() {
   CGameFrame::ConfirmExit();
 }
 
+// The sign-up offer, with the fee it shows beside the button.
+void CProbeGameFrame::ShowNotSignedUp() {
+  list_.Add("ShowNotSignedUp");
+  CGameFrame::ShowNotSignedUp();
+  CPlatformApp* app = GetPlatformApp();
+  CGlyphText* fee = GetFeeText();
+  if (app == nullptr || fee == nullptr || fee->IsShown() == 0) return;
+  list_.Printf("fee shown: type %d, %d", match::FeeType(*app), match::Fee(*app));
+}
+
 #define PROBE_LISTED(name)       \
   void CProbeGameFrame::name() { \
     list_.Add(#name);            \
     CGameFrame::name();          \
   }
 PROBE_LISTED(ShowMatchStatus)
-PROBE_LISTED(ShowNotSignedUp)
 PROBE_LISTED(ShowWashedOut)
 PROBE_LISTED(ShowMatchOver)
 PROBE_LISTED(ShowMatchLate)

@@ -135,14 +135,16 @@ TEST(HallRecordsTest, MatchData) {
   self.user = 1001;
   self.table = 5;
   self.chair = 2;
-  EXPECT_EQ(Dump(PackMatchData(room, PackTableBlock(5, 1, 0), self, "比赛", "http://a/")),
+  EXPECT_EQ(Dump(PackMatchData(room, PackTableBlock(5, 1, 0), self, {"比赛", "http://a/", 2, 3})),
             "bytes=2548\n"
             "0000: 07 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"  // room part, 572 bytes
             "0230: 00 00 00 00 00 00 00 00 00 00 00 00 05 00 00 00\n"  // table block at 572
             "0240: 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00\n"
             "02e0: 00 00 00 00 00 00 00 00 00 00 00 00 e9 03 00 00\n"  // own record at 748
             "0370: 00 00 00 00 00 00 00 00 05 00 00 00 02 00 00 00\n"
-            "0470: 00 00 00 00 b1 c8 c8 fc 00 00 00 00 00 00 00 00\n"  // match info at 1068
+            "0420: 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00\n"  // match info at 1068
+            "0430: 03 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"  // fee type 2, fee 3
+            "0470: 00 00 00 00 b1 c8 c8 fc 00 00 00 00 00 00 00 00\n"  // the name at +72
             "04f0: 00 00 00 00 68 74 74 70 3a 2f 2f 61 2f 00 00 00\n");
 }
 
