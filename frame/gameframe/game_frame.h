@@ -25,6 +25,8 @@ class CSplitterBar;
 struct DetailLine;
 class CSystemMessageBox;
 
+class CInputMessageBox;
+
 class CGameFrame : public CUIContainer {
  public:
   // The title bar's height, the left border's width and the bottom border's height while the
@@ -253,6 +255,10 @@ class CGameFrame : public CUIContainer {
   CEntity* GetExitRequestBox() {
     return exitRequestBoxId_ ? FindObjectById(exitRequestBoxId_) : nullptr;
   }
+  // An exit-reason box (the format's %s: "银两" in silver rooms, else "积分"): OK and Cancel
+  // send 80000008/80000009 to the frame, draggable, z 90000, 60 bytes of input, "SndHi",
+  // centred on "MainGame", shown with the input focused.
+  CInputMessageBox* OpenExitReasonBox(const char* format, const char* title);
   CCanvas* GetMatchQuitBoard() const { return quitBoard_; }
   CCanvas* GetTitleCanvas() const { return titleCanvas_; }
   CCanvas* GetLeftBorderCanvas() const { return leftBorderCanvas_; }

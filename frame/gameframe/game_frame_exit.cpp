@@ -88,15 +88,10 @@ void CGameFrame::ConfirmExit() {
   if (window != nullptr) plat::PostMessage(hwnd, plat::WM_CLOSE, 0, 0);
 }
 
-void CGameFrame::ShowForcedExitRequestBox() {
-  CEntity* shown = GetExitRequestBox();
-  if (shown != nullptr && shown->IsShown()) return;
+CInputMessageBox* CGameFrame::OpenExitReasonBox(const char* format, const char* title) {
   CPlatformApp* app = GetPlatformApp();
   char text[256];
-  std::snprintf(
-      text, sizeof text,
-      "游戏还没结束，强退操作将扣除大量%s。输入理由请求其他玩家同意。（最多30个汉字，最多请求2次）",
-      app != nullptr && app->IsSilverRoom() ? "银两" : "积分");
+  std::snprintf(text, sizeof text, format, app != nullptr && app->IsSilverRoom() ? "银两" : "积分");
   const ObjectMessage ok = MakeObjectMessage(GetId(), UIMSG_FRAME_EXIT_REQ_OK);
   const ObjectMessage cancel = MakeObjectMessage(GetId(), UIMSG_FRAME_EXIT_REQ_CANCEL);
   auto* box = new CInputMessageBox;
@@ -105,13 +100,24 @@ void CGameFrame::ShowForcedExitRequestBox() {
   box->EnableDrag(1);
   SetShownZ(box, kBoxZ);
   box->SetMaxInputLength(kReasonBytes);
-  box->SetTitle("请求强退");
+  box->SetTitle(title);
   PlaySound("SndHi", 1, nullptr);
   CentreOnMainGame(box);
   box->Show();
   box->Redraw();
   if (CEditBox* edit = box->GetEditBox()) edit->SetFocus();
-  exitRequestBoxId_ = box->GetId();
+  return box;
+}
+
+void CGameFrame::ShowForcedExitRequestBox() {
+  CEntity* shown = GetExitRequestBox();
+  if (shown != nullptr && shown->IsShown()) return;
+  exitRequestBoxId_ =
+      OpenExitReasonBox(
+          "游戏还没结束，强退操作将扣除大量%s。输入理由请求其他玩家同意。（最多30个汉字，"
+          "最多请求2次）",
+          "请求强退")
+          ->GetId();
 }
 
 void CGameFrame::OnExitRequestAnswered(const ObjectMessage& msg) {

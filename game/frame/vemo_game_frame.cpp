@@ -27,9 +27,6 @@ namespace {
 
 constexpr int kSettingTabRowHeight = 50007;
 constexpr double kDetailZ = 70000;
-constexpr double kReasonBoxZ = 90000;
-constexpr int kReasonLines = 3;
-constexpr int kReasonBytes = 60;
 constexpr int kFixedWashoutRound = 1;
 // The splitter goes with the frame: shown, hidden and deleted with it; the frame places it.
 constexpr uint32_t kSplitterLink = LINK_DELETE | LINK_SHOW | LINK_HIDE;
@@ -190,28 +187,11 @@ CEntity* CVemoGameFrame::GetReasonBox() {
 void CVemoGameFrame::ShowExitRequestBox() {
   CEntity* shown = GetReasonBox();
   if (shown != nullptr && shown->IsShown()) return;
-  CPlatformApp* app = GetPlatformApp();
-  char text[256];
-  std::snprintf(
-      text, sizeof text,
-      "游戏还没结束，强退将扣除大量%s。输入理由请求其他玩家同意。（最多30个汉字，最多请求2次）",
-      app != nullptr && app->IsSilverRoom() ? "银两" : "积分");
-  const ObjectMessage ok = MakeObjectMessage(GetId(), UIMSG_FRAME_EXIT_REQ_OK);
-  const ObjectMessage cancel = MakeObjectMessage(GetId(), UIMSG_FRAME_EXIT_REQ_CANCEL);
-  auto* box = new CInputMessageBox;
-  AddObject(box);
-  box->Show(text, &ok, &cancel, kReasonLines);
-  box->EnableDrag(1);
-  SetShownZ(box, kReasonBoxZ);
-  box->SetMaxInputLength(kReasonBytes);
-  box->SetTitle("请求退出");
-  PlaySound(kSoundExitBox, 1, nullptr);
-  const RECT area = GetChildRect(GetMainGame());
-  box->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
-  box->Show();
-  box->Redraw();
-  if (CEditBox* edit = box->GetEditBox()) edit->SetFocus();
-  reasonBoxId_ = box->GetId();
+  reasonBoxId_ = OpenExitReasonBox(
+                     "游戏还没结束，强退将扣除大量%s。输入理由请求其他玩家同意。（最多30个汉字，"
+                     "最多请求2次）",
+                     "请求退出")
+                     ->GetId();
 }
 
 void CVemoGameFrame::ShowFixedRoundWashout() {
