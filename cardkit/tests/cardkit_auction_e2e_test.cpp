@@ -7,7 +7,8 @@
 // confirming without a choice calls the spade level card; the fixed trump's notice names the
 // caller and the banker takes the bottom. The server then plays the client's chair to the result,
 // which the recorder saves with its folder's notice; the saved file, played by a replay board
-// through the same chain, hands the view every recorded notification again.
+// through the same chain, hands the view every recorded notification again. A banker who never
+// calls gets the server's own call of the spade level card, named as the system's.
 #include <gtest/gtest.h>
 
 #include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
@@ -135,12 +136,6 @@ class AuctionE2e : public WidgetTest {
       const std::string path = plat::Utf8ToGbk(std::string(VEMO_SKIN_DIR) + "/") + package;
       EXPECT_GT(facade_->LoadResourcePackage(path.c_str()), 0) << package;
     }
-    conntest::StandinConfig config;
-    config.keyHex = root_.KeyHex();
-    config.autoFill = true;
-    config.seed = kSeed;
-    config.extraIni = "Auction=1\n";
-    started_ = server_.Start(config);
   }
   ~AuctionE2e() override {
     client_.connection.Close();
@@ -149,6 +144,63 @@ class AuctionE2e : public WidgetTest {
                              plat::PM_REMOVE)) {
       plat::TakePayload<KslMessage>(msg);
     }
+  }
+
+  // The server with an auction room 1 and automatic players; room_settings: the rules' waits
+  // of the room, grace: the seconds past a wait before the server chooses (below 0: its own).
+  bool StartServer(const std::string& room_settings = "", int grace = -1) {
+    conntest::StandinConfig config;
+    config.keyHex = root_.KeyHex();
+    config.autoFill = true;
+    config.seed = kSeed;
+    config.extraIni = "Auction=1\n";
+    config.roomSettings = room_settings;
+    config.graceSeconds = grace;
+    return server_.Start(config);
+  }
+  // The client's view in the frame with the side panel, recording.
+  void MakeView() {
+    facade_->ClearScreen(0x206040);
+    view_ = new AuctionView(client_.data);
+    objects_->AddObject(view_, nullptr);
+    view_->SetRect({0, 0, kWidth, kHeight});
+    client_.Attach(view_);
+    client_.notify.auction = true;
+    auto* frame = Make<RecordingGameFrame>();
+    panel_ = Make<RecordingPanel>();
+    frame->AttachMainGame(view_);
+    frame->AttachSubSystem(panel_);
+    client_.frame = frame;
+    view_->CreateReplayBoard();
+  }
+  // The client enters chair 0 and starts; the deal's start laid out with every seat known.
+  void EnterAndDeal() {
+    std::string text;
+    ASSERT_TRUE(client_.Enter(server_.port(), kOwn, "我自己", 0, text)) << text << server_.Log();
+    client_.connection.StartGame(text);
+    ASSERT_TRUE(PumpUntil([&] {
+      if (client_.notify.starts == 0) return false;
+      for (int chair = 0; chair < 4; ++chair) {
+        if (!client_.IsSeatUsed(chair)) return false;
+      }
+      return true;
+    })) << server_.Log();
+    view_->DealFromStart();  // again, with every seat known
+    view_->LayBottom();
+    // The ready marks go with the deal, as the round's start takes them.
+    for (int chair = 0; chair < 4; ++chair) view_->GetChairBoard(chair)->HideReady();
+  }
+  // The bottom sprites' cards.
+  std::multiset<int> BottomSprites() const {
+    std::multiset<int> taken;
+    for (int i = 0; i < view_->GetCreatedCardCount(); ++i) {
+      const CCardSprite* s = view_->GetCard(i);
+      if (s->state == CARD_STATE_BOTTOM && s->card >= 0) taken.insert(s->card);
+    }
+    return taken;
+  }
+  std::multiset<int> TableStateBottom() const {
+    return {client_.data.block.head.bottom, client_.data.block.head.bottom + kVemoBottomCards};
   }
 
   // Hands the connection's notifications to the client as the main window does until the
@@ -193,44 +245,18 @@ class AuctionE2e : public WidgetTest {
   LoggingClient client_;
   AuctionView* view_ = nullptr;
   RecordingPanel* panel_ = nullptr;
-  bool started_ = false;
 };
 
 TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
-  ASSERT_TRUE(started_) << server_.Output();
-  facade_->ClearScreen(0x206040);
-  view_ = new AuctionView(client_.data);
-  objects_->AddObject(view_, nullptr);
-  view_->SetRect({0, 0, kWidth, kHeight});
-  client_.Attach(view_);
-  client_.notify.auction = true;
-  auto* frame = Make<RecordingGameFrame>();
-  panel_ = Make<RecordingPanel>();
-  frame->AttachMainGame(view_);
-  frame->AttachSubSystem(panel_);
-  client_.frame = frame;
-  view_->CreateReplayBoard();
+  ASSERT_TRUE(StartServer()) << server_.Output();
+  MakeView();
   ASSERT_NE(view_->GetReplayBoard(), nullptr);
-
-  std::string text;
-  ASSERT_TRUE(client_.Enter(server_.port(), kOwn, "我自己", 0, text)) << text << server_.Log();
-  client_.connection.StartGame(text);
-  ASSERT_TRUE(PumpUntil([&] {
-    if (client_.notify.starts == 0) return false;
-    for (int chair = 0; chair < 4; ++chair) {
-      if (!client_.IsSeatUsed(chair)) return false;
-    }
-    return true;
-  })) << server_.Log();
+  ASSERT_NO_FATAL_FAILURE(EnterAndDeal());
   const StartBlock start = client_.data.block.head;
   ASSERT_EQ(start.status, TABLE_STATUS_RUNNING | TABLE_STATUS_BIDDING);
   ASSERT_NE(client_.GetRuleOptions() & RULE_OPT_CALL_TRUMP, 0);
   ASSERT_EQ(start.currentChair, 0) << "the client bids first";
   EXPECT_EQ(view_->GetReplayBoard()->IsRecording(), 1);
-  view_->DealFromStart();  // again, with every seat known
-  view_->LayBottom();
-  // The ready marks go with the deal, as the round's start takes them.
-  for (int chair = 0; chair < 4; ++chair) view_->GetChairBoard(chair)->HideReady();
 
   // The bidding phase opens the box; 150 is refused by the box itself, 160 goes out.
   SendPhaseEvent();
@@ -319,15 +345,9 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
             1);
   EXPECT_FALSE(view_->CallBox()->IsShown()) << "the banker's box goes with the call";
   // The banker holds the bottom of its table state, sorted, in the bottom's sprites.
-  std::multiset<int> bottom(client_.data.block.head.bottom,
-                            client_.data.block.head.bottom + kVemoBottomCards);
-  std::multiset<int> taken;
-  for (int i = 0; i < view_->GetCreatedCardCount(); ++i) {
-    const CCardSprite* s = view_->GetCard(i);
-    if (s->state == CARD_STATE_BOTTOM && s->card >= 0) taken.insert(s->card);
-  }
+  const std::multiset<int> bottom = TableStateBottom();
   EXPECT_EQ(*bottom.begin() >= 0, true);
-  EXPECT_EQ(taken, bottom);
+  EXPECT_EQ(BottomSprites(), bottom);
 
   // The server plays the client's chair to the result; the recorder saves it.
   ASSERT_EQ(server_.Command("autoplay " + std::to_string(kOwn)), "ok");
@@ -407,6 +427,48 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
   EXPECT_TRUE(std::includes(own_and_bottom.begin(), own_and_bottom.end(), played[0].begin(),
                             played[0].end()));
   Shot("auction_replayed");
+}
+
+// A banker who never calls: past the call wait and the grace the server calls the spade level
+// card itself, and the notice names the system as the caller.
+TEST_F(AuctionE2e, TheServerCallsForABankerWhoNeverCalls) {
+  // Room 1's bids and call wait 2 s each, the server choosing 1 s after.
+  ASSERT_TRUE(StartServer("[CallWait]\n1=2\n", 1)) << server_.Output();
+  MakeView();
+  ASSERT_NO_FATAL_FAILURE(EnterAndDeal());
+  ASSERT_EQ(client_.data.block.head.callWait, 2);
+  SendPhaseEvent();
+  for (int i = 0; i < 6; ++i) view_->OnBidUp();
+  view_->OnBidConfirm();
+  ASSERT_EQ(view_->BidConfirm()->IsInputEnabled(), 0) << "160 was not taken: " << server_.Log();
+  ASSERT_TRUE(PumpUntil([&] { return Count(NTF_BID_END) > 0; })) << server_.Log();
+  ASSERT_EQ(client_.data.GetBanker(), 0);
+  view_->ShowBankerMarks();
+  SendPhaseEvent();
+  ASSERT_NE(view_->CallBox(), nullptr);
+  EXPECT_TRUE(view_->CallBox()->IsShown());
+
+  ASSERT_TRUE(PumpUntil([&] { return Count(NTF_KIT_TRUMP_FIXED) > 0; })) << server_.Log();
+  EXPECT_TRUE(view_->trumpCalls.empty());
+  EXPECT_TRUE(server_.WaitForLog("chair 0 did not act in time, the server chooses for it", 0))
+      << server_.Log();
+  const auto fixed = std::find_if(client_.logger.seen.begin(), client_.logger.seen.end(),
+                                  [](const Seen& s) { return s.code == NTF_KIT_TRUMP_FIXED; });
+  ASSERT_GE(fixed->body.size(), kTrumpFixedSize);
+  int32_t words[3];
+  std::memcpy(words, fixed->body.data(), sizeof words);
+  EXPECT_EQ(words[0], 0) << "the banker";
+  EXPECT_EQ(words[1], -1) << "no chair called";
+  EXPECT_EQ(CardFnSuit(words[2], 0), SUIT_SPADES) << words[2];
+  EXPECT_EQ(view_->IsLevelCard(words[2]), 1) << words[2];
+  EXPECT_EQ(std::count(panel_->notices.begin(), panel_->notices.end(),
+                       " <z=vr系统通知> 叫主：<c=255>系统<>\r\n"),
+            1);
+  EXPECT_FALSE(view_->CallBox()->IsShown());
+  EXPECT_EQ(client_.data.GetStatus(), TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM);
+  const std::multiset<int> bottom = TableStateBottom();
+  EXPECT_GE(*bottom.begin(), 0);
+  EXPECT_EQ(BottomSprites(), bottom);
 }
 
 }  // namespace
