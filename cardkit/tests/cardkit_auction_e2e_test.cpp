@@ -7,13 +7,15 @@
 // confirming without a choice calls the spade level card; the fixed trump's notice names the
 // caller and the banker takes the bottom. The server then plays the client's chair to the result,
 // which the recorder saves with its folder's notice; the saved file, played by a replay board
-// through the same chain, hands the view every recorded notification again. A banker who never
-// calls gets the server's own call of the spade level card, named as the system's.
+// through the same chain, hands the view every recorded notification again and composes the
+// same result board. A banker who never calls gets the server's own call of the spade level
+// card, named as the system's.
 #include <gtest/gtest.h>
 
 #include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/tests/support/kit_test_client.h"
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/canvas/image_sprite.h"
 #include "engine/core/ui/digit_display.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/core/util/engine_util.h"
@@ -227,13 +230,32 @@ class AuctionE2e : public WidgetTest {
   void SendPhaseEvent() {
     view_->OnMessage(MakeObjectMessage(view_->GetId(), view_->GetPhaseEvent()));
   }
-  void Shot(const std::string& name) {
+  // The whole picture composed anew, opaque.
+  std::vector<uint32_t> Composed() {
     facade_->ClearScreen(0x206040);  // the felt: nothing else paints where a hidden box was
     facade_->InvalidateAll();
     Run();
     const uint32_t* composed = paint_->GetCompositionPixels();
     std::vector<uint32_t> pixels(composed, composed + size_t(kWidth) * kHeight);
     for (uint32_t& p : pixels) p |= 0xFF000000u;
+    return pixels;
+  }
+  // The result board once a second of the engine's clock let its fades and moves end; the
+  // banker's mark, which blinks as long as it shows, held still and opaque.
+  std::vector<uint32_t> Settled() {
+    for (int ms = 0; ms < 1000; ms += kStep) Run();
+    for (int chair = 0; chair < 4; ++chair) {
+      CPlayerBoard* board = view_->GetChairBoard(chair);
+      CImageSprite* mark = board != nullptr ? board->GetBankerSprite() : nullptr;
+      if (mark == nullptr) continue;
+      facade_->StopObjectEvents(mark->GetId());
+      mark->SetAlpha(1.0);
+      mark->Redraw();
+    }
+    return Composed();
+  }
+  void Shot(const std::string& name) { Write(name, Composed()); }
+  void Write(const std::string& name, const std::vector<uint32_t>& pixels) {
     const std::filesystem::path path = ArtifactDir() / (name + ".png");
     EXPECT_TRUE(testsupport::WritePngFile(path, pixels.data(), kWidth, kHeight));
     std::cout << "screenshot: " << path.string() << "\n";
@@ -348,11 +370,14 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
   const std::multiset<int> bottom = TableStateBottom();
   EXPECT_EQ(*bottom.begin() >= 0, true);
   EXPECT_EQ(BottomSprites(), bottom);
+  std::array<int32_t, kVemoBottomCards> bottom_cards;
+  std::copy_n(client_.data.block.head.bottom, kVemoBottomCards, bottom_cards.begin());
 
   // The server plays the client's chair to the result; the recorder saves it.
   ASSERT_EQ(server_.Command("autoplay " + std::to_string(kOwn)), "ok");
   ASSERT_TRUE(PumpUntil([&] { return client_.notify.results > 0; }, 60)) << server_.Log();
   EXPECT_EQ(view_->GetReplayBoard()->IsRecording(), 0);
+  const std::vector<uint32_t> live_board = Settled();
   std::vector<std::string> saved;
   for (const std::string& notice : panel_->notices) {
     if (notice.find("游戏录像已保存到") != std::string::npos) saved.push_back(notice);
@@ -405,6 +430,13 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
   objects_->AddObject(player, nullptr);
   player->LoadFile(gbk_file.c_str());
   ASSERT_TRUE(client_.IsReplayMode());
+  // The kit's file holds no hands (a game appends its own state record): the table is laid
+  // out from the deal's start as the live client had it, the banker's bottom in its data.
+  client_.data.block.head = start;
+  std::copy(bottom_cards.begin(), bottom_cards.end(), client_.data.block.head.bottom);
+  view_->DealFromStart();
+  view_->LayBottom();
+  player->Hide();  // the player's bar is no part of the table
   player->SeekTo(read.stream.RecordCount());
   EXPECT_EQ(client_.logger.seen, expected);
   EXPECT_EQ(client_.notify.results, 2);
@@ -426,7 +458,24 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
   for (int chair = 0; chair < 4; ++chair) EXPECT_EQ(played[chair].size(), 25u) << chair;
   EXPECT_TRUE(std::includes(own_and_bottom.begin(), own_and_bottom.end(), played[0].begin(),
                             played[0].end()));
-  Shot("auction_replayed");
+  // The result board the replay composes is the live one, pixel for pixel.
+  const std::vector<uint32_t> replayed_board = Settled();
+  Write("auction_replayed", replayed_board);
+  if (replayed_board != live_board) {
+    Write("auction_live_result", live_board);
+    size_t differ = 0;
+    RECT box{kWidth, kHeight, 0, 0};
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (replayed_board[size_t(y) * kWidth + x] == live_board[size_t(y) * kWidth + x]) continue;
+        ++differ;
+        box = {std::min<int>(box.left, x), std::min<int>(box.top, y),
+               std::max<int>(box.right, x + 1), std::max<int>(box.bottom, y + 1)};
+      }
+    }
+    ADD_FAILURE() << differ << " pixels differ in (" << box.left << ", " << box.top << ")-("
+                  << box.right << ", " << box.bottom << ")";
+  }
 }
 
 // A banker who never calls: past the call wait and the grace the server calls the spade level
