@@ -1,7 +1,9 @@
 // The kit's test client in a real window on the X server (ctest runs it under its own Xvfb),
 // drawn with the built packages, in an auction room of the real vemo-server with three
 // automatic players: the bidding box after the own bid and the passes, and the banker's
-// call-trump box with hearts chosen, each written as a PNG to the artifact folder.
+// call-trump box with hearts chosen; beside a narrower table, the card side panel with its
+// score bar, user list and chat, the recorder's replay-saved notice in the chat once the
+// server played the deal to its result. Each is written as a PNG to the artifact folder.
 // test-label: display
 // test-screen: 1000x700
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "cardkit/board/player_board.h"
+#include "cardkit/panel/card_sub_system.h"
 #include "cardkit/card_states.h"
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/tests/support/kit_test_client.h"
@@ -29,6 +32,7 @@
 #include "frame/tests/support/conn_test_app.h"
 #include "frame/tests/support/frame_test_app.h"
 #include "frame/tests/support/standin_server.h"
+#include "frame/ui_messages.h"
 #include "net/conn/ksl_record.h"
 #include "platform/msg/message_core.h"
 #include "platform/tests/support/png_file.h"
@@ -43,6 +47,29 @@ namespace {
 
 using kittest::KitClientView;
 using kittest::KitTestClient;
+
+// The card side panel with its own bars and chat box; the notices it is sent, logged.
+class NoticePanel : public CCardSubSystem {
+ public:
+  int OnMessage(const ObjectMessage& msg) override {
+    if (msg.type == UIMSG_SUBSYS_ADD_NOTICE && msg.p1 != 0) {
+      notices.emplace_back(reinterpret_cast<const char*>(msg.p1));
+    }
+    return CCardSubSystem::OnMessage(msg);
+  }
+  std::vector<std::string> notices;
+};
+
+// A frame whose side panel is the card table's.
+class PanelFrame : public RecordingGameFrame {
+ public:
+  void CreateChildPanels() override {
+    panel = new NoticePanel;
+    AddObject(panel);
+    AttachSubSystem(panel);
+  }
+  NoticePanel* panel = nullptr;
+};
 
 class AuctionDisplayTest : public ::testing::Test {
  protected:
@@ -61,6 +88,9 @@ class AuctionDisplayTest : public ::testing::Test {
       const std::string path = plat::Utf8ToGbk(std::string(VEMO_SKIN_DIR) + "/") + package;
       ASSERT_GT(resources->LoadPackageFile(path), 0) << plat::GbkToUtf8(path);
     }
+    // The chat box's own package.
+    const std::string chat = plat::Utf8ToGbk(std::string(VEMO_SKIN_DIR) + "/") + "聊天框资源包.lmr";
+    ASSERT_GT(resources->LoadPackageFile(chat), 0);
     paint_ = static_cast<CGdiPaintModule*>(host_.GetCore().GetModule(MODULE_ID_PAINT));
     objects_ = static_cast<CObjectModule*>(host_.GetCore().GetModule(MODULE_ID_OBJECT));
     paint_->Clear(0x00306838);  // the felt the frame lays under the table
@@ -197,6 +227,40 @@ TEST_F(AuctionDisplayTest, TheBiddingBoxAndTheCallTrumpBox) {
   }
   EXPECT_GT(raised, 0);
   Screenshot("auction_call_trump_box_window");
+}
+
+TEST_F(AuctionDisplayTest, TheSidePanelWithTheReplaySavedNotice) {
+  // The table leaves the window's right quarter to the side panel.
+  constexpr int kPanelLeft = 750;
+  view_->SetRect({0, 0, kPanelLeft, height_});
+  auto* frame = new PanelFrame;
+  objects_->AddObject(frame, nullptr);
+  frame->AttachMainGame(view_);
+  client_.frame = frame;
+  NoticePanel* panel = frame->panel;
+  ASSERT_NE(panel, nullptr);
+  panel->SetRect({kPanelLeft, 0, width_, height_});
+  ASSERT_NE(panel->GetScoreBar(), nullptr);
+  ASSERT_NE(panel->GetChatBox(), nullptr);
+  view_->CreateReplayBoard();
+  ASSERT_NE(view_->GetReplayBoard(), nullptr);
+
+  std::string text;
+  ASSERT_TRUE(client_.Enter(server_.port(), 1001, "我自己", 0, text)) << text << server_.Log();
+  plat::CopyField(client_.Room().serverName, sizeof client_.Room().serverName, "一区");
+  plat::CopyField(client_.Room().roomName, sizeof client_.Room().roomName, "叫分房");
+  panel->OnEnterTable();  // the welcome line, as the frame shows it at the table
+  ASSERT_EQ(server_.Command("autoplay 1001"), "ok");
+  client_.connection.StartGame(text);
+  ASSERT_TRUE(Pump([&] { return client_.notify.starts > 0; })) << server_.Log();
+  ASSERT_TRUE(Pump([&] { return client_.notify.results > 0; })) << server_.Log();
+  const auto saved =
+      std::count_if(panel->notices.begin(), panel->notices.end(), [](const std::string& n) {
+        return n.find("游戏录像已保存到<url_text=") != std::string::npos;
+      });
+  EXPECT_EQ(saved, 1);
+  view_->ShowBankerMarks();  // the bidding box put away, as a game does once the bank is known
+  Screenshot("auction_side_panel_replay_saved_window");
 }
 
 }  // namespace

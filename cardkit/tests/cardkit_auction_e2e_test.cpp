@@ -7,12 +7,15 @@
 // confirming without a choice calls the spade level card; the fixed trump's notice names the
 // caller and the banker takes the bottom. The server then plays the client's chair to the result,
 // which the recorder saves with its folder's notice; the saved file, played by a replay board
-// through the same chain, hands the view every recorded notification again.
+// through the same chain, hands the view every recorded notification again and composes the
+// same result board. A banker who never calls gets the server's own call of the spade level
+// card, named as the system's.
 #include <gtest/gtest.h>
 
 #include "platform/time/chrono.h"  // before <thread>, which includes <chrono>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -28,6 +31,7 @@
 #include "cardkit/sprite/card_sprite.h"
 #include "cardkit/tests/support/kit_test_client.h"
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/canvas/image_sprite.h"
 #include "engine/core/ui/digit_display.h"
 #include "engine/core/ui/image_button.h"
 #include "engine/core/util/engine_util.h"
@@ -135,12 +139,6 @@ class AuctionE2e : public WidgetTest {
       const std::string path = plat::Utf8ToGbk(std::string(VEMO_SKIN_DIR) + "/") + package;
       EXPECT_GT(facade_->LoadResourcePackage(path.c_str()), 0) << package;
     }
-    conntest::StandinConfig config;
-    config.keyHex = root_.KeyHex();
-    config.autoFill = true;
-    config.seed = kSeed;
-    config.extraIni = "Auction=1\n";
-    started_ = server_.Start(config);
   }
   ~AuctionE2e() override {
     client_.connection.Close();
@@ -149,6 +147,63 @@ class AuctionE2e : public WidgetTest {
                              plat::PM_REMOVE)) {
       plat::TakePayload<KslMessage>(msg);
     }
+  }
+
+  // The server with an auction room 1 and automatic players; room_settings: the rules' waits
+  // of the room, grace: the seconds past a wait before the server chooses (below 0: its own).
+  bool StartServer(const std::string& room_settings = "", int grace = -1) {
+    conntest::StandinConfig config;
+    config.keyHex = root_.KeyHex();
+    config.autoFill = true;
+    config.seed = kSeed;
+    config.extraIni = "Auction=1\n";
+    config.roomSettings = room_settings;
+    config.graceSeconds = grace;
+    return server_.Start(config);
+  }
+  // The client's view in the frame with the side panel, recording.
+  void MakeView() {
+    facade_->ClearScreen(0x206040);
+    view_ = new AuctionView(client_.data);
+    objects_->AddObject(view_, nullptr);
+    view_->SetRect({0, 0, kWidth, kHeight});
+    client_.Attach(view_);
+    client_.notify.auction = true;
+    auto* frame = Make<RecordingGameFrame>();
+    panel_ = Make<RecordingPanel>();
+    frame->AttachMainGame(view_);
+    frame->AttachSubSystem(panel_);
+    client_.frame = frame;
+    view_->CreateReplayBoard();
+  }
+  // The client enters chair 0 and starts; the deal's start laid out with every seat known.
+  void EnterAndDeal() {
+    std::string text;
+    ASSERT_TRUE(client_.Enter(server_.port(), kOwn, "我自己", 0, text)) << text << server_.Log();
+    client_.connection.StartGame(text);
+    ASSERT_TRUE(PumpUntil([&] {
+      if (client_.notify.starts == 0) return false;
+      for (int chair = 0; chair < 4; ++chair) {
+        if (!client_.IsSeatUsed(chair)) return false;
+      }
+      return true;
+    })) << server_.Log();
+    view_->DealFromStart();  // again, with every seat known
+    view_->LayBottom();
+    // The ready marks go with the deal, as the round's start takes them.
+    for (int chair = 0; chair < 4; ++chair) view_->GetChairBoard(chair)->HideReady();
+  }
+  // The bottom sprites' cards.
+  std::multiset<int> BottomSprites() const {
+    std::multiset<int> taken;
+    for (int i = 0; i < view_->GetCreatedCardCount(); ++i) {
+      const CCardSprite* s = view_->GetCard(i);
+      if (s->state == CARD_STATE_BOTTOM && s->card >= 0) taken.insert(s->card);
+    }
+    return taken;
+  }
+  std::multiset<int> TableStateBottom() const {
+    return {client_.data.block.head.bottom, client_.data.block.head.bottom + kVemoBottomCards};
   }
 
   // Hands the connection's notifications to the client as the main window does until the
@@ -175,13 +230,32 @@ class AuctionE2e : public WidgetTest {
   void SendPhaseEvent() {
     view_->OnMessage(MakeObjectMessage(view_->GetId(), view_->GetPhaseEvent()));
   }
-  void Shot(const std::string& name) {
+  // The whole picture composed anew, opaque.
+  std::vector<uint32_t> Composed() {
     facade_->ClearScreen(0x206040);  // the felt: nothing else paints where a hidden box was
     facade_->InvalidateAll();
     Run();
     const uint32_t* composed = paint_->GetCompositionPixels();
     std::vector<uint32_t> pixels(composed, composed + size_t(kWidth) * kHeight);
     for (uint32_t& p : pixels) p |= 0xFF000000u;
+    return pixels;
+  }
+  // The result board once a second of the engine's clock let its fades and moves end; the
+  // banker's mark, which blinks as long as it shows, held still and opaque.
+  std::vector<uint32_t> Settled() {
+    for (int ms = 0; ms < 1000; ms += kStep) Run();
+    for (int chair = 0; chair < 4; ++chair) {
+      CPlayerBoard* board = view_->GetChairBoard(chair);
+      CImageSprite* mark = board != nullptr ? board->GetBankerSprite() : nullptr;
+      if (mark == nullptr) continue;
+      facade_->StopObjectEvents(mark->GetId());
+      mark->SetAlpha(1.0);
+      mark->Redraw();
+    }
+    return Composed();
+  }
+  void Shot(const std::string& name) { Write(name, Composed()); }
+  void Write(const std::string& name, const std::vector<uint32_t>& pixels) {
     const std::filesystem::path path = ArtifactDir() / (name + ".png");
     EXPECT_TRUE(testsupport::WritePngFile(path, pixels.data(), kWidth, kHeight));
     std::cout << "screenshot: " << path.string() << "\n";
@@ -193,44 +267,18 @@ class AuctionE2e : public WidgetTest {
   LoggingClient client_;
   AuctionView* view_ = nullptr;
   RecordingPanel* panel_ = nullptr;
-  bool started_ = false;
 };
 
 TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
-  ASSERT_TRUE(started_) << server_.Output();
-  facade_->ClearScreen(0x206040);
-  view_ = new AuctionView(client_.data);
-  objects_->AddObject(view_, nullptr);
-  view_->SetRect({0, 0, kWidth, kHeight});
-  client_.Attach(view_);
-  client_.notify.auction = true;
-  auto* frame = Make<RecordingGameFrame>();
-  panel_ = Make<RecordingPanel>();
-  frame->AttachMainGame(view_);
-  frame->AttachSubSystem(panel_);
-  client_.frame = frame;
-  view_->CreateReplayBoard();
+  ASSERT_TRUE(StartServer()) << server_.Output();
+  MakeView();
   ASSERT_NE(view_->GetReplayBoard(), nullptr);
-
-  std::string text;
-  ASSERT_TRUE(client_.Enter(server_.port(), kOwn, "我自己", 0, text)) << text << server_.Log();
-  client_.connection.StartGame(text);
-  ASSERT_TRUE(PumpUntil([&] {
-    if (client_.notify.starts == 0) return false;
-    for (int chair = 0; chair < 4; ++chair) {
-      if (!client_.IsSeatUsed(chair)) return false;
-    }
-    return true;
-  })) << server_.Log();
+  ASSERT_NO_FATAL_FAILURE(EnterAndDeal());
   const StartBlock start = client_.data.block.head;
   ASSERT_EQ(start.status, TABLE_STATUS_RUNNING | TABLE_STATUS_BIDDING);
   ASSERT_NE(client_.GetRuleOptions() & RULE_OPT_CALL_TRUMP, 0);
   ASSERT_EQ(start.currentChair, 0) << "the client bids first";
   EXPECT_EQ(view_->GetReplayBoard()->IsRecording(), 1);
-  view_->DealFromStart();  // again, with every seat known
-  view_->LayBottom();
-  // The ready marks go with the deal, as the round's start takes them.
-  for (int chair = 0; chair < 4; ++chair) view_->GetChairBoard(chair)->HideReady();
 
   // The bidding phase opens the box; 150 is refused by the box itself, 160 goes out.
   SendPhaseEvent();
@@ -319,20 +367,17 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
             1);
   EXPECT_FALSE(view_->CallBox()->IsShown()) << "the banker's box goes with the call";
   // The banker holds the bottom of its table state, sorted, in the bottom's sprites.
-  std::multiset<int> bottom(client_.data.block.head.bottom,
-                            client_.data.block.head.bottom + kVemoBottomCards);
-  std::multiset<int> taken;
-  for (int i = 0; i < view_->GetCreatedCardCount(); ++i) {
-    const CCardSprite* s = view_->GetCard(i);
-    if (s->state == CARD_STATE_BOTTOM && s->card >= 0) taken.insert(s->card);
-  }
+  const std::multiset<int> bottom = TableStateBottom();
   EXPECT_EQ(*bottom.begin() >= 0, true);
-  EXPECT_EQ(taken, bottom);
+  EXPECT_EQ(BottomSprites(), bottom);
+  std::array<int32_t, kVemoBottomCards> bottom_cards;
+  std::copy_n(client_.data.block.head.bottom, kVemoBottomCards, bottom_cards.begin());
 
   // The server plays the client's chair to the result; the recorder saves it.
   ASSERT_EQ(server_.Command("autoplay " + std::to_string(kOwn)), "ok");
   ASSERT_TRUE(PumpUntil([&] { return client_.notify.results > 0; }, 60)) << server_.Log();
   EXPECT_EQ(view_->GetReplayBoard()->IsRecording(), 0);
+  const std::vector<uint32_t> live_board = Settled();
   std::vector<std::string> saved;
   for (const std::string& notice : panel_->notices) {
     if (notice.find("游戏录像已保存到") != std::string::npos) saved.push_back(notice);
@@ -385,6 +430,13 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
   objects_->AddObject(player, nullptr);
   player->LoadFile(gbk_file.c_str());
   ASSERT_TRUE(client_.IsReplayMode());
+  // The kit's file holds no hands (a game appends its own state record): the table is laid
+  // out from the deal's start as the live client had it, the banker's bottom in its data.
+  client_.data.block.head = start;
+  std::copy(bottom_cards.begin(), bottom_cards.end(), client_.data.block.head.bottom);
+  view_->DealFromStart();
+  view_->LayBottom();
+  player->Hide();  // the player's bar is no part of the table
   player->SeekTo(read.stream.RecordCount());
   EXPECT_EQ(client_.logger.seen, expected);
   EXPECT_EQ(client_.notify.results, 2);
@@ -406,7 +458,66 @@ TEST_F(AuctionE2e, TheClientBidsCallsAndRecordsTheDealThatPlaysBack) {
   for (int chair = 0; chair < 4; ++chair) EXPECT_EQ(played[chair].size(), 25u) << chair;
   EXPECT_TRUE(std::includes(own_and_bottom.begin(), own_and_bottom.end(), played[0].begin(),
                             played[0].end()));
-  Shot("auction_replayed");
+  // The result board the replay composes is the live one, pixel for pixel.
+  const std::vector<uint32_t> replayed_board = Settled();
+  Write("auction_replayed", replayed_board);
+  if (replayed_board != live_board) {
+    Write("auction_live_result", live_board);
+    size_t differ = 0;
+    RECT box{kWidth, kHeight, 0, 0};
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (replayed_board[size_t(y) * kWidth + x] == live_board[size_t(y) * kWidth + x]) continue;
+        ++differ;
+        box = {std::min<int>(box.left, x), std::min<int>(box.top, y),
+               std::max<int>(box.right, x + 1), std::max<int>(box.bottom, y + 1)};
+      }
+    }
+    ADD_FAILURE() << differ << " pixels differ in (" << box.left << ", " << box.top << ")-("
+                  << box.right << ", " << box.bottom << ")";
+  }
+}
+
+// A banker who never calls: past the call wait and the grace the server calls the spade level
+// card itself, and the notice names the system as the caller.
+TEST_F(AuctionE2e, TheServerCallsForABankerWhoNeverCalls) {
+  // Room 1's bids and call wait 2 s each, the server choosing 1 s after.
+  ASSERT_TRUE(StartServer("[CallWait]\n1=2\n", 1)) << server_.Output();
+  MakeView();
+  ASSERT_NO_FATAL_FAILURE(EnterAndDeal());
+  ASSERT_EQ(client_.data.block.head.callWait, 2);
+  SendPhaseEvent();
+  for (int i = 0; i < 6; ++i) view_->OnBidUp();
+  view_->OnBidConfirm();
+  ASSERT_EQ(view_->BidConfirm()->IsInputEnabled(), 0) << "160 was not taken: " << server_.Log();
+  ASSERT_TRUE(PumpUntil([&] { return Count(NTF_BID_END) > 0; })) << server_.Log();
+  ASSERT_EQ(client_.data.GetBanker(), 0);
+  view_->ShowBankerMarks();
+  SendPhaseEvent();
+  ASSERT_NE(view_->CallBox(), nullptr);
+  EXPECT_TRUE(view_->CallBox()->IsShown());
+
+  ASSERT_TRUE(PumpUntil([&] { return Count(NTF_KIT_TRUMP_FIXED) > 0; })) << server_.Log();
+  EXPECT_TRUE(view_->trumpCalls.empty());
+  EXPECT_TRUE(server_.WaitForLog("chair 0 did not act in time, the server chooses for it", 0))
+      << server_.Log();
+  const auto fixed = std::find_if(client_.logger.seen.begin(), client_.logger.seen.end(),
+                                  [](const Seen& s) { return s.code == NTF_KIT_TRUMP_FIXED; });
+  ASSERT_GE(fixed->body.size(), kTrumpFixedSize);
+  int32_t words[3];
+  std::memcpy(words, fixed->body.data(), sizeof words);
+  EXPECT_EQ(words[0], 0) << "the banker";
+  EXPECT_EQ(words[1], -1) << "no chair called";
+  EXPECT_EQ(CardFnSuit(words[2], 0), SUIT_SPADES) << words[2];
+  EXPECT_EQ(view_->IsLevelCard(words[2]), 1) << words[2];
+  EXPECT_EQ(std::count(panel_->notices.begin(), panel_->notices.end(),
+                       " <z=vr系统通知> 叫主：<c=255>系统<>\r\n"),
+            1);
+  EXPECT_FALSE(view_->CallBox()->IsShown());
+  EXPECT_EQ(client_.data.GetStatus(), TABLE_STATUS_RUNNING | TABLE_STATUS_BURY_BOTTOM);
+  const std::multiset<int> bottom = TableStateBottom();
+  EXPECT_GE(*bottom.begin(), 0);
+  EXPECT_EQ(BottomSprites(), bottom);
 }
 
 }  // namespace

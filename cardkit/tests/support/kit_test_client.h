@@ -3,7 +3,8 @@
 // hands the card table's codes to the kit's handler, and a table view that answers its game
 // hooks from that state and lays the hands out at once from the start block. This game's card
 // functions are installed while it lives, and its sprites show faces by this game's mapping. It
-// enters the stand-in server with the frame's connection, and it records replays.
+// enters the stand-in server with the frame's connection, at a table or into the tournament,
+// and it records replays.
 #pragma once
 
 #include <algorithm>
@@ -256,6 +257,7 @@ class KitTestClient : private FixedTestDisplay, private InstalledGameCards, publ
   int GetTrumpSuit() override { return data.block.head.trumpSuit; }
   int GetLevel() override { return data.block.head.level; }
   int IsReplayRecordingEnabled() override { return 1; }
+  int IsMatchMode() override { return match; }
 
   // The view of the table, told of the notifications.
   void Attach(KitClientView* view) { notify.view = view; }
@@ -263,6 +265,25 @@ class KitTestClient : private FixedTestDisplay, private InstalledGameCards, publ
   // Connects to the server on loopback as user (named as the hall names him, GBK) at chair of
   // table 0 in room 1 and enters it.
   bool Enter(int port, int user, const char* name, int chair, std::string& text) {
+    return Connect(port, user, name, chair) && connection.EnterGame(text);
+  }
+  // The same into the tournament of room 1 (match mode): the server's answer to the entry
+  // went to the application.
+  bool EnterMatch(int port, int user, const char* name, std::string& text) {
+    match = 1;
+    return Connect(port, user, name, 0) && connection.EnterMatch(text);
+  }
+
+  int chairs = 4;
+  int match = 0;
+  KitTableData data;
+  CGameFrame* frame = nullptr;
+  KitNotifyHandler notify{data};
+  std::array<uint8_t, kStartInfoSize> startInfo{};
+  CCardGameConnection connection;  // last: closed before the rest goes
+
+ private:
+  bool Connect(int port, int user, const char* name, int chair) {
     SetCommandLine("\"31|127.0.0.1|11|0|33|" + std::to_string(user) + "|0|" +
                    std::to_string(chair) + "|0|0|牌局|" + std::to_string(port) + "\"");
     if (!ParseHallCommandLine()) return false;
@@ -272,15 +293,8 @@ class KitTestClient : private FixedTestDisplay, private InstalledGameCards, publ
     Seat(chair).userId = user;
     Seat(chair).chair = chair;
     plat::CopyField(Seat(chair).name, sizeof Seat(chair).name, name);
-    return ConnectServer() && connection.EnterGame(text);
+    return ConnectServer() != 0;
   }
-
-  int chairs = 4;
-  KitTableData data;
-  CGameFrame* frame = nullptr;
-  KitNotifyHandler notify{data};
-  std::array<uint8_t, kStartInfoSize> startInfo{};
-  CCardGameConnection connection;  // last: closed before the rest goes
 };
 
 }  // namespace kittest

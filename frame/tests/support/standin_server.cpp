@@ -84,6 +84,7 @@ bool StandinServer::Start(const StandinConfig& config) {
         << "\n[Game]\nAutoFill=" << (config.autoFill ? 1 : 0) << "\n";
     if (config.thinkMs >= 0) out << "ThinkMs=" << config.thinkMs << "\n";
     if (config.seed != 0) out << "Seed=" << config.seed << "\n";
+    if (config.graceSeconds >= 0) out << "GraceSeconds=" << config.graceSeconds << "\n";
     out << "[Room1]\n";
     if (!config.advertUrl.empty()) out << "AdvertUrl=" << config.advertUrl << "\n";
     if (!config.systemMessage.empty()) {
@@ -92,6 +93,9 @@ bool StandinServer::Start(const StandinConfig& config) {
     if (config.roomOptions != 0) out << "Options=" << config.roomOptions << "\n";
     if (config.idleSeconds != 0) out << "IdleSeconds=" << config.idleSeconds << "\n";
     out << config.extraIni;
+  }
+  if (!config.roomSettings.empty()) {
+    std::ofstream(dir_ / "VeMoSvr.ini") << config.roomSettings;
   }
   int input[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return false;

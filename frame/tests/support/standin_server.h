@@ -19,6 +19,7 @@ struct StandinConfig {
   bool autoFill = false;  // automatic players take the free chairs once a player starts
   int thinkMs = -1;       // the automatic players' think time; below 0: the server's own
   int seed = 0;           // of the shuffles; 0: random
+  int graceSeconds = -1;  // past a phase's wait, before the server chooses; below 0: its own
   // Room 1's advert page and system message (GBK), sent to whoever enters; empty: none.
   std::string advertUrl = "";
   std::string systemMessage = "";
@@ -27,6 +28,9 @@ struct StandinConfig {
   int idleSeconds = 0;
   // Lines appended to the ini file after room 1's (more of its keys, then other sections).
   std::string extraIni = "";
+  // The game rules' room settings file the server reads from its program folder (per-room
+  // waits such as "[CallWait]\n1=2\n"); empty: none, the rules' defaults.
+  std::string roomSettings = "";
 };
 
 class StandinServer {
