@@ -186,7 +186,6 @@ int CVemoScoreBar::AddCard(int card, int* x, int* y) {
 }
 
 void CVemoScoreBar::ShowCard(int card) {
-  if (canvas_ == nullptr) return;
   // The two decks hold two of each card: the copy not shown yet.
   for (ScoreCardSlot& slot : slots_) {
     if (slot.occupied && !slot.shown && slot.card == card) {

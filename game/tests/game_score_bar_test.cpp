@@ -172,7 +172,8 @@ TEST_F(ScoreBarTest, TheTablesWidthPicksTheFaceSize) {
 }
 
 // Without its background the bar reports the missing picture to the error address once and
-// stays empty: nothing to draw on, no digits, and its operations leave it so. The run log has
+// stays empty: nothing to draw on, no digits, and its operations, which still count the
+// cards, leave it so. The run log has
 // one line for the picture.
 class ScoreBarWithoutImages : public WidgetTest {
  protected:
@@ -197,6 +198,7 @@ TEST_F(ScoreBarWithoutImages, StaysEmptyAndReportsTheMissingPictureOnce) {
   int x = 0, y = 0;
   bar->AddCard(Card(3, kFive), &x, &y);
   bar->ShowCard(Card(3, kFive));
+  EXPECT_EQ(bar->GetPointsTotal(), 5) << "the cards are still counted";
   bar->DrawPoints();
   bar->Clear();
   EXPECT_EQ(bar->GetCanvas(), nullptr);
