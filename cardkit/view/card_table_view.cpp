@@ -322,9 +322,12 @@ void CCardTableView::OnEnterTable() {
 
 int CCardTableView::PlayerCount() {
   CPlatformApp* app = GetPlatformApp();
-  int n = app != nullptr ? app->GetPlayerCount() : 0;
-  // Before the table is known, the chairs the boards were made for.
-  if (n <= 0) n = boardCount_ > 0 ? boardCount_ : app != nullptr ? app->GetChairCount() : 0;
+  // The game's chairs: the table's player count only counts the seats filled so far, so a
+  // seat would move while the table fills.
+  int n = app != nullptr ? app->GetChairCount() : 0;
+  if (n <= 0) n = app != nullptr ? app->GetPlayerCount() : 0;
+  // Without either, the chairs the boards were made for.
+  if (n <= 0) n = boardCount_;
   return n > kMaxBoards ? kMaxBoards : n;
 }
 

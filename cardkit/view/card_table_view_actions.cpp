@@ -45,7 +45,10 @@ bool CCardTableView::ActionsBlocked() {
 }
 
 void CCardTableView::OnStartGame() {
-  if (CImageButton* start = buttons_[kStart]) start->Hide();
+  if (CImageButton* start = buttons_[kStart]) {
+    start->Hide();
+    start->Redraw();
+  }
   CPlatformApp* app = GetPlatformApp();
   if (app == nullptr || ActionsBlocked()) return;
   CTableData* table = app->GetGameData();

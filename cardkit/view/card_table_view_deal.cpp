@@ -23,6 +23,7 @@ void ShowIf(CImageButton* button, bool show) {
   } else {
     button->Hide();
   }
+  button->Redraw();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/canvas/canvas.h"
+#include "engine/core/gamecore/game_core.h"
+#include "engine/core/gamecore/module_message.h"
 #include "engine/core/ui/digit_display.h"
 #include "game/app/vemo_app.h"
 #include "game/skin_names.h"
@@ -45,6 +47,15 @@ int DecimalDigits(int value) {
 int CVemoScoreBar::OnCreate() {
   CScoreBar::OnCreate();
   const ImageInfo background = Picture(this, kSkinScoreBarBack);
+  if (background.record == nullptr) {
+    // The engine's error address hears of the missing picture; the bar stays empty.
+    if (GameCore* core = GetCore()) {
+      const int module = MODULE_ID_OBJECT;
+      core->SendMessage(MODULE_ID_ERROR_SINK, MODMSG_ERR_MODULE_FAILED,
+                        reinterpret_cast<intptr_t>(&module), 0);
+    }
+    return 0;
+  }
   canvas_ = CreateCanvas(std::max(background.width, 1), std::max(background.height, 1), kColourKey);
   if (canvas_ == nullptr) return 0;
   canvas_->SetPosition(GetX(), GetY());
@@ -175,7 +186,6 @@ int CVemoScoreBar::AddCard(int card, int* x, int* y) {
 }
 
 void CVemoScoreBar::ShowCard(int card) {
-  if (canvas_ == nullptr) return;
   // The two decks hold two of each card: the copy not shown yet.
   for (ScoreCardSlot& slot : slots_) {
     if (slot.occupied && !slot.shown && slot.card == card) {

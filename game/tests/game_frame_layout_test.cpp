@@ -153,6 +153,33 @@ TEST_F(FrameLayoutTest, SidePanelWidthsFollowTheWorkArea) {
   EXPECT_EQ(frame_->GetSidePanelDefaultWidth(), 250);
 }
 
+// Wherever the pointer is, on the table or past any edge of it, the panel keeps the small
+// board's margin inside the table; only at the right may it reach half a side panel over.
+TEST_F(FrameLayoutTest, PlayerDetailsNeverLeaveTheTable) {
+  SeatRecord record{};
+  record.userId = 7;
+  frame_->ShowPlayerDetail(record);
+  CCanvas* panel = frame_->GetPlayerDetailPanel();
+  ASSERT_NE(panel, nullptr);
+  auto* view = dynamic_cast<CUIContainer*>(frame_->GetMainGame());
+  ASSERT_NE(view, nullptr);
+  const int margin = 40, reach = frame_->GetDefaultSidePanelWidth() / 2;
+  for (const RECT& table : {RECT{4, 25, 704, 565}, RECT{4, 25, 990, 770}, RECT{4, 25, 190, 190}}) {
+    view->SetRect(table);
+    for (int x = table.left - 100; x <= table.right + 400; x += 37) {
+      for (int y = table.top - 100; y <= table.bottom + 100; y += 29) {
+        SCOPED_TRACE(std::to_string(table.right) + ": " + std::to_string(x) + "," +
+                     std::to_string(y));
+        frame_->ShowPlayerDetailAt(7, x, y);
+        EXPECT_GE(panel->GetLeft(), table.left + margin);
+        EXPECT_GE(panel->GetTop(), table.top + margin);
+        EXPECT_LE(panel->GetBottom(), table.bottom - margin);
+        EXPECT_LE(panel->GetRight(), table.right + reach - margin);
+      }
+    }
+  }
+}
+
 TEST_F(FrameLayoutTest, PlayerDetailsOpenBesideThePointInsideTheTable) {
   SeatRecord record{};
   record.userId = 7;

@@ -1,6 +1,6 @@
 // The score bar: a row of six slots per suit (spades on top), the face size of the table's
-// width, the points total behind the 闲 label, and the slot points the side panel hands the
-// flying cards.
+// width, the points total behind the 闲 label, the slot points the side panel hands the
+// flying cards, and an empty bar without its background.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,10 @@
 
 #include "engine/core/canvas/canvas.h"
 #include "engine/core/ui/digit_display.h"
+#include "engine/core/util/engine_util.h"
+#include "engine/tests/support/gamecore_test_support.h"
 #include "engine/tests/support/widget_fixture.h"
+#include "platform/tests/support/temp_program_dir.h"
 #include "game/side/vemo_score_bar.h"
 #include "rules/vemo/vemo_cards.h"
 
@@ -166,6 +169,45 @@ TEST_F(ScoreBarTest, TheTablesWidthPicksTheFaceSize) {
       EXPECT_EQ((pixel >> (8 * channel) & 0xFF) > 0x80, channel == c.channel) << std::hex << pixel;
     }
   }
+}
+
+// Without its background the bar reports the missing picture to the error address once and
+// stays empty: nothing to draw on, no digits, and its operations, which still count the
+// cards, leave it so. The run log has
+// one line for the picture.
+class ScoreBarWithoutImages : public WidgetTest {
+ protected:
+  ScoreBarWithoutImages() {
+    StartRunLog();
+    sink_ = new ErrorSink(nullptr);
+    EXPECT_EQ(host_.GetCore().LoadModule(sink_, 1, 0), LUMORA_RETURN_SUCCESS);
+  }
+  testsupport::TempProgramDir dir_;
+  ErrorSink* sink_ = nullptr;
+};
+
+TEST_F(ScoreBarWithoutImages, StaysEmptyAndReportsTheMissingPictureOnce) {
+  ErrorSink* sink = sink_;
+  Bar* bar = Make<Bar>();
+  EXPECT_EQ(sink->reports,
+            (std::vector<std::pair<int, int>>{{MODMSG_ERR_MODULE_FAILED, MODULE_ID_OBJECT}}));
+  EXPECT_EQ(bar->GetCanvas(), nullptr);
+  EXPECT_EQ(bar->GetDigits(CVemoScoreBar::kYellow), nullptr);
+  bar->SetSize(kBarWidth, kBarHeight);
+  bar->Refresh();
+  int x = 0, y = 0;
+  bar->AddCard(Card(3, kFive), &x, &y);
+  bar->ShowCard(Card(3, kFive));
+  EXPECT_EQ(bar->GetPointsTotal(), 5) << "the cards are still counted";
+  bar->DrawPoints();
+  bar->Clear();
+  EXPECT_EQ(bar->GetCanvas(), nullptr);
+  EXPECT_EQ(sink->reports.size(), 1u);
+  const std::string log = dir_.Read(kRunLogName);
+  const std::string line = "res \"scorebar_bk\" does not exists!";
+  const size_t first = log.find(line);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The game's table drawn with the packages the build packs, at 1280 x 800 in the middle of a
 // trick: the felt shows wherever nothing lies on it, the own hand is drawn over it, and the
-// frame goes to the artifacts for a person to look at.
+// frame goes to the artifacts for a person to look at; the buttons of the deal are drawn
+// over it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <utility>
 
+#include "engine/core/ui/image_button.h"
 #include "engine/tests/support/pam_image.h"
 #include "game/tests/support/game_table_scene.h"
 
@@ -39,6 +41,31 @@ TEST(GameTableViewDrawing, MidTrickAt1280x800) {
   const CCardSprite* own = scene.view->GetCard(12);
   EXPECT_NE(at(static_cast<int>(own->GetX()), static_cast<int>(own->GetY())),
             felt_at(static_cast<int>(own->GetX()), static_cast<int>(own->GetY())));
+}
+
+// The buttons a running deal shows lie in the top-most layer over the table: each one is
+// composed where it stands, and hiding it gives the table under it back.
+TEST(GameTableViewDrawing, TheTableButtonsOfADealAreComposed) {
+  gametest::GameTableScene scene(VEMO_SKIN_DIR, kWidth, kHeight);
+  ASSERT_TRUE(scene.ok()) << "the packages are built into " << VEMO_SKIN_DIR;
+  scene.MidTrick();
+  for (CCardTableView::Button role : {CCardTableView::kCheckResult, CCardTableView::kLastTrick,
+                                      CCardTableView::kViewScore, CCardTableView::kAutoPlay}) {
+    SCOPED_TRACE(role);
+    CImageButton* button = scene.view->GetButton(role);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsShown());
+    EXPECT_EQ(button->GetLayer(), unsigned{kTopMostLayer});
+    const size_t at = size_t(button->GetY()) * kWidth + size_t(button->GetX());
+    const uint32_t shown = scene.Compose()[at];
+    button->Hide();
+    button->Redraw();
+    const uint32_t hidden = scene.Compose()[at];
+    EXPECT_NE(shown, hidden) << "the button is drawn over the table";
+    button->Show();
+    button->Redraw();
+    EXPECT_EQ(scene.Compose()[at], shown);
+  }
 }
 
 }  // namespace
