@@ -168,9 +168,9 @@ inline constexpr KitSkinName kGameSkinNames[] = {
     {"frame.lmr", "btn_gameset_cancel.imge", kButtonStates},
     {"default.lmr", "SndTouchButton.sound"},
     {"default.lmr", "SndHitButton.sound"},
-                                                // The side panel and its score bar.
-                                                // The info panel and the wait tips.
-                                                // The settings panel.
+    // The side panel and its score bar.
+    // The info panel and the wait tips.
+    // The settings panel.
     // The hand and action checks: the return tribute's hint, normal and large layout.
     {"common.lmr", "提示字小.imge", 1},
     {"common.lmr", "提示字大.imge", 1},
