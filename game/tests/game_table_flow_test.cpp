@@ -16,8 +16,11 @@
 #include "engine/core/canvas/image_sprite.h"
 #include "engine/core/ui/digit_display.h"
 #include "engine/core/ui/image_button.h"
+#include "engine/core/ui/message_relay.h"
 #include "engine/tests/support/widget_fixture.h"
+#include "frame/app/platform_app.h"
 #include "frame/tests/support/frame_test_app.h"
+#include "game/board/vemo_player_board.h"
 #include "game/skin_names.h"
 #include "game/tests/support/game_test_app.h"
 #include "game/view/vemo_table_view.h"
@@ -407,3 +410,36 @@ TEST_F(GameTableFlowTest, TrickPointsCountOnlyCardsWithPoints) {
 }
 
 }  // namespace
+
+TEST_F(GameTableFlowTest, BankerMarksAndTheGameEndBehindThePlays) {
+  const auto banker = [&] {
+    std::string text;
+    for (int chair = 0; chair < 4; ++chair) {
+      text += view_->GetChairBoard(chair)->IsBanker() != 0 ? "B" : ".";
+    }
+    return text;
+  };
+  data().SetBanker(2);
+  view_->ShowBankerMarks();
+  EXPECT_EQ(banker(), "..B.");
+  // From the second game on the round's start marks the banker and the partner opposite.
+  TableStateBlock& state = data().GetTableState();
+  state.head.gameNumber = 2;
+  state.head.banker = 3;
+  view_->OnRoundStart();
+  EXPECT_EQ(banker(), "...B");
+  for (int chair = 0; chair < 4; ++chair) {
+    auto* board = dynamic_cast<CVemoPlayerBoard*>(view_->GetChairBoard(chair));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->IsBankerSide(), chair == 1 ? 1 : 0) << chair;
+  }
+  // Offline the own seat is the banker.
+  app_.SetRunMode(RUN_MODE_OFFLINE);
+  view_->ShowBankerMarks();
+  EXPECT_EQ(banker(), ".B..");
+  // The end waits behind a play still shown.
+  CMessageRelay* relay = view_->GetRelay();
+  relay->SetBusy();
+  view_->OnGameEnd();
+  EXPECT_EQ(relay->GetWaitingCount(), 1u);
+}
