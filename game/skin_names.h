@@ -56,6 +56,10 @@ inline constexpr const char* kSkinBtnCheckResult = "btn_CheckResult";
 inline constexpr const char* kSkinBtnAskCardView = "btn_AskCardView";
 inline constexpr const char* kSkinCardClickSound = "Snd_HitCard";
 
+// The clock's hurry voices at 5 s (their sounds are packed with the trump calls' voices).
+inline constexpr const char* kHurryVoices[] = {"（男）快点嘛，别磨叽了", "（男）你能快点吗",
+                                               "（女）快点嘛，别磨叽了", "（女）你能快点吗"};
+
 inline constexpr KitSkinName kGameSkinNames[] = {
     // The table view: felt, buttons, result pictures.
     {"common.lmr", "bitDivision121212.imge"},

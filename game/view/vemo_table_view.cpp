@@ -240,11 +240,7 @@ int* CVemoTableView::GetBottomCards() {
 
 // ---- The dispatcher's entries that later phases fill ----
 
-void CVemoTableView::OnPlayerStarted(int chair) { CCardTableView::OnPlayerStarted(chair); }
-void CVemoTableView::OnRoundStart() { CCardTableView::OnRoundStart(); }
-void CVemoTableView::OnGameEnd() {}
 void CVemoTableView::OnTableState() { CCardTableView::OnTableState(); }
-void CVemoTableView::OnPlayerOffline(int user_id) { CCardTableView::OnPlayerOffline(user_id); }
 void CVemoTableView::ShowTrumpCall(const void*, size_t) {}
 void CVemoTableView::ShowTrumpFixed(const void*, size_t) {}
 void CVemoTableView::ShowCardsReturned(const void*, size_t) {}

@@ -270,4 +270,38 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
 
   int lastPicker_ = 0;  // UI message of the last pattern picker pressed, 0 for none
   CImageSprite* hintSprite_ = nullptr;
+
+ public:
+  // ---- Table buttons (vemo_table_view_buttons.cpp) and the flow around a game
+  // (vemo_table_view_flow.cpp) ----
+  // Nothing in replay mode; a spectator's "btn_AskCardView" only; a seated player's viewing,
+  // picker, auto-play, result and card-counter buttons.
+  void ShowTableButtons(int show) override;
+  // The own turn's buttons: the start button after a result, throw and hint in trick play.
+  void RefreshActionButtons() override;
+  void ShowStartButton() override;
+  void ShowSlogan() override;
+  virtual void ShowThrowButton();
+  virtual void ShowRemindButton();
+  // Above the own hand: centred while the trick has no lead, else the throw button right and
+  // the hint button left of the centre.
+  virtual void PlaceThrowButton();
+  virtual void PlaceRemindButton();
+  // The start button and the slogan where they stand now (the kit's layout moves them).
+  void PlaceStartButtonAndSlogan();
+  void OnTableMessage(int code, const void* payload, int length) override;
+  // Time-outs on expired ticks 5, 15, 25 ... at least 2 s apart; the hurry voice at 5 s.
+  void OnClockTick() override;
+  void ShowBankerMarks() override;
+  void OnResultBoxClosed() override;
+  void ShowViewedHand(const void* data) override;
+  // A card taken in a trick: with points, kept in the deal's point cards and counted;
+  // answers its points.
+  virtual int AddTrickPointCard(int card);
+  virtual void ShowTrickPoints();
+  int GetExpiredTicks() const { return expiredTicks_; }
+
+ private:
+  int expiredTicks_ = 0;            // clock ticks at 0 since the clock last counted
+  int64_t lastTimeoutSecond_ = -1;  // when the last time-out went, -1 for never
 };

@@ -38,6 +38,7 @@ void CVemoTableView::RecalcLayout() {
   // The kit's layout: its settings, the sprites' sizes and places, the boards and hands, the
   // clock and the children the steps below leave where the kit puts them.
   CCardTableView::RecalcLayout();
+  PlaceStartButtonAndSlogan();
   const RECT r = ViewRect();
   const int w = r.right - r.left, h = r.bottom - r.top;
   const int cx = r.left + w / 2, bottom = r.top + h;

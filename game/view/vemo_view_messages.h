@@ -18,3 +18,5 @@ inline constexpr int32_t UIMSG_GAME_RETURN_TRIBUTE = 80000215;
 inline constexpr int32_t UIMSG_GAME_PICK_TRIPLES = 80000217;
 inline constexpr int32_t UIMSG_GAME_PICK_TRACTORS = 80000218;
 inline constexpr int32_t UIMSG_GAME_PICK_510K = 80000219;
+// The game flow: the game's end, queued through the relay behind the plays still waiting.
+inline constexpr int32_t UIMSG_GAME_QUEUED_GAME_END = 80000116;
