@@ -99,6 +99,7 @@ class DealTest : public TableViewHost {
     for (int i = 0; i < kVemoBottomCards; ++i) head.bottom[i] = BottomCard(i);
     head.openCard = open_card;
     head.callWait = 20;
+    head.firstThrowTime = 25;
     Table().SetStatus(TABLE_STATUS_RUNNING);
   }
   // A new deal from the shuffle.
@@ -287,7 +288,10 @@ TEST_F(DealTest, TheBottomIsDealtOutToTheChairsInTurn) {
     EXPECT_EQ(view_->GetBottomDealtCount(), 8);
     EXPECT_EQ(view_->playPhases, 1);
     EXPECT_EQ(music_->Count(kDealSound), 8);
+    // Trick play begins with the banker's clock.
     EXPECT_EQ(music_->Count("Snd_AucOver"), 1);
+    EXPECT_EQ(Table().GetCurrentChair(), 0);
+    EXPECT_EQ(view_->GetClock()->GetValue(), 25);
     for (int j = 0; j < 8; ++j) {
       const CCardSprite* s = view_->GetCard(kDealt + j);
       EXPECT_EQ(s->state, CARD_STATE_HAND) << j;
