@@ -373,24 +373,36 @@ TEST_F(DealTest, TheClockInTrickPlayCollectsThePlaysOfTheChairsSteppedOver) {
   }
 }
 
-TEST_F(DealTest, PictureOfTheDealInProgress) {
+TEST_F(DealTest, PicturesOfTheDealInProgressAndOfTheBottomInTheCentre) {
   for (int chair = 0; chair < 4; ++chair) view_->GetChairBoard(chair)->ShowPlayer(chair);
+  const auto write = [this](const char* name) {
+    facade_->InvalidateAll();
+    Run();
+    const uint32_t* composed = paint_->GetCompositionPixels();
+    std::vector<uint32_t> pixels(composed, composed + size_t(kWidth) * kHeight);
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    const std::filesystem::path path = ArtifactDir() / name;
+    EXPECT_TRUE(testsupport::WritePngFile(path, pixels.data(), kWidth, kHeight));
+    std::printf("the table: %s\n", path.c_str());
+  };
   SetUpDeal(2, 37);
   StartDeal();
   RunUntilDealt(58);
   const CCardSprite* open = view_->GetExtraCard();
   ASSERT_EQ(open->moving, 1) << "the face-up card is on its way";
-  facade_->InvalidateAll();
-  Run();
-  const uint32_t* composed = paint_->GetCompositionPixels();
-  std::vector<uint32_t> pixels(composed, composed + size_t(kWidth) * kHeight);
-  for (uint32_t& p : pixels) p |= 0xFF000000u;
-  const std::filesystem::path path = ArtifactDir() / "game_deal_in_progress.png";
-  ASSERT_TRUE(testsupport::WritePngFile(path, pixels.data(), kWidth, kHeight));
-  std::printf("the deal: %s\n", path.c_str());
+  write("game_deal_in_progress.png");
   // Dealt hands at every seat, the pack's rest in the middle, the face-up card shown.
   EXPECT_TRUE(open->IsShown());
   for (int k : {0, 1, 2, 3, 57, 60, 107}) EXPECT_TRUE(view_->GetCard(k)->IsShown()) << k;
+  RunUntilTrumpPhase();
+  write("game_deal_bottom_in_centre.png");
+  for (int i = 0; i < 8; ++i) {
+    CCardSprite* s = view_->GetCard(kDealt + i);
+    EXPECT_TRUE(s->IsShown()) << i;
+    const CardPoint row = s->GetCentreRowPos();
+    EXPECT_EQ(s->GetX(), row.x) << i;
+    EXPECT_EQ(s->GetY(), row.y) << i;
+  }
 }
 
 }  // namespace
