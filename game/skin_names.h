@@ -171,6 +171,12 @@ inline constexpr KitSkinName kGameSkinNames[] = {
     // The hand and action checks: the return tribute's hint, normal and large layout.
     {"common.lmr", "提示字小.imge", 1},
     {"common.lmr", "提示字大.imge", 1},
+    // The shuffle, the deal and the phase entries (deal_skin below).
+    {"Sound.lmr", "Snd_shuffle.sound"},
+    {"Sound.lmr", "Snd_DealCard.sound"},
+    {"Sound.lmr", "Snd_MoveCard.sound"},
+    {"Sound.lmr", "snd_ArrageTable.sound"},
+    {"Sound.lmr", "Snd_AucOver.sound"},
 };
 
 // The info panel's and the wait tips' names (without the category); the large layout's
@@ -210,3 +216,12 @@ inline constexpr const char* kCancel = "btn_gameset_cancel";
 inline constexpr const char* kTouchSound = "SndTouchButton";
 inline constexpr const char* kHitSound = "SndHitButton";
 }  // namespace set_panel_skin
+
+// The shuffle's, the deal's and the phase entries' sounds ("snd_ArrageTable" is spelled so).
+namespace deal_skin {
+inline constexpr const char* kShuffleSound = "Snd_shuffle";
+inline constexpr const char* kDealSound = "Snd_DealCard";
+inline constexpr const char* kMoveCardSound = "Snd_MoveCard";
+inline constexpr const char* kTrumpPhaseSound = "snd_ArrageTable";
+inline constexpr const char* kPlayPhaseSound = "Snd_AucOver";
+}  // namespace deal_skin

@@ -15,37 +15,20 @@
 #include "engine/core/ui/image_button.h"
 #include "engine/media/music/music_module.h"
 #include "game/skin_names.h"
+#include "game/tests/support/play_log_music.h"
 #include "game/tests/support/table_view_host.h"
 #include "game/view/game_set_panel.h"
-#include "platform/sound/sound_library.h"
 
 namespace {
 
 using gametest::TableViewHost;
 namespace skin = set_panel_skin;
 
-// A sound library without a device.
-class SilentLibrary : public plat::SoundLibrary {
- public:
-  bool Open() override { return false; }
-  void Close() override {}
-  plat::SoundStream CreateStream(const void*, size_t) override { return 0; }
-  bool Play(plat::SoundStream, bool) override { return false; }
-  bool Pause(plat::SoundStream) override { return false; }
-  bool Stop(plat::SoundStream) override { return false; }
-  plat::SoundActivity GetActivity(plat::SoundStream) override {
-    return plat::SoundActivity::kStopped;
-  }
-  bool FreeStream(plat::SoundStream) override { return false; }
-  bool SetVolume(float) override { return false; }
-  float GetVolume() override { return 0; }
-  std::string GetLastError() const override { return "none"; }
-};
-
 // Logs what the view asks of the music: "mute 1", "unload default (muted 0)".
 class RecordingMusic : public CMusicModule {
  public:
-  RecordingMusic() : CMusicModule(std::make_unique<SilentLibrary>(), MidiPlayerOptions{}) {}
+  RecordingMusic()
+      : CMusicModule(std::make_unique<gametest::SilentSoundLibrary>(), MidiPlayerOptions{}) {}
   void SetMuted(int muted) override {
     calls.push_back("mute " + std::to_string(muted));
     CMusicModule::SetMuted(muted);

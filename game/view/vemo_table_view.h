@@ -304,4 +304,49 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
  private:
   int expiredTicks_ = 0;            // clock ticks at 0 since the clock last counted
   int64_t lastTimeoutSecond_ = -1;  // when the last time-out went, -1 for never
+
+ public:
+  // ---- Shuffle, deal and phase entries (vemo_table_view_deal.cpp) and the clock
+  // (vemo_table_view_clock.cpp) ----
+  static constexpr int kDealtCards = kCardSprites - kBottomCards;
+  static constexpr uint32_t kDealTickMs = 50;
+  static constexpr uint32_t kBottomDealTickMs = 150;
+  // The shuffle picture's animation with "Snd_shuffle" 300 ms in, then the deal (80000099);
+  // without the picture the deal alone.
+  void PlayShuffleAnimation() override;
+  // The pack on the table with the face-up card in its middle, then 100 ticks of 50 ms.
+  void DealCards() override;
+  // Card k to chair (banker + k) mod 4, face up in the own hand (never for a spectator); the
+  // face-up card flies to the banker after card 55; after card 100 the deal's end (80000101).
+  void OnDealCard() override;
+  // The last 8 cards move to the centre row as the bottom, then the trump phase (80000183).
+  void OnDealStepEnd() override;
+  // The face-up card reached the banker's place (80000182): it leaves the table.
+  virtual void OnOpenCardLanded();
+  // The bottom dealt out card by card to chairs 0, 1, 2, 3, 0 ...: 8 ticks of 150 ms of
+  // DealBottomCard, then the play phase (80000106).
+  virtual void StartBottomDeal();
+  virtual void DealBottomCard();
+  // The banker's clock for the call, the wait tip, the call buttons on the own turn.
+  void OnTrumpPhase() override;
+  // The table state fetched again while the own hand holds cards, the banker's clock, the
+  // action and table buttons.
+  void OnPlayPhase() override;
+  RECT GetSetTrumpButtonRect(int index) override;
+  // The clock at the chair's board, or for -1 in the table's centre; in trick play the
+  // played cards of the chairs stepped over back from the current chair go; the chair becomes
+  // the current one and only its board shows the turn mark.
+  void SetClock(int chair, int seconds) override;
+  // The wait of a phase by its status word: 10 bidding, 20 calling, 30 burying, 25 playing,
+  // else 30; without an argument the table's phase.
+  int GetPhaseWaitTime() override;
+  virtual int GetPhaseWaitTime(int status);
+  int GetDealtCount() const { return dealStep_; }
+  int GetBottomDealtCount() const { return bottomDealt_; }
+
+ private:
+  // The face-up card flies from the pack to the banker's played place, with the chat line.
+  void FlyOpenCard(int banker);
+
+  int bottomDealt_ = 0;  // cards of the bottom dealt out, 0..8
 };

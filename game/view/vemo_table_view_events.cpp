@@ -72,6 +72,19 @@ int CVemoTableView::OnMessage(const ObjectMessage& msg) {
     case UIMSG_GAME_PICK_510K:
       Select510K(msg.type);
       return 1;
+    // The deal and its phases.
+    case UIMSG_GAME_BOTTOM_DEALT:
+      OnPlayPhase();
+      return 1;
+    case UIMSG_GAME_OPEN_CARD_LANDED:
+      OnOpenCardLanded();
+      return 1;
+    case UIMSG_GAME_TRUMP_PHASE:
+      OnTrumpPhase();
+      return 1;
+    case UIMSG_GAME_DEAL_BOTTOM_CARD:
+      DealBottomCard();
+      return 1;
     default:
       return OnKitMessage(msg);
   }

@@ -20,3 +20,9 @@ inline constexpr int32_t UIMSG_GAME_PICK_TRACTORS = 80000218;
 inline constexpr int32_t UIMSG_GAME_PICK_510K = 80000219;
 // The game flow: the game's end, queued through the relay behind the plays still waiting.
 inline constexpr int32_t UIMSG_GAME_QUEUED_GAME_END = 80000116;
+// The deal and the phases it leads to: the play phase after the bottom was dealt out, the
+// face-up card's landing, the trump phase after the deal, one tick of the bottom deal-out.
+inline constexpr int32_t UIMSG_GAME_BOTTOM_DEALT = 80000106;
+inline constexpr int32_t UIMSG_GAME_OPEN_CARD_LANDED = 80000182;
+inline constexpr int32_t UIMSG_GAME_TRUMP_PHASE = 80000183;
+inline constexpr int32_t UIMSG_GAME_DEAL_BOTTOM_CARD = 80000216;

@@ -1,7 +1,8 @@
 // The game program (the game's application and main window as vemo-game has them) with a
-// report for the end-to-end tests: once its table view exists it starts, as the player would;
-// once the view has the four seats' players and a pack of cards on the table, and nothing of
-// it changed for a second, it writes the window's composed frame as "game-table.pam" to
+// report for the end-to-end tests: once its table view exists it starts, as the player would
+// (the server's automatic players then take the free chairs and the deal begins); the deal's
+// cards stay in the pack until the report is out. Once the view has the four seats' players
+// and the pack on the table, and nothing of it changed for a second, it writes the window's composed frame as "game-table.pam" to
 // $VEMO_ARTIFACT_DIR (else the working folder) and prints one line:
 //   table-report frame=PATH view=L,T,R,B felt=SHOWN own=CHAIR
 //     board<chair>=SHOWN,X,Y,DRAWN_CHAIR,NAME (the chair the board draws; NAME in UTF-8)
@@ -25,6 +26,7 @@
 #include "frame/app/program_runner.h"
 #include "game/app/vemo_app.h"
 #include "game/frame/main_frame.h"
+#include "game/frame/vemo_game_frame.h"
 #include "game/view/vemo_table_view.h"
 #include "platform/msg/message_core.h"
 #include "platform/text/gbk.h"
@@ -35,6 +37,28 @@ namespace {
 constexpr uintptr_t kReportTimer = 0x7E70;
 constexpr uint32_t kReportPollMs = 250;
 constexpr int kSettledPolls = 4;
+
+bool g_reported = false;
+
+// The table view whose deal keeps its cards in the pack until the report is out.
+class PackHoldingView : public CVemoTableView {
+ public:
+  void OnDealCard() override {
+    if (g_reported) CVemoTableView::OnDealCard();
+  }
+};
+
+class ReportGameFrame : public CVemoGameFrame {
+ public:
+  void CreateChildPanels() override {
+    if (GetMainGame() == nullptr) {
+      auto* view = new PackHoldingView;
+      AddObject(view);
+      AttachMainGame(view);
+    }
+    CVemoGameFrame::CreateChildPanels();
+  }
+};
 
 std::string Rect(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
@@ -147,6 +171,7 @@ class ReportFrame : public CMainFrame {
     out.close();
     std::printf("table-report frame=%s %s\n", path.c_str(), text.c_str());
     std::fflush(stdout);
+    g_reported = true;
   }
 
   std::string last_;
@@ -160,6 +185,7 @@ class ReportApp : public CVemoApp {
     return CreateMainFrameOf(
         [](plat::WindowBackend* backend) { return std::make_unique<ReportFrame>(backend); });
   }
+  CGameFrame* CreateGameFrame() override { return new ReportGameFrame; }
 };
 
 }  // namespace
