@@ -56,6 +56,11 @@ inline constexpr const char* kSkinBtnCheckResult = "btn_CheckResult";
 inline constexpr const char* kSkinBtnAskCardView = "btn_AskCardView";
 inline constexpr const char* kSkinCardClickSound = "Snd_HitCard";
 
+// Trump calling: the pass texts at a chair's board, and the call voices, each spoken by a man
+// and a woman ("（男）" / "（女）" before the text).
+inline constexpr const char* kSkinTextNoCall = "文字_不叫";
+inline constexpr const char* kSkinTextNoCounterCall = "文字_不反";
+
 inline constexpr KitSkinName kGameSkinNames[] = {
     // The table view: felt, buttons, result pictures.
     {"common.lmr", "bitDivision121212.imge"},
@@ -164,12 +169,27 @@ inline constexpr KitSkinName kGameSkinNames[] = {
     {"frame.lmr", "btn_gameset_cancel.imge", kButtonStates},
     {"default.lmr", "SndTouchButton.sound"},
     {"default.lmr", "SndHitButton.sound"},
-                                                // The side panel and its score bar.
-                                                // The info panel and the wait tips.
-                                                // The settings panel.
+    // The side panel and its score bar.
+    // The info panel and the wait tips.
+    // The settings panel.
     // The hand and action checks: the return tribute's hint, normal and large layout.
     {"common.lmr", "提示字小.imge", 1},
     {"common.lmr", "提示字大.imge", 1},
+    // Trump calling: the pass texts and the call and hurry voices.
+    {"common.lmr", "文字_不叫.imge", 1},
+    {"common.lmr", "文字_不反.imge", 1},
+    {"Sound.lmr", "（男）亮主.sound"},
+    {"Sound.lmr", "（女）亮主.sound"},
+    {"Sound.lmr", "（男）吃了你.sound"},
+    {"Sound.lmr", "（女）吃了你.sound"},
+    {"Sound.lmr", "（男）反的就是你.sound"},
+    {"Sound.lmr", "（女）反的就是你.sound"},
+    {"Sound.lmr", "（男）这牌还叫了，看我不吃了你.sound"},
+    {"Sound.lmr", "（女）这牌还叫了，看我不吃了你.sound"},
+    {"Sound.lmr", "（男）快点嘛，别磨叽了.sound"},
+    {"Sound.lmr", "（女）快点嘛，别磨叽了.sound"},
+    {"Sound.lmr", "（男）你能快点吗.sound"},
+    {"Sound.lmr", "（女）你能快点吗.sound"},
 };
 
 // The info panel's and the wait tips' names (without the category); the large layout's

@@ -245,8 +245,6 @@ void CVemoTableView::OnRoundStart() { CCardTableView::OnRoundStart(); }
 void CVemoTableView::OnGameEnd() {}
 void CVemoTableView::OnTableState() { CCardTableView::OnTableState(); }
 void CVemoTableView::OnPlayerOffline(int user_id) { CCardTableView::OnPlayerOffline(user_id); }
-void CVemoTableView::ShowTrumpCall(const void*, size_t) {}
-void CVemoTableView::ShowTrumpFixed(const void*, size_t) {}
 void CVemoTableView::ShowCardsReturned(const void*, size_t) {}
 void CVemoTableView::ShowTribute(const void*, size_t) {}
 void CVemoTableView::ShowReturnTribute(const void*, size_t) {}

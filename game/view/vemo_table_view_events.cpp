@@ -72,6 +72,10 @@ int CVemoTableView::OnMessage(const ObjectMessage& msg) {
     case UIMSG_GAME_PICK_510K:
       Select510K(msg.type);
       return 1;
+    // Trump calling: the next phase's watchdog.
+    case UIMSG_GAME_PHASE_WATCHDOG:
+      OnPhaseWatchdog(msg.p1);
+      return 1;
     default:
       return OnKitMessage(msg);
   }

@@ -18,3 +18,10 @@ inline constexpr int32_t UIMSG_GAME_RETURN_TRIBUTE = 80000215;
 inline constexpr int32_t UIMSG_GAME_PICK_TRIPLES = 80000217;
 inline constexpr int32_t UIMSG_GAME_PICK_TRACTORS = 80000218;
 inline constexpr int32_t UIMSG_GAME_PICK_510K = 80000219;
+// Trump calling: the phases that follow a fixed trump, posted 2000 ms after it, and the
+// watchdog of the next phase (p1 its serial).
+inline constexpr int32_t UIMSG_GAME_RETURN_CARDS_PHASE = 80000184;
+inline constexpr int32_t UIMSG_GAME_TRIBUTE_PHASE = 80000185;
+inline constexpr int32_t UIMSG_GAME_BURY_PHASE = 80000186;
+inline constexpr int32_t UIMSG_GAME_BOTTOM_DEALT_PHASE = 80000187;
+inline constexpr int32_t UIMSG_GAME_PHASE_WATCHDOG = 80000192;
