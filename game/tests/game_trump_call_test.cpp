@@ -267,6 +267,30 @@ TEST_F(TrumpCallTest, TheBankersNewCallTakesBackItsShownCards) {
   EXPECT_EQ(shown, (std::vector<int>{Card(1, 2), Card(1, 2, 1)}));
 }
 
+TEST_F(TrumpCallTest, ShownCardsGoBackFaceUpOnlyToTheOwnSeatedHand) {
+  struct Case {
+    int chair;
+    bool keepsIds;
+  } cases[] = {{kOwnChair, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chair);
+    Deal({Card(1, 2), Card(1, 2, 1), Card(2, 5)}, c.chair);
+    const int cards[] = {Card(1, 2), Card(1, 2, 1)};
+    call_->ShowChairCards(c.chair, cards, 2, 1);
+    EXPECT_EQ(ShownCards(c.chair).size(), 2u);
+    call_->ReturnShownCards(c.chair, 2);
+    EXPECT_TRUE(ShownCards(c.chair).empty());
+    int inHand = 0, named = 0;
+    for (int i = 0; i < 3; ++i) {
+      const CCardSprite* s = call_->GetCard(i);
+      inHand += s->state == CARD_STATE_HAND && s->chair == c.chair ? 1 : 0;
+      named += s->card >= 0 && s->faceUp != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(inHand, 3);
+    EXPECT_EQ(named, c.keepsIds ? 3 : 0);
+  }
+}
+
 TEST_F(TrumpCallTest, AnEchoForAChairWithoutABoardDoesNothing) {
   CallRecord r{};
   r.chair = 7, r.nextChair = kOwnChair, r.cardCount = 1, r.cards[0] = Card(1, 2);
