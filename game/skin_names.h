@@ -59,6 +59,10 @@ inline constexpr const char* kSkinCardClickSound = "Snd_HitCard";
 // The clock's hurry voices at 5 s (their sounds are packed with the trump calls' voices).
 inline constexpr const char* kHurryVoices[] = {"（男）快点嘛，别磨叽了", "（男）你能快点吗",
                                                "（女）快点嘛，别磨叽了", "（女）你能快点吗"};
+// Trump calling: the pass texts at a chair's board, and the call voices, each spoken by a man
+// and a woman ("（男）" / "（女）" before the text).
+inline constexpr const char* kSkinTextNoCall = "文字_不叫";
+inline constexpr const char* kSkinTextNoCounterCall = "文字_不反";
 
 inline constexpr KitSkinName kGameSkinNames[] = {
     // The table view: felt, buttons, result pictures.
@@ -177,6 +181,21 @@ inline constexpr KitSkinName kGameSkinNames[] = {
     {"Sound.lmr", "Snd_MoveCard.sound"},
     {"Sound.lmr", "snd_ArrageTable.sound"},
     {"Sound.lmr", "Snd_AucOver.sound"},
+    // Trump calling: the pass texts and the call and hurry voices.
+    {"common.lmr", "文字_不叫.imge", 1},
+    {"common.lmr", "文字_不反.imge", 1},
+    {"Sound.lmr", "（男）亮主.sound"},
+    {"Sound.lmr", "（女）亮主.sound"},
+    {"Sound.lmr", "（男）吃了你.sound"},
+    {"Sound.lmr", "（女）吃了你.sound"},
+    {"Sound.lmr", "（男）反的就是你.sound"},
+    {"Sound.lmr", "（女）反的就是你.sound"},
+    {"Sound.lmr", "（男）这牌还叫了，看我不吃了你.sound"},
+    {"Sound.lmr", "（女）这牌还叫了，看我不吃了你.sound"},
+    {"Sound.lmr", "（男）快点嘛，别磨叽了.sound"},
+    {"Sound.lmr", "（女）快点嘛，别磨叽了.sound"},
+    {"Sound.lmr", "（男）你能快点吗.sound"},
+    {"Sound.lmr", "（女）你能快点吗.sound"},
 };
 
 // The info panel's and the wait tips' names (without the category); the large layout's

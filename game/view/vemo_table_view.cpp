@@ -241,8 +241,6 @@ int* CVemoTableView::GetBottomCards() {
 // ---- The dispatcher's entries that later phases fill ----
 
 void CVemoTableView::OnTableState() { CCardTableView::OnTableState(); }
-void CVemoTableView::ShowTrumpCall(const void*, size_t) {}
-void CVemoTableView::ShowTrumpFixed(const void*, size_t) {}
 void CVemoTableView::ShowCardsReturned(const void*, size_t) {}
 void CVemoTableView::ShowTribute(const void*, size_t) {}
 void CVemoTableView::ShowReturnTribute(const void*, size_t) {}

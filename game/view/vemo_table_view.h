@@ -10,6 +10,7 @@
 #include "cardkit/view/card_table_view.h"
 #include "game/net/vemo_table_events.h"
 #include "game/view/info_panel.h"
+#include "rules/vemo/vemo_blocks.h"
 
 class CGameSetPanel;
 
@@ -85,8 +86,8 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   virtual void ShowPlay(const void* record);
 
   // ---- The game's buttons (their phases fill them) ----
-  virtual void CallTrump() {}
-  virtual void PassTrumpCall() {}
+  virtual void CallTrump();
+  virtual void PassTrumpCall();
   virtual void ReturnSelectedCards() {}
   virtual void PaySelectedTribute() {}
   virtual void ReturnSelectedTribute() {}
@@ -349,4 +350,47 @@ class CVemoTableView : public CCardTableView, public IVemoTableEvents {
   void FlyOpenCard(int banker);
 
   int bottomDealt_ = 0;  // cards of the bottom dealt out, 0..8
+
+ public:
+  // ---- Trump calling and counter-calling (vemo_table_view_calls.cpp) ----
+  // Which phase came after the trump was fixed, by the record's flags.
+  struct TrumpPhaseRow {
+    int32_t flag;
+    int32_t status;
+    int32_t message;  // posted 2000 ms after the notice
+    int watchdog;     // 0: none; 1 bury, 2 return, 3 tribute: its wait + 8 s
+  };
+  static constexpr uint32_t kNextPhaseDelayMs = 2000;
+  static constexpr int kWatchdogGraceSeconds = 8;
+  static constexpr int kCallTextLift = 20;  // the own seat's pass text above the throw button
+  static constexpr uint32_t kCallerColour = 0xFF0000;
+  // The call request (a pass with pass 1); the reply code.
+  virtual uint32_t SendCall(int pass, const CallRecord& call);
+  // The chair's shown cards back into its hand.
+  virtual void ReturnShownCards(int chair, int count);
+  // The cards shown face up (or not) in front of the chair, by descending key.
+  virtual void ShowChairCards(int chair, const int* cards, int count, int face_up);
+  // The voice of a call: the text spoken by the chair's sex.
+  virtual void PlayCallVoice(int chair, const char* text);
+  // The next phase's watchdog stopped; the next phase's notice calls it.
+  void CancelPhaseWatchdog();
+  // The watchdog fired (p1 its serial): a live one asks the server for the whole table again.
+  void OnPhaseWatchdog(intptr_t serial);
+  uint64_t GetPhaseWatchdog() const { return phaseWatchdog_; }
+
+ protected:
+  // The server's table state asked for again and the table rebuilt from it.
+  virtual void RequestTableRebuild();
+
+ private:
+  // The chair's pass text at its board, or 20 px above the throw button for the own seat.
+  void ShowPassText(int chair, const char* image);
+  // The caller's chat line with the call's card corners, highest index first.
+  void AddCallLine(int chair, const CallRecord& call, bool counter);
+  // The call buttons for the next chair when calling goes on.
+  void ShowCallButtonsFor(int chair);
+  void StartPhaseWatchdog(uint32_t ms);
+
+  uint64_t phaseWatchdog_ = 0;  // the timed event of the next phase's watchdog, 0 for none
+  intptr_t watchdogSerial_ = 0;
 };

@@ -85,6 +85,10 @@ int CVemoTableView::OnMessage(const ObjectMessage& msg) {
     case UIMSG_GAME_DEAL_BOTTOM_CARD:
       DealBottomCard();
       return 1;
+    // Trump calling: the next phase's watchdog.
+    case UIMSG_GAME_PHASE_WATCHDOG:
+      OnPhaseWatchdog(msg.p1);
+      return 1;
     default:
       return OnKitMessage(msg);
   }

@@ -26,3 +26,10 @@ inline constexpr int32_t UIMSG_GAME_BOTTOM_DEALT = 80000106;
 inline constexpr int32_t UIMSG_GAME_OPEN_CARD_LANDED = 80000182;
 inline constexpr int32_t UIMSG_GAME_TRUMP_PHASE = 80000183;
 inline constexpr int32_t UIMSG_GAME_DEAL_BOTTOM_CARD = 80000216;
+// Trump calling: the phases that follow a fixed trump, posted 2000 ms after it, and the
+// watchdog of the next phase (p1 its serial).
+inline constexpr int32_t UIMSG_GAME_RETURN_CARDS_PHASE = 80000184;
+inline constexpr int32_t UIMSG_GAME_TRIBUTE_PHASE = 80000185;
+inline constexpr int32_t UIMSG_GAME_BURY_PHASE = 80000186;
+inline constexpr int32_t UIMSG_GAME_BOTTOM_DEALT_PHASE = 80000187;
+inline constexpr int32_t UIMSG_GAME_PHASE_WATCHDOG = 80000192;

@@ -1,7 +1,8 @@
 // The game program (the game's application and main window as vemo-game has them) with a
 // report for the end-to-end tests: once its table view exists it starts, as the player would
 // (the server's automatic players then take the free chairs and the deal begins); the deal's
-// cards stay in the pack until the report is out. Once the view has the four seats' players
+// cards stay in the pack, and the notifications after the deal's start wait, until the report
+// is out. Once the view has the four seats' players
 // and the pack on the table, and nothing of it changed for a second, it writes the window's composed frame as "game-table.pam" to
 // $VEMO_ARTIFACT_DIR (else the working folder) and prints one line:
 //   table-report frame=PATH view=L,T,R,B felt=SHOWN own=CHAIR
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cardkit/board/player_board.h"
@@ -27,6 +29,8 @@
 #include "game/app/vemo_app.h"
 #include "game/frame/main_frame.h"
 #include "game/frame/vemo_game_frame.h"
+#include "game/net/vemo_codes.h"
+#include "game/net/vemo_notify_handler.h"
 #include "game/view/vemo_table_view.h"
 #include "platform/msg/message_core.h"
 #include "platform/text/gbk.h"
@@ -46,6 +50,35 @@ class PackHoldingView : public CVemoTableView {
   void OnDealCard() override {
     if (g_reported) CVemoTableView::OnDealCard();
   }
+  void OnDealStepEnd() override {
+    if (g_reported) CVemoTableView::OnDealStepEnd();
+  }
+};
+
+// The notifications after the deal's start are kept until the report is out, then handed on.
+class HoldingNotifyHandler : public CVemoNotifyHandler {
+ public:
+  int OnNotify(uint32_t code, const void* data, size_t length) override {
+    if (!g_reported && started_) {
+      const auto* bytes = static_cast<const uint8_t*>(data);
+      held_.push_back({code, std::vector<uint8_t>(bytes, bytes + (data != nullptr ? length : 0))});
+      return 1;
+    }
+    if (g_reported && !held_.empty()) HandOnHeld();
+    started_ = started_ || code == NTF_GAME_START;
+    return CVemoNotifyHandler::OnNotify(code, data, length);
+  }
+
+ private:
+  void HandOnHeld() {
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> held;
+    held.swap(held_);
+    for (const auto& [code, body] : held)
+      CVemoNotifyHandler::OnNotify(code, body.data(), body.size());
+  }
+
+  bool started_ = false;
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> held_;
 };
 
 class ReportGameFrame : public CVemoGameFrame {
@@ -186,6 +219,10 @@ class ReportApp : public CVemoApp {
         [](plat::WindowBackend* backend) { return std::make_unique<ReportFrame>(backend); });
   }
   CGameFrame* CreateGameFrame() override { return new ReportGameFrame; }
+  CNotifyHandler* GetNotifyHandler() override { return &holding_; }
+
+ private:
+  HoldingNotifyHandler holding_;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 // The game's side panel.
 #include "tools/skin_images/game_side_images.h"
 #include "tools/skin_images/game_table_images.h"
+#include "tools/skin_images/game_call_images.h"
 #include "tools/skin_images/game_hint_images.h"
 #include "tools/skin_images/image_text.h"
 #include "tools/skin_images/info_panel_images.h"
@@ -202,6 +203,8 @@ std::vector<SkinImage> DrawSkinImages(std::string_view skin) {
     for (SkinImage& image : DrawGameTableImages()) images.push_back(std::move(image));
     // The game's hint pictures of the hand's action checks.
     for (SkinImage& image : DrawGameHintImages()) images.push_back(std::move(image));
+    // The call phase's pass texts.
+    for (SkinImage& image : DrawGameCallImages()) images.push_back(std::move(image));
     return images;
   }
   if (skin == plat::Utf8ToGbk(reinterpret_cast<const char*>(u8"大分辨率对应"))) {
