@@ -9,6 +9,8 @@ scripts/setup.sh
 scripts/build.sh fuzz
 # A UBSan finding stops the target, so it fails the run instead of only printing.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# System libraries that keep allocations for the life of the process (scripts/lsan.supp).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0}
 
 # Runs one target; its log and corpus stay in build/fuzz.
 run_target() {
@@ -17,8 +19,9 @@ run_target() {
   corpus=build/fuzz/corpus/$name
   mkdir -p "$corpus"
   [ -d "fuzz/seeds/${name#fuzz_}" ] && seeds=("fuzz/seeds/${name#fuzz_}")
+  # A finding's input goes beside the log, never into the source tree.
   "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-    "$corpus" "${seeds[@]}" >"build/fuzz/$name.log" 2>&1
+    -artifact_prefix="build/fuzz/$name-" "$corpus" "${seeds[@]}" >"build/fuzz/$name.log" 2>&1
 }
 
 shopt -s nullglob

@@ -81,6 +81,8 @@ TEST_F(InfoPanelTest, ThePanelDrawsTheBaseValueAndTheTrumpByRoomAndPhase) {
        78, -1},
       {"trump calling hides the trump", false, false, 0x21, 0, 100, 3, 2, kScoreColour, 75, 0, 0,
        0},
+      {"a trump no card has draws no trump", false, false, 0x101, 0, 100, 320017171, 5,
+       kScoreColour, 75, 0, 0, 0},
       {"large layout", false, true, 0x101, 0, 100, 0, 13, kScoreColour, 88, 87, 90, 13 - 1},
       {"large layout, no trump", true, true, 0x101, 300, 0, -1, 5, kSilverColour, 88, 80, 90, -1},
   };

@@ -103,7 +103,7 @@ void CVemoTableView::DrawInfoPanel() {
     if (suit == -1) {
       label(skin::kTrumpLabel, 10, top + 55);
       infoPanel_->DrawImage(GetImageInfo(nullptr, skin::kNoTrump, 0), x, top + 57, -1, -1, 0, 1.0);
-    } else {
+    } else if (suit >= 0 && suit <= 3 && level >= 1 && level <= 13) {  // else no card's corner
       label(skin::kTrumpLabel, 10, top + 62);
       infoPanel_->DrawImage(GetImageInfo(nullptr, skin::kCardCorner, level + 13 * suit - 1), x,
                             top + 64, -1, -1, 0, 1.0);
