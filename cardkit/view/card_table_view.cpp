@@ -89,6 +89,16 @@ int CCardTableView::OnCreate() {
   return 0;
 }
 
+void CCardTableView::ShowIf(CEntity* object, bool show) {
+  if (object == nullptr) return;
+  if (show) {
+    object->Show();
+  } else {
+    object->Hide();
+  }
+  object->Redraw();
+}
+
 void CCardTableView::CreateClock() {
   clock_ = new CDigitDisplay;
   AddObject(clock_);

@@ -381,6 +381,9 @@ class CCardTableView : public CGameView {
   virtual CPlayerBoard* NewPlayerBoard();
   // An object the view made goes with it.
   void Keep(CEntity* object);
+  // Shown or hidden, then redrawn (the object module learns of the change only from Redraw);
+  // nothing for null.
+  static void ShowIf(CEntity* object, bool show);
   // The own chair: the application's chair (for a spectator the watched one).
   int OwnChair();
   int PlayerCount();

@@ -16,16 +16,6 @@ namespace {
 constexpr uint32_t kDealStepMs = 45;
 constexpr int kDealSteps = 64;
 
-void ShowIf(CImageButton* button, bool show) {
-  if (button == nullptr) return;
-  if (show) {
-    button->Show();
-  } else {
-    button->Hide();
-  }
-  button->Redraw();
-}
-
 }  // namespace
 
 void CCardTableView::ShowTableButtons(int show) {

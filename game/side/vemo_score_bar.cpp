@@ -63,7 +63,7 @@ int CVemoScoreBar::OnCreate() {
   canvas_->Show();
   canvas_->DrawImage(background, 0, 0, background.width, background.height, 0, 1.0);
   AddChild(canvas_, kCanvasLink);
-  const char* const strips[kDigitCount] = {kSkinScoreDigitsGreen, kSkinScoreDigitsYellow,
+  const char* const strips[kDigitCount] = {kSkinGreenDigits, kSkinScoreDigitsYellow,
                                            kSkinScoreDigitsRed};
   for (int i = 0; i < kDigitCount; ++i) {
     auto* digits = new CDigitDisplay;
@@ -216,7 +216,7 @@ void CVemoScoreBar::DrawPoints() {
   }
   if (canvas_ == nullptr) return;
   const ImageInfo label = Picture(this, kSkinScoreSides, 1);
-  const ImageInfo digit = Picture(this, kSkinScoreDigitsGreen, 0);
+  const ImageInfo digit = Picture(this, kSkinGreenDigits, 0);
   const int word_width = Picture(this, kSkinScorePointsWord, 0).width;
   const int text_width = DecimalDigits(total) * (digit.width + kDigitGap) + word_width;
   const int width = canvas_->GetSurfaceWidth(), height = canvas_->GetSurfaceHeight();

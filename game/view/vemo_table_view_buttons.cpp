@@ -24,17 +24,6 @@ constexpr int kPortraitStartX = 166;  // of the start button right of the centre
 constexpr int kPortraitStartLift = 135;
 constexpr int kSloganGap = 46;
 
-// Shown or hidden, then redrawn: the object module learns of the change only from Redraw.
-void ShowIf(CEntity* e, bool show) {
-  if (e == nullptr) return;
-  if (show) {
-    e->Show();
-  } else {
-    e->Hide();
-  }
-  e->Redraw();
-}
-
 int Height(const CEntity* e) { return e != nullptr ? static_cast<int>(e->GetHeight()) : 0; }
 
 // Trick play: the play bit without the bidding, calling or burying bits.
